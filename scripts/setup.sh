@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what VORN XP needs on Debian 12 (only the missing packages), builds it, then
+# starts the desktop program (`run`), runs every test (`test`) or only builds (`build`).
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+action=${1:-build}
+build_dir=${VORN_BUILD_DIR:-build}
+
+packages=(
+  build-essential cmake ninja-build pkg-config ccache git
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
+  libgl-dev libarchive-dev
+  # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
+  sharutils 7zip unzip xvfb xauth xdotool
+  # fuzzing with clang's libFuzzer and sanitizers
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORN_WERROR="${VORN_WERROR:-OFF}" "${launcher[@]}"
+cmake --build "$build_dir" -j"$(nproc)"
+
+case "$action" in
+  build) ;;
+  run)
+    if [ -x "$build_dir/bin/vorn-xp" ]; then
+      exec "$build_dir/bin/vorn-xp" "${@:2}"
+    fi
+    exec "$build_dir/bin/vorn" --help
+    ;;
+  test)
+    exec ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+    ;;
+  *)
+    echo "usage: scripts/setup.sh [build|run|test]" >&2
+    exit 2
+    ;;
+esac
