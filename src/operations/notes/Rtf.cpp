@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Cp1251.h"
+
 namespace vorn::operations {
 namespace {
 
@@ -49,12 +51,20 @@ constexpr std::array<CharWord, 12> kCharWords = {{
     {"qmspace", ' '},
 }};
 
-// TODO(codec): use the platform CP1251 codec once it is in.
+// The CP1251 byte of a Unicode letter, if the code page has one.
 std::optional<unsigned char> Cp1251FromCodePoint(char32_t cp) {
-    if (cp >= 0x410 && cp <= 0x44F) return static_cast<unsigned char>(cp - 0x410 + 0xC0);
-    if (cp == 0x401) return 0xA8;
-    if (cp == 0x451) return 0xB8;
-    return std::nullopt;
+    std::string utf8;
+    if (cp < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        utf8 += static_cast<char>(0xE0 | (cp >> 12));
+        utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    if (!platform::IsCp1251Encodable(utf8)) return std::nullopt;
+    const std::string bytes = platform::EncodeCp1251(utf8);
+    if (bytes.size() != 1) return std::nullopt;
+    return static_cast<unsigned char>(bytes[0]);
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

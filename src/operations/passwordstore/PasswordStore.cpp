@@ -37,7 +37,7 @@ std::size_t PasswordStore::WholeRecordsInFile() const {
 }
 
 void PasswordStore::SeekBehind(std::size_t number) {
-    if (number == 0 || number > recordCount_)
+    if (number > recordCount_)
         throw std::out_of_range("no record " + std::to_string(number) + " in the store (it holds " +
                                 std::to_string(recordCount_) + ")");
     position_ = number;

@@ -40,8 +40,9 @@ public:
     // StoreRecordCount: whole records in the store.
     std::size_t RecordCount() const { return recordCount_; }
     std::size_t Position() const { return position_; }
-    // Puts the position behind record `number` (1-based), so that ChangeCurrent rewrites it
-    // and ReadNext reads the one after it. Throws std::out_of_range beyond the last record.
+    // Puts the position behind record `number` (1-based; 0 is the start), so that
+    // ChangeCurrent rewrites it and ReadNext reads the one after it. Throws
+    // std::out_of_range beyond the last record.
     void SeekBehind(std::size_t number);
 
     // Reads the record at the position and moves behind it; at the end, starts again at 1.

@@ -8,6 +8,7 @@
 #include "crypto/Rc6.h"
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 
@@ -46,8 +47,11 @@ std::string_view NextLine(std::string_view& rest) {
 
 SignaturePassphrases SignaturePassphrases::FromSettings(const platform::SettingsStore& settings) {
     SignaturePassphrases p;
-    if (auto v = settings.ReadText(platform::names::kSignLinePassphrase)) p.line = *v;
-    if (auto v = settings.ReadText(platform::names::kSignFilePassphrase)) p.file = *v;
+    // Pass phrases are keyed as CP1251 bytes; the stored settings are UTF-8.
+    if (auto v = settings.ReadText(platform::settings::SignLinePassphrase))
+        p.line = platform::EncodeCp1251(*v);
+    if (auto v = settings.ReadText(platform::settings::SignFilePassphrase))
+        p.file = platform::EncodeCp1251(*v);
     return p;
 }
 

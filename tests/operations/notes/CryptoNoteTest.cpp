@@ -30,6 +30,8 @@ std::string OracleDecrypt(const std::string& password, const std::string& cipher
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     unsigned char zero[16] = {};
     EVP_EncryptUpdate(ctx, iv, &n, zero, 16);
+    EVP_CIPHER_CTX_free(ctx);
+    ctx = EVP_CIPHER_CTX_new();
     EVP_DecryptInit_ex(ctx, EVP_aes_192_cfb8(), nullptr, key, iv);
     std::string out(cipherText.size(), '\0');
     EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,

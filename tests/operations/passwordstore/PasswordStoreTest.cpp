@@ -128,11 +128,15 @@ TEST_F(PasswordStoreTest, AppendKeepsRecordsAnotherProgramAdded) {
     EXPECT_EQ(mine.ReadNext("m").entry, Entry("theirs"));
 }
 
-TEST_F(PasswordStoreTest, SeekBeyondTheStoreIsRefused) {
+TEST_F(PasswordStoreTest, SeekingToTheStartLeavesNoCurrentRecord) {
     PasswordStore store(path_);
     store.Append("m", Entry("one"));
-    EXPECT_THROW(store.SeekBehind(0), std::out_of_range);
     EXPECT_THROW(store.SeekBehind(2), std::out_of_range);
+    store.SeekBehind(0);
+    EXPECT_EQ(store.ChangeCurrent("m", Entry("x")), StoreChangeOutcome::NoCurrentRecord);
+    const StoreReadResult read = store.ReadNext("m");
+    EXPECT_EQ(read.outcome, StoreReadOutcome::Read);
+    EXPECT_EQ(read.entry, Entry("one"));
 }
 
 TEST_F(PasswordStoreTest, UnopenableStoreThrowsWithItsName) {

@@ -1,10 +1,10 @@
 // Password store records: layout, the running chain across fields, cutting, and odd records.
 #include <gtest/gtest.h>
 
-#include <cryptopp/modes.h>
 #include <cryptopp/rc6.h>
 #include <openssl/sha.h>
 
+#include <cstring>
 #include <string>
 
 #include "crypto/Base64.h"
@@ -28,18 +28,23 @@ std::string FieldText(const StoreRecordBytes& record, std::size_t i) {
 }
 
 // RC6 in CFB-8 keyed by SHA-1 of the password, IV = E(0): the six fields laid end to end.
+// Crypto++ checks RC6 key lengths against its own list, which lacks 20 bytes; the
+// algorithm itself takes any length, so the key is set unchecked.
 std::string OracleCfb8(const std::string& password, const std::string& plain) {
     unsigned char key[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(password.data()), password.size(), key);
-    CryptoPP::RC6::Encryption block(key, sizeof key);
-    CryptoPP::byte iv[16] = {};
-    block.ProcessBlock(iv);
-    CryptoPP::CFB_Mode<CryptoPP::RC6>::Encryption cfb;
-    cfb.SetKeyWithIV(key, sizeof key, iv, 16,
-                     CryptoPP::MakeParameters(CryptoPP::Name::FeedbackSize(), 1));
+    CryptoPP::RC6::Encryption block;
+    block.UncheckedSetKey(key, sizeof key, CryptoPP::g_nullNameValuePairs);
+    CryptoPP::byte cv[16] = {};
+    block.ProcessBlock(cv);
     std::string out(plain.size(), '\0');
-    cfb.ProcessData(reinterpret_cast<CryptoPP::byte*>(out.data()),
-                    reinterpret_cast<const CryptoPP::byte*>(plain.data()), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        CryptoPP::byte t[16];
+        block.ProcessBlock(cv, t);
+        out[i] = static_cast<char>(plain[i] ^ t[0]);
+        std::memmove(cv, cv + 1, 15);
+        cv[15] = static_cast<CryptoPP::byte>(out[i]);
+    }
     return out;
 }
 
