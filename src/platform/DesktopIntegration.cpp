@@ -288,12 +288,16 @@ bool DesktopIntegration::AutostartEnabled() const {
     return QFileInfo::exists(Q(AutostartFilePath()));
 }
 
-void DesktopIntegration::UnregisterAll() {
+void DesktopIntegration::RemoveDesktopEntries() {
     RemoveFile(MimePackagePath());
     RemoveFile(DesktopFilePath());
     RemoveFile(ContextMenuFilePath());
-    RemoveFile(AutostartFilePath());
     Refresh();
+}
+
+void DesktopIntegration::UnregisterAll() {
+    RemoveFile(AutostartFilePath());
+    RemoveDesktopEntries();
 }
 
 void DesktopIntegration::Refresh() {

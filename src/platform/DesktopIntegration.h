@@ -73,7 +73,9 @@ class DesktopIntegration {
     void SetAutostart(bool on);
     bool AutostartEnabled() const;
 
-    // Removes every registration this class writes (autostart included).
+    // Removes the MIME package and both desktop entries; autostart stays as it is.
+    void RemoveDesktopEntries();
+    // Removes every registration this class writes, autostart included.
     void UnregisterAll();
 
     // Runs update-mime-database and update-desktop-database where they are installed.
