@@ -1,6 +1,9 @@
 // `vorn pm list|add|set N`: the password store (pm.dat) from the command line.
+#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "cli/Args.h"
@@ -9,6 +12,7 @@
 #include "crypto/Wipe.h"
 #include "operations/passwordstore/PasswordStore.h"
 #include "platform/Cp1251.h"
+#include "platform/XdgPaths.h"
 
 namespace vorn::cli {
 namespace {
@@ -37,19 +41,7 @@ constexpr const char* kHelp =
     "  --show-passwords      list the entries' passwords too\n";
 
 std::filesystem::path DefaultStore() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (data && *data) {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) throw std::runtime_error("no HOME; give the store with --store");
-        base = std::filesystem::path(home) / ".local/share";
-    }
-    const std::filesystem::path dir = base / "vorn-xp";
-    std::filesystem::create_directories(dir);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    return dir / "pm.dat";
+    return std::filesystem::path(platform::EnsureUserDataDir()) / "pm.dat";
 }
 
 // Store texts are CP1251; what a wrong password yields may hold control bytes, which must
