@@ -118,10 +118,12 @@ bool Dsa::GenerateParameters() {
     Block seed = AskBlock(*this, OnGetSeed);
     BigInt q;
     for (std::uint32_t attempt = 0;; ++attempt) {
-        if (attempt == kMaxCandidates)
+        if (attempt == kMaxCandidates) {
             throw DsaError(kPqgFailure);
-        if (attempt != 0)
+        }
+        if (attempt != 0) {
             seed = Engine(kPqgFailure, RandomBlock);
+        }
         const bool prime = Engine(kPqgFailure, [&] {
             const Block a = Sha1Of(seed);
             const Block b = Sha1Of(AddToSeed(seed, 1));
@@ -171,8 +173,9 @@ bool Dsa::GenerateParameters() {
         }
     }
     SecureZero(seed.data(), seed.size());
-    if (!found)
+    if (!found) {
         throw DsaError(kPqgFailure);
+    }
 
     // g = h^((p-1)/q) mod p for the first h = 2, 3, ... that gives more than 1.
     BigInt g = Engine(kPqgFailure, [&] {

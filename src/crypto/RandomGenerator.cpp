@@ -1,8 +1,12 @@
 // The MD5-based generator: seeding from a shift register and counter-mode output.
 #include "crypto/RandomGenerator.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "crypto/Md5.h"
 #include "crypto/SeedRegister.h"
@@ -13,7 +17,7 @@ namespace vorn::crypto {
 namespace {
 
 // MD5 of 16 seed bytes followed by `size` more bytes.
-void Md5Of(const std::array<std::uint8_t, 16>& seed, const void* tail, std::uint32_t size,
+void Md5Of(const RandomGenerator::Block& seed, const void* tail, std::uint32_t size,
            std::uint8_t digest[16]) {
     Md5 md5;
     md5.Init();
@@ -22,14 +26,29 @@ void Md5Of(const std::array<std::uint8_t, 16>& seed, const void* tail, std::uint
     md5.Final(digest);
 }
 
+// Fills from getrandom(2); a system without it cannot make keys, which is an error.
+void SystemEntropy(std::uint8_t* out, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = getrandom(out, size, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("No system random source");
+        }
+        out += got;
+        size -= static_cast<std::size_t>(got);
+    }
+}
+
 }  // namespace
 
 RandomGenerator::RandomGenerator() {
+    SystemEntropy(seed_.data(), seed_.size());
     SeedRegister source;
     SeedFrom(source);
 }
 
-RandomGenerator::RandomGenerator(SeedRegister& source) {
+RandomGenerator::RandomGenerator(SeedRegister& source, const Block& startSeed) : seed_(startSeed) {
     SeedFrom(source);
 }
 

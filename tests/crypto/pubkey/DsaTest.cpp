@@ -172,6 +172,8 @@ TEST(DsaTest, AbortLeavesNothingBehind) {
     Dsa dsa;
     dsa.SetPrimeTestIterations(1);
     ASSERT_TRUE(dsa.GenerateKeyPair());
+    // This seed's p is the 161st candidate, so the third rejection surely comes first.
+    dsa.OnGetSeed = [](Dsa&, Dsa::DsaBlock& block) { block = Block(0x16, 7); };
     int calls = 0;
     dsa.OnProgress = [&](Dsa&, bool& abort) { abort = ++calls == 3; };
     EXPECT_FALSE(dsa.GenerateKeyPair());

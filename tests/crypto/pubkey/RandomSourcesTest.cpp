@@ -3,6 +3,7 @@
 #include <openssl/bn.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,11 @@ TEST_F(SeedWordTest, RegistersMadeAtTheSameMomentDiffer) {
 }
 
 // MD5 folding of the register's 16 bytes and counter-mode output, checked against values
-// computed independently with a reference MD5.
+// computed independently with a reference MD5 (from a zero start seed).
 TEST_F(SeedWordTest, GeneratorOutputFollowsTheMd5Construction) {
     SeedRegister::SetSeedWord(0x12345678u);
     SeedRegister reg(ClockFields{13, 45, 7, 250});
-    RandomGenerator generator(reg);
+    RandomGenerator generator(reg, RandomGenerator::Block{});
     std::uint8_t out[40];
     generator.Fill(out, sizeof out);
     EXPECT_EQ(Hex(out, sizeof out),
@@ -80,6 +81,19 @@ TEST_F(SeedWordTest, GeneratorOutputFollowsTheMd5Construction) {
     std::uint8_t next[8];
     generator.Fill(next, sizeof next);
     EXPECT_EQ(Hex(next, sizeof next), "901d309e3972d74c");
+}
+
+// Prime searches make generators by the thousand within one millisecond; each must still
+// give its own bytes.
+TEST(RandomGeneratorTest, GeneratorsMadeInQuickSuccessionDiffer) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 5000; ++i) {
+        RandomGenerator generator;
+        std::uint8_t out[16];
+        generator.Fill(out, sizeof out);
+        seen.insert(Hex(out, sizeof out));
+    }
+    EXPECT_EQ(seen.size(), 5000u);
 }
 
 TEST(PrimesTest, TableHoldsTheFirst2064Primes) {

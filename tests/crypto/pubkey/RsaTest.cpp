@@ -93,7 +93,8 @@ TEST(RsaTest, A256BitPairIsAValidRsaKey) {
     ASSERT_EQ(pub.ExponentText().size(), 4u);
     EXPECT_EQ(priv.ModulusText(), pub.ModulusText());
     EXPECT_LE(priv.ExponentText().size(), 64u);
-    EXPECT_EQ(pub.Modulus().BitLength(), 256u);  // p and q have their top bits set
+    // p and q have their top bits set, so n has 255 or 256 bits and fills 32 stored bytes.
+    EXPECT_GE(pub.Modulus().BitLength(), 255u);
 
     const auto& primes = SmallPrimes();
     const BigInt& e = pub.Exponent();
@@ -130,7 +131,7 @@ TEST(RsaTest, StartupSizeWithOneRoundWorks) {
     ASSERT_TRUE(rsa.GenerateKeyPair());
     EXPECT_EQ(rsa.PublicKey().ModulusText().size(), 32u);
     EXPECT_EQ(rsa.PublicKey().ExponentText().size(), 4u);
-    EXPECT_EQ(rsa.PublicKey().Modulus().BitLength(), 128u);
+    EXPECT_GE(rsa.PublicKey().Modulus().BitLength(), 127u);
 }
 
 // Aborting after the first or the second prime leaves no numbers, even where an earlier
