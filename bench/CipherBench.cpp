@@ -4,7 +4,9 @@
 #include <crypto++/modes.h>
 #include <crypto++/rc6.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +24,18 @@ constexpr std::size_t kBuffer = 16 * 1024;
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Ours and the peer's measured in turns, twice each, best kept: on a busy machine a figure
+// taken alone drifts with whatever else runs at that moment.
+void Compare(std::string_view label, const std::function<void()>& ours, std::string_view peer,
+             const std::function<void()>& theirs) {
+    double a = 0, b = 0;
+    for (int round = 0; round < 2; ++round) {
+        a = std::max(a, MegabytesPerSecond(ours, kBuffer, 0.5));
+        b = std::max(b, MegabytesPerSecond(theirs, kBuffer, 0.5));
+    }
+    PrintThroughput(label, a, peer, b);
+}
+
 Bytes Random(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes b(n);
@@ -30,62 +44,64 @@ Bytes Random(std::size_t n, unsigned seed) {
     return b;
 }
 
-// OpenSSL's CBC over the same buffer, continuing its chain from call to call as ours does.
-double OpenSslCbc(const char* name, const Bytes& key, const Bytes& iv, bool encrypt) {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                        EVP_CIPHER_CTX_free);
+using EvpCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// OpenSSL's CBC, continuing its chain from call to call as ours does.
+EvpCtx OpenSslCbc(const char* name, const Bytes& key, const Bytes& iv, bool encrypt) {
+    EvpCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     EVP_CipherInit_ex(ctx.get(), EVP_get_cipherbyname(name), nullptr, key.data(), iv.data(),
                       encrypt ? 1 : 0);
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    Bytes buf = Random(kBuffer, 2);
-    return MegabytesPerSecond(
-        [&] {
-            int n = 0;
-            EVP_CipherUpdate(ctx.get(), buf.data(), &n, buf.data(), static_cast<int>(kBuffer));
-        },
-        kBuffer);
+    return ctx;
 }
 
-double OursCbc(crypto::BlockCipher& c, bool encrypt) {
-    Bytes buf = Random(kBuffer, 2);
+std::function<void()> OursCbc(crypto::BlockCipher& c, Bytes& buf, bool encrypt) {
     if (encrypt)
-        return MegabytesPerSecond([&] { c.EncryptCBC(buf.data(), buf.data(), kBuffer); }, kBuffer);
-    return MegabytesPerSecond([&] { c.DecryptCBC(buf.data(), buf.data(), kBuffer); }, kBuffer);
+        return [&c, &buf] { c.EncryptCBC(buf.data(), buf.data(), kBuffer); };
+    return [&c, &buf] { c.DecryptCBC(buf.data(), buf.data(), kBuffer); };
 }
 
-void RijndaelRow(const char* label, std::size_t keyBytes, const char* peer, bool encrypt,
+void RijndaelRow(const std::string& label, std::size_t keyBytes, const char* peer, bool encrypt,
                  bool portable) {
     const Bytes key = Random(keyBytes, 1);
     const Bytes iv = Random(16, 3);
-    crypto::ForcePortableCrypto(portable);
     crypto::Rijndael ours;
     ours.InitKey(key.data(), static_cast<std::uint32_t>(keyBytes * 8), iv.data());
-    const double mine = OursCbc(ours, encrypt);
-    crypto::ForcePortableCrypto(false);
     // Rijndael pads a 20-byte key with zeros to AES-192; OpenSSL gets the padded key.
     Bytes aesKey = key;
     aesKey.resize(keyBytes <= 16 ? 16 : keyBytes <= 24 ? 24 : 32, 0);
-    PrintThroughput(label, mine, peer, OpenSslCbc(peer, aesKey, iv, encrypt));
+    EvpCtx ctx = OpenSslCbc(peer, aesKey, iv, encrypt);
+    Bytes mine = Random(kBuffer, 2), theirs = mine;
+    const auto run = OursCbc(ours, mine, encrypt);
+    Compare(
+        label,
+        [&] {
+            crypto::ForcePortableCrypto(portable);
+            run();
+            crypto::ForcePortableCrypto(false);
+        },
+        peer,
+        [&] {
+            int n = 0;
+            EVP_CipherUpdate(ctx.get(), theirs.data(), &n, theirs.data(),
+                             static_cast<int>(kBuffer));
+        });
 }
 
-void Rc6Row(const char* label, bool encrypt) {
+void Rc6Row(const std::string& label, bool encrypt) {
     const Bytes key = Random(16, 1);
     const Bytes iv = Random(16, 3);
     crypto::Rc6 ours;
     ours.InitKey(key.data(), 128, iv.data());
-    const double mine = OursCbc(ours, encrypt);
-    Bytes buf = Random(kBuffer, 2);
-    double theirs = 0;
-    if (encrypt) {
-        CryptoPP::CBC_Mode<CryptoPP::RC6>::Encryption e(key.data(), key.size(), iv.data());
-        theirs =
-            MegabytesPerSecond([&] { e.ProcessData(buf.data(), buf.data(), kBuffer); }, kBuffer);
-    } else {
-        CryptoPP::CBC_Mode<CryptoPP::RC6>::Decryption d(key.data(), key.size(), iv.data());
-        theirs =
-            MegabytesPerSecond([&] { d.ProcessData(buf.data(), buf.data(), kBuffer); }, kBuffer);
-    }
-    PrintThroughput(label, mine, "Crypto++", theirs);
+    Bytes mine = Random(kBuffer, 2), theirs = mine;
+    CryptoPP::CBC_Mode<CryptoPP::RC6>::Encryption e(key.data(), key.size(), iv.data());
+    CryptoPP::CBC_Mode<CryptoPP::RC6>::Decryption d(key.data(), key.size(), iv.data());
+    Compare(label, OursCbc(ours, mine, encrypt), "Crypto++", [&] {
+        if (encrypt)
+            e.ProcessData(theirs.data(), theirs.data(), kBuffer);
+        else
+            d.ProcessData(theirs.data(), theirs.data(), kBuffer);
+    });
 }
 
 void Run() {
@@ -94,10 +110,8 @@ void Run() {
                 crypto::UseAesNi() ? "in use" : "not available");
     for (bool encrypt : {true, false}) {
         const char* dir = encrypt ? "enc" : "dec";
-        RijndaelRow((std::string("Rijndael-160 CBC ") + dir).c_str(), 20, "AES-192-CBC", encrypt,
-                    false);
-        RijndaelRow((std::string("Rijndael-256 CBC ") + dir).c_str(), 32, "AES-256-CBC", encrypt,
-                    false);
+        RijndaelRow(std::string("Rijndael-160 CBC ") + dir, 20, "AES-192-CBC", encrypt, false);
+        RijndaelRow(std::string("Rijndael-256 CBC ") + dir, 32, "AES-256-CBC", encrypt, false);
     }
     for (bool encrypt : {true, false})
         Rc6Row(encrypt ? "RC6-128 CBC enc" : "RC6-128 CBC dec", encrypt);
