@@ -1,9 +1,11 @@
-// Rijndael key schedule and the table-driven block functions (the path every CPU can run).
+// Rijndael key schedule, the table-driven block functions, and the choice of kernel per call.
 #include "crypto/Rijndael.h"
 
 #include <bit>
 #include <cstring>
 
+#include "crypto/CpuFeatures.h"
+#include "crypto/RijndaelAesNi.h"
 #include "crypto/Wipe.h"
 
 namespace vorn::crypto {
@@ -207,24 +209,34 @@ void Rijndael::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
 }
 
 void Rijndael::EncryptRaw(const std::uint8_t* in, std::uint8_t* out) const {
+    if (UseAesNi())
+        return aesni::EncryptBlocks(ek_.data(), rounds_, in, out, 1);
     PortableEncrypt(ek_.data(), rounds_, in, out);
 }
 
 void Rijndael::DecryptRaw(const std::uint8_t* in, std::uint8_t* out) const {
+    if (UseAesNi())
+        return aesni::DecryptBlocks(dk_.data(), rounds_, in, out, 1);
     PortableDecrypt(dk_.data(), rounds_, in, out);
 }
 
 void Rijndael::EncryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                                 std::uint8_t* cv) const {
+    if (UseAesNi())
+        return aesni::EncryptCbc(ek_.data(), rounds_, in, out, blocks, cv);
     BlockCipher128::EncryptCbcBlocks(in, out, blocks, cv);
 }
 
 void Rijndael::DecryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                                 std::uint8_t* cv) const {
+    if (UseAesNi())
+        return aesni::DecryptCbc(dk_.data(), rounds_, in, out, blocks, cv);
     BlockCipher128::DecryptCbcBlocks(in, out, blocks, cv);
 }
 
 void Rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
+    if (UseAesNi())
+        return aesni::EncryptBlocks(ek_.data(), rounds_, in, out, blocks);
     for (std::size_t n = 0; n < blocks; ++n)
         PortableEncrypt(ek_.data(), rounds_, in + 16 * n, out + 16 * n);
 }

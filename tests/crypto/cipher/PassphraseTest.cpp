@@ -1,9 +1,14 @@
 // Keying from a pass phrase through a hash kind: key from the digest, and failures.
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <cstring>
 
 #include "CipherOracles.h"
+#include "crypto/Md5.h"
+#include "crypto/Sha1.h"
+#include "crypto/Sha512.h"
 
 namespace vorn::crypto::testing {
 namespace {
@@ -93,6 +98,85 @@ TEST(InitFromPassphrase, KeyIsTheDigestCutToTheLargestKeyAndIvIsEOfZero) {
         ours->GetChainValue(cv.data());
         EXPECT_EQ(cv, EncryptZeroBlock(*ours));
     }
+}
+
+Bytes OpenSslDigest(const char* name, std::string_view text) {
+    Bytes d(EVP_MAX_MD_SIZE);
+    unsigned n = 0;
+    EVP_Digest(text.data(), text.size(), d.data(), &n, EVP_get_digestbyname(name), nullptr);
+    d.resize(n);
+    return d;
+}
+
+// The pairs the stored formats use, checked end to end against the oracles: the key is the
+// digest's first bytes and the first call continues from IV = E(0).
+TEST(InitFromPassphrase, FormatPairsMatchTheOracles) {
+    const std::string phrase = "\xcf\xe0\xf0\xee\xeb\xfc 2026";  // CP1251 bytes
+    std::mt19937 rng(2026);
+    const Bytes plain = RandomBytes(rng, 100);
+    for (bool portable : {true, false}) {
+        KernelScope kernel(portable);
+        // Rijndael + SHA-1: AES-192 on the digest and four zero bytes, as notes are written.
+        {
+            Rijndael c;
+            c.InitFromPassphrase<Sha1>(phrase);
+            Bytes key = OpenSslDigest("SHA1", phrase);
+            key.resize(24, 0);
+            const Bytes iv = OpenSslAes(key, "ECB", {}, Bytes(16, 0), true);
+            Bytes ours = plain;
+            c.EncryptCFB8bit(ours.data(), ours.data(), ours.size());
+            EXPECT_EQ(ToHex(ours), ToHex(OpenSslAes(key, "CFB8", iv, plain, true)));
+        }
+        // Rijndael + SHA-512: AES-256 on the first 32 of the 64 digest bytes, CBC.
+        {
+            Rijndael c;
+            c.InitFromPassphrase<Sha512>(phrase);
+            Bytes key = OpenSslDigest("SHA512", phrase);
+            key.resize(32);
+            const Bytes iv = OpenSslAes(key, "ECB", {}, Bytes(16, 0), true);
+            const Bytes whole(plain.begin(), plain.begin() + 96);
+            Bytes ours = whole;
+            c.Encrypt(ours.data(), ours.data(), ours.size());
+            EXPECT_EQ(ToHex(ours), ToHex(OpenSslAes(key, "CBC", iv, whole, true)));
+        }
+    }
+    // RC6 + SHA-1 (all 20 bytes) and RC6 + MD5 (all 16): an 8-byte call then CBC.
+    for (const char* digest : {"SHA1", "MD5"}) {
+        SCOPED_TRACE(digest);
+        Rc6 c;
+        if (std::string_view(digest) == "SHA1")
+            c.InitFromPassphrase<Sha1>(phrase);
+        else
+            c.InitFromPassphrase<Md5>(phrase);
+        const BlockOracle o = CryptoppRc6Block(OpenSslDigest(digest, phrase));
+        std::uint8_t iv[16] = {};
+        o.encrypt(iv, iv);
+        ModeModel model(o, iv);
+        const Bytes head(plain.begin(), plain.begin() + 8);
+        const Bytes body(plain.begin() + 8, plain.end());
+        Bytes h = head, b = body;
+        c.Encrypt(h.data(), h.data(), h.size());
+        c.Encrypt(b.data(), b.data(), b.size());
+        EXPECT_EQ(ToHex(h), ToHex(model.Run(cmCBC, true, head)));
+        EXPECT_EQ(ToHex(b), ToHex(model.Run(cmCBC, true, body)));
+    }
+}
+
+TEST(InitFromPassphrase, SamePhraseAndKindGiveTheSameStateEveryTime) {
+    Rc6 a, b;
+    a.InitFromPassphrase<Sha1>("secret");
+    a.EncryptText("moves the chain on");
+    a.InitFromPassphrase<Sha1>("secret");  // keying a keyed object starts over
+    b.InitFromPassphrase<Sha1>("secret");
+    Bytes cva(16), cvb(16);
+    a.GetChainValue(cva.data());
+    b.GetChainValue(cvb.data());
+    EXPECT_EQ(cva, cvb);
+    EXPECT_EQ(a.EncryptText("line"), b.EncryptText("line"));
+    Rc6 other;
+    other.InitFromPassphrase<Sha1>("secreT");
+    other.GetChainValue(cvb.data());
+    EXPECT_NE(cva, cvb);
 }
 
 TEST(InitFromPassphrase, AnyFailureIsOneErrorAndLeavesTheObjectNotKeyed) {
