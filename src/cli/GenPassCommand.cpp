@@ -16,7 +16,8 @@ int Run(const std::vector<std::string>& argv) {
         std::printf(
             "Usage: vorn genpass [-n LENGTH]\n"
             "Prints a random password of LENGTH characters (10 to 128, default 10), each one of\n"
-            "the 77 characters from \"#\" to \"o\", drawn from the system's cryptographic source.\n");
+            "the 77 characters from \"#\" to \"o\", drawn from the system's cryptographic "
+            "source.\n");
         return kExitOk;
     }
     int length = 10;
@@ -27,10 +28,13 @@ int Run(const std::vector<std::string>& argv) {
         } catch (const std::exception&) {
             used = 0;
         }
-        if (used == 0 || used != text->size()) throw UsageError("-n needs a number, not " + *text);
+        if (used == 0 || used != text->size())
+            throw UsageError("-n needs a number, not " + *text);
     }
-    if (!args.Positionals().empty()) throw UsageError("unexpected argument " + args.Positionals()[0]);
-    if (length < 10 || length > 128) throw UsageError("the length must be 10 to 128");
+    if (!args.Positionals().empty())
+        throw UsageError("unexpected argument " + args.Positionals()[0]);
+    if (length < 10 || length > 128)
+        throw UsageError("the length must be 10 to 128");
     std::string password = service::VornCryptoAPI::GenPassword(length);
     std::printf("%s\n", password.c_str());
     crypto::SecureClear(password);

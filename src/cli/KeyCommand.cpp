@@ -65,29 +65,39 @@ int Create(const std::vector<std::string>& argv) {
     std::string www = args.Value("--www").value_or("");
     const std::string output = args.Value("--output", "-o").value_or("");
     const bool force = args.Flag("--force", "-f");
-    if (!args.Positionals().empty()) throw UsageError("unexpected argument " + args.Positionals()[0]);
+    if (!args.Positionals().empty())
+        throw UsageError("unexpected argument " + args.Positionals()[0]);
 
     // The order of the key creation window's checks, with their meaning.
-    if (name.empty()) throw UsageError("enter the owner's name (--name)");
-    if (label.empty()) throw UsageError("enter a label for the key (--label)");
+    if (name.empty())
+        throw UsageError("enter the owner's name (--name)");
+    if (label.empty())
+        throw UsageError("enter a label for the key (--label)");
     auto settings = platform::OpenUserSettings();
-    if (email.empty()) email = service::DefaultContactEmail(*settings);
-    if (www.empty()) www = service::DefaultContactWww(*settings);
-    if (output.empty()) throw UsageError("name the key file to create (-o FILE.pky)");
+    if (email.empty())
+        email = service::DefaultContactEmail(*settings);
+    if (www.empty())
+        www = service::DefaultContactWww(*settings);
+    if (output.empty())
+        throw UsageError("name the key file to create (-o FILE.pky)");
     if (!force && fs::exists(fs::symlink_status(output)))
-        throw std::runtime_error(output + " exists; containers made with it would be lost with it. "
-                                          "Use --force to replace it.");
+        throw std::runtime_error(output +
+                                 " exists; containers made with it would be lost with it. "
+                                 "Use --force to replace it.");
 
     std::string password = ReadSecret(secretSource, "Password for the new key: ");
     WipeOnExit wipePassword{password};
     if (SecretFromTerminal(secretSource)) {
         std::string again = ReadSecret(secretSource, "Repeat the password: ");
         WipeOnExit wipeAgain{again};
-        if (password.empty() || again.empty()) throw std::runtime_error("no password given");
+        if (password.empty() || again.empty())
+            throw std::runtime_error("no password given");
         if (password != again)
-            throw std::runtime_error("the passwords do not match; check what you typed and try again");
+            throw std::runtime_error(
+                "the passwords do not match; check what you typed and try again");
     }
-    if (password.empty()) throw std::runtime_error("no password given");
+    if (password.empty())
+        throw std::runtime_error("no password given");
     std::string passwordBytes = ToKeyText("password", password);
     WipeOnExit wipeBytes{passwordBytes};
     if (passwordBytes.size() < kMinimumPasswordLength)
@@ -95,10 +105,9 @@ int Create(const std::vector<std::string>& argv) {
 
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
-    const std::string report =
-        api.MakeKey(output, ToKeyText("owner's name", name), ToKeyText("key label", label),
-                    ToKeyText("e-mail address", email), ToKeyText("web address", www), "RSA",
-                    passwordBytes);
+    const std::string report = api.MakeKey(
+        output, ToKeyText("owner's name", name), ToKeyText("key label", label),
+        ToKeyText("e-mail address", email), ToKeyText("web address", www), "RSA", passwordBytes);
     std::printf("%s %s\n", report.c_str(), output.c_str());
     return kExitOk;
 }
@@ -108,13 +117,16 @@ int PasswordCheck(const std::vector<std::string>& argv) {
     if (args.Flag("--help", "-h")) {
         std::printf(
             "Usage: vorn key password-check KEY.pky [--password-file F | --password-fd N]\n"
-            "Asks for a password and tells whether it is the key's own (exit 0) or not (exit 1).\n");
+            "Asks for a password and tells whether it is the key's own (exit 0) or not (exit "
+            "1).\n");
         return kExitOk;
     }
     const SecretSource secretSource = SecretSource::FromArgs(args);
     const auto files = args.Positionals();
-    if (files.size() != 1) throw UsageError("name one key file");
-    if (!fs::exists(files[0])) throw std::runtime_error("no key file " + files[0]);
+    if (files.size() != 1)
+        throw UsageError("name one key file");
+    if (!fs::exists(files[0]))
+        throw std::runtime_error("no key file " + files[0]);
 
     std::string typed = ReadSecret(secretSource, "Password: ");
     WipeOnExit wipeTyped{typed};
@@ -129,7 +141,8 @@ int PasswordCheck(const std::vector<std::string>& argv) {
     std::string stored = unread;
     WipeOnExit wipeStored{stored};
     api.UserPassword(files[0], stored);
-    if (stored == unread) throw std::runtime_error("cannot read the key file " + files[0]);
+    if (stored == unread)
+        throw std::runtime_error("cannot read the key file " + files[0]);
 
     std::size_t difference = typedBytes.size() ^ stored.size();
     for (std::size_t i = 0; i < std::min(typedBytes.size(), stored.size()); ++i)
@@ -153,7 +166,8 @@ int Export(const std::vector<std::string>& argv) {
     }
     const bool decimal = args.Flag("--decimal");
     const auto files = args.Positionals();
-    if (files.size() != 1) throw UsageError("name one key file");
+    if (files.size() != 1)
+        throw UsageError("name one key file");
     if (decimal) {
         auto settings = platform::OpenUserSettings();
         ConsoleUserInterface ui;
@@ -178,7 +192,8 @@ int Import(const std::vector<std::string>& argv) {
     }
     const bool decimal = args.Flag("--decimal");
     const auto files = args.Positionals();
-    if (files.size() != 1) throw UsageError("name one file to import");
+    if (files.size() != 1)
+        throw UsageError("name one file to import");
     auto settings = platform::OpenUserSettings();
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
@@ -192,7 +207,8 @@ int Import(const std::vector<std::string>& argv) {
 }
 
 void PrintKeyUsage(std::FILE* out) {
-    std::fprintf(out, "Usage: vorn key SUBCOMMAND [ARGS...]\nPersonal key files.\n\nSubcommands:\n");
+    std::fprintf(out,
+                 "Usage: vorn key SUBCOMMAND [ARGS...]\nPersonal key files.\n\nSubcommands:\n");
     std::vector<KeySubcommand> sorted = Registry();
     std::sort(sorted.begin(), sorted.end(),
               [](const KeySubcommand& a, const KeySubcommand& b) { return a.name < b.name; });
@@ -212,22 +228,26 @@ int RunKey(const std::vector<std::string>& args) {
         return kExitOk;
     }
     for (const KeySubcommand& s : Registry())
-        if (s.name == args[0]) return s.run(std::vector<std::string>(args.begin() + 1, args.end()));
+        if (s.name == args[0])
+            return s.run(std::vector<std::string>(args.begin() + 1, args.end()));
     throw UsageError("unknown subcommand '" + args[0] + "'");
 }
 
 const CommandRegistration kKey({"key", "personal key files: create, password-check, export, import",
                                 &RunKey});
 const KeySubcommandRegistration kCreate({"create", "create a personal key file", &Create});
-const KeySubcommandRegistration kPasswordCheck(
-    {"password-check", "tell whether a password is the key's own", &PasswordCheck});
+const KeySubcommandRegistration kPasswordCheck({"password-check",
+                                                "tell whether a password is the key's own",
+                                                &PasswordCheck});
 const KeySubcommandRegistration kExport({"export", "write a key as ASCII armour (or decimal text)",
                                          &Export});
 const KeySubcommandRegistration kImport({"import", "decode an armoured (or decimal) key", &Import});
 
 }  // namespace
 
-const std::vector<KeySubcommand>& AllKeySubcommands() { return Registry(); }
+const std::vector<KeySubcommand>& AllKeySubcommands() {
+    return Registry();
+}
 
 KeySubcommandRegistration::KeySubcommandRegistration(KeySubcommand subcommand) {
     Registry().push_back(subcommand);

@@ -20,7 +20,8 @@ int Run(const std::vector<std::string>& argv) {
         return kExitOk;
     }
     const auto files = args.Positionals();
-    if (files.empty()) throw UsageError("name a file");
+    if (files.empty())
+        throw UsageError("name a file");
     int result = kExitOk;
     for (const std::string& file : files) {
         if (!std::filesystem::is_regular_file(file)) {

@@ -44,11 +44,13 @@ int ShredTree(const fs::path& folder) {
         std::fprintf(stderr, "vorn shred: %s: no such folder\n", folder.c_str());
         return kExitFailure;
     }
-    if (!fs::is_directory(status)) return ShredOne(folder);
+    if (!fs::is_directory(status))
+        return ShredOne(folder);
     int result = kExitOk;
     // Overwrite first: removing a folder alone would leave its files' blocks readable.
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec) && !it->is_symlink(ec) && ShredOne(it->path()) != kExitOk)
             result = kExitFailure;
@@ -61,7 +63,8 @@ int ShredTree(const fs::path& folder) {
         std::fprintf(stderr, "Could NOT delete %s\n", name.c_str());
         result = kExitFailure;
     });
-    if (fs::exists(fs::symlink_status(folder))) result = kExitFailure;
+    if (fs::exists(fs::symlink_status(folder)))
+        result = kExitFailure;
     return result;
 }
 
@@ -73,11 +76,13 @@ int Run(const std::vector<std::string>& argv) {
     }
     const bool recursive = args.Flag("--recursive", "-r");
     const auto paths = args.Positionals();
-    if (paths.empty()) throw UsageError(recursive ? "name a folder" : "name a file");
+    if (paths.empty())
+        throw UsageError(recursive ? "name a folder" : "name a file");
     int result = kExitOk;
     for (const std::string& path : paths) {
         const int one = recursive ? ShredTree(path) : ShredOne(path);
-        if (one != kExitOk) result = one;
+        if (one != kExitOk)
+            result = one;
     }
     return result;
 }

@@ -28,7 +28,8 @@ int Run(const std::vector<std::string>& argv) {
     if (words.size() != 2 || (words[0] != "encode" && words[0] != "decode"))
         throw UsageError("say encode or decode, then one file");
     if (words[0] == "encode") {
-        if (folder) throw UsageError("-d belongs to decode");
+        if (folder)
+            throw UsageError("-d belongs to decode");
         std::printf("%s\n", service::UUEncode(words[1]).c_str());
         return kExitOk;
     }

@@ -20,7 +20,9 @@ namespace {
 
 std::atomic<bool> gInterrupted{false};
 
-void OnInterrupt(int) { gInterrupted = true; }
+void OnInterrupt(int) {
+    gInterrupted = true;
+}
 
 // An interrupt asks the fill to stop, so the fill file is still removed on the way out.
 class InterruptGuard {
@@ -60,7 +62,8 @@ int Run(const std::vector<std::string>& argv) {
     if (args.Flag("--help", "-h")) {
         std::printf(
             "Usage: vorn wipe-free [--mb N] [--dir FOLDER]\n"
-            "Writes N megabytes (of 1,000,000 bytes; default: the ACS setting, else 30) of a fixed\n"
+            "Writes N megabytes (of 1,000,000 bytes; default: the ACS setting, else 30) of a "
+            "fixed\n"
             "pattern into the file \"$$$.$$$\" in FOLDER (default: the program's scratch folder),\n"
             "flushes it to the disk and deletes it, so blocks of earlier deleted files on that\n"
             "disk are overwritten. A full disk ends the fill early: all free space is then\n"
@@ -69,7 +72,8 @@ int Run(const std::vector<std::string>& argv) {
     }
     const auto mbText = args.Value("--mb");
     const auto dirText = args.Value("--dir", "-d");
-    if (!args.Positionals().empty()) throw UsageError("unexpected argument " + args.Positionals()[0]);
+    if (!args.Positionals().empty())
+        throw UsageError("unexpected argument " + args.Positionals()[0]);
 
     auto settings = platform::OpenUserSettings();
     int megabytes = 30;
@@ -81,7 +85,8 @@ int Run(const std::vector<std::string>& argv) {
     std::filesystem::path folder;
     if (dirText) {
         folder = *dirText;
-        if (!std::filesystem::is_directory(folder)) throw std::runtime_error("no folder " + *dirText);
+        if (!std::filesystem::is_directory(folder))
+            throw std::runtime_error("no folder " + *dirText);
     } else {
         ConsoleUserInterface ui;
         folder = service::VornCryptoAPI(*settings, ui).SetTemp();
@@ -90,8 +95,8 @@ int Run(const std::vector<std::string>& argv) {
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     InterruptGuard guard;
     gInterrupted = false;
-    const service::FillResult result = service::FillFreeSpace(
-        folder, megabytes, [&](std::uint64_t done, std::uint64_t total) {
+    const service::FillResult result =
+        service::FillFreeSpace(folder, megabytes, [&](std::uint64_t done, std::uint64_t total) {
             if (terminal) {
                 std::fprintf(stderr, "\rwipe-free: %llu of %llu MB (%llu%%)",
                              static_cast<unsigned long long>(done),
@@ -101,7 +106,8 @@ int Run(const std::vector<std::string>& argv) {
             }
             return !gInterrupted.load();
         });
-    if (terminal && megabytes > 0) std::fputc('\n', stderr);
+    if (terminal && megabytes > 0)
+        std::fputc('\n', stderr);
     const double written = static_cast<double>(result.bytesWritten) / 1e6;
     if (result.cancelled) {
         std::fprintf(stderr, "vorn wipe-free: stopped after %.0f MB; the fill file is removed\n",
@@ -109,13 +115,15 @@ int Run(const std::vector<std::string>& argv) {
         return kExitFailure;
     }
     if (result.diskFull)
-        std::printf("The disk filled up after %.1f MB: all its free space is overwritten.\n", written);
+        std::printf("The disk filled up after %.1f MB: all its free space is overwritten.\n",
+                    written);
     else
         std::printf("%.0f MB of free space overwritten in %s\n", written, folder.c_str());
     return kExitOk;
 }
 
-const CommandRegistration kWipeFree({"wipe-free", "overwrite free disk space with a fill file", &Run});
+const CommandRegistration kWipeFree({"wipe-free", "overwrite free disk space with a fill file",
+                                     &Run});
 
 }  // namespace
 }  // namespace vorn::cli

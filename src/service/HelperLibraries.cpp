@@ -42,13 +42,15 @@ std::string Md5sumLine(const std::string& hex, const std::string& name) {
 bool md5summ(const fs::path& file, std::string_view /*programVersion*/) {
     try {
         std::ifstream in(file, std::ios::binary);
-        if (!in) return false;
+        if (!in)
+            return false;
         crypto::Md5 md5;
         md5.Init();
         char chunk[65536];
         while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
             md5.Update(chunk, static_cast<std::uint32_t>(in.gcount()));
-        if (in.bad()) return false;
+        if (in.bad())
+            return false;
         unsigned char digest[16];
         md5.Final(digest);
         static constexpr char kDigits[] = "0123456789abcdef";
@@ -66,7 +68,9 @@ bool md5summ(const fs::path& file, std::string_view /*programVersion*/) {
     }
 }
 
-void DefragMemory(int /*megabytes*/) { ::malloc_trim(0); }
+void DefragMemory(int /*megabytes*/) {
+    ::malloc_trim(0);
+}
 
 FillResult FillFreeSpaceAtStart(const fs::path& scratchFolder, int megabytes,
                                 const Progress& progress) {

@@ -20,16 +20,20 @@ std::string ParseKeyExportText(std::string_view text) {
     while (pos < text.size()) {
         ++lineNo;
         std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
 
         const std::string_view head = line.substr(0, 3);
         std::size_t i = 0;
-        while (i < head.size() && head[i] == ' ') ++i;
+        while (i < head.size() && head[i] == ' ')
+            ++i;
         bool negative = false;
-        if (i < head.size() && (head[i] == '+' || head[i] == '-')) negative = head[i++] == '-';
+        if (i < head.size() && (head[i] == '+' || head[i] == '-'))
+            negative = head[i++] == '-';
         if (i == head.size())
             throw KeyImportError("line " + std::to_string(lineNo) + " holds no number", lineNo);
         int value = 0;
@@ -40,7 +44,8 @@ std::string ParseKeyExportText(std::string_view text) {
                                      lineNo);
             value = value * 10 + (head[i] - '0');
         }
-        if (negative) value = -value;
+        if (negative)
+            value = -value;
         bytes.push_back(static_cast<char>(static_cast<unsigned>(value) & 0xFFu));
     }
     return bytes;

@@ -21,8 +21,8 @@ using crypto::SecureClear;
 
 // Where the line fields sit in the key text, in line order.
 std::string* Lines(KeyFileFields& f, int i) {
-    std::string* const all[] = {&f.date, &f.time,  &f.name, &f.label,
-                                &f.email, &f.www, &f.type, &f.password};
+    std::string* const all[] = {&f.date,  &f.time, &f.name, &f.label,
+                                &f.email, &f.www,  &f.type, &f.password};
     return all[i];
 }
 const std::string* Lines(const KeyFileFields& f, int i) {
@@ -50,7 +50,8 @@ class StringSink : public std::streambuf {
         return n;
     }
     int_type overflow(int_type ch) override {
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) out_.push_back(traits_type::to_char_type(ch));
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            out_.push_back(traits_type::to_char_type(ch));
         return traits_type::not_eof(ch);
     }
 
@@ -78,7 +79,8 @@ std::string OuterLayer(std::string_view in, std::string_view passphrase, bool en
 }  // namespace
 
 KeyFileFields::~KeyFileFields() {
-    for (int i = 0; i < kLineCount; ++i) SecureClear(*Lines(*this, i));
+    for (int i = 0; i < kLineCount; ++i)
+        SecureClear(*Lines(*this, i));
 }
 
 std::array<std::uint8_t, 20> KeyBodyDigest(std::string_view body) {
@@ -101,7 +103,8 @@ int CountHeaderDifferences(std::string_view storedHeader,
         const std::uint8_t expected = i + 1 < digest.size() ? digest[i + 1] : 0;
         const std::uint8_t stored =
             i < storedHeader.size() ? static_cast<std::uint8_t>(storedHeader[i]) : 0;
-        if (stored != expected) ++count;
+        if (stored != expected)
+            ++count;
     }
     return count;
 }
@@ -145,7 +148,8 @@ KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase) 
         return reading;
     }
     const std::string_view body = bytes.substr(kKeyBodyOffset);
-    reading.differences = CountHeaderDifferences(bytes.substr(0, kKeyHeaderSize), KeyBodyDigest(body));
+    reading.differences =
+        CountHeaderDifferences(bytes.substr(0, kKeyHeaderSize), KeyBodyDigest(body));
     if (reading.differences > kKeyHeaderTolerance) {
         reading.status = KeyFileStatus::Damaged;
         return reading;
@@ -160,9 +164,11 @@ KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase) 
         std::string_view line;
         if (pos < keyText.size()) {
             std::size_t end = keyText.find('\n', pos);
-            if (end == std::string::npos) end = keyText.size();
+            if (end == std::string::npos)
+                end = keyText.size();
             line = std::string_view(keyText).substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
             pos = end + 1;
         }
         *Lines(reading.fields, i) = lines.DecryptText(line);

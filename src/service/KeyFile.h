@@ -53,7 +53,8 @@ std::array<std::uint8_t, 20> KeyBodyDigest(std::string_view body);
 
 // Number of positions 0..21 at which the stored header differs from digest bytes 1..19
 // followed by three zeros; the file passes the integrity test when it is at most 3.
-int CountHeaderDifferences(std::string_view storedHeader, const std::array<std::uint8_t, 20>& digest);
+int CountHeaderDifferences(std::string_view storedHeader,
+                           const std::array<std::uint8_t, 20>& digest);
 
 // The whole key file for these fields: header, 20000 filler bytes drawn from the system
 // generator (the caller reseeds it), then the body under the outer layer. passphrase is the
@@ -69,7 +70,7 @@ enum class KeyFileStatus {
 
 struct KeyFileReading {
     KeyFileStatus status = KeyFileStatus::TooShort;
-    int differences = 0;  // header positions that differ (also for a passing file)
+    int differences = 0;   // header positions that differ (also for a passing file)
     KeyFileFields fields;  // filled when status is Ok
 };
 

@@ -44,12 +44,12 @@ int KindIdForName(std::string_view name) {
         std::string_view name;
         int id;
     };
-    static constexpr Entry kNames[] = {{"sha1", kSha1Id},     {"haval", kHavalId},
-                                       {"md4", kMd4Id},       {"md5", kMd5Id},
-                                       {"rmd128", kRipemd128Id}, {"rmd160", kRipemd160Id},
-                                       {"tiger", kTigerId}};
+    static constexpr Entry kNames[] = {
+        {"sha1", kSha1Id},        {"haval", kHavalId},      {"md4", kMd4Id},    {"md5", kMd5Id},
+        {"rmd128", kRipemd128Id}, {"rmd160", kRipemd160Id}, {"tiger", kTigerId}};
     for (const Entry& e : kNames)
-        if (e.name == name) return e.id;
+        if (e.name == name)
+            return e.id;
     return 0;
 }
 
@@ -63,7 +63,8 @@ int KindIdForNumber(int number) {
 
 const crypto::HashKind& RequireKind(int id) {
     const crypto::HashKind* kind = crypto::FindHashKind(id);
-    if (kind == nullptr) throw std::runtime_error("hash algorithm " + std::to_string(id) + " is not built in");
+    if (kind == nullptr)
+        throw std::runtime_error("hash algorithm " + std::to_string(id) + " is not built in");
     return *kind;
 }
 
@@ -82,7 +83,8 @@ std::string Hex(const unsigned char* bytes, std::size_t size) {
 std::optional<std::string> FileDigest(const fs::path& file, int number) {
     const crypto::HashKind& kind = RequireKind(KindIdForNumber(number));
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     in.seekg(0, std::ios::end);
     const auto size = static_cast<std::uint64_t>(in.tellg());
     in.seekg(0);
@@ -108,22 +110,27 @@ std::string LocalText(const char* format) {
         n = strftime_l(buffer, sizeof buffer, format, &local, loc);
         freelocale(loc);
     }
-    if (n == 0) n = std::strftime(buffer, sizeof buffer, format, &local);
+    if (n == 0)
+        n = std::strftime(buffer, sizeof buffer, format, &local);
     // Display text only: a character the code page lacks may become '?'.
     return platform::EncodeCp1251Lossy(std::string(buffer, n));
 }
 
 std::string ReadWholeFile(const fs::path& file, std::size_t limit) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw fs::filesystem_error("cannot open", file, std::error_code(errno, std::system_category()));
+    if (!in)
+        throw fs::filesystem_error("cannot open", file,
+                                   std::error_code(errno, std::system_category()));
     std::string bytes;
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit) break;
+        if (bytes.size() > limit)
+            break;
     }
     crypto::SecureZero(chunk, sizeof chunk);
-    if (in.bad()) throw fs::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
+    if (in.bad())
+        throw fs::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
     return bytes;
 }
 
@@ -136,9 +143,11 @@ fs::path WithExtension(fs::path file, const char* extension) {
 
 fs::path UserDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return fs::path(xdg) / "vorn-xp";
+    if (xdg != nullptr && xdg[0] == '/')
+        return fs::path(xdg) / "vorn-xp";
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') throw std::runtime_error("HOME is not set; no place for the program's data");
+    if (home == nullptr || home[0] == '\0')
+        throw std::runtime_error("HOME is not set; no place for the program's data");
     return fs::path(home) / ".local" / "share" / "vorn-xp";
 }
 
@@ -170,9 +179,10 @@ bool VornCryptoAPI::DiskCleanSystem(int megabytes, const Progress& progress) {
     const fs::path scratch = SetTemp();
     const FillResult result = FillFreeSpace(scratch, megabytes, progress);
     if (result.diskFull)
-        throw fs::filesystem_error("the disk filled up after " + std::to_string(result.bytesWritten) +
-                                       " bytes; the fill file was removed",
-                                   scratch / kFillFileName, std::make_error_code(std::errc::no_space_on_device));
+        throw fs::filesystem_error(
+            "the disk filled up after " + std::to_string(result.bytesWritten) +
+                " bytes; the fill file was removed",
+            scratch / kFillFileName, std::make_error_code(std::errc::no_space_on_device));
     return true;
 }
 
@@ -198,7 +208,8 @@ int VornCryptoAPI::SignFile(const fs::path& file, int number) {
         return -1;
     }
     int sum = 0;
-    for (char c : *digest) sum += static_cast<unsigned char>(c);
+    for (char c : *digest)
+        sum += static_cast<unsigned char>(c);
     return sum;
 }
 
@@ -206,7 +217,8 @@ std::string VornCryptoAPI::Hash(std::string_view text, std::string_view algorith
     try {
         const int id = KindIdForName(algorithm);
         const crypto::HashKind* kind = id != 0 ? crypto::FindHashKind(id) : nullptr;
-        if (kind == nullptr) return "hash error!";
+        if (kind == nullptr)
+            return "hash error!";
         std::unique_ptr<crypto::Hash> hash = kind->Create();
         hash->Init();
         hash->UpdateFromText(text);
@@ -222,7 +234,8 @@ std::string VornCryptoAPI::Hash(std::string_view text, std::string_view algorith
 // --- Personal key file -----------------------------------------------------------------
 
 std::string VornCryptoAPI::KeyFilePassphraseBytes() const {
-    const std::optional<std::string> stored = settings_.ReadText(platform::settings::KeyFilePassphrase);
+    const std::optional<std::string> stored =
+        settings_.ReadText(platform::settings::KeyFilePassphrase);
     return platform::EncodeCp1251(stored ? *stored : std::string(kBuiltInKeyFilePassphrase));
 }
 
@@ -268,7 +281,8 @@ bool VornCryptoAPI::ReadKey(const fs::path& keyFile, std::string& result, bool w
         case KeyFileStatus::Ok:
             break;
         case KeyFileStatus::Damaged:
-            ui_.Message(std::string(kKeyDamaged) + std::to_string(reading.differences), MessageIcon::Plain);
+            ui_.Message(std::string(kKeyDamaged) + std::to_string(reading.differences),
+                        MessageIcon::Plain);
             ui_.Beep();
             return false;
         case KeyFileStatus::TooShort:
@@ -319,18 +333,22 @@ std::string VornCryptoAPI::ImportKey(const fs::path& file) {
 
 std::string VornCryptoAPI::GenPassword(int count) {
     std::string password;
-    if (count <= 0) return password;
+    if (count <= 0)
+        return password;
     password.reserve(static_cast<std::size_t>(count));
     unsigned char pool[256];
     while (password.size() < static_cast<std::size_t>(count)) {
         const ssize_t got = ::getrandom(pool, sizeof pool, 0);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::system_category(), "no random numbers from the system");
+            if (errno == EINTR)
+                continue;
+            throw std::system_error(errno, std::system_category(),
+                                    "no random numbers from the system");
         }
         for (ssize_t i = 0; i < got && password.size() < static_cast<std::size_t>(count); ++i) {
             // 231 = 3 x 77: bytes above it are dropped so every character is equally likely.
-            if (pool[i] < 231) password.push_back(static_cast<char>(35 + pool[i] % 77));
+            if (pool[i] < 231)
+                password.push_back(static_cast<char>(35 + pool[i] % 77));
         }
     }
     crypto::SecureZero(pool, sizeof pool);
@@ -340,7 +358,8 @@ std::string VornCryptoAPI::GenPassword(int count) {
 fs::path VornCryptoAPI::SetTemp() {
     const std::string stored = settings_.ReadText(platform::settings::InstallDir).value_or("");
     std::error_code ec;
-    if (!stored.empty() && fs::is_directory(stored, ec)) return fs::absolute(stored, ec);
+    if (!stored.empty() && fs::is_directory(stored, ec))
+        return fs::absolute(stored, ec);
 
     ui_.Message(kRecoveryMessage, MessageIcon::Plain);
     const fs::path dir = UserDataDir();

@@ -29,7 +29,7 @@ struct Owner {
 };
 
 class KeyFileTest : public ::testing::Test {
-protected:
+  protected:
     fs::path Make(const Owner& o, const std::string& file = "key.pky") {
         api.MakeKey(dir / file, o.name, o.label, o.email, o.www, "RSA", o.password);
         return dir / file;
@@ -209,7 +209,8 @@ TEST_F(KeyFileTest, PassphraseSettingKeysBothLayers) {
 
 TEST(KeyFileFormat, GoldenKeyStillReads) {
     // Written once by this program; if this fails, existing keys of users no longer open.
-    const std::string bytes = testing::ReadFile(fs::path(VORN_TEST_DATA_DIR) / "service" / "golden.pky");
+    const std::string bytes =
+        testing::ReadFile(fs::path(VORN_TEST_DATA_DIR) / "service" / "golden.pky");
     const KeyFileReading reading = ReadKeyFile(bytes, kBuiltInKeyFilePassphrase);
     ASSERT_EQ(reading.status, KeyFileStatus::Ok);
     EXPECT_EQ(reading.differences, 0);
@@ -226,12 +227,14 @@ TEST(KeyFileFormat, GoldenKeyStillReads) {
 TEST(KeyFileFormat, AnyBytesGiveAnAnswerNotACrash) {
     // What the fuzz target does, on a few shapes the readers meet in practice.
     std::string big(kKeyBodyOffset + 64, '\0');
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31);
     EXPECT_EQ(ReadKeyFile("", "p").status, KeyFileStatus::TooShort);
     EXPECT_EQ(ReadKeyFile(big, "p").status, KeyFileStatus::Damaged);
     // A body that passes the test but is no key text decrypts to whatever it decrypts to.
     const auto digest = KeyBodyDigest(big.substr(kKeyBodyOffset));
-    for (std::size_t i = 0; i < 19; ++i) big[i] = static_cast<char>(digest[i + 1]);
+    for (std::size_t i = 0; i < 19; ++i)
+        big[i] = static_cast<char>(digest[i + 1]);
     big[19] = big[20] = big[21] = '\0';
     EXPECT_EQ(ReadKeyFile(big, "p").status, KeyFileStatus::Ok);
 }

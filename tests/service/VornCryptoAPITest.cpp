@@ -29,7 +29,7 @@ using testing::TempDir;
 using testing::WriteFile;
 
 class ServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // SetTemp falls back to the data folder; keep it inside this test's folder.
         const char* old = std::getenv("XDG_DATA_HOME");
@@ -48,7 +48,7 @@ protected:
     RecordingUserInterface ui;
     VornCryptoAPI api{settings, ui};
 
-private:
+  private:
     std::optional<std::string> savedDataHome_;
 };
 
@@ -70,7 +70,8 @@ TEST_F(ServiceTest, SetTempRepairsAMissingOrWrongInstallDir) {
         ui.Clear();
         settings.WriteText(platform::settings::InstallDir, stored);
         EXPECT_EQ(api.SetTemp(), expected);
-        EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Error in VORNCryptoAPI module! ERC#45. Recovery..."});
+        EXPECT_EQ(ui.Messages(),
+                  std::vector<std::string>{"Error in VORNCryptoAPI module! ERC#45. Recovery..."});
         EXPECT_EQ(ui.Calls()[0].icon, MessageIcon::Plain);
         EXPECT_EQ(settings.ReadText(platform::settings::InstallDir), expected.string());
         EXPECT_TRUE(fs::is_directory(expected));
@@ -89,7 +90,9 @@ TEST_F(ServiceTest, SetTempWithTheValueAbsentRepairsIt) {
     EXPECT_TRUE(ui.Calls().empty());
 }
 
-TEST_F(ServiceTest, VersionText) { EXPECT_EQ(VornCryptoAPI::Version(), "6.55 | 20.04.2004"); }
+TEST_F(ServiceTest, VersionText) {
+    EXPECT_EQ(VornCryptoAPI::Version(), "6.55 | 20.04.2004");
+}
 
 // --- Hash by name -----------------------------------------------------------------------
 
@@ -108,7 +111,8 @@ TEST(ServiceHash, DigestsByExactNameInUpperCaseHex) {
         {"", "tiger", "3293AC630C13F0245F92BBB1766E16167A4E58492DDE73F3"},
         {"", "haval", "BE417BB4DD5CFB76C7126F4F8EEB1553A449039307B1A3CD451DBFDC0FBBE330"},
     };
-    for (const auto& c : cases) EXPECT_EQ(VornCryptoAPI::Hash(c.text, c.name), c.digest) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(VornCryptoAPI::Hash(c.text, c.name), c.digest) << c.name;
 }
 
 TEST(ServiceHash, AnyOtherNameIsAHashError) {
@@ -135,7 +139,8 @@ TEST_F(ServiceTest, HashFileByNumber) {
         {4, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC"},
         {5, "A9993E364706816ABA3E25717850C26C9CD0D89D"},
     };
-    for (const auto& [number, digest] : expected) EXPECT_EQ(api.HashFile(dir / "abc", number), digest);
+    for (const auto& [number, digest] : expected)
+        EXPECT_EQ(api.HashFile(dir / "abc", number), digest);
     EXPECT_EQ(api.HashFile(dir / "empty", 5), "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
     EXPECT_TRUE(ui.Calls().empty());
 }
@@ -168,7 +173,8 @@ TEST(GenPassword, LengthAndAlphabet) {
     for (int count : {1, 12, 128, 1000}) {
         const std::string p = VornCryptoAPI::GenPassword(count);
         ASSERT_EQ(p.size(), static_cast<std::size_t>(count));
-        for (char c : p) EXPECT_TRUE(c >= '#' && c <= 'o') << static_cast<int>(c);
+        for (char c : p)
+            EXPECT_TRUE(c >= '#' && c <= 'o') << static_cast<int>(c);
     }
     EXPECT_EQ(VornCryptoAPI::GenPassword(0), "");
     EXPECT_EQ(VornCryptoAPI::GenPassword(-5), "");
@@ -176,10 +182,12 @@ TEST(GenPassword, LengthAndAlphabet) {
 
 TEST(GenPassword, EveryCharacterEquallyLikely) {
     std::map<char, int> counts;
-    for (char c : VornCryptoAPI::GenPassword(77 * 1000)) ++counts[c];
+    for (char c : VornCryptoAPI::GenPassword(77 * 1000))
+        ++counts[c];
     ASSERT_EQ(counts.size(), 77u);
     // About 1000 each with a spread near 31; a bias of a few percent would show.
-    for (const auto& [c, n] : counts) EXPECT_TRUE(n > 830 && n < 1170) << c << ": " << n;
+    for (const auto& [c, n] : counts)
+        EXPECT_TRUE(n > 830 && n < 1170) << c << ": " << n;
 }
 
 TEST(GenPassword, TwoPasswordsDiffer) {
