@@ -102,6 +102,20 @@ TEST_F(Desktop, RegisteringAgainChangesNothing) {
     EXPECT_EQ(ReadWhole(desktop.ContextMenuFilePath()), open);
 }
 
+TEST_F(Desktop, CachesAreRebuiltOnlyAfterAChange) {
+    // With the tools absent a refresh still counts; it just finds nothing to run.
+    DesktopIntegration desktop("/opt/vorn-xp", Folders(), true);
+    desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
+    desktop.RegisterContextMenu(true);
+    EXPECT_EQ(desktop.RefreshRuns(), 2);
+    desktop.RegisterFileTypes({{"cred", true}, {"enc", true}});
+    desktop.RegisterContextMenu(true);
+    desktop.RegisterFileType("pky", false);
+    EXPECT_EQ(desktop.RefreshRuns(), 2);
+    desktop.RegisterFileType("pky", true);
+    EXPECT_EQ(desktop.RefreshRuns(), 3);
+}
+
 TEST_F(Desktop, ReleasingTypesKeepsTheOthers) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileTypes({{"enc", true}, {"pky", true}, {"asc", true}});
