@@ -18,10 +18,10 @@ void DrawLock(QPainter& p, const QRectF& box, bool open) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     QRectF shackle(box.left() + w * 0.32, box.top() + w * 0.16, w * 0.36, w * 0.50);
-    if (open) shackle.translate(w * 0.14, -w * 0.06);
+    if (open)
+        shackle.translate(w * 0.14, -w * 0.06);
     p.drawArc(shackle, 0, 180 * 16);
-    p.drawLine(QPointF(shackle.left(), shackle.center().y()),
-               QPointF(shackle.left(), body.top()));
+    p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), body.top()));
     if (!open)
         p.drawLine(QPointF(shackle.right(), shackle.center().y()),
                    QPointF(shackle.right(), body.top()));
@@ -70,8 +70,7 @@ QIcon AppIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) {
         icon.addPixmap(Tile(size, kCrypto, [size](QPainter& p, QRectF box) {
-            DrawLock(p, box.adjusted(size * 0.05, size * 0.02, -size * 0.05, -size * 0.02),
-                     false);
+            DrawLock(p, box.adjusted(size * 0.05, size * 0.02, -size * 0.05, -size * 0.02), false);
             QFont font("DejaVu Sans");
             font.setBold(true);
             font.setPixelSize(static_cast<int>(size * 0.3));
@@ -89,22 +88,38 @@ QIcon PictogramIcon(Pictogram which) {
         return Tile(kSize, kCrypto, [open](QPainter& p, QRectF box) { DrawLock(p, box, open); });
     };
     switch (which) {
-        case Pictogram::Shred: return QIcon(GlyphTile(kSize, kFiles, QString(QChar(0x2702))));
-        case Pictogram::Hash: return QIcon(GlyphTile(kSize, kFiles, "#"));
-        case Pictogram::Sign: return QIcon(GlyphTile(kSize, kFiles, QString(QChar(0x270D))));
-        case Pictogram::Encrypt: return QIcon(lock(false));
-        case Pictogram::Decrypt: return QIcon(lock(true));
-        case Pictogram::ExportKey: return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x21EA))));
-        case Pictogram::Archive: return QIcon(GlyphTile(kSize, kTools, "Z"));
-        case Pictogram::PasswordGenerator: return QIcon(GlyphTile(kSize, kTools, "**"));
-        case Pictogram::PasswordManager: return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x2630))));
-        case Pictogram::Armour: return QIcon(GlyphTile(kSize, kTools, "uu"));
-        case Pictogram::DiskClean: return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x25CE))));
-        case Pictogram::Settings: return QIcon(GlyphTile(kSize, kSystem, QString(QChar(0x2699))));
-        case Pictogram::Hints: return QIcon(GlyphTile(kSize, kHelp, "i"));
-        case Pictogram::Manual: return QIcon(GlyphTile(kSize, kHelp, "?"));
-        case Pictogram::Update: return QIcon(GlyphTile(kSize, kHelp, QString(QChar(0x21BB))));
-        case Pictogram::Exit: return QIcon(GlyphTile(kSize, kExit, QString(QChar(0x2715))));
+        case Pictogram::Shred:
+            return QIcon(GlyphTile(kSize, kFiles, QString(QChar(0x2702))));
+        case Pictogram::Hash:
+            return QIcon(GlyphTile(kSize, kFiles, "#"));
+        case Pictogram::Sign:
+            return QIcon(GlyphTile(kSize, kFiles, QString(QChar(0x270D))));
+        case Pictogram::Encrypt:
+            return QIcon(lock(false));
+        case Pictogram::Decrypt:
+            return QIcon(lock(true));
+        case Pictogram::ExportKey:
+            return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x21EA))));
+        case Pictogram::Archive:
+            return QIcon(GlyphTile(kSize, kTools, "Z"));
+        case Pictogram::PasswordGenerator:
+            return QIcon(GlyphTile(kSize, kTools, "**"));
+        case Pictogram::PasswordManager:
+            return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x2630))));
+        case Pictogram::Armour:
+            return QIcon(GlyphTile(kSize, kTools, "uu"));
+        case Pictogram::DiskClean:
+            return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x25CE))));
+        case Pictogram::Settings:
+            return QIcon(GlyphTile(kSize, kSystem, QString(QChar(0x2699))));
+        case Pictogram::Hints:
+            return QIcon(GlyphTile(kSize, kHelp, "i"));
+        case Pictogram::Manual:
+            return QIcon(GlyphTile(kSize, kHelp, "?"));
+        case Pictogram::Update:
+            return QIcon(GlyphTile(kSize, kHelp, QString(QChar(0x21BB))));
+        case Pictogram::Exit:
+            return QIcon(GlyphTile(kSize, kExit, QString(QChar(0x2715))));
     }
     return {};
 }

@@ -9,8 +9,22 @@ QIcon AppIcon();
 
 // Small tool-bar pictures: the desktop's icon theme first, then our own drawing.
 enum class Pictogram {
-    Shred, Hash, Sign, Encrypt, Decrypt, ExportKey, Archive, PasswordGenerator,
-    PasswordManager, Armour, DiskClean, Settings, Hints, Manual, Update, Exit
+    Shred,
+    Hash,
+    Sign,
+    Encrypt,
+    Decrypt,
+    ExportKey,
+    Archive,
+    PasswordGenerator,
+    PasswordManager,
+    Armour,
+    DiskClean,
+    Settings,
+    Hints,
+    Manual,
+    Update,
+    Exit
 };
 QIcon PictogramIcon(Pictogram which);
 

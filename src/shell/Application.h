@@ -15,7 +15,7 @@ class WaitWindow;
 
 class Application : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Application(QStringList arguments, QObject* parent = nullptr);
     ~Application() override;
 
@@ -27,11 +27,11 @@ public:
     // Shows the main window centred on the screen.
     void Show();
 
-signals:
+  signals:
     // The shutdown finished; the program should end.
     void finished();
 
-private:
+  private:
     QStringList arguments_;
     platform::Translations translations_;
     // Made in the program's window order: the main window first.

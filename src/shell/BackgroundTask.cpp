@@ -26,12 +26,14 @@ struct Shared {
 };
 }  // namespace
 
-bool BackgroundTask::IsRunning() { return running.load(); }
+bool BackgroundTask::IsRunning() {
+    return running.load();
+}
 
-void BackgroundTask::RunErased(WaitWindow& wait,
-                               const std::function<void(const ProgressFn&)>& work,
+void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(const ProgressFn&)>& work,
                                bool cancellable) {
-    if (running.exchange(true)) throw std::logic_error("Another long operation is running");
+    if (running.exchange(true))
+        throw std::logic_error("Another long operation is running");
     struct Release {
         WaitWindow& wait;
         ~Release() {
@@ -50,7 +52,8 @@ void BackgroundTask::RunErased(WaitWindow& wait,
     QTimer poll;
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, &wait, [&wait, shared] {
-        if (shared->reported) wait.SetProgress(shared->done, shared->total);
+        if (shared->reported)
+            wait.SetProgress(shared->done, shared->total);
     });
     QObject::connect(&wait, &WaitWindow::cancelClicked, &loop, [shared] { shared->cancel = true; });
     poll.start();
@@ -73,7 +76,8 @@ void BackgroundTask::RunErased(WaitWindow& wait,
     loop.exec();
     worker.join();
     poll.stop();
-    if (shared->error) std::rethrow_exception(shared->error);
+    if (shared->error)
+        std::rethrow_exception(shared->error);
 }
 
 }  // namespace vorn::shell

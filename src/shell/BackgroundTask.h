@@ -17,7 +17,7 @@ class WaitWindow;
 using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 class BackgroundTask {
-public:
+  public:
     // Runs work(progress) on a worker thread while the wait window is shown (and blocks
     // the rest of the program); the windows keep repainting meanwhile. Returns the work's
     // result; an exception the work throws is thrown again here, after the wait window is
@@ -28,7 +28,8 @@ public:
         -> std::invoke_result_t<Work&, const ProgressFn&> {
         using Result = std::invoke_result_t<Work&, const ProgressFn&>;
         if constexpr (std::is_void_v<Result>) {
-            RunErased(wait, [&](const ProgressFn& progress) { work(progress); }, cancellable);
+            RunErased(
+                wait, [&](const ProgressFn& progress) { work(progress); }, cancellable);
         } else {
             std::optional<Result> result;
             RunErased(
@@ -40,7 +41,7 @@ public:
 
     static bool IsRunning();
 
-private:
+  private:
     static void RunErased(WaitWindow& wait, const std::function<void(const ProgressFn&)>& work,
                           bool cancellable);
 };

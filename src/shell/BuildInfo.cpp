@@ -7,19 +7,28 @@
 
 namespace vorn::shell {
 
-QString ProgramVersion() { return QStringLiteral(VORN_PROGRAM_VERSION); }
-QString SupportAddress() { return QStringLiteral(VORN_SUPPORT_ADDRESS); }
-QString UpdatePage() { return QStringLiteral(VORN_UPDATE_PAGE); }
-QString RequestTag() { return QStringLiteral(VORN_REQUEST_TAG); }
+QString ProgramVersion() {
+    return QStringLiteral(VORN_PROGRAM_VERSION);
+}
+QString SupportAddress() {
+    return QStringLiteral(VORN_SUPPORT_ADDRESS);
+}
+QString UpdatePage() {
+    return QStringLiteral(VORN_UPDATE_PAGE);
+}
+QString RequestTag() {
+    return QStringLiteral(VORN_REQUEST_TAG);
+}
 
 QString UpdateRequestMail(const QString& version) {
-    return "mailto:" + SupportAddress() + "?subject=Update request&body=" +
-           " VORN CURRENT VERSION IS: " + version + " GET UPDATE [" + RequestTag() + "]";
+    return "mailto:" + SupportAddress() +
+           "?subject=Update request&body=" + " VORN CURRENT VERSION IS: " + version +
+           " GET UPDATE [" + RequestTag() + "]";
 }
 
 QString BugReportMail(const QString& version) {
-    return "mailto:" + SupportAddress() + "?subject=Bug report&body=" +
-           " VORN CURRENT VERSION IS: " + version;
+    return "mailto:" + SupportAddress() +
+           "?subject=Bug report&body=" + " VORN CURRENT VERSION IS: " + version;
 }
 
 }  // namespace vorn::shell

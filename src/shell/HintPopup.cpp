@@ -72,6 +72,8 @@ void HintPopup::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void HintPopup::mousePressEvent(QMouseEvent*) { hide(); }
+void HintPopup::mousePressEvent(QMouseEvent*) {
+    hide();
+}
 
 }  // namespace vorn::shell

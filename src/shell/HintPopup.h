@@ -10,7 +10,7 @@ namespace vorn::shell {
 
 class HintPopup : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit HintPopup(QWidget* parent = nullptr);
 
     // The title of the notices shown from now on; one already open keeps its own.
@@ -25,11 +25,11 @@ public:
     // How long a notice stays before it goes by itself.
     void SetHoldMilliseconds(int ms) { holdMs_ = ms; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QLabel* title_;
     QLabel* text_;
     QTimer hold_;

@@ -10,10 +10,14 @@ namespace vorn::shell {
 namespace {
 std::optional<Qt::KeyboardModifier> ModifierNamed(const QString& name) {
     const QString n = name.toLower();
-    if (n == "ctrl" || n == "control" || n == "strg" || n == "ктрл") return Qt::ControlModifier;
-    if (n == "shift" || n == "шифт") return Qt::ShiftModifier;
-    if (n == "alt" || n == "альт") return Qt::AltModifier;
-    if (n == "win" || n == "meta" || n == "super" || n == "вин") return Qt::MetaModifier;
+    if (n == "ctrl" || n == "control" || n == "strg" || n == "ктрл")
+        return Qt::ControlModifier;
+    if (n == "shift" || n == "шифт")
+        return Qt::ShiftModifier;
+    if (n == "alt" || n == "альт")
+        return Qt::AltModifier;
+    if (n == "win" || n == "meta" || n == "super" || n == "вин")
+        return Qt::MetaModifier;
     return std::nullopt;
 }
 
@@ -26,13 +30,18 @@ bool IsModifierKey(Qt::Key key) {
 
 QString KeyCombinationText(QKeyCombination combination) {
     const Qt::Key key = combination.key();
-    if (IsModifierKey(key) || key == 0) return {};
+    if (IsModifierKey(key) || key == 0)
+        return {};
     QString text;
     const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
-    if (mods & Qt::ControlModifier) text += "Ctrl+";
-    if (mods & Qt::ShiftModifier) text += "Shift+";
-    if (mods & Qt::AltModifier) text += "Alt+";
-    if (mods & Qt::MetaModifier) text += "Win+";
+    if (mods & Qt::ControlModifier)
+        text += "Ctrl+";
+    if (mods & Qt::ShiftModifier)
+        text += "Shift+";
+    if (mods & Qt::AltModifier)
+        text += "Alt+";
+    if (mods & Qt::MetaModifier)
+        text += "Win+";
     return text + QKeySequence(key).toString(QKeySequence::PortableText);
 }
 
@@ -46,13 +55,15 @@ std::optional<QKeyCombination> ParseKeyCombination(const QString& text) {
             continue;
         }
         const QKeySequence sequence = QKeySequence::fromString(part, QKeySequence::PortableText);
-        if (sequence.count() != 1 || key) return std::nullopt;
+        if (sequence.count() != 1 || key)
+            return std::nullopt;
         const QKeyCombination one = sequence[0];
         if (one.keyboardModifiers() != Qt::NoModifier || IsModifierKey(one.key()))
             return std::nullopt;
         key = one.key();
     }
-    if (!key) return std::nullopt;
+    if (!key)
+        return std::nullopt;
     return QKeyCombination(mods, *key);
 }
 

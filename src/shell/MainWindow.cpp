@@ -68,14 +68,17 @@ MainWindow::MainWindow(QWidget* parent)
     UpdateClock();
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+}
 
 QAction* MainWindow::NewAction(const QString& name, const char* slot, bool bindable) {
     auto* action = new QAction(this);
     action->setObjectName(name);
     connect(action, SIGNAL(triggered()), this, slot);
     actions_.insert(name, action);
-    if (bindable) commandUsers_[name].append(action);
+    if (bindable)
+        commandUsers_[name].append(action);
     return action;
 }
 
@@ -84,7 +87,8 @@ QAction* MainWindow::ToolAction(const QString& buttonName, const char* slot,
     auto* action = new QAction(this);
     action->setObjectName("act" + buttonName);
     connect(action, SIGNAL(triggered()), this, slot);
-    if (!command.isEmpty()) commandUsers_[command].append(action);
+    if (!command.isEmpty())
+        commandUsers_[command].append(action);
     toolBar_->addAction(action);
     toolBar_->widgetForAction(action)->setObjectName(buttonName);
     actions_.insert("act" + buttonName, action);
@@ -155,7 +159,8 @@ void MainWindow::BuildMenus() {
     actions_["Shred1"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     actions_["Exit1"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     about->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* action : actions_) action->setShortcutContext(Qt::WindowShortcut);
+    for (QAction* action : actions_)
+        action->setShortcutContext(Qt::WindowShortcut);
 }
 
 void MainWindow::BuildToolBar() {
@@ -265,7 +270,8 @@ void MainWindow::BuildTray() {
         auto* action = new QAction(this);
         action->setObjectName(name);
         connect(action, SIGNAL(triggered()), this, slot);
-        if (!command.isEmpty()) commandUsers_[command].append(action);
+        if (!command.isEmpty())
+            commandUsers_[command].append(action);
         actions_.insert(name, action);
         trayMenu_->addAction(action);
         return action;
@@ -284,7 +290,8 @@ void MainWindow::BuildTray() {
     add("TrayExit1", SLOT(TrayExitClick()), QString());
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger) RestoreWindow(true);
+        if (r == QSystemTrayIcon::Trigger)
+            RestoreWindow(true);
     });
 }
 
@@ -394,12 +401,14 @@ void MainWindow::GoToTray() {
     tray_->show();
     // Hidden after the state change has finished, so the taskbar button goes too.
     QTimer::singleShot(0, this, [this] {
-        if (windowState() & Qt::WindowMinimized) hide();
+        if (windowState() & Qt::WindowMinimized)
+            hide();
     });
 }
 
 void MainWindow::RestoreWindow(bool removeTrayIcon) {
-    if (removeTrayIcon) tray_->hide();
+    if (removeTrayIcon)
+        tray_->hide();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
@@ -441,25 +450,34 @@ void MainWindow::BindCommand(const QString& name, std::function<void()> run) {
 
 void MainWindow::UpdateCommandStates() {
     for (auto it = commandUsers_.cbegin(); it != commandUsers_.cend(); ++it) {
-        for (QAction* action : it.value()) action->setEnabled(commands_.contains(it.key()));
+        for (QAction* action : it.value())
+            action->setEnabled(commands_.contains(it.key()));
     }
     const bool haveSettings = !settings_.isNull();
     for (const char* name : {"Options1", "actToolButton10", "TrayOptions1"})
         actions_[name]->setEnabled(haveSettings);
 }
 
-bool MainWindow::ActiveHints() const { return actions_["N25"]->isChecked(); }
-
-void MainWindow::Hint(const QString& text) {
-    if (ActiveHints() && !text.isEmpty()) hintPopup_->ShowText(text);
+bool MainWindow::ActiveHints() const {
+    return actions_["N25"]->isChecked();
 }
 
-void MainWindow::SetInformation(const QString& text) { infoPanel_->setText(" " + text); }
-QString MainWindow::Information() const { return infoPanel_->text().mid(1); }
+void MainWindow::Hint(const QString& text) {
+    if (ActiveHints() && !text.isEmpty())
+        hintPopup_->ShowText(text);
+}
+
+void MainWindow::SetInformation(const QString& text) {
+    infoPanel_->setText(" " + text);
+}
+QString MainWindow::Information() const {
+    return infoPanel_->text().mid(1);
+}
 
 void MainWindow::RunCommand(const QString& name, const QString& hint) {
     auto it = commands_.constFind(name);
-    if (it == commands_.cend()) return;
+    if (it == commands_.cend())
+        return;
     Hint(hint);
     const std::function<void()> run = it.value();  // the command may rebind itself
     run();
@@ -467,21 +485,37 @@ void MainWindow::RunCommand(const QString& name, const QString& hint) {
 
 // --- Commands ----------------------------------------------------------------------------
 
-void MainWindow::Shred1Click() { RunCommand("Shred1"); }
-void MainWindow::N9Click() { RunCommand("N9"); }
+void MainWindow::Shred1Click() {
+    RunCommand("Shred1");
+}
+void MainWindow::N9Click() {
+    RunCommand("N9");
+}
 void MainWindow::N5Click() {
     RunCommand("N5", tr("Внимательно отнеситесь к выбору пароля при создании ключа"));
 }
-void MainWindow::N6Click() { RunCommand("N6"); }
-void MainWindow::Importkey1Click() { RunCommand("Importkey1"); }
-void MainWindow::Exportkey1Click() { RunCommand("Exportkey1"); }
-void MainWindow::N7Click() { RunCommand("N7"); }
-void MainWindow::N8Click() { RunCommand("N8"); }
+void MainWindow::N6Click() {
+    RunCommand("N6");
+}
+void MainWindow::Importkey1Click() {
+    RunCommand("Importkey1");
+}
+void MainWindow::Exportkey1Click() {
+    RunCommand("Exportkey1");
+}
+void MainWindow::N7Click() {
+    RunCommand("N7");
+}
+void MainWindow::N8Click() {
+    RunCommand("N8");
+}
 void MainWindow::N12Click() {
     RunCommand("N12",
                tr("Не забудте передать вместе с подписываемым файлом файл с подписью (.fsig)"));
 }
-void MainWindow::N13Click() { RunCommand("N13"); }
+void MainWindow::N13Click() {
+    RunCommand("N13");
+}
 void MainWindow::Compress1Click() {
     RunCommand("Compress1", tr("Архиватор поможет вам сэкономить дополнительное место на диске."));
 }
@@ -493,29 +527,40 @@ void MainWindow::ToolButton3Click() {
     RunCommand("Passwordgenerator1",
                tr("Генератор паролей поможет вам выбрать наилучший вариант пароля."));
 }
-void MainWindow::N29Click() { RunCommand("N29", tr("Все виды хэширования в одном месте.")); }
-void MainWindow::ToolButton2Click() { RunCommand("N29"); }
+void MainWindow::N29Click() {
+    RunCommand("N29", tr("Все виды хэширования в одном месте."));
+}
+void MainWindow::ToolButton2Click() {
+    RunCommand("N29");
+}
 void MainWindow::ASCII1Click() {
     RunCommand("ASCII1", tr("ASCII-декокер решит проблему перевода информации из бинарного в "
                             "ASCII формат."));
 }
-void MainWindow::ToolButton18Click() { RunCommand("ASCII1"); }
-void MainWindow::N39Click() { RunCommand("N39"); }
+void MainWindow::ToolButton18Click() {
+    RunCommand("ASCII1");
+}
+void MainWindow::N39Click() {
+    RunCommand("N39");
+}
 void MainWindow::ToolButton20Click() {
     RunCommand("Diskcleaning1", tr("Система очистки диска сделает невозможными любые попытки "
                                    "восстановления информации."));
 }
 
 void MainWindow::Options1Click() {
-    if (!settings_) return;
-    Hint(tr("Правильно настроенная система обеспечит наилучшеей быстродействие и "
-            "безопасность."));
+    if (!settings_)
+        return;
+    Hint(
+        tr("Правильно настроенная система обеспечит наилучшеей быстродействие и "
+           "безопасность."));
     settings_->exec();
 }
 
 void MainWindow::N25Click() {
     // The action has already flipped its check mark (and the button with it).
-    if (ActiveHints()) hintPopup_->ShowText(tr("Включена система активных подсказок."));
+    if (ActiveHints())
+        hintPopup_->ShowText(tr("Включена система активных подсказок."));
 }
 
 void MainWindow::OpenDocument(const QString& relativePath, const QString& hint) {
@@ -523,19 +568,33 @@ void MainWindow::OpenDocument(const QString& relativePath, const QString& hint) 
     openUrl_(QUrl::fromLocalFile(QDir(DocumentsDir()).filePath(relativePath)));
 }
 
-void MainWindow::N14Click() { OpenDocument("law.txt"); }
-void MainWindow::N15Click() { OpenDocument("um/index.htm", tr("Руководство пользователя.")); }
-void MainWindow::License1Click() { OpenDocument("mit.txt"); }
+void MainWindow::N14Click() {
+    OpenDocument("law.txt");
+}
+void MainWindow::N15Click() {
+    OpenDocument("um/index.htm", tr("Руководство пользователя."));
+}
+void MainWindow::License1Click() {
+    OpenDocument("mit.txt");
+}
 void MainWindow::Changes1Click() {
     OpenDocument("changes.txt", tr("Информация о изменениях и дополнениях в новой версии."));
 }
-void MainWindow::N21Click() { openUrl_(QUrl(kRfc2289Address)); }
-void MainWindow::N38Click() { OpenDocument("sz_err.txt"); }
-void MainWindow::Frominternet1Click() { openUrl_(QUrl(UpdatePage())); }
+void MainWindow::N21Click() {
+    openUrl_(QUrl(kRfc2289Address));
+}
+void MainWindow::N38Click() {
+    OpenDocument("sz_err.txt");
+}
+void MainWindow::Frominternet1Click() {
+    openUrl_(QUrl(UpdatePage()));
+}
 void MainWindow::Email1Click() {
     openUrl_(QUrl(UpdateRequestMail(ProgramVersion()), QUrl::TolerantMode));
 }
-void MainWindow::N23Click() { openUrl_(QUrl(BugReportMail(ProgramVersion()), QUrl::TolerantMode)); }
+void MainWindow::N23Click() {
+    openUrl_(QUrl(BugReportMail(ProgramVersion()), QUrl::TolerantMode));
+}
 
 void MainWindow::N47Click() {
     hintPopup_->SetTitle(tr("О программе"));
@@ -550,38 +609,49 @@ void MainWindow::N47Click() {
 
 void MainWindow::Exit1Click() {
     // "Выход" always ends the program, whatever the close button is set to do.
-    if (settings_) settings_->SetCloseMinimises(false);
+    if (settings_)
+        settings_->SetCloseMinimises(false);
     close();
 }
 
 void MainWindow::RestoreClick() {
     RestoreWindow(false);
-    if (refresh_) refresh_();
+    if (refresh_)
+        refresh_();
 }
 
-void MainWindow::TrayExitClick() { Exit1Click(); }
+void MainWindow::TrayExitClick() {
+    Exit1Click();
+}
 
 // --- Language ------------------------------------------------------------------------------
 
 void MainWindow::FillLanguageList() {
-    if (!translations_) return;
+    if (!translations_)
+        return;
     const QSignalBlocker block(languages_);
     languages_->clear();
     languages_->addItems(translations_->Languages());
-    languages_->setCurrentIndex(languages_->findText(translations_->Current()));
+    // Until a language is chosen the box shows its prompt, not a language.
+    languages_->setCurrentIndex(languageChosen_ ? languages_->findText(translations_->Current())
+                                                : -1);
 }
 
 void MainWindow::ApplyLanguage(const QString& name) {
-    if (!translations_) return;
+    if (!translations_)
+        return;
     translations_->Switch(name);
+    languageChosen_ = true;
     FillLanguageList();
 }
 
 void MainWindow::cbLanguagesChange(int index) {
     const QString name = languages_->itemText(index);
-    if (name.isEmpty()) return;
+    if (name.isEmpty())
+        return;
     ApplyLanguage(name);
-    if (storeLanguage_) storeLanguage_(name);
+    if (storeLanguage_)
+        storeLanguage_(name);
 }
 
 void MainWindow::SelectFileManagerPage() {

@@ -25,7 +25,7 @@ class SettingsDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -70,11 +70,11 @@ public:
     static constexpr int kClientWidth = 648;
     static constexpr int kClientHeight = 399;
 
-signals:
+  signals:
     // The shutdown ran and the window closed: the program ends.
     void finished();
 
-public slots:
+  public slots:
     // Menu and tool-bar handlers.
     void Shred1Click();
     void N9Click();
@@ -113,12 +113,12 @@ public slots:
     void RestoreClick();
     void TrayExitClick();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QAction* NewAction(const QString& name, const char* slot, bool bindable = true);
     QAction* ToolAction(const QString& buttonName, const char* slot, const QString& command);
     void BuildMenus();
@@ -134,8 +134,8 @@ private:
     void FitToClientArea();
     void GoToTray();
 
-    QHash<QString, QAction*> actions_;            // by menu item name
-    QHash<QString, QList<QAction*>> commandUsers_; // every action that runs a command
+    QHash<QString, QAction*> actions_;              // by menu item name
+    QHash<QString, QList<QAction*>> commandUsers_;  // every action that runs a command
     QHash<QString, std::function<void()>> commands_;
     QToolBar* toolBar_;
     QComboBox* languages_;
@@ -157,6 +157,7 @@ private:
     std::function<void(const QString&)> storeLanguage_;
     std::function<void()> refresh_;
     bool closing_ = false;
+    bool languageChosen_ = false;
 };
 
 }  // namespace vorn::shell

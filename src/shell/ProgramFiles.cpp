@@ -9,19 +9,30 @@ namespace vorn::shell {
 
 QString ProgramDataDir() {
     const QString forced = qEnvironmentVariable("VORN_XP_DATA_DIR");
-    if (!forced.isEmpty()) return QDir(forced).absolutePath();
+    if (!forced.isEmpty())
+        return QDir(forced).absolutePath();
     const QDir bin(QCoreApplication::applicationDirPath());
     const QString beside = bin.absoluteFilePath("../share/vorn-xp");
-    if (QFileInfo(beside).isDir()) return QDir(beside).canonicalPath();
+    if (QFileInfo(beside).isDir())
+        return QDir(beside).canonicalPath();
     // Test programs live in build/tests; the program's files are in build/share.
     const QString buildTree = bin.absoluteFilePath("../../share/vorn-xp");
-    if (QFileInfo(buildTree).isDir()) return QDir(buildTree).canonicalPath();
+    if (QFileInfo(buildTree).isDir())
+        return QDir(buildTree).canonicalPath();
     return QDir(beside).absolutePath();
 }
 
-QString TipsFile() { return QDir(ProgramDataDir()).filePath("Tips.txt"); }
-QString DocumentsDir() { return QDir(ProgramDataDir()).filePath("doc"); }
-QString LanguagesDir() { return QDir(ProgramDataDir()).filePath("lng"); }
-QString ProgramPath() { return QCoreApplication::applicationFilePath(); }
+QString TipsFile() {
+    return QDir(ProgramDataDir()).filePath("Tips.txt");
+}
+QString DocumentsDir() {
+    return QDir(ProgramDataDir()).filePath("doc");
+}
+QString LanguagesDir() {
+    return QDir(ProgramDataDir()).filePath("lng");
+}
+QString ProgramPath() {
+    return QCoreApplication::applicationFilePath();
+}
 
 }  // namespace vorn::shell

@@ -9,9 +9,9 @@ namespace vorn::shell {
 // VORN_XP_DATA_DIR in the environment overrides it.
 QString ProgramDataDir();
 
-QString TipsFile();            // Tips.txt
-QString DocumentsDir();        // doc/
-QString LanguagesDir();        // lng/
-QString ProgramPath();         // the running program, absolute
+QString TipsFile();      // Tips.txt
+QString DocumentsDir();  // doc/
+QString LanguagesDir();  // lng/
+QString ProgramPath();   // the running program, absolute
 
 }  // namespace vorn::shell

@@ -137,7 +137,8 @@ void SettingsDialog::BuildUi() {
     keyLayout->addWidget(fe_kButton_);
 
     auto* right = new QVBoxLayout;
-    for (QCheckBox* b : {cb3, cb_tip, vector, cb_start, cb_close}) right->addWidget(b);
+    for (QCheckBox* b : {cb3, cb_tip, vector, cb_start, cb_close})
+        right->addWidget(b);
     right->addSpacing(6);
     right->addWidget(alarmGroup_);
     right->addWidget(keyGroup_);
@@ -168,16 +169,19 @@ void SettingsDialog::BuildUi() {
     connect(se1, &QSpinBox::valueChanged, this, &SettingsDialog::se1Change);
     // The hot-key field holds one combination, not a sequence of several.
     connect(HotKey1, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& s) {
-        if (s.count() > 1) HotKey1->setKeySequence(QKeySequence(s[0]));
+        if (s.count() > 1)
+            HotKey1->setKeySequence(QKeySequence(s[0]));
     });
     for (QCheckBox* b : {cb4, cb5, cb6, cb7}) {
         connect(b, &QCheckBox::clicked, this, [this] {
-            Hint(tr("При включенных опция, файлы с таким расширением будут "
-                    "зарезервированны за системой VORN XP."));
+            Hint(
+                tr("При включенных опция, файлы с таким расширением будут "
+                   "зарезервированны за системой VORN XP."));
         });
     }
     se1->installEventFilter(this);
-    for (QObject* child : se1->children()) child->installEventFilter(this);
+    for (QObject* child : se1->children())
+        child->installEventFilter(this);
 }
 
 void SettingsDialog::RetranslateUi() {
@@ -191,7 +195,8 @@ void SettingsDialog::RetranslateUi() {
     const QString hashHint =
         tr("Алгоритм хэширования применяемый при шифровании, вычислении хэш-суммы файла и "
            "транзакции");
-    for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) b->setToolTip(hashHint);
+    for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5})
+        b->setToolTip(hashHint);
     extensionsGroup_->setTitle(tr("Зарезервировать расширения:"));
     cb4->setText(tr("*.ENC"));
     cb5->setText(tr("*.PKY"));
@@ -203,11 +208,13 @@ void SettingsDialog::RetranslateUi() {
     cb7->setToolTip(tr("ASCII - файлы"));
     acsGroup_->setTitle(tr("Размер поля для ACS"));
     acsUnit_->setText(tr("МБ"));
-    se1->setToolTip(tr("Система активной чистки. При большом размере возможно замедление "
-                       "производительности."));
+    se1->setToolTip(
+        tr("Система активной чистки. При большом размере возможно замедление "
+           "производительности."));
     cb3->setText(tr("Дефрагментация оперативной памяти при выходе"));
-    cb3->setToolTip(tr("Дополнительная принудительная очистка памяти для повышения уровня "
-                       "безопасности"));
+    cb3->setToolTip(
+        tr("Дополнительная принудительная очистка памяти для повышения уровня "
+           "безопасности"));
     cb_tip->setText(tr("Советы при запуске программы"));
     cb_tip->setToolTip(tr("Включить отображение советов при запуске программы"));
     vector->setText(tr("Инициализировать вектора при запуске программы"));
@@ -226,26 +233,30 @@ void SettingsDialog::RetranslateUi() {
 }
 
 void SettingsDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) RetranslateUi();
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
     QDialog::changeEvent(event);
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && (watched == se1 || watched->parent() == se1)) {
-        Hint(tr("Область зачистки дискового пространства (mb), которую программа постоянно "
-                "\"чистит\". Чем больше - тем лучше (но медленнее)"));
+        Hint(
+            tr("Область зачистки дискового пространства (mb), которую программа постоянно "
+               "\"чистит\". Чем больше - тем лучше (но медленнее)"));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void SettingsDialog::Hint(const QString& text) {
-    if (hint_) hint_(text);
+    if (hint_)
+        hint_(text);
 }
 
 std::optional<int> SettingsDialog::HashNumber() const {
     int number = 1;
     for (const QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) {
-        if (b->isChecked()) return number;
+        if (b->isChecked())
+            return number;
         ++number;
     }
     return std::nullopt;
@@ -253,7 +264,8 @@ std::optional<int> SettingsDialog::HashNumber() const {
 
 void SettingsDialog::SetHashNumber(int number) {
     QRadioButton* buttons[] = {rb1, rb2, rb3, rb4, rb5};
-    if (number >= 1 && number <= 5) buttons[number - 1]->setChecked(true);
+    if (number >= 1 && number <= 5)
+        buttons[number - 1]->setChecked(true);
 }
 
 QString SettingsDialog::AlarmText() const {
@@ -266,7 +278,9 @@ void SettingsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void SettingsDialog::FormShow() { Label1->setText(ProgramVersion()); }
+void SettingsDialog::FormShow() {
+    Label1->setText(ProgramVersion());
+}
 
 void SettingsDialog::ResetClick() {
     se1->setValue(30);
@@ -276,7 +290,8 @@ void SettingsDialog::ResetClick() {
 
 void SettingsDialog::fe_kButtonClick() {
     const QString chosen = chooseKeyFile_ ? chooseKeyFile_() : QString();
-    if (!chosen.isEmpty()) fe_k->setText(QDir::toNativeSeparators(chosen));
+    if (!chosen.isEmpty())
+        fe_k->setText(QDir::toNativeSeparators(chosen));
 }
 
 void SettingsDialog::fe1ButtonClick() {
@@ -290,7 +305,8 @@ void SettingsDialog::fe1ButtonClick() {
 
 void SettingsDialog::AddClick() {
     const QKeySequence sequence = HotKey1->keySequence();
-    if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty()) return;
+    if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty())
+        return;
     emit alarmHotKeyAdded(sequence[0]);
 }
 

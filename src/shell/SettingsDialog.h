@@ -17,7 +17,7 @@ namespace vorn::shell {
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SettingsDialog(QWidget* parent = nullptr);
 
     // The options as the other windows read them.
@@ -45,25 +45,25 @@ public:
     void SetKeyFileChooser(std::function<QString()> choose) { chooseKeyFile_ = std::move(choose); }
     void SetFolderChooser(std::function<QString()> choose) { chooseFolder_ = std::move(choose); }
 
-public slots:
-    void ResetClick();      // "Сбросить"
-    void fe_kButtonClick(); // ":::" beside the default key
-    void fe1ButtonClick();  // ":::" beside the alarm folder
-    void AddClick();        // "Добавить"
+  public slots:
+    void ResetClick();       // "Сбросить"
+    void fe_kButtonClick();  // ":::" beside the default key
+    void fe1ButtonClick();   // ":::" beside the alarm folder
+    void AddClick();         // "Добавить"
     void cb_startClick();
     void se1Change(int value);
     void FormShow();
 
-signals:
+  signals:
     // A key combination the user added as the alarm hot key.
     void alarmHotKeyAdded(QKeyCombination combination);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-public:
+  public:
     // The controls, under the names the other windows and the tests look for.
     QRadioButton* rb1;
     QRadioButton* rb2;
@@ -85,7 +85,7 @@ public:
     QLineEdit* fe_k;
     QLabel* Label1;
 
-private:
+  private:
     void BuildUi();
     void RetranslateUi();
     void Hint(const QString& text);

@@ -31,7 +31,9 @@ void BusyBar::showEvent(QShowEvent*) {
     timer_.start();
 }
 
-void BusyBar::hideEvent(QHideEvent*) { timer_.stop(); }
+void BusyBar::hideEvent(QHideEvent*) {
+    timer_.stop();
+}
 
 void BusyBar::Step() {
     position_ += direction_ * 0.025;
@@ -65,8 +67,8 @@ void BusyBar::paintEvent(QPaintEvent*) {
 }
 
 WaitWindow::WaitWindow(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       lines_(new QPlainTextEdit(this)),
       busy_(new BusyBar(this)),
       progressBar_(new QProgressBar(this)),
@@ -124,7 +126,8 @@ void WaitWindow::RetranslateUi() {
 }
 
 void WaitWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) RetranslateUi();
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
     QDialog::changeEvent(event);
 }
 
@@ -160,13 +163,14 @@ void WaitWindow::SetProgress(std::uint64_t done, std::uint64_t total) {
     const double seconds = started_.isValid() ? started_.elapsed() / 1000.0 : 0;
     QString line;
     if (total > 0) {
-        progressBar_->setValue(static_cast<int>(1000.0 * static_cast<double>(done) /
-                                                static_cast<double>(total)));
+        progressBar_->setValue(
+            static_cast<int>(1000.0 * static_cast<double>(done) / static_cast<double>(total)));
         line = tr("%1 из %2 МБ").arg(done / mb, 0, 'f', 1).arg(total / mb, 0, 'f', 1);
     } else {
         line = tr("%1 МБ").arg(done / mb, 0, 'f', 1);
     }
-    if (seconds > 0.2) line += tr(", %1 МБ/с").arg(done / mb / seconds, 0, 'f', 1);
+    if (seconds > 0.2)
+        line += tr(", %1 МБ/с").arg(done / mb / seconds, 0, 'f', 1);
     progressLine_->setText(line);
     if (progressLine_->isHidden()) {
         progressBar_->setVisible(total > 0);
@@ -197,6 +201,8 @@ void WaitWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void WaitWindow::closeEvent(QCloseEvent* event) { event->ignore(); }
+void WaitWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 }  // namespace vorn::shell

@@ -16,17 +16,17 @@ namespace vorn::shell {
 // A rounded block that runs back and forth across its track while it is visible.
 class BusyBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BusyBar(QWidget* parent = nullptr);
     QSize sizeHint() const override { return {220, 16}; }
     double Position() const { return position_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void Step();
     QTimer timer_;
     double position_ = 0;  // 0..1 of the free run of the track
@@ -35,7 +35,7 @@ private:
 
 class WaitWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WaitWindow(QWidget* parent = nullptr);
 
     // Shows the window without blocking and the busy cursor for the whole program.
@@ -52,15 +52,15 @@ public:
     void SetCancellable(bool on);
     bool CancelRequested() const { return cancelRequested_; }
 
-signals:
+  signals:
     void cancelClicked();
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void RetranslateUi();
 
     QPlainTextEdit* lines_;

@@ -26,11 +26,14 @@ IndicatorFn IndicatorFunction() {
 
 std::optional<LockStates> QueryKeyboardLocks() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display()) return std::nullopt;
+    if (!x11 || !x11->display())
+        return std::nullopt;
     IndicatorFn fn = IndicatorFunction();
-    if (!fn) return std::nullopt;
+    if (!fn)
+        return std::nullopt;
     unsigned int state = 0;
-    if (fn(x11->display(), kUseCoreKeyboard, &state) != 0) return std::nullopt;
+    if (fn(x11->display(), kUseCoreKeyboard, &state) != 0)
+        return std::nullopt;
     return LockStates{(state & kCapsIndicator) != 0, (state & kNumIndicator) != 0};
 }
 

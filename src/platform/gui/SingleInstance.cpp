@@ -13,7 +13,8 @@ constexpr char kRaiseMessage[] = "raise\n";
 
 QString SafeKey(QString key) {
     for (QChar& c : key) {
-        if (!c.isLetterOrNumber() && c != u'-' && c != u'_') c = u'_';
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_')
+            c = u'_';
     }
     return key;
 }
@@ -22,8 +23,10 @@ QString SafeKey(QString key) {
 SingleInstance::SingleInstance(const QString& key, const QString& dir, QObject* parent)
     : QObject(parent) {
     QString base = dir;
-    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty()) base = QDir::tempPath();
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
     QDir().mkpath(base);
     const QString name = SafeKey(key);
     socketPath_ = QDir(base).filePath(name + ".sock");
@@ -36,11 +39,13 @@ SingleInstance::SingleInstance(const QString& key, const QString& dir, QObject* 
 
 SingleInstance::~SingleInstance() {
     server_.close();
-    if (lock_) lock_->unlock();
+    if (lock_)
+        lock_->unlock();
 }
 
 bool SingleInstance::TryBecomePrimary() {
-    if (!lock_->tryLock(0)) return false;
+    if (!lock_->tryLock(0))
+        return false;
     // The lock is ours, so any socket left there belongs to a copy that is gone.
     QLocalServer::removeServer(socketPath_);
     if (!server_.listen(socketPath_)) {
@@ -54,11 +59,13 @@ bool SingleInstance::TryBecomePrimary() {
 bool SingleInstance::AskPrimaryToRaise(int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
     socket.write(kRaiseMessage);
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
     return sent;
 }
 
@@ -66,9 +73,11 @@ void SingleInstance::OnConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine() && socket->bytesAvailable() < 64) return;
+            if (!socket->canReadLine() && socket->bytesAvailable() < 64)
+                return;
             const QByteArray line = socket->readLine(64);
-            if (line == kRaiseMessage) emit raiseRequested();
+            if (line == kRaiseMessage)
+                emit raiseRequested();
             socket->disconnectFromServer();
         });
     }

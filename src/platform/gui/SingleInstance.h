@@ -1,8 +1,8 @@
 // One running copy per user: a lock file decides, a private local socket carries "raise".
 #pragma once
 
-#include <QLockFile>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -11,7 +11,7 @@ namespace vorn::platform {
 
 class SingleInstance : public QObject {
     Q_OBJECT
-public:
+  public:
     // key names the lock and the socket; both live in dir (the user's runtime dir when
     // empty), so another user's copy never counts and never hears us.
     explicit SingleInstance(const QString& key, const QString& dir = QString(),
@@ -26,11 +26,11 @@ public:
 
     QString SocketPath() const { return socketPath_; }
 
-signals:
+  signals:
     // A later start asked us to show ourselves.
     void raiseRequested();
 
-private:
+  private:
     void OnConnection();
 
     QString socketPath_;

@@ -31,13 +31,16 @@ QString Translations::SourceLanguage() {
 Translations::Translations(const QString& dir, QObject* parent)
     : QObject(parent), dir_(dir), current_(QStringLiteral("Русский")) {}
 
-Translations::~Translations() { RemoveInstalled(); }
+Translations::~Translations() {
+    RemoveInstalled();
+}
 
 QStringList Translations::Languages() const {
     QStringList names{QStringLiteral("Русский")};
     for (const QString& file : TranslationFiles(dir_)) {
         QTranslator translator;
-        if (translator.load(QDir(dir_).filePath(file))) names << NameOf(translator);
+        if (translator.load(QDir(dir_).filePath(file)))
+            names << NameOf(translator);
     }
     names.removeDuplicates();
     return names;
@@ -57,7 +60,8 @@ bool Translations::Switch(const QString& name) {
     }
     for (const QString& file : TranslationFiles(dir_)) {
         auto translator = std::make_unique<QTranslator>();
-        if (!translator->load(QDir(dir_).filePath(file)) || NameOf(*translator) != name) continue;
+        if (!translator->load(QDir(dir_).filePath(file)) || NameOf(*translator) != name)
+            continue;
         RemoveInstalled();
         program_ = std::move(translator);
         QCoreApplication::installTranslator(program_.get());
@@ -68,8 +72,10 @@ bool Translations::Switch(const QString& name) {
 }
 
 void Translations::RemoveInstalled() {
-    if (program_) QCoreApplication::removeTranslator(program_.get());
-    if (toolkit_) QCoreApplication::removeTranslator(toolkit_.get());
+    if (program_)
+        QCoreApplication::removeTranslator(program_.get());
+    if (toolkit_)
+        QCoreApplication::removeTranslator(toolkit_.get());
     program_.reset();
     toolkit_.reset();
 }

@@ -11,7 +11,7 @@ namespace vorn::platform {
 
 class Translations : public QObject {
     Q_OBJECT
-public:
+  public:
     // The name of the built-in language, as the language box lists it.
     static QString SourceLanguage();
 
@@ -27,7 +27,7 @@ public:
     bool Switch(const QString& name);
     QString Current() const { return current_; }
 
-private:
+  private:
     void RemoveInstalled();
 
     QString dir_;
