@@ -1,24 +1,31 @@
 // The base of every hash kind: calling protocol, errors, stream and text feeding.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <istream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorn::crypto {
 
 class HashError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A hash object: Init, then any number of Update calls, then Final (which wipes).
 // Update and Final outside Init..Final throw HashError("Hash not initialized").
 class Hash {
-public:
+  public:
     Hash() = default;
     Hash(const Hash&) = delete;
     Hash& operator=(const Hash&) = delete;
@@ -43,12 +50,12 @@ public:
 
     bool Initialized() const { return initialized_; }
 
-protected:
+  protected:
     void SetInitialized(bool on) { initialized_ = on; }
     // Throws HashError unless Init has run since the last Final/Wipe.
     void RequireInitialized() const;
 
-private:
+  private:
     bool initialized_ = false;
 };
 
@@ -72,5 +79,148 @@ const HashKind& HashKindOf() {
                                &H::SelfTest};
     return kind;
 }
+
+// A digest as shown to the user: two upper-case hexadecimal digits per byte, no separators.
+std::string HexDigest(const void* digest, std::size_t size);
+
+// Pieces the hash kinds share; not for use outside the engine's hash classes.
+namespace hash_detail {
+
+inline std::uint32_t Rotl32(std::uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
+inline std::uint32_t Rotr32(std::uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
+inline std::uint64_t Rotr64(std::uint64_t x, int n) {
+    return (x >> n) | (x << (64 - n));
+}
+
+// Unaligned loads and stores in a fixed byte order; memcpy keeps them free of aliasing
+// faults and compiles to one move (plus bswap) on x86-64.
+inline std::uint32_t LoadLe32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap32(v);
+    return v;
+}
+inline std::uint32_t LoadBe32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap32(v);
+    return v;
+}
+inline std::uint64_t LoadLe64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+inline std::uint64_t LoadBe64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v);
+    return v;
+}
+inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+}
+inline void StoreBe32(std::uint8_t* p, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+}
+inline void StoreLe64(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+inline void StoreBe64(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+// Overwrites a buffer that held message bytes; out of line so the store is never dropped.
+void WipeBytes(void* p, std::size_t size);
+
+// Appends message bytes to a kind's block buffer. Whole blocks are compressed straight from
+// the caller's memory (compress(blocks, count)); the buffer only holds a partial block, and
+// is wiped each time it has been compressed.
+template <std::size_t kBlock, class Compress>
+void FeedBlocks(std::uint8_t* buffer, std::uint32_t& fill, const std::uint8_t* in, std::size_t size,
+                Compress&& compress) {
+    if (fill != 0) {
+        const std::size_t take = std::min<std::size_t>(kBlock - fill, size);
+        std::memcpy(buffer + fill, in, take);
+        fill += static_cast<std::uint32_t>(take);
+        in += take;
+        size -= take;
+        if (fill < kBlock)
+            return;
+        compress(buffer, std::size_t{1});
+        WipeBytes(buffer, kBlock);
+        fill = 0;
+    }
+    if (size >= kBlock) {
+        const std::size_t blocks = size / kBlock;
+        compress(in, blocks);
+        in += blocks * kBlock;
+        size -= blocks * kBlock;
+    }
+    if (size != 0) {
+        std::memcpy(buffer, in, size);
+        fill = static_cast<std::uint32_t>(size);
+    }
+}
+
+// Closes a digest: the padding byte right after the message, zeros, and the kind's
+// trailer (length and, for HAVAL, its parameters) in the last tail.size() bytes of a
+// block; an extra block when the trailer no longer fits after the padding byte.
+template <std::size_t kBlock, class Compress>
+void FinishBlocks(std::uint8_t* buffer, std::uint32_t& fill, std::uint8_t padByte,
+                  const std::uint8_t* tail, std::size_t tailSize, Compress&& compress) {
+    buffer[fill++] = padByte;
+    if (fill > kBlock - tailSize) {
+        std::memset(buffer + fill, 0, kBlock - fill);
+        compress(buffer, std::size_t{1});
+        fill = 0;
+    }
+    std::memset(buffer + fill, 0, kBlock - tailSize - fill);
+    std::memcpy(buffer + kBlock - tailSize, tail, tailSize);
+    compress(buffer, std::size_t{1});
+    WipeBytes(buffer, kBlock);
+    fill = 0;
+}
+
+// True when a fresh object of H gives each message's published digest (lower-case hex).
+template <class H>
+bool KnownAnswersMatch(std::initializer_list<std::pair<std::string_view, std::string_view>> cases) {
+    try {
+        H hash;
+        for (const auto& [message, expected] : cases) {
+            std::uint8_t digest[H::kHashSize / 8];
+            hash.Init();
+            hash.UpdateFromText(message);
+            hash.Final(digest);
+            std::string hex = HexDigest(digest, sizeof digest);
+            for (char& c : hex)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (hex != expected)
+                return false;
+        }
+        return true;
+    } catch (const HashError&) {
+        return false;
+    }
+}
+
+}  // namespace hash_detail
 
 }  // namespace vorn::crypto

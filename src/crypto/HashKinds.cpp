@@ -1,0 +1,60 @@
+// The engine's list of hash kinds.
+#include "crypto/HashKinds.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "crypto/Md5.h"
+#include "crypto/Sha1.h"
+#include "crypto/Sha256.h"
+#include "crypto/Sha384.h"
+#include "crypto/Sha512.h"
+
+namespace vorn::crypto {
+
+namespace {
+
+bool LessIgnoringCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+const std::vector<const HashKind*>& AllHashKinds() {
+    static const std::vector<const HashKind*> kinds = [] {
+        std::vector<const HashKind*> v{&HashKindOf<Md5>(), &HashKindOf<Sha1>(),
+                                       &HashKindOf<Sha256>(), &HashKindOf<Sha384>(),
+                                       &HashKindOf<Sha512>()};
+        std::sort(v.begin(), v.end(), [](const HashKind* a, const HashKind* b) {
+            return LessIgnoringCase(a->algorithm, b->algorithm);
+        });
+        return v;
+    }();
+    return kinds;
+}
+
+const HashKind* FindHashKind(int id) {
+    for (const HashKind* k : AllHashKinds())
+        if (k->id == id)
+            return k;
+    return nullptr;
+}
+
+const HashKind* FindHashKind(std::string_view algorithm) {
+    for (const HashKind* k : AllHashKinds())
+        if (EqualIgnoringCase(k->algorithm, algorithm))
+            return k;
+    return nullptr;
+}
+
+}  // namespace vorn::crypto

@@ -1,0 +1,153 @@
+// The CP1251 table and the UTF-8 conversions on both sides of it.
+#include "platform/Cp1251.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "crypto/Wipe.h"
+
+namespace vorn::platform {
+
+namespace {
+
+// Characters of the bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
+constexpr std::array<char16_t, 64> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+char32_t CharOf(std::uint8_t byte) {
+    if (byte < 0x80)
+        return byte;
+    if (byte >= 0xC0)
+        return 0x0410 + (byte - 0xC0);
+    return kHigh[byte - 0x80];
+}
+
+std::optional<std::uint8_t> ByteOf(char32_t c) {
+    if (c < 0x80)
+        return static_cast<std::uint8_t>(c);
+    if (c >= 0x0410 && c <= 0x044F)
+        return static_cast<std::uint8_t>(0xC0 + (c - 0x0410));
+    for (std::size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == c)
+            return static_cast<std::uint8_t>(0x80 + i);
+    return std::nullopt;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr char32_t kBroken = 0xFFFD;
+
+// Decodes one UTF-8 character at pos and advances; kBroken for any malformed sequence
+// (overlong forms, surrogates, values above U+10FFFF, truncation).
+char32_t NextChar(std::string_view s, std::size_t& pos) {
+    const auto lead = static_cast<std::uint8_t>(s[pos++]);
+    if (lead < 0x80)
+        return lead;
+    int extra = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+        return kBroken;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (pos >= s.size())
+            return kBroken;
+        const auto next = static_cast<std::uint8_t>(s[pos]);
+        if ((next & 0xC0) != 0x80)
+            return kBroken;
+        c = (c << 6) | (next & 0x3F);
+        ++pos;
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return kBroken;
+    return c;
+}
+
+std::string Describe(std::string_view utf8, std::size_t start, std::size_t end, char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return "the character \"" + std::string(utf8.substr(start, end - start)) + "\" (" + code +
+           ") has no place in code page 1251";
+}
+
+}  // namespace
+
+std::string EncodeCp1251(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const char32_t c = NextChar(utf8, pos);
+        const std::optional<std::uint8_t> byte = c == kBroken ? std::nullopt : ByteOf(c);
+        if (!byte) {
+            // The text may be a pass phrase: leave no partial copy of it behind.
+            crypto::SecureClear(out);
+            if (c == kBroken)
+                throw Cp1251Error(
+                    "the text is not valid UTF-8 (byte " + std::to_string(start + 1) + ")", c);
+            throw Cp1251Error(Describe(utf8, start, pos, c), c);
+        }
+        out += static_cast<char>(*byte);
+    }
+    return out;
+}
+
+std::string EncodeCp1251Lossy(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t c = NextChar(utf8, pos);
+        const std::optional<std::uint8_t> byte = c == kBroken ? std::nullopt : ByteOf(c);
+        out += byte ? static_cast<char>(*byte) : '?';
+    }
+    return out;
+}
+
+std::string DecodeCp1251(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char b : bytes)
+        AppendUtf8(out, CharOf(static_cast<std::uint8_t>(b)));
+    return out;
+}
+
+bool IsCp1251Encodable(std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t c = NextChar(utf8, pos);
+        if (c == kBroken || !ByteOf(c))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace vorn::platform

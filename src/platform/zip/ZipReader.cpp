@@ -1,0 +1,599 @@
+// One-pass ZIP reading: safe extraction into a folder and a write-nothing integrity test.
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/zip/Utf8Locale.h"
+#include "platform/zip/Zip.h"
+
+namespace vorn::platform::zip {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr const char* kPartPrefix = ".vorn-part-";
+
+std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
+    return what + " " + path.string() + ": " + std::strerror(err);
+}
+
+// The process umask without changing it (changing it would race with other threads).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+bool Within(const fs::path& root, const fs::path& path) {
+    const std::string r = root.string();
+    const std::string p = path.string();
+    if (r == "/") {
+        return true;
+    }
+    return p == r || (p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/');
+}
+
+ZipEntryKind KindOf(archive_entry* e) {
+    switch (archive_entry_filetype(e)) {
+        case AE_IFREG:
+            return ZipEntryKind::File;
+        case AE_IFDIR:
+            return ZipEntryKind::Directory;
+        case AE_IFLNK:
+            return ZipEntryKind::Symlink;
+        default:
+            return ZipEntryKind::Other;
+    }
+}
+
+std::string NameOf(archive_entry* e) {
+    const char* name = archive_entry_pathname_utf8(e);
+    if (name == nullptr) {
+        // Stored bytes as they are when they do not convert (e.g. under the C locale).
+        name = archive_entry_pathname(e);
+    }
+    return name ? name : "";
+}
+
+// Splits an entry name into the parts of a path below the target; refuses what could
+// leave it. An empty result with no reason is the target folder itself ("./").
+std::vector<std::string> SafeParts(const std::string& name, std::string& reason) {
+    std::vector<std::string> parts;
+    if (name.empty()) {
+        reason = "the entry has no name";
+        return parts;
+    }
+    if (name.front() == '/') {
+        reason = "absolute path";
+        return parts;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        const std::string part = name.substr(start, end - start);
+        if (part == "..") {
+            reason = "path leads out of the target folder";
+            parts.clear();
+            return parts;
+        }
+        if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+// "report.txt" -> "report (n).txt"; ".profile" -> ".profile (n)".
+std::string NumberedName(const std::string& leaf, int n) {
+    const fs::path p(leaf);
+    const std::string ext = p.extension().string();
+    const std::string stem = p.stem().string();
+    return stem + " (" + std::to_string(n) + ")" + ext;
+}
+
+class Reader {
+  public:
+    Reader(const ZipSource& source, const std::string& password)
+        : source_(source), buffer_(kBufferSize) {
+        a_ = archive_read_new();
+        if (a_ == nullptr) {
+            throw ZipError("out of memory for the ZIP reader");
+        }
+        archive_read_support_format_zip_streamable(a_);
+        if (!password.empty() && archive_read_add_passphrase(a_, password.c_str()) != ARCHIVE_OK) {
+            Fail("ZIP password refused");
+        }
+        if (archive_read_open(a_, this, nullptr, &ReadCallback, nullptr) != ARCHIVE_OK) {
+            Fail("not a ZIP archive");
+        }
+    }
+    ~Reader() { archive_read_free(a_); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    archive* a() const { return a_; }
+
+    // False at the end of the archive.
+    bool Next(archive_entry*& entry) {
+        const int status = archive_read_next_header(a_, &entry);
+        if (status == ARCHIVE_EOF) {
+            return false;
+        }
+        if (status < ARCHIVE_WARN) {
+            Fail("damaged ZIP archive");
+        }
+        return true;
+    }
+
+    // Bytes of the current entry's data; 0 at its end (CRC checked by then).
+    std::size_t Data(std::uint8_t* out, std::size_t size, const std::string& name) {
+        const la_ssize_t n = archive_read_data(a_, out, size);
+        if (n < 0) {
+            Fail("damaged ZIP entry " + name);
+        }
+        return static_cast<std::size_t>(n);
+    }
+
+    void Skip(const std::string& name) {
+        if (archive_read_data_skip(a_) < ARCHIVE_WARN) {
+            Fail("damaged ZIP entry " + name);
+        }
+    }
+
+    // Pulls what the archive reader left unread, so the whole source is seen.
+    void Drain() {
+        while (!eof_) {
+            eof_ = source_(buffer_.data(), buffer_.size()) == 0;
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& message) {
+        if (sourceError_) {
+            std::rethrow_exception(sourceError_);
+        }
+        const char* detail = archive_error_string(a_);
+        throw ZipError(detail ? message + ": " + detail : message);
+    }
+
+  private:
+    static la_ssize_t ReadCallback(archive*, void* self, const void** out) {
+        auto* r = static_cast<Reader*>(self);
+        *out = r->buffer_.data();
+        if (r->eof_) {
+            return 0;
+        }
+        try {
+            const std::size_t n = r->source_(r->buffer_.data(), r->buffer_.size());
+            r->eof_ = n == 0;
+            return static_cast<la_ssize_t>(n);
+        } catch (...) {
+            r->sourceError_ = std::current_exception();
+            return -1;
+        }
+    }
+
+    const ZipSource& source_;
+    archive* a_ = nullptr;
+    std::vector<std::uint8_t> buffer_;
+    std::exception_ptr sourceError_;
+    bool eof_ = false;
+};
+
+struct DeferredLink {
+    std::vector<std::string> parts;
+    std::string target;
+    ZipReadEvent event;
+};
+
+class Extractor {
+  public:
+    Extractor(const fs::path& root, const ZipExtractOptions& options)
+        : root_(root), options_(options), umask_(CurrentUmask()), buffer_(kBufferSize) {}
+
+    ZipExtractReport Run(Reader& reader) {
+        try {
+            archive_entry* entry = nullptr;
+            while (reader.Next(entry)) {
+                One(reader, entry);
+            }
+        } catch (...) {
+            // Links read whole before the failure are entries extracted whole too.
+            try {
+                MakeLinks();
+            } catch (...) {
+            }
+            throw;
+        }
+        MakeLinks();
+        return report_;
+    }
+
+  private:
+    void Report(const ZipReadEvent& event) {
+        switch (event.outcome) {
+            case ZipEntryOutcome::Refused:
+                report_.refused.push_back(event);
+                break;
+            case ZipEntryOutcome::Renamed:
+                report_.renamed.push_back(event);
+                break;
+            default:
+                break;
+        }
+        if (options_.onEntry) {
+            options_.onEntry(event);
+        }
+    }
+
+    void Refuse(ZipReadEvent event, const std::string& reason) {
+        event.outcome = ZipEntryOutcome::Refused;
+        event.reason = reason;
+        Report(event);
+    }
+
+    // Makes (or finds) the folder of parts[0..count) below the root. Empty with `reason`
+    // set when the way is blocked or leads out; I/O failures throw.
+    std::optional<fs::path> Folder(const std::vector<std::string>& parts, std::size_t count,
+                                   std::string& reason) {
+        fs::path p = root_;
+        for (std::size_t i = 0; i < count; ++i) {
+            p /= parts[i];
+            struct stat st {};
+            if (::lstat(p.c_str(), &st) != 0) {
+                if (errno != ENOENT) {
+                    throw ZipError(ErrnoText("cannot read", p, errno));
+                }
+                if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) {
+                    throw ZipError(ErrnoText("cannot create the folder", p, errno));
+                }
+                if (::lstat(p.c_str(), &st) != 0) {
+                    throw ZipError(ErrnoText("cannot create the folder", p, errno));
+                }
+            }
+            if (S_ISLNK(st.st_mode)) {
+                std::error_code ec;
+                const fs::path real = fs::canonical(p, ec);
+                if (ec || !Within(root_, real) || !fs::is_directory(real, ec)) {
+                    reason = "a link on its way leads out of the target folder";
+                    return std::nullopt;
+                }
+            } else if (!S_ISDIR(st.st_mode)) {
+                reason = "a file of the same name stands where a folder is needed";
+                return std::nullopt;
+            }
+        }
+        return p;
+    }
+
+    // Renames the finished temporary file to `leaf` or the first free numbered name.
+    // Never replaces anything, also not a file that appeared meanwhile.
+    fs::path Place(const fs::path& temp, const fs::path& folder, const std::string& leaf,
+                   bool& renamed) {
+        for (int n = 0; n < 10000; ++n) {
+            const fs::path dest = folder / (n == 0 ? leaf : NumberedName(leaf, n));
+            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) ==
+                0) {
+                renamed = n > 0;
+                return dest;
+            }
+            if (errno == EINVAL || errno == ENOSYS) {
+                // File systems without no-replace rename: a hard link fails just as safely.
+                if (::link(temp.c_str(), dest.c_str()) == 0) {
+                    ::unlink(temp.c_str());
+                    renamed = n > 0;
+                    return dest;
+                }
+            }
+            if (errno != EEXIST) {
+                throw ZipError(ErrnoText("cannot name the extracted file", dest, errno));
+            }
+        }
+        throw ZipError("no free name for " + (folder / leaf).string());
+    }
+
+    void File(Reader& reader, archive_entry* entry, ZipReadEvent event, const fs::path& folder,
+              const std::string& leaf) {
+        std::string temp = (folder / (std::string(kPartPrefix) + "XXXXXX")).string();
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) {
+            throw ZipError(ErrnoText("cannot create a file in", folder, errno));
+        }
+        bool placed = false;
+        bool open = true;
+        auto cleanup = [&] {
+            if (open) {
+                ::close(fd);
+            }
+            if (!placed) {
+                ::unlink(temp.c_str());
+            }
+        };
+        try {
+            std::uint64_t total = 0;
+            for (;;) {
+                const std::size_t n = reader.Data(buffer_.data(), buffer_.size(), event.name);
+                if (n == 0) {
+                    break;
+                }
+                std::size_t done = 0;
+                while (done < n) {
+                    const ssize_t w = ::write(fd, buffer_.data() + done, n - done);
+                    if (w < 0) {
+                        if (errno == EINTR) {
+                            continue;
+                        }
+                        throw ZipError(ErrnoText("cannot write", folder / leaf, errno));
+                    }
+                    done += static_cast<std::size_t>(w);
+                }
+                total += n;
+            }
+            mode_t perm = archive_entry_perm(entry) & 0777;
+            if (perm == 0) {
+                perm = 0644;
+            }
+            ::fchmod(fd, perm & ~umask_);
+            if (archive_entry_mtime_is_set(entry)) {
+                const timespec times[2] = {
+                    {0, UTIME_OMIT}, {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
+                ::futimens(fd, times);
+            }
+            if (options_.syncFiles && ::fsync(fd) != 0) {
+                throw ZipError(ErrnoText("cannot write", folder / leaf, errno));
+            }
+            open = false;
+            if (::close(fd) != 0) {
+                throw ZipError(ErrnoText("cannot write", folder / leaf, errno));
+            }
+            bool renamed = false;
+            event.writtenTo = Place(temp, folder, leaf, renamed);
+            placed = true;
+            event.size = total;
+            event.outcome = renamed ? ZipEntryOutcome::Renamed : ZipEntryOutcome::Extracted;
+            ++report_.files;
+            report_.bytes += total;
+        } catch (...) {
+            cleanup();
+            throw;
+        }
+        Report(event);
+    }
+
+    void One(Reader& reader, archive_entry* entry) {
+        ZipReadEvent event;
+        event.name = NameOf(entry);
+        event.kind = KindOf(entry);
+        event.size = archive_entry_size_is_set(entry)
+                         ? static_cast<std::uint64_t>(archive_entry_size(entry))
+                         : 0;
+        std::string reason;
+        const std::vector<std::string> parts = SafeParts(event.name, reason);
+        if (!reason.empty()) {
+            reader.Skip(event.name);
+            return Refuse(event, reason);
+        }
+        if (archive_entry_hardlink(entry) != nullptr) {
+            reader.Skip(event.name);
+            return Refuse(event, "hard links are not extracted");
+        }
+        if (parts.empty()) {
+            reader.Skip(event.name);
+            return;  // the target folder itself
+        }
+        switch (event.kind) {
+            case ZipEntryKind::Directory: {
+                reader.Skip(event.name);
+                const auto folder = Folder(parts, parts.size(), reason);
+                if (!folder) {
+                    return Refuse(event, reason);
+                }
+                event.writtenTo = *folder;
+                event.outcome = ZipEntryOutcome::Extracted;
+                ++report_.folders;
+                return Report(event);
+            }
+            case ZipEntryKind::File: {
+                const auto folder = Folder(parts, parts.size() - 1, reason);
+                if (!folder) {
+                    reader.Skip(event.name);
+                    return Refuse(event, reason);
+                }
+                return File(reader, entry, event, *folder, parts.back());
+            }
+            case ZipEntryKind::Symlink: {
+                const char* target = archive_entry_symlink_utf8(entry);
+                if (target == nullptr) {
+                    target = archive_entry_symlink(entry);
+                }
+                reader.Skip(event.name);
+                const std::string text = target ? target : "";
+                if (text.empty() || text.front() == '/') {
+                    return Refuse(event, "the link points to an absolute path");
+                }
+                // Lexically first; the links are checked again once they all exist.
+                int depth = static_cast<int>(parts.size()) - 1;
+                std::size_t start = 0;
+                while (start <= text.size()) {
+                    std::size_t end = text.find('/', start);
+                    if (end == std::string::npos) {
+                        end = text.size();
+                    }
+                    const std::string part = text.substr(start, end - start);
+                    if (part == "..") {
+                        --depth;
+                    } else if (!part.empty() && part != ".") {
+                        ++depth;
+                    }
+                    if (depth < 0) {
+                        return Refuse(event, "the link points out of the target folder");
+                    }
+                    start = end + 1;
+                }
+                links_.push_back({parts, text, event});
+                return;
+            }
+            case ZipEntryKind::Other:
+                reader.Skip(event.name);
+                return Refuse(event, "devices, fifos and sockets are not extracted");
+        }
+    }
+
+    bool LinkStaysInside(const fs::path& link) const {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(link, ec);
+        if (ec) {
+            return false;
+        }
+        const fs::path resolved = fs::weakly_canonical(link.parent_path() / target, ec);
+        return !ec && Within(root_, resolved);
+    }
+
+    void MakeLinks() {
+        struct Made {
+            fs::path path;
+            ZipReadEvent event;
+        };
+        std::vector<Made> made;
+        std::vector<DeferredLink> links = std::move(links_);
+        links_.clear();
+        for (DeferredLink& link : links) {
+            std::string reason;
+            const auto folder = Folder(link.parts, link.parts.size() - 1, reason);
+            if (!folder) {
+                Refuse(link.event, reason);
+                continue;
+            }
+            bool done = false;
+            for (int n = 0; n < 10000 && !done; ++n) {
+                const std::string& leaf = link.parts.back();
+                const fs::path dest = *folder / (n == 0 ? leaf : NumberedName(leaf, n));
+                if (::symlink(link.target.c_str(), dest.c_str()) == 0) {
+                    link.event.writtenTo = dest;
+                    link.event.outcome =
+                        n == 0 ? ZipEntryOutcome::Extracted : ZipEntryOutcome::Renamed;
+                    made.push_back({dest, link.event});
+                    done = true;
+                } else if (errno != EEXIST) {
+                    throw ZipError(ErrnoText("cannot create the link", dest, errno));
+                }
+            }
+            if (!done) {
+                Refuse(link.event, "no free name");
+            }
+        }
+        // One link can bend another (a link to "." makes "x/.." climb out), so every link
+        // is judged with all of them in place, until no more are taken away.
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (auto it = made.begin(); it != made.end();) {
+                if (LinkStaysInside(it->path)) {
+                    ++it;
+                    continue;
+                }
+                ::unlink(it->path.c_str());
+                it->event.writtenTo.clear();
+                Refuse(it->event, "the link points out of the target folder");
+                it = made.erase(it);
+                changed = true;
+            }
+        }
+        for (const Made& m : made) {
+            ++report_.links;
+            Report(m.event);
+        }
+    }
+
+    fs::path root_;
+    const ZipExtractOptions& options_;
+    mode_t umask_;
+    std::vector<std::uint8_t> buffer_;
+    std::vector<DeferredLink> links_;
+    ZipExtractReport report_;
+};
+
+}  // namespace
+
+ZipExtractReport ExtractZip(const ZipSource& source, const fs::path& target,
+                            const ZipExtractOptions& options) {
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    if (ec) {
+        throw ZipError(ErrnoText("cannot create the folder", target, ec.value()));
+    }
+    const fs::path root = fs::canonical(target, ec);
+    if (ec || !fs::is_directory(root)) {
+        throw ZipError("not a folder: " + target.string());
+    }
+    Utf8Locale utf8;
+    Reader reader(source, options.password);
+    Extractor extractor(root, options);
+    return extractor.Run(reader);
+}
+
+ZipTestReport TestZip(const ZipSource& source, const std::string& password,
+                      const std::function<void(const ZipReadEvent&)>& onEntry) {
+    Utf8Locale utf8;
+    Reader reader(source, password);
+    std::vector<std::uint8_t> buffer(kBufferSize);
+    ZipTestReport report;
+    archive_entry* entry = nullptr;
+    while (reader.Next(entry)) {
+        ZipReadEvent event;
+        event.name = NameOf(entry);
+        event.kind = KindOf(entry);
+        event.outcome = ZipEntryOutcome::Tested;
+        std::uint64_t total = 0;
+        for (;;) {
+            const std::size_t n = reader.Data(buffer.data(), buffer.size(), event.name);
+            if (n == 0) {
+                break;
+            }
+            total += n;
+        }
+        event.size = total;
+        ++report.entries;
+        report.bytes += total;
+        if (onEntry) {
+            onEntry(event);
+        }
+    }
+    reader.Drain();
+    return report;
+}
+
+ZipSource SourceFromStream(std::istream& in) {
+    return [&in](std::uint8_t* buffer, std::size_t capacity) -> std::size_t {
+        in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(capacity));
+        if (in.bad()) {
+            throw ZipError("cannot read the ZIP archive from its stream");
+        }
+        return static_cast<std::size_t>(in.gcount());
+    };
+}
+
+}  // namespace vorn::platform::zip

@@ -1,0 +1,61 @@
+// ASCII armour: POSIX uuencode text (historical form) for files and byte strings.
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vorn::service {
+
+// Malformed or unusable armour, with a message that says what is wrong.
+class UuError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The mode of "begin 664 name" that armour written here carries.
+inline constexpr unsigned kUuMode = 0664;
+
+struct UuHeader {
+    unsigned mode = 0;
+    std::string name;  // as the begin line carries it; see UuSafeName before using it
+};
+
+struct UuDecoded {
+    UuHeader header;
+    std::string data;
+};
+
+// Writes "begin <mode> <name>", lines of at most 45 bytes, the empty line "`" and "end".
+// Zero sextets are written as "`" rather than a blank, so trailing-blank stripping by mail
+// and editors cannot damage the text. UuError when the name cannot be carried on one line.
+void UuEncodeStream(std::istream& in, std::ostream& out, std::string_view name,
+                    unsigned mode = kUuMode);
+std::string UuEncodeBytes(std::string_view data, std::string_view name, unsigned mode = kUuMode);
+
+// Skips any text before the begin line, then decodes up to the "end" line into out.
+// Blank and "`" are both zero; lines shortened by trailing-blank stripping are accepted.
+// UuError for: no begin line, base64 armour, a character outside the uuencode set, and
+// armour that ends before its "end" line. The header is returned as read.
+UuHeader UuDecodeStream(std::istream& in, std::ostream& out);
+// The same on bytes in memory, with no file in sight: the entry point for fuzzing.
+UuDecoded UuDecodeBytes(std::string_view armour);
+
+// The file name decoded data may be written under: the last component of the begin line's
+// name, cut at "/" and at "\" (armour from other systems carries such paths). A path in the
+// armour never chooses the folder. UuError when no usable name remains ("", ".", "..").
+std::string UuSafeName(std::string_view nameFromBeginLine);
+
+// Armours file into a file beside it with the extension changed to ".asc" (written whole or
+// not at all) and returns that path. The begin line carries the file's base name and 664.
+std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode);
+
+// Decodes the armoured file into folder under UuSafeName of its begin line (replacing a file
+// of that name; written whole or not at all) and returns the full path written.
+std::filesystem::path UUDecode(const std::filesystem::path& armoured,
+                               const std::filesystem::path& folder);
+
+}  // namespace vorn::service

@@ -1,0 +1,102 @@
+// The whole-or-nothing writer: the target appears complete or stays as it was, no leftovers.
+#include "service/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "service/TempDir.h"
+
+namespace vorn::service {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::size_t EntryCount(const fs::path& dir) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporary) {
+    TempDir dir;
+    WriteFile(dir / "t.enc", "old");
+    {
+        AtomicFile out(dir / "t.enc");
+        EXPECT_EQ(out.TemporaryPath().parent_path(), dir.path());
+        out.Write("new ");
+        out.Stream() << "content " << 42;
+        // Nothing shows under the target's name until the commit.
+        EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+        out.Commit();
+    }
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "new content 42");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(AtomicFile, AbandonedWriteKeepsTheOldTargetAndRemovesTheTemporary) {
+    TempDir dir;
+    WriteFile(dir / "t.enc", "old");
+    try {
+        AtomicFile out(dir / "t.enc");
+        out.Write(std::string(200000, 'x'));
+        throw std::runtime_error("work failed half way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+
+    {
+        AtomicFile out(dir / "fresh");
+        out.Write("x");
+    }
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(AtomicFile, ModeIsHonoured) {
+    TempDir dir;
+    WriteFileAtomically(dir / "secret.pky", "k", 0600);
+    EXPECT_EQ(fs::status(dir / "secret.pky").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(AtomicFile, MissingFolderIsAClearError) {
+    TempDir dir;
+    EXPECT_THROW(AtomicFile(dir / "no" / "such" / "file"), fs::filesystem_error);
+}
+
+TEST(AtomicFile, FullDiskRaisesAndLeavesTheOldTarget) {
+    TempDir dir;
+    WriteFile(dir / "t.enc", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            AtomicFile out(dir / "t.enc");
+            out.Write(std::string(300000, 'x'));
+            out.Commit();
+            ::_exit(1);
+        } catch (const fs::filesystem_error& e) {
+            ::_exit(e.code() == std::errc::file_too_large ? 0 : 2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+}  // namespace
+}  // namespace vorn::service

@@ -1,0 +1,284 @@
+// Overwrite lengths, removal, folder deletion without following links, and the free-space fill.
+#include "service/SecureDelete.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "service/TempDir.h"
+
+namespace vorn::service {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+// A recognisable secret of the given length, so a surviving piece of it shows.
+std::string Secret(std::size_t size) {
+    std::string s;
+    while (s.size() < size)
+        s += "SECRET-" + std::to_string(s.size()) + ";";
+    s.resize(size);
+    return s;
+}
+
+struct OverwriteCase {
+    std::size_t size;
+    std::uint64_t shredLength;  // records 0..N
+    std::uint64_t wipeLength;   // records 0..N+2
+};
+
+class OverwriteLengths : public ::testing::TestWithParam<OverwriteCase> {};
+
+TEST_P(OverwriteLengths, ShredCoversRecordsZeroToNAndLeavesNoOriginalByte) {
+    TempDir dir;
+    const auto file = dir / "victim";
+    WriteFile(file, Secret(GetParam().size));
+    EXPECT_EQ(OverwriteForShred(file), GetParam().shredLength);
+    const std::string after = ReadFile(file);
+    EXPECT_EQ(after.size(), GetParam().shredLength);
+    EXPECT_EQ(after.find("SECRET"), std::string::npos);
+}
+
+TEST_P(OverwriteLengths, WipeWritesSpacesOverRecordsZeroToNPlusTwo) {
+    TempDir dir;
+    const auto file = dir / "victim";
+    WriteFile(file, Secret(GetParam().size));
+    EXPECT_EQ(OverwriteForWipe(file), GetParam().wipeLength);
+    EXPECT_EQ(ReadFile(file), std::string(GetParam().wipeLength, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OverwriteLengths,
+                         ::testing::Values(OverwriteCase{0, 256, 768}, OverwriteCase{255, 256, 768},
+                                           OverwriteCase{256, 512, 1024},
+                                           OverwriteCase{300, 512, 1024},
+                                           OverwriteCase{70000, 70144, 70656}));
+
+TEST(Shred, RemovesTheFileAndReportsProgressInBytes) {
+    TempDir dir;
+    const auto file = dir / "victim";
+    WriteFile(file, Secret(300));
+    std::uint64_t last = 0, total = 0;
+    EXPECT_TRUE(Shred(file, [&](std::uint64_t done, std::uint64_t all) {
+        last = done;
+        total = all;
+        return false;  // overwriting ignores a cancel: a half-destroyed file helps nobody
+    }));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(last, 512u);
+    EXPECT_EQ(total, 512u);
+}
+
+TEST(Shred, MissingFileIsNoError) {
+    TempDir dir;
+    EXPECT_TRUE(Shred(dir / "absent"));
+    WipeFile(dir / "absent");
+}
+
+TEST(Shred, ReadOnlyFileIsStillDestroyed) {
+    TempDir dir;
+    const auto file = dir / "readonly";
+    WriteFile(file, Secret(10));
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_TRUE(Shred(file));
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(Shred, LinkIsRemovedAndItsTargetLeftIntact) {
+    TempDir dir;
+    const auto target = dir / "precious";
+    WriteFile(target, "keep me");
+    fs::create_symlink(target, dir / "link");
+    EXPECT_TRUE(Shred(dir / "link"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "link")));
+    EXPECT_EQ(ReadFile(target), "keep me");
+
+    fs::create_symlink(target, dir / "link2");
+    WipeFile(dir / "link2");
+    EXPECT_EQ(ReadFile(target), "keep me");
+}
+
+TEST(Shred, FolderIsRefusedAndKept) {
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    EXPECT_THROW(Shred(dir / "sub"), fs::filesystem_error);
+    EXPECT_THROW(WipeFile(dir / "sub"), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+}
+
+TEST(WipeFile, RemovesTheFile) {
+    TempDir dir;
+    const auto file = dir / "victim";
+    WriteFile(file, Secret(300));
+    WipeFile(file);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// A folder with everything that makes deletion awkward, and a world outside it.
+class DeleteDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = dir / "doomed";
+        outside = dir / "outside";
+        fs::create_directories(root / ".hidden" / "deeper");
+        fs::create_directories(outside);
+        WriteFile(outside / "keep.txt", "outside content");
+        WriteFile(root / "plain.txt", "x");
+        WriteFile(root / "readonly.txt", "y");
+        fs::permissions(root / "readonly.txt", fs::perms::owner_read);
+        WriteFile(root / ".hidden" / "deeper" / "file", "z");
+        fs::create_directories(root / "locked");
+        WriteFile(root / "locked" / "inside", "w");
+        fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        fs::create_directory_symlink(outside, root / "link-to-outside");
+        fs::create_symlink(outside / "keep.txt", root / "link-to-file");
+        fs::create_symlink(dir / "nowhere", root / "dangling");
+    }
+
+    std::vector<std::string> Run(const fs::path& folder) {
+        std::vector<std::string> failures;
+        DeleteDir(folder, [&](const std::string& name) { failures.push_back(name); });
+        return failures;
+    }
+
+    TempDir dir;
+    fs::path root, outside;
+};
+
+TEST_F(DeleteDirTest, RemovesEverythingButNeverFollowsALink) {
+    EXPECT_TRUE(Run(root).empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, FolderGivenAsALinkRemovesOnlyTheLink) {
+    fs::create_directory_symlink(outside, dir / "alias");
+    EXPECT_TRUE(Run(dir / "alias").empty());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, MissingFolderIsNoError) {
+    EXPECT_TRUE(Run(dir / "absent").empty());
+}
+
+TEST_F(DeleteDirTest, AnEntryThatCannotGoIsReportedByFullNameAndTheRestIsRemoved) {
+    // The immutable flag stops even the owner; it needs a file system and rights that allow it.
+    const auto stuck = root / ".hidden" / "stuck";
+    WriteFile(stuck, "s");
+    const int fd = ::open(stuck.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!set) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a file immutable here";
+    }
+    const auto failures = Run(root);
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+
+    EXPECT_EQ(failures, std::vector<std::string>{stuck.string()});
+    EXPECT_TRUE(fs::exists(stuck));
+    EXPECT_FALSE(fs::exists(root / "plain.txt"));
+    EXPECT_FALSE(fs::exists(root / "locked"));
+    EXPECT_FALSE(fs::exists(root / ".hidden" / "deeper"));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST(FillBlock, IsTheFirstThousandDigitsOfTheCountingNumbers) {
+    const std::string& block = FillBlock();
+    ASSERT_EQ(block.size(), 1000u);
+    EXPECT_EQ(block.substr(0, 15), "123456789101112");
+    EXPECT_EQ(block.substr(block.size() - 13), "3663673683693");
+}
+
+TEST(FillFreeSpace, ZeroMegabytesMakesAndRemovesAnEmptyFill) {
+    TempDir dir;
+    const FillResult result = FillFreeSpace(dir.path(), 0);
+    EXPECT_EQ(result.bytesWritten, 0u);
+    EXPECT_FALSE(result.cancelled || result.diskFull);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FillFreeSpace, WritesWholeMillionByteMegabytesOfThePatternThenRemovesTheFile) {
+    TempDir dir;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::vector<std::uintmax_t> sizes;
+    const FillResult result =
+        FillFreeSpace(dir.path(), 3, [&](std::uint64_t done, std::uint64_t total) {
+            seen.emplace_back(done, total);
+            sizes.push_back(fs::file_size(dir / kFillFileName));
+            return true;
+        });
+    EXPECT_EQ(result.bytesWritten, 3'000'000u);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(sizes, (std::vector<std::uintmax_t>{1'000'000, 2'000'000, 3'000'000}));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FillFreeSpace, FillContentIsTheBlockRepeated) {
+    TempDir dir;
+    std::string head;
+    FillFreeSpace(dir.path(), 1, [&](std::uint64_t, std::uint64_t) {
+        head = ReadFile(dir / kFillFileName).substr(0, 3000);
+        return true;
+    });
+    EXPECT_EQ(head, FillBlock() + FillBlock() + FillBlock());
+}
+
+TEST(FillFreeSpace, CancelStopsAndStillRemovesTheFile) {
+    TempDir dir;
+    const FillResult result =
+        FillFreeSpace(dir.path(), 50, [](std::uint64_t done, std::uint64_t) { return done < 2; });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.bytesWritten, 2'000'000u);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FillFreeSpace, FullDiskEndsTheFillAndLeavesNoFillFile) {
+    TempDir dir;
+    // A file size limit in a child process stands in for a full disk.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2'500'000, 2'500'000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            const FillResult r = FillFreeSpace(dir.path(), 10);
+            ::_exit(r.diskFull && r.bytesWritten == 2'500'000 && !r.cancelled ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(FillFreeSpace, LinkPlantedUnderTheFillNameIsNotFollowed) {
+    TempDir dir;
+    WriteFile(dir / "victim", "untouched");
+    fs::create_symlink(dir / "victim", dir / kFillFileName);
+    EXPECT_THROW(FillFreeSpace(dir.path(), 1), fs::filesystem_error);
+    EXPECT_EQ(ReadFile(dir / "victim"), "untouched");
+}
+
+}  // namespace
+}  // namespace vorn::service
