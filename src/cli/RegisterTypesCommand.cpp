@@ -83,7 +83,9 @@ int Run(const std::vector<std::string>& argv) {
     if (!released.empty())
         std::printf("Not registered (settings off):%s\n", released.c_str());
     std::printf("\"Open with\" entry for all files: registered\n");
-    const platform::RefreshReport& refresh = desktop.LastRefresh();
+    // Asked for explicitly, the caches are rebuilt even when no file changed.
+    const platform::RefreshReport refresh =
+        desktop.RefreshRuns() > 0 ? desktop.LastRefresh() : desktop.RefreshDatabases();
     if (!refresh.mimeDatabase)
         std::printf(
             "note: update-mime-database is not installed or failed; the desktop "

@@ -85,6 +85,86 @@ inline void DecryptWords(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, s
     b -= s[0];
 }
 
+// Several independent blocks side by side: one block's rounds are a chain of dependent
+// multiplies and rotations, so interleaving blocks fills the CPU's idle units.
+template <int N>
+struct Lanes {
+    std::uint32_t a[N], b[N], c[N], d[N];
+
+    void Load(const std::uint8_t* p) {
+        for (int j = 0; j < N; ++j, p += 16) {
+            a[j] = Load32(p);
+            b[j] = Load32(p + 4);
+            c[j] = Load32(p + 8);
+            d[j] = Load32(p + 12);
+        }
+    }
+    void Store(std::uint8_t* p) const {
+        for (int j = 0; j < N; ++j, p += 16) {
+            Store32(p, a[j]);
+            Store32(p + 4, b[j]);
+            Store32(p + 8, c[j]);
+            Store32(p + 12, d[j]);
+        }
+    }
+};
+
+template <int N>
+inline void RoundN(std::uint32_t* a, const std::uint32_t* b, std::uint32_t* c,
+                   const std::uint32_t* d, const std::uint32_t* s, int i) {
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j)
+        Round(a[j], b[j], c[j], d[j], s, i);
+}
+
+template <int N>
+inline void InvRoundN(std::uint32_t* a, const std::uint32_t* b, std::uint32_t* c,
+                      const std::uint32_t* d, const std::uint32_t* s, int i) {
+#pragma GCC unroll 8
+    for (int j = 0; j < N; ++j)
+        InvRound(a[j], b[j], c[j], d[j], s, i);
+}
+
+template <int N>
+inline void EncryptLanes(Lanes<N>& x, const std::uint32_t* s) {
+    for (int j = 0; j < N; ++j) {
+        x.b[j] += s[0];
+        x.d[j] += s[1];
+    }
+#pragma GCC unroll 5
+    for (int i = 1; i <= Rc6::kRounds; i += 4) {
+        RoundN<N>(x.a, x.b, x.c, x.d, s, i);
+        RoundN<N>(x.b, x.c, x.d, x.a, s, i + 1);
+        RoundN<N>(x.c, x.d, x.a, x.b, s, i + 2);
+        RoundN<N>(x.d, x.a, x.b, x.c, s, i + 3);
+    }
+    for (int j = 0; j < N; ++j) {
+        x.a[j] += s[2 * Rc6::kRounds + 2];
+        x.c[j] += s[2 * Rc6::kRounds + 3];
+    }
+}
+
+template <int N>
+inline void DecryptLanes(Lanes<N>& x, const std::uint32_t* s) {
+    for (int j = 0; j < N; ++j) {
+        x.c[j] -= s[2 * Rc6::kRounds + 3];
+        x.a[j] -= s[2 * Rc6::kRounds + 2];
+    }
+#pragma GCC unroll 5
+    for (int i = Rc6::kRounds; i >= 1; i -= 4) {
+        InvRoundN<N>(x.d, x.a, x.b, x.c, s, i);
+        InvRoundN<N>(x.c, x.d, x.a, x.b, s, i - 1);
+        InvRoundN<N>(x.b, x.c, x.d, x.a, s, i - 2);
+        InvRoundN<N>(x.a, x.b, x.c, x.d, s, i - 3);
+    }
+    for (int j = 0; j < N; ++j) {
+        x.d[j] -= s[1];
+        x.b[j] -= s[0];
+    }
+}
+
+constexpr int kLanes = 4;
+
 }  // namespace
 
 Rc6::Rc6() {
@@ -165,31 +245,43 @@ void Rc6::EncryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_
 
 void Rc6::DecryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                            std::uint8_t* cv) const {
-    std::uint32_t p0 = Load32(cv), p1 = Load32(cv + 4), p2 = Load32(cv + 8), p3 = Load32(cv + 12);
+    std::uint8_t prev[16 * (kLanes + 1)];
+    std::memcpy(prev, cv, 16);
     const std::uint32_t* s = s_.data();
-    for (std::size_t n = 0; n < blocks; ++n, in += 16, out += 16) {
-        const std::uint32_t c0 = Load32(in), c1 = Load32(in + 4), c2 = Load32(in + 8),
-                            c3 = Load32(in + 12);
-        std::uint32_t a = c0, b = c1, c = c2, d = c3;
-        DecryptWords(a, b, c, d, s);
-        Store32(out, a ^ p0);
-        Store32(out + 4, b ^ p1);
-        Store32(out + 8, c ^ p2);
-        Store32(out + 12, d ^ p3);
-        p0 = c0;
-        p1 = c1;
-        p2 = c2;
-        p3 = c3;
+    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
+        // Keep the ciphertext: in may be out, and it chains into the next group.
+        std::memcpy(prev + 16, in, 16 * kLanes);
+        Lanes<kLanes> x;
+        x.Load(prev + 16);
+        DecryptLanes(x, s);
+        x.Store(out);
+        for (int k = 0; k < 16 * kLanes; ++k)
+            out[k] ^= prev[k];
+        std::memcpy(prev, prev + 16 * kLanes, 16);
     }
-    Store32(cv, p0);
-    Store32(cv + 4, p1);
-    Store32(cv + 8, p2);
-    Store32(cv + 12, p3);
+    for (; blocks != 0; --blocks, in += 16, out += 16) {
+        std::memcpy(prev + 16, in, 16);
+        Lanes<1> x;
+        x.Load(prev + 16);
+        DecryptLanes(x, s);
+        x.Store(out);
+        for (int k = 0; k < 16; ++k)
+            out[k] ^= prev[k];
+        std::memcpy(prev, prev + 16, 16);
+    }
+    std::memcpy(cv, prev, 16);
 }
 
 void Rc6::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
-    for (std::size_t n = 0; n < blocks; ++n)
-        EncryptRaw(in + 16 * n, out + 16 * n);
+    const std::uint32_t* s = s_.data();
+    for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
+        Lanes<kLanes> x;
+        x.Load(in);
+        EncryptLanes(x, s);
+        x.Store(out);
+    }
+    for (; blocks != 0; --blocks, in += 16, out += 16)
+        EncryptRaw(in, out);
 }
 
 bool Rc6::SelfTest() {

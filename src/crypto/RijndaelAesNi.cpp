@@ -97,8 +97,11 @@ VORN_AESNI void CbcEncrypt(const std::uint32_t* rk, const std::uint8_t* in, std:
     const Keys<R> key(rk);
     __m128i c = Load(cv);
     for (std::size_t n = 0; n < blocks; ++n, in += 16, out += 16) {
-        // The plaintext's XOR with the first round key does not wait for the previous block.
-        c = _mm_xor_si128(c, _mm_xor_si128(Load(in), key.k[0]));
+        // The plaintext's XOR with the first round key does not wait for the previous block;
+        // the empty asm keeps the compiler from regrouping it onto the chain.
+        __m128i p = _mm_xor_si128(Load(in), key.k[0]);
+        __asm__("" : "+x"(p));
+        c = _mm_xor_si128(c, p);
 #pragma GCC unroll 14
         for (int r = 1; r < R; ++r)
             c = _mm_aesenc_si128(c, key.k[r]);
@@ -113,25 +116,35 @@ VORN_AESNI void CbcDecrypt(const std::uint32_t* rk, const std::uint8_t* in, std:
                            std::size_t blocks, std::uint8_t* cv) {
     const Keys<R> key(rk);
     __m128i prev = Load(cv);
-    __m128i c[kLanes], x[kLanes], last[kLanes];
+    __m128i x[kLanes];
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
+#pragma GCC unroll 8
         for (int j = 0; j < kLanes; ++j)
-            x[j] = c[j] = Load(in + 16 * j);
-        // aesdeclast XORs its key last, so the chaining XOR rides along in it.
-        last[0] = _mm_xor_si128(key.k[R], prev);
+            x[j] = _mm_xor_si128(Load(in + 16 * j), key.k[0]);
+#pragma GCC unroll 14
+        for (int r = 1; r < R; ++r) {
+#pragma GCC unroll 8
+            for (int j = 0; j < kLanes; ++j)
+                x[j] = _mm_aesdec_si128(x[j], key.k[r]);
+        }
+        // aesdeclast XORs its key last, so the chaining XOR rides along in it. The previous
+        // ciphertexts are read again from the input, which is not overwritten until below.
+        x[0] = _mm_aesdeclast_si128(x[0], _mm_xor_si128(key.k[R], prev));
+#pragma GCC unroll 8
         for (int j = 1; j < kLanes; ++j)
-            last[j] = _mm_xor_si128(key.k[R], c[j - 1]);
-        DecryptLanes<R, kLanes>(key, x, last);
+            x[j] = _mm_aesdeclast_si128(x[j], _mm_xor_si128(key.k[R], Load(in + 16 * (j - 1))));
+        prev = Load(in + 16 * (kLanes - 1));
+#pragma GCC unroll 8
         for (int j = 0; j < kLanes; ++j)
             Store(out + 16 * j, x[j]);
-        prev = c[kLanes - 1];
     }
     for (; blocks != 0; --blocks, in += 16, out += 16) {
-        x[0] = c[0] = Load(in);
-        last[0] = _mm_xor_si128(key.k[R], prev);
-        DecryptLanes<R, 1>(key, x, last);
+        const __m128i c = Load(in);
+        const __m128i last = _mm_xor_si128(key.k[R], prev);
+        x[0] = c;
+        DecryptLanes<R, 1>(key, x, &last);
         Store(out, x[0]);
-        prev = c[0];
+        prev = c;
     }
     Store(cv, prev);
 }

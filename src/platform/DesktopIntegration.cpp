@@ -79,11 +79,11 @@ std::string ReadFileText(const std::string& path) {
     return file.readAll().toStdString();
 }
 
-// Replaces a file atomically; an unchanged file is left as it is.
-void WriteFileText(const std::string& path, const std::string& text) {
+// Replaces a file atomically; an unchanged file is left as it is. True when it changed.
+bool WriteFileText(const std::string& path, const std::string& text) {
     QFile existing(Q(path));
     if (existing.open(QIODevice::ReadOnly) && existing.readAll().toStdString() == text)
-        return;
+        return false;
     existing.close();
     const QString dir = QFileInfo(Q(path)).absolutePath();
     if (!QDir().mkpath(dir))
@@ -95,13 +95,18 @@ void WriteFileText(const std::string& path, const std::string& text) {
         !file.commit())
         throw DesktopIntegrationError("cannot write " + path + ": " +
                                       file.errorString().toStdString());
+    return true;
 }
 
-void RemoveFile(const std::string& path) {
+// True when there was a file to remove.
+bool RemoveFile(const std::string& path) {
     QFile file(Q(path));
-    if (file.exists() && !file.remove())
+    if (!file.exists())
+        return false;
+    if (!file.remove())
         throw DesktopIntegrationError("cannot remove " + path + ": " +
                                       file.errorString().toStdString());
+    return true;
 }
 
 std::string MimePackage(const std::vector<std::string>& extensions) {
@@ -202,15 +207,12 @@ void DesktopIntegration::RegisterFileTypes(
         else
             wanted.erase(ext);
     }
-    WriteFileTypes({wanted.begin(), wanted.end()});
-    Refresh();
+    Refresh(WriteFileTypes({wanted.begin(), wanted.end()}));
 }
 
-void DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensions) {
-    if (extensions.empty())
-        RemoveFile(MimePackagePath());
-    else
-        WriteFileText(MimePackagePath(), MimePackage(extensions));
+bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensions) {
+    bool changed = extensions.empty() ? RemoveFile(MimePackagePath())
+                                      : WriteFileText(MimePackagePath(), MimePackage(extensions));
 
     std::string entry =
         "[Desktop Entry]\n"
@@ -234,30 +236,32 @@ void DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensio
             entry += MimeTypeOf(ext) + ";";
         entry += "\n";
     }
-    WriteFileText(DesktopFilePath(), entry);
+    changed = WriteFileText(DesktopFilePath(), entry) || changed;
+    return changed;
 }
 
 void DesktopIntegration::RegisterContextMenu(bool on) {
+    bool changed = false;
     if (on) {
-        WriteFileText(ContextMenuFilePath(),
-                      "[Desktop Entry]\n"
-                      "Type=Application\n"
-                      "Version=1.0\n"
-                      "Name=Запустить [VORN XP]\n"
-                      "Name[en]=Open with VORN XP\n"
-                      "Exec=" +
-                          QuoteExecArgument(programPath_) +
-                          " %f\n"
-                          "TryExec=" +
-                          EntryValue(programPath_) +
-                          "\n"
-                          "Terminal=false\n"
-                          "NoDisplay=true\n"
-                          "MimeType=application/octet-stream;\n");
+        changed = WriteFileText(ContextMenuFilePath(),
+                                "[Desktop Entry]\n"
+                                "Type=Application\n"
+                                "Version=1.0\n"
+                                "Name=Запустить [VORN XP]\n"
+                                "Name[en]=Open with VORN XP\n"
+                                "Exec=" +
+                                    QuoteExecArgument(programPath_) +
+                                    " %f\n"
+                                    "TryExec=" +
+                                    EntryValue(programPath_) +
+                                    "\n"
+                                    "Terminal=false\n"
+                                    "NoDisplay=true\n"
+                                    "MimeType=application/octet-stream;\n");
     } else {
-        RemoveFile(ContextMenuFilePath());
+        changed = RemoveFile(ContextMenuFilePath());
     }
-    Refresh();
+    Refresh(changed);
 }
 
 bool DesktopIntegration::ContextMenuRegistered() const {
@@ -289,10 +293,10 @@ bool DesktopIntegration::AutostartEnabled() const {
 }
 
 void DesktopIntegration::RemoveDesktopEntries() {
-    RemoveFile(MimePackagePath());
-    RemoveFile(DesktopFilePath());
-    RemoveFile(ContextMenuFilePath());
-    Refresh();
+    bool changed = RemoveFile(MimePackagePath());
+    changed = RemoveFile(DesktopFilePath()) || changed;
+    changed = RemoveFile(ContextMenuFilePath()) || changed;
+    Refresh(changed);
 }
 
 void DesktopIntegration::UnregisterAll() {
@@ -300,9 +304,12 @@ void DesktopIntegration::UnregisterAll() {
     RemoveDesktopEntries();
 }
 
-void DesktopIntegration::Refresh() {
-    if (refreshDatabases_)
-        lastRefresh_ = RefreshDatabases();
+// The caches are rebuilt only after a real change, so registering at every start is cheap.
+void DesktopIntegration::Refresh(bool changed) {
+    if (!changed || !refreshDatabases_)
+        return;
+    lastRefresh_ = RefreshDatabases();
+    ++refreshRuns_;
 }
 
 RefreshReport DesktopIntegration::RefreshDatabases() const {

@@ -78,9 +78,12 @@ class DesktopIntegration {
     // Removes every registration this class writes, autostart included.
     void UnregisterAll();
 
-    // Runs update-mime-database and update-desktop-database where they are installed.
+    // Runs update-mime-database and update-desktop-database where they are installed. The
+    // changes above do so by themselves when they changed a file and refreshing is on.
     RefreshReport RefreshDatabases() const;
     const RefreshReport& LastRefresh() const { return lastRefresh_; }
+    // How often the changes above refreshed the caches.
+    int RefreshRuns() const { return refreshRuns_; }
 
     std::string MimePackagePath() const;
     std::string DesktopFilePath() const;
@@ -88,13 +91,14 @@ class DesktopIntegration {
     std::string AutostartFilePath() const;
 
   private:
-    void WriteFileTypes(const std::vector<std::string>& extensions);
-    void Refresh();
+    bool WriteFileTypes(const std::vector<std::string>& extensions);
+    void Refresh(bool changed);
 
     std::string programPath_;
     DesktopFolders folders_;
     bool refreshDatabases_;
     RefreshReport lastRefresh_;
+    int refreshRuns_ = 0;
 };
 
 // The file types to claim by the RegENC, RegPKY, RegSIG and RegUUE flags (cred always);

@@ -2,11 +2,13 @@
 // MIME package as the desktop's own tools read it.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <string>
 
 #include "platform/DesktopIntegration.h"
@@ -100,6 +102,20 @@ TEST_F(Desktop, RegisteringAgainChangesNothing) {
     EXPECT_EQ(ReadWhole(desktop.MimePackagePath()), package);
     EXPECT_EQ(ReadWhole(desktop.DesktopFilePath()), entry);
     EXPECT_EQ(ReadWhole(desktop.ContextMenuFilePath()), open);
+}
+
+TEST_F(Desktop, CachesAreRebuiltOnlyAfterAChange) {
+    // With the tools absent a refresh still counts; it just finds nothing to run.
+    DesktopIntegration desktop("/opt/vorn-xp", Folders(), true);
+    desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
+    desktop.RegisterContextMenu(true);
+    EXPECT_EQ(desktop.RefreshRuns(), 2);
+    desktop.RegisterFileTypes({{"cred", true}, {"enc", true}});
+    desktop.RegisterContextMenu(true);
+    desktop.RegisterFileType("pky", false);
+    EXPECT_EQ(desktop.RefreshRuns(), 2);
+    desktop.RegisterFileType("pky", true);
+    EXPECT_EQ(desktop.RefreshRuns(), 3);
 }
 
 TEST_F(Desktop, ReleasingTypesKeepsTheOthers) {
@@ -209,6 +225,49 @@ TEST_F(Desktop, MimeToolsRecogniseTheTypes) {
         Contains(typeOf("k.asc", "begin 664 key.pky\n#86)C\n`\nend\n"), "application/x-vorn-asc"));
     EXPECT_FALSE(Contains(typeOf("p.asc", "-----BEGIN PGP SIGNATURE-----\n\nabc\n"),
                           "application/x-vorn-asc"));
+}
+
+// GLib parses the entries as GNOME's file managers do: the program must start from an odd
+// folder and receive the file and the autostart switch as single arguments.
+TEST_F(Desktop, GlibStartsTheProgramFromOddPaths) {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    QProcess probe;
+    probe.start(gio, {"help", "launch"});
+    probe.waitForFinished(10000);
+    if (probe.exitCode() != 0)
+        GTEST_SKIP() << "this gio cannot launch desktop files";
+
+    for (const char* folder : {"plain", "with space", "d$ollar", "back`tick`", "q\"uote\"",
+                               "back\\slash", "Программы"}) {
+        const QString dir = dir_.path() + "/apps/" + QString::fromUtf8(folder);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString program = dir + "/vorn-xp";
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        DesktopIntegration desktop(program.toStdString(), Folders(), false);
+        desktop.RegisterContextMenu(true);
+        desktop.SetAutostart(true);
+        const auto launch = [&](const std::string& entry, const QStringList& files) {
+            QFile::remove(program + ".args");
+            QProcess process;
+            process.start(gio, QStringList{"launch", QString::fromStdString(entry)} + files);
+            process.waitForFinished(10000);
+            for (int i = 0; i < 100 && !QFile::exists(program + ".args"); ++i)
+                QThread::msleep(50);
+            return ReadWhole((program + ".args").toStdString());
+        };
+        EXPECT_EQ(launch(desktop.ContextMenuFilePath(), {dir_.path() + "/my key.pky"}),
+                  (dir_.path() + "/my key.pky\n").toStdString())
+            << folder;
+        EXPECT_EQ(launch(desktop.AutostartFilePath(), {}), "-autostart\n") << folder;
+    }
 }
 
 TEST(DesktopChoices, FollowTheRegistrationFlags) {
