@@ -1,11 +1,14 @@
-// AES-NI kernels: CBC encryption one block after another, everything else eight blocks abreast.
+// AES-NI kernels: CBC encryption one block after another, the rest eight or sixteen abreast.
 #include "crypto/RijndaelAesNi.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 // The functions carry their own target so the rest of the build stays portable; they run
 // only after the CPU check.
 #define VORN_AESNI __attribute__((target("aes,sse4.1")))
+// Two blocks per instruction where the CPU has 256-bit AES (VAES with AVX2).
+#define VORN_VAES __attribute__((target("aes,sse4.1,avx2,vaes")))
 
 namespace vorn::crypto::aesni {
 
@@ -149,6 +152,75 @@ VORN_AESNI void CbcDecrypt(const std::uint32_t* rk, const std::uint8_t* in, std:
     Store(cv, prev);
 }
 
+// VAES needs AVX2 and an OS that saves the 256-bit registers (XCR0 bits 1 and 2).
+bool DetectVaes() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    const bool osxsave = (c & bit_OSXSAVE) != 0, avx = (c & bit_AVX) != 0;
+    if (!osxsave || !avx)
+        return false;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0x6) != 0x6)
+        return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    constexpr unsigned kVaes = 1u << 9;  // CPUID.7.0:ECX
+    return (b & bit_AVX2) != 0 && (c & kVaes) != 0;
+}
+
+bool HasVaes() {
+    static const bool has = DetectVaes();
+    return has;
+}
+
+constexpr int kWideLanes = 8;  // of two blocks each
+constexpr std::size_t kWideBlocks = 2 * kWideLanes;
+
+VORN_VAES inline __m256i Load256(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// CBC decryption sixteen blocks at a time; returns with fewer than sixteen blocks left and
+// the pointers and chaining value moved on, for the 128-bit kernel to finish.
+template <int R>
+VORN_VAES void CbcDecryptWide(const std::uint32_t* rk, const std::uint8_t*& in, std::uint8_t*& out,
+                              std::size_t& blocks, std::uint8_t* cv) {
+    __m256i k[R + 1];
+    for (int i = 0; i <= R; ++i)
+        k[i] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(rk + 4 * i)));
+    __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cv));
+    __m256i x[kWideLanes];
+    for (; blocks >= kWideBlocks;
+         blocks -= kWideBlocks, in += 16 * kWideBlocks, out += 16 * kWideBlocks) {
+#pragma GCC unroll 8
+        for (int j = 0; j < kWideLanes; ++j)
+            x[j] = _mm256_xor_si256(Load256(in + 32 * j), k[0]);
+#pragma GCC unroll 14
+        for (int r = 1; r < R; ++r) {
+#pragma GCC unroll 8
+            for (int j = 0; j < kWideLanes; ++j)
+                x[j] = _mm256_aesdec_epi128(x[j], k[r]);
+        }
+        // Each lane's two blocks chain from the two ciphertexts just before them.
+        const __m256i first =
+            _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), prev);
+        x[0] = _mm256_aesdeclast_epi128(x[0], _mm256_xor_si256(k[R], first));
+#pragma GCC unroll 8
+        for (int j = 1; j < kWideLanes; ++j)
+            x[j] =
+                _mm256_aesdeclast_epi128(x[j], _mm256_xor_si256(k[R], Load256(in + 32 * j - 16)));
+        prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (kWideBlocks - 1)));
+#pragma GCC unroll 8
+        for (int j = 0; j < kWideLanes; ++j)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * j), x[j]);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cv), prev);
+    _mm256_zeroupper();
+}
+
 }  // namespace
 
 void EncryptBlocks(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std::uint8_t* out,
@@ -180,6 +252,14 @@ void EncryptCbc(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std
 
 void DecryptCbc(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std::uint8_t* out,
                 std::size_t blocks, std::uint8_t* cv) {
+    if (blocks >= kWideBlocks && HasVaes()) {
+        if (rounds == 10)
+            CbcDecryptWide<10>(dk, in, out, blocks, cv);
+        else if (rounds == 12)
+            CbcDecryptWide<12>(dk, in, out, blocks, cv);
+        else
+            CbcDecryptWide<14>(dk, in, out, blocks, cv);
+    }
     if (rounds == 10)
         return CbcDecrypt<10>(dk, in, out, blocks, cv);
     if (rounds == 12)
