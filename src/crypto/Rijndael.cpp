@@ -180,7 +180,7 @@ void Rijndael::Wipe() {
 
 void Rijndael::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
     std::uint8_t padded[32] = {};
-    std::memcpy(padded, key, keyBytes);  // keyBytes <= 32: the size was checked
+    if (keyBytes != 0) std::memcpy(padded, key, keyBytes);  // at most 32: the size was checked
     const int nk = keyBytes <= 16 ? 4 : keyBytes <= 24 ? 6 : 8;
     rounds_ = nk + 6;
     const int words = 4 * (rounds_ + 1);

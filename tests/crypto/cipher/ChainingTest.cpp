@@ -166,6 +166,22 @@ TEST_P(ChainingTest, CountBeyondTheSourceEndBehavesAsTheExactCount) {
     }
 }
 
+TEST_P(ChainingTest, CountOfTheLargestSizeStopsAtTheSourceEnd) {
+    // Callers that do not know the length pass the largest count; the end of the source,
+    // not the count, ends the work.
+    std::mt19937 rng(64);
+    const std::string body = RandomText(rng, 3 * 8192 + 5);
+    auto exact = Keyed();
+    std::istringstream s1(body);
+    std::ostringstream o1;
+    exact->EncryptStreamTo(s1, o1, body.size());
+    auto open = Keyed();
+    std::istringstream s2(body);
+    std::ostringstream o2;
+    EXPECT_EQ(open->EncryptStreamTo(s2, o2, UINT64_MAX), body.size());
+    EXPECT_EQ(o1.str(), o2.str());
+}
+
 TEST_P(ChainingTest, ZeroCountReadsAndWritesNothing) {
     auto c = Keyed();
     std::istringstream src("abc");
