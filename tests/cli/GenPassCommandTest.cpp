@@ -17,7 +17,8 @@ TEST(GenPassCommand, LengthWithinBoundsAndCharactersFromHashToO) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         ASSERT_EQ(r.out.size(), c.length + 1);
         EXPECT_EQ(r.out.back(), '\n');
-        for (std::size_t i = 0; i < c.length; ++i) EXPECT_TRUE(r.out[i] >= '#' && r.out[i] <= 'o');
+        for (std::size_t i = 0; i < c.length; ++i)
+            EXPECT_TRUE(r.out[i] >= '#' && r.out[i] <= 'o');
     }
 }
 

@@ -18,7 +18,7 @@ using testing::Slurp;
 using testing::Spit;
 
 class KeyCommand : public ::testing::Test {
-protected:
+  protected:
     // A password file holding the given line.
     QString PasswordFile(const std::string& password) {
         const QString path = home.Path("pw" + QString::number(++files_));
@@ -38,7 +38,7 @@ protected:
 
     VornHome home;
 
-private:
+  private:
     int files_ = 0;
 };
 
@@ -83,8 +83,8 @@ TEST_F(KeyCommand, CreateRefusalsInTheWindowsOrder) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(QFile::exists(key));
     }
-    const VornResult noFile =
-        home.Run({"key", "create", "--name", "n", "--label", "l", "--password-file", PasswordFile("x")});
+    const VornResult noFile = home.Run(
+        {"key", "create", "--name", "n", "--label", "l", "--password-file", PasswordFile("x")});
     EXPECT_EQ(noFile.exitCode, 2);
     // Twelve characters are enough, Cyrillic ones too (one byte each in the key).
     EXPECT_EQ(CreateNamed(key, "пароль123456").exitCode, 0);
@@ -98,7 +98,8 @@ TEST_F(KeyCommand, AnExistingKeyIsOnlyReplacedWithForce) {
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find("--force"), std::string::npos);
     EXPECT_EQ(Slurp(key), first);
-    EXPECT_EQ(Create(key, "another password", {"--name", "n", "--label", "l", "--force"}).exitCode, 0);
+    EXPECT_EQ(Create(key, "another password", {"--name", "n", "--label", "l", "--force"}).exitCode,
+              0);
     EXPECT_EQ(Read(key).fields.password, "another password");
 }
 

@@ -34,8 +34,10 @@ TEST(ShredCommand, RecursiveDestroysTheTreeButNothingALinkPointsTo) {
     Spit(home.Path("tree/.hidden/deeper/f"), "secret");
     Spit(home.Path("tree/ro"), "secret");
     QFile::setPermissions(home.Path("tree/ro"), QFile::ReadOwner);
-    fs::create_directory_symlink(home.Path("outside").toStdString(), home.Path("tree/link").toStdString());
-    fs::create_symlink(home.Path("outside/keep").toStdString(), home.Path("tree/filelink").toStdString());
+    fs::create_directory_symlink(home.Path("outside").toStdString(),
+                                 home.Path("tree/link").toStdString());
+    fs::create_symlink(home.Path("outside/keep").toStdString(),
+                       home.Path("tree/filelink").toStdString());
 
     const VornResult r = home.Run({"shred", "-r", home.Path("tree")});
     EXPECT_EQ(r.exitCode, 0) << r.err;

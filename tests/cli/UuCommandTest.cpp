@@ -16,7 +16,8 @@ using testing::Spit;
 TEST(UuCommand, EncodeThenDecodeGivesTheFileBack) {
     VornHome home;
     std::string data;
-    for (int i = 0; i < 5000; ++i) data.push_back(static_cast<char>(i * 7));
+    for (int i = 0; i < 5000; ++i)
+        data.push_back(static_cast<char>(i * 7));
     Spit(home.Path("c.enc"), data);
     const VornResult enc = home.Run({"uu", "encode", home.Path("c.enc")});
     ASSERT_EQ(enc.exitCode, 0) << enc.err;

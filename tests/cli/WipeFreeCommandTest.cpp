@@ -14,7 +14,8 @@ TEST(WipeFreeCommand, FillsTheGivenFolderAndCleansUp) {
     const VornResult r = home.Run({"wipe-free", "--mb", "2", "--dir", home.Path("disk")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("2 MB of free space overwritten"), std::string::npos) << r.out;
-    EXPECT_TRUE(QDir(home.Path("disk")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(
+        QDir(home.Path("disk")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST(WipeFreeCommand, DefaultFolderIsTheScratchFolder) {
