@@ -96,8 +96,11 @@ void Run() {
     const char* path = crypto::UseShaNi() ? "SHA-NI" : "portable";
     AgainstOpenSsl<crypto::Sha1>(std::string("SHA1 (") + path + ")", "SHA1", buf);
     AgainstOpenSsl<crypto::Sha256>(std::string("SHA256 (") + path + ")", "SHA256", buf);
-    AgainstOpenSsl<crypto::Sha384>("SHA384", "SHA384", buf);
-    AgainstOpenSsl<crypto::Sha512>("SHA512", "SHA512", buf);
+    const char* wide = crypto::Sha512Base::HasAvx512()     ? "AVX-512"
+                       : crypto::hash_detail::CpuHasBmi2() ? "BMI2"
+                                                           : "plain";
+    AgainstOpenSsl<crypto::Sha384>(std::string("SHA384 (") + wide + ")", "SHA384", buf);
+    AgainstOpenSsl<crypto::Sha512>(std::string("SHA512 (") + wide + ")", "SHA512", buf);
     AgainstOpenSsl<crypto::Md5>("MD5", "MD5", buf);
     AgainstOpenSsl<crypto::Md4>("MD4", "MD4", buf);
     AgainstOpenSsl<crypto::Ripemd160>("RipeMD-160", "RIPEMD160", buf);
