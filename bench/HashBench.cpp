@@ -55,15 +55,15 @@ EvpCtx OpenSslDigest(const char* name) {
     return ctx;
 }
 
-// Ours and the peer's measured in turns, twice each, best kept, so that a burst of other
-// work on the machine does not land on one side only.
+// Ours and the peer's measured in turns, four times each, best kept, so that a burst of
+// other work on a shared machine does not land on one side only.
 void Compare(std::string_view label, const std::function<void()>& ours, std::string_view peer,
              const std::function<void()>& theirs) {
     double a = 0, b = 0;
-    for (int round = 0; round < 2; ++round) {
-        a = std::max(a, MegabytesPerSecond(ours, kBuffer, 0.5));
+    for (int round = 0; round < 4; ++round) {
+        a = std::max(a, MegabytesPerSecond(ours, kBuffer, 0.3));
         if (theirs)
-            b = std::max(b, MegabytesPerSecond(theirs, kBuffer, 0.5));
+            b = std::max(b, MegabytesPerSecond(theirs, kBuffer, 0.3));
     }
     PrintThroughput(label, a, peer, b);
 }
