@@ -30,6 +30,26 @@ bool BackgroundTask::IsRunning() {
     return running.load();
 }
 
+void BackgroundTask::RunWithoutWindow(const std::function<void()>& work) {
+    if (running.exchange(true)) throw std::logic_error("Another long operation is running");
+    struct Release {
+        ~Release() { running = false; }
+    } release;
+    std::exception_ptr error;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (error) std::rethrow_exception(error);
+}
+
 void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(const ProgressFn&)>& work,
                                bool cancellable) {
     if (running.exchange(true))

@@ -7,14 +7,15 @@
 #include <type_traits>
 #include <utility>
 
+#include "service/Progress.h"
+
 namespace vorn::shell {
 
 class WaitWindow;
 
-// Long work reports through this: units done so far and the total (0 when unknown).
-// It returns false once the user asked to stop; the work should then end soon, leaving
-// nothing half-written behind.
-using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// Long work reports through the service's callback type: units done so far and the total
+// (0 when unknown); it returns false once the user asked to stop.
+using ProgressFn = service::Progress;
 
 class BackgroundTask {
   public:
@@ -38,6 +39,10 @@ class BackgroundTask {
             return std::move(*result);
         }
     }
+
+    // Runs work on a worker thread while the UI keeps repainting, without the wait window
+    // (the start-up's splash shows its own line); rethrows as Run does.
+    static void RunWithoutWindow(const std::function<void()>& work);
 
     static bool IsRunning();
 
