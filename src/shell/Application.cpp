@@ -22,7 +22,8 @@
 #include "shell/SmallWindows.h"
 #include "shell/WaitWindow.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace names = platform::settings;
 
@@ -267,4 +268,5 @@ bool Application::Shutdown() {
     }
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -12,7 +12,8 @@
 #include "platform/gui/Translations.h"
 #include "service/VornCryptoAPI.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 class MainWindow;
 class SettingsDialog;
@@ -90,4 +91,5 @@ private:
     std::unique_ptr<TipDialog> tips_;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -12,7 +12,8 @@
 
 #include "shell/WaitWindow.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 std::atomic<bool> running{false};
@@ -100,4 +101,5 @@ void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(const 
         std::rethrow_exception(shared->error);
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

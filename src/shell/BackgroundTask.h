@@ -9,7 +9,8 @@
 
 #include "service/Progress.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 class WaitWindow;
 
@@ -51,4 +52,5 @@ class BackgroundTask {
                           bool cancellable);
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -17,7 +17,8 @@
 #include "shell/BuildInfo.h"
 #include "shell/KeyCombination.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace names = platform::settings;
 
@@ -417,4 +418,5 @@ void SettingsDialog::se1Change(int value) {
     se1->setPalette(pal);
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -18,7 +18,8 @@ class SettingsStore;
 class UserInterface;
 }  // namespace vorn::platform
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
@@ -133,4 +134,5 @@ class SettingsDialog : public QDialog {
     std::function<QString()> chooseFolder_;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -13,7 +13,8 @@
 
 #include "shell/AppIcon.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 void Centre(QWidget* w) {
@@ -231,4 +232,5 @@ void TipDialog::NextClick() {
     tip_->setText(tips_[index_]);
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 // Borderless, always on top, centred: a picture and one status line.
 class SplashWindow : public QWidget {
@@ -91,4 +92,5 @@ private:
     int index_ = -1;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn
