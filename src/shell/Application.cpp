@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <atomic>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <atomic>
 
 #include "crypto/Dsa.h"
 #include "crypto/Rsa.h"
@@ -28,7 +28,9 @@ namespace shell {
 namespace names = platform::settings;
 
 namespace {
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
 
 // A failed step ends the sequence; the error travels up as this.
 struct StepFailed {};
@@ -45,10 +47,9 @@ std::uint64_t PhysicalMemoryBytes() {
 const QStringList& ScratchNames() {
     // The original list names two of them on drive C:; here everything lives in the
     // scratch folder. The key-file scratch names are wiped as well, for old leftovers.
-    static const QStringList names = {"$$$$",         "$$$.$$$",      "temp.vorn",
-                                      "temp2.vorn",   "vorn.tmp",     "sfx.exe",
-                                      "Decrypt.vorn", "Encrypt.vorn", "Encrypt.zip",
-                                      "Decrypt.zip",  "temp.vornk",   "vorn.tmpk"};
+    static const QStringList names = {"$$$$",        "$$$.$$$",     "temp.vorn",    "temp2.vorn",
+                                      "vorn.tmp",    "sfx.exe",     "Decrypt.vorn", "Encrypt.vorn",
+                                      "Encrypt.zip", "Decrypt.zip", "temp.vornk",   "vorn.tmpk"};
     return names;
 }
 
@@ -77,7 +78,8 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     settings_->SetHint([this](const QString& text) { main_->Hint(text); });
     settings_->SetAutostart([this] { return desktop_ && desktop_->AutostartEnabled(); },
                             [this](bool on) {
-                                if (desktop_) desktop_->SetAutostart(on);
+                                if (desktop_)
+                                    desktop_->SetAutostart(on);
                             });
     connect(main_.get(), &MainWindow::finished, this, &Application::finished);
 }
@@ -100,7 +102,8 @@ void Application::CreateMainWindow() {
     QStringList lines;
     if (tips.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&tips);
-        while (!in.atEnd()) lines << in.readLine();
+        while (!in.atEnd())
+            lines << in.readLine();
     } else {
         ui_.Message(Utf8(tr("Файл с советами (Tips.txt) не найден!")),
                     platform::MessageIcon::Information);
@@ -156,7 +159,8 @@ void Application::StartupSteps() {
     splash_->SetStatus(tr("Чтение настроек..."));
     settings_->LoadSettings();
 
-    if (settings_->Vector()) Vectors();
+    if (settings_->Vector())
+        Vectors();
 
     splash_->SetStatus(tr("Проверка первого запуска"));
     if (store_.ReadText(names::FirstRun).value_or("") == "1") {
@@ -184,13 +188,16 @@ void Application::StartupSteps() {
 
     FreeSpaceFill(settings_->Acs());
 
-    if (splash_->isVisible()) splash_->hide();
+    if (splash_->isVisible())
+        splash_->hide();
     main_->setWindowTitle("Vorn XP| v " + ProgramVersion());
 
     // Only the exact lower-case endings count, as the file types are registered.
     const QString first = arguments_.size() > 1 ? arguments_.at(1) : QString();
-    if (first.endsWith(".pky")) emit openKeyFileRequested(first);
-    if (first.endsWith(".enc")) emit openContainerRequested(first);
+    if (first.endsWith(".pky"))
+        emit openKeyFileRequested(first);
+    if (first.endsWith(".enc"))
+        emit openContainerRequested(first);
 
     if (settings_->Tip()) {
         tips_->exec();
@@ -227,7 +234,8 @@ void Application::Vectors() {
 }
 
 void Application::FreeSpaceFill(int megabytes) {
-    if (scratchDir_.empty()) return;
+    if (scratchDir_.empty())
+        return;
     std::atomic<std::uint64_t> done{0};
     QTimer tick;
     connect(&tick, &QTimer::timeout, splash_.get(), [&] {
@@ -262,7 +270,8 @@ bool Application::Shutdown() {
         window->close();
         return true;
     } catch (const std::exception& e) {
-        if (window) window->close();
+        if (window)
+            window->close();
         ReportError(e);
         return false;
     }

@@ -28,15 +28,15 @@ const QStringList& ScratchNames();
 
 class Application : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Options {
-        QString tipsFile;         // Tips.txt; empty: the installed one
-        QString languagesDir;     // .qm files; empty: the installed folder
+        QString tipsFile;      // Tips.txt; empty: the installed one
+        QString languagesDir;  // .qm files; empty: the installed folder
         bool refreshDesktopDatabases = true;
     };
 
-    Application(QStringList arguments, platform::SettingsStore& store,
-                platform::UserInterface& ui, Options options);
+    Application(QStringList arguments, platform::SettingsStore& store, platform::UserInterface& ui,
+                Options options);
     ~Application() override;
 
     MainWindow& Main() { return *main_; }
@@ -58,14 +58,14 @@ public:
     // False when a step failed (reported); the program then stays open.
     bool Shutdown();
 
-signals:
+  signals:
     // The shutdown finished; the program should end.
     void finished();
     // A key file or container named on the command line; their dialogs take it.
     void openKeyFileRequested(const QString& path);
     void openContainerRequested(const QString& path);
 
-private:
+  private:
     void CreateMainWindow();
     void ReportError(const std::exception& e);
     void StartupSteps();

@@ -32,7 +32,8 @@ bool BackgroundTask::IsRunning() {
 }
 
 void BackgroundTask::RunWithoutWindow(const std::function<void()>& work) {
-    if (running.exchange(true)) throw std::logic_error("Another long operation is running");
+    if (running.exchange(true))
+        throw std::logic_error("Another long operation is running");
     struct Release {
         ~Release() { running = false; }
     } release;
@@ -48,7 +49,8 @@ void BackgroundTask::RunWithoutWindow(const std::function<void()>& work) {
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
-    if (error) std::rethrow_exception(error);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(const ProgressFn&)>& work,

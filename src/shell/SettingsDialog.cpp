@@ -23,8 +23,12 @@ namespace shell {
 namespace names = platform::settings;
 
 namespace {
-std::string Utf8(const QString& text) { return text.toStdString(); }
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 }  // namespace
 
 SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInterface& ui,
@@ -295,36 +299,41 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 
 void SettingsDialog::FormShow() {
     Label1->setText(ProgramVersion());
-    if (autostartExists_) cb_start->setChecked(autostartExists_());
+    if (autostartExists_)
+        cb_start->setChecked(autostartExists_());
 }
 
 bool SettingsDialog::LoadSettings() {
     // Flags and numbers stop the reading when missing; texts read as empty.
     auto flag = [this](std::string_view name, QCheckBox* box) {
         const std::optional<bool> value = store_.ReadFlag(name);
-        if (value) box->setChecked(*value);
+        if (value)
+            box->setChecked(*value);
         return value.has_value();
     };
     auto text = [this](std::string_view name) {
         return FromUtf8(store_.ReadText(name).value_or(std::string()));
     };
     const bool complete = [&] {
-        if (!flag(names::DefragmentMemory, cb3)) return false;
+        if (!flag(names::DefragmentMemory, cb3))
+            return false;
         fe_k->setText(text(names::DefaultKey));
-        if (!flag(names::RegENC, cb4) || !flag(names::RegPKY, cb5) ||
-            !flag(names::RegSIG, cb6) || !flag(names::RegUUE, cb7) ||
-            !flag(names::Tip, cb_tip) || !flag(names::Vector, vector) ||
-            !flag(names::cb_close, cb_close))
+        if (!flag(names::RegENC, cb4) || !flag(names::RegPKY, cb5) || !flag(names::RegSIG, cb6) ||
+            !flag(names::RegUUE, cb7) || !flag(names::Tip, cb_tip) ||
+            !flag(names::Vector, vector) || !flag(names::cb_close, cb_close))
             return false;
         const std::optional<std::int32_t> hash = store_.ReadNumber(names::Hash);
-        if (!hash) return false;
+        if (!hash)
+            return false;
         SetHashNumber(*hash);
         const std::optional<std::int32_t> acs = store_.ReadNumber(names::ACS);
-        if (!acs) return false;
+        if (!acs)
+            return false;
         se1->setValue(*acs);
         const std::optional<QKeyCombination> alarm = ParseKeyCombination(text(names::Alarm));
         HotKey1->setKeySequence(alarm ? QKeySequence(*alarm) : QKeySequence());
-        if (alarm) emit alarmHotKeyAdded(*alarm);
+        if (alarm)
+            emit alarmHotKeyAdded(*alarm);
         fe1->setText(text(names::AlarmDir));
         return true;
     }();
@@ -345,7 +354,8 @@ void SettingsDialog::SaveSettings() {
     store_.WriteFlag(names::Tip, cb_tip->isChecked());
     store_.WriteFlag(names::Vector, vector->isChecked());
     store_.WriteFlag(names::cb_close, cb_close->isChecked());
-    if (const std::optional<int> hash = HashNumber()) store_.WriteNumber(names::Hash, *hash);
+    if (const std::optional<int> hash = HashNumber())
+        store_.WriteNumber(names::Hash, *hash);
     store_.WriteNumber(names::ACS, se1->value());
     store_.WriteText(names::Alarm, Utf8(AlarmText()));
     store_.WriteText(names::AlarmDir, Utf8(fe1->text()));
@@ -377,8 +387,7 @@ void SettingsDialog::fe1ButtonClick() {
     fe1->setText(chosen);
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
         ui_.Beep();
-        ui_.Message(Utf8(tr("Указанного каталога не существует!")),
-                    platform::MessageIcon::Warning);
+        ui_.Message(Utf8(tr("Указанного каталога не существует!")), platform::MessageIcon::Warning);
         fe1->clear();
     }
 }
@@ -393,13 +402,15 @@ void SettingsDialog::AddClick() {
 }
 
 void SettingsDialog::cb_startClick() {
-    if (!setAutostart_) return;
+    if (!setAutostart_)
+        return;
     try {
         setAutostart_(cb_start->isChecked());
     } catch (const std::exception& e) {
         // The box shows what is really on the disk, not what was wished.
         ui_.Message(e.what(), platform::MessageIcon::Error);
-        if (autostartExists_) cb_start->setChecked(autostartExists_());
+        if (autostartExists_)
+            cb_start->setChecked(autostartExists_());
     }
 }
 

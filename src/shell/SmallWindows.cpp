@@ -117,7 +117,8 @@ void WelcomeWindow::RetranslateUi() {
 }
 
 void WelcomeWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) RetranslateUi();
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
     QDialog::changeEvent(event);
 }
 
@@ -151,7 +152,9 @@ void ShutdownWindow::SetProgress(int percent) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-int ShutdownWindow::Progress() const { return progress_->value(); }
+int ShutdownWindow::Progress() const {
+    return progress_->value();
+}
 
 void ShutdownWindow::ShowCentred() {
     Centre(this);
@@ -209,15 +212,17 @@ void TipDialog::RetranslateUi() {
 }
 
 void TipDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) RetranslateUi();
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
     QDialog::changeEvent(event);
 }
 
 void TipDialog::SetTips(QStringList tips) {
     tips.removeAll(QString());
     tips_ = std::move(tips);
-    index_ = tips_.isEmpty() ? -1 : static_cast<int>(QRandomGenerator::global()->bounded(
-                                         static_cast<quint32>(tips_.size())));
+    index_ = tips_.isEmpty() ? -1
+                             : static_cast<int>(QRandomGenerator::global()->bounded(
+                                   static_cast<quint32>(tips_.size())));
 }
 
 void TipDialog::showEvent(QShowEvent* event) {
@@ -227,7 +232,8 @@ void TipDialog::showEvent(QShowEvent* event) {
 }
 
 void TipDialog::NextClick() {
-    if (tips_.isEmpty()) return;
+    if (tips_.isEmpty())
+        return;
     index_ = (index_ + 1) % static_cast<int>(tips_.size());
     tip_->setText(tips_[index_]);
 }

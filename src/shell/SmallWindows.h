@@ -18,7 +18,7 @@ namespace shell {
 // Borderless, always on top, centred: a picture and one status line.
 class SplashWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit SplashWindow(QWidget* parent = nullptr);
     // Shows text at once, repainting before the caller goes on.
     void SetStatus(const QString& text);
@@ -27,10 +27,10 @@ public:
     const QStringList& History() const { return history_; }
     void ShowCentred();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QLabel* status_;
     QStringList history_;
 };
@@ -38,13 +38,13 @@ private:
 // "Добро пожаловать!": a greeting, the algorithms the system uses, "Продолжить".
 class WelcomeWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WelcomeWindow(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void RetranslateUi();
     QPlainTextEdit* text_;
     QPushButton* continue_;
@@ -53,13 +53,13 @@ private:
 // Borderless box with the shutdown's progress and the current date and time.
 class ShutdownWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ShutdownWindow(QWidget* parent = nullptr);
     void SetProgress(int percent);
     int Progress() const;
     void ShowCentred();
 
-private:
+  private:
     QGroupBox* box_;
     QProgressBar* progress_;
     QLabel* status_;
@@ -68,20 +68,20 @@ private:
 // "Советы на каждый день": one tip at a time from Tips.txt.
 class TipDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TipDialog(QWidget* parent = nullptr);
     void SetTips(QStringList tips);
     bool ShowAtStart() const { return showAtStart_->isChecked(); }
     QString CurrentTip() const { return tip_->text(); }
 
-public slots:
+  public slots:
     void NextClick();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void RetranslateUi();
     QLabel* header_;
     QLabel* tip_;

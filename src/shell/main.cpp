@@ -15,7 +15,7 @@ namespace {
 
 // Errors no handler caught end up here, as a message box; the program goes on running.
 class ReportingApplication : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     vorn::platform::UserInterface* ui = nullptr;
 
@@ -23,7 +23,8 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            if (ui) ui->Message(e.what(), vorn::platform::MessageIcon::Error);
+            if (ui)
+                ui->Message(e.what(), vorn::platform::MessageIcon::Error);
         }
         return false;
     }

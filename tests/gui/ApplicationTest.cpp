@@ -44,9 +44,9 @@ struct ApplicationTest : ::testing::Test {
     }
     // Every flag and number present, so the settings read without the first-run message.
     void Configure() {
-        for (std::string_view flag : {names::DefragmentMemory, names::RegENC, names::RegPKY,
-                                      names::RegSIG, names::RegUUE, names::Tip, names::Vector,
-                                      names::cb_close})
+        for (std::string_view flag :
+             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
+              names::Tip, names::Vector, names::cb_close})
             store.WriteFlag(flag, false);
         store.WriteNumber(names::Hash, 5);
         store.WriteNumber(names::ACS, 3);
@@ -67,8 +67,8 @@ TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBeh
     });
     EXPECT_TRUE(app->Start());
     EXPECT_EQ(shown, QStringList({"TForm12", "TForm7"}));
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{
-                                 "Программа запущена впервые! Запустите модуль настройки."});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Программа запущена впервые! Запустите модуль настройки."});
     EXPECT_EQ(store.ReadText(names::FirstRun), "0");
     EXPECT_EQ(store.ReadText(names::Server), "1");
     for (std::string_view name :
@@ -78,8 +78,7 @@ TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBeh
         EXPECT_TRUE(store.Exists(name)) << name;
     EXPECT_EQ(app->Splash().History().mid(0, 6),
               QStringList({"Запуск...", "Создание VORN API...", "Установка временного каталога",
-                           "Запуск протокола", "Чтение настроек...",
-                           "Проверка первого запуска"}));
+                           "Запуск протокола", "Чтение настроек...", "Проверка первого запуска"}));
     EXPECT_FALSE(app->Splash().isVisible());
     EXPECT_EQ(app->Main().windowTitle(), "Vorn XP| v " + ProgramVersion());
     // The start-up fill leaves nothing behind in the scratch folder.
@@ -101,8 +100,8 @@ TEST_F(ApplicationTest, VectorTextsOnlyWithVectorOn) {
     const QStringList history = app->Splash().History();
     const qsizetype at = history.indexOf("Инициализация векторов...");
     ASSERT_GE(at, 0);
-    EXPECT_EQ(history.mid(at, 3), QStringList({"Инициализация векторов...",
-                                               "Initialize RSA vector...", "DSA..."}));
+    EXPECT_EQ(history.mid(at, 3),
+              QStringList({"Инициализация векторов...", "Initialize RSA vector...", "DSA..."}));
     EXPECT_LT(history.indexOf("Чтение настроек..."), at);
     EXPECT_LT(at, history.indexOf("Проверка первого запуска"));
 }

@@ -88,7 +88,8 @@ TEST_F(SettingsDialogTest, FullStoreIsReadIntoEveryControlAndWrittenBackUnchange
     EXPECT_EQ(dialog.fe1->text(), "/tmp/secret");
 
     platform::MemorySettingsStore before;
-    for (const std::string& name : store.Names()) before.WriteText(name, *store.ReadText(name));
+    for (const std::string& name : store.Names())
+        before.WriteText(name, *store.ReadText(name));
     Close();
     for (const std::string& name : store.Names())
         EXPECT_EQ(store.ReadText(name), before.ReadText(name)) << name;
@@ -99,9 +100,9 @@ TEST_F(SettingsDialogTest, MissingNumberStopsThereAndLaterControlsKeepTheirState
     store.Remove(names::ACS);
     EXPECT_FALSE(dialog.LoadSettings());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kFirstRun});
-    EXPECT_TRUE(dialog.rb2->isChecked());          // read before the gap
-    EXPECT_EQ(dialog.se1->value(), 30);            // the gap itself
-    EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+A");   // after it
+    EXPECT_TRUE(dialog.rb2->isChecked());         // read before the gap
+    EXPECT_EQ(dialog.se1->value(), 30);           // the gap itself
+    EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+A");  // after it
     EXPECT_EQ(dialog.fe1->text(), "");
 }
 

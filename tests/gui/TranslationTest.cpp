@@ -30,9 +30,9 @@ struct TranslationTest : ::testing::Test {
 
     TranslationTest() {
         store.WriteText(names::InstallDir, scratch.path().toStdString());
-        for (std::string_view flag : {names::DefragmentMemory, names::RegENC, names::RegPKY,
-                                      names::RegSIG, names::RegUUE, names::Tip, names::Vector,
-                                      names::cb_close})
+        for (std::string_view flag :
+             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
+              names::Tip, names::Vector, names::cb_close})
             store.WriteFlag(flag, false);
         store.WriteNumber(names::Hash, 5);
         store.WriteNumber(names::ACS, 3);
@@ -44,12 +44,14 @@ struct TranslationTest : ::testing::Test {
         app = std::make_unique<Application>(QStringList{"vorn-xp"}, store, ui, options);
     }
     ~TranslationTest() override {
-        if (app) app->Languages().Switch("Русский");
+        if (app)
+            app->Languages().Switch("Русский");
     }
     // The toolkit posts the change to every window; deliver it before looking.
     QString FileMenuTitle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        return Child<QMenu>(&app->Main(), "File1")->title(); }
+        return Child<QMenu>(&app->Main(), "File1")->title();
+    }
 };
 
 TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice) {

@@ -11,11 +11,16 @@ namespace {
 
 QMessageBox::Icon IconOf(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Plain: return QMessageBox::NoIcon;
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::Warning: return QMessageBox::Warning;
-        case MessageIcon::Error: return QMessageBox::Critical;
-        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::Plain:
+            return QMessageBox::NoIcon;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -37,8 +42,7 @@ QString TitleOr(std::string_view title) {
 
 }  // namespace
 
-void WidgetUserInterface::Message(std::string_view text, MessageIcon icon,
-                                  std::string_view title) {
+void WidgetUserInterface::Message(std::string_view text, MessageIcon icon, std::string_view title) {
     const QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QString caption = TitleOr(title);
     OnUiThread([&] {

@@ -9,7 +9,7 @@
 namespace vorn::platform {
 
 class WidgetUserInterface : public UserInterface {
-public:
+  public:
     // Boxes are centred on parent when it is shown; the application's title otherwise.
     explicit WidgetUserInterface(QWidget* parent = nullptr) : parent_(parent) {}
 
@@ -22,7 +22,7 @@ public:
              std::string_view title = {}) override;
     void Beep() override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };
 
