@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Cp1251.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -46,8 +47,9 @@ class ContainerCommand : public ::testing::Test {
         platform::RecordingUserInterface ui;
         service::VornCryptoAPI api(settings, ui);
         key = root / "me.pky";
-        api.MakeKey(key, "Me", "label", "me@example.org", "example.org", "RSA", "пароль 12345");
-        // The terminal gives UTF-8; the key holds the password as CP1251 bytes.
+        // The key holds its password as CP1251 bytes; the tool converts what it reads (UTF-8).
+        api.MakeKey(key, "Me", "label", "me@example.org", "example.org", "RSA",
+                    platform::EncodeCp1251("пароль 12345"));
         Put(root / "pw.txt", "пароль 12345\n");
         Put(root / "wrong.txt", "пароль 12346\n");
         Put(root / "docs/a.txt", "alpha");

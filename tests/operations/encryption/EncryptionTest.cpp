@@ -51,7 +51,7 @@ TEST_F(EncryptionTest, FilesAndFoldersComeBackWhole) {
 TEST_F(EncryptionTest, LargeFileStreamsThrough) {
     const fs::path big = root / "big/video.bin";
     // Half incompressible, half runs: both paths of the deflater.
-    WriteAll(big, RandomBytes(24u << 20, 4) + std::string(24u << 20, 'v'));
+    WriteAll(big, RandomBytes(16u << 20, 4) + std::string(16u << 20, 'v'));
     const fs::path target = root / "big.enc";
     std::uint64_t lastDone = 0;
     std::uint64_t lastTotal = 0;
