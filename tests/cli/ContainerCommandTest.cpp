@@ -81,8 +81,8 @@ TEST_F(ContainerCommand, RoundTripThroughTheTool) {
     EXPECT_EQ(enc.out.find_first_not_of("0123456789ABCDEF"), 40u);
     EXPECT_TRUE(fs::exists(root / "docs.enc"));  // the default target beside the source
 
-    const Ran dec = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " +
-                         P("out") + " --password-file " + P("pw.txt") + " -q");
+    const Ran dec = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " + P("out") +
+                         " --password-file " + P("pw.txt") + " -q");
     ASSERT_EQ(dec.status, 0) << dec.err;
     EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
     EXPECT_EQ(Slurp(root / "out/sub/b.txt"), "beta");
@@ -124,9 +124,9 @@ TEST_F(ContainerCommand, UsageAndFailures) {
              Case{"decrypt " + P("x.enc") + k + " --password-file " + P("pw.txt"), 2, "-C"},
              Case{"encrypt " + P("missing") + k, 1, "no such file or folder"},
              Case{"encrypt " + P("docs") + " --key " + P("none.pky"), 1, "no key file"},
-             Case{"decrypt " + P("pw.txt") + k + " -C " + P("o") + " --password-file " +
-                      P("pw.txt"),
-                  1, "not made with this key"},
+             Case{
+                 "decrypt " + P("pw.txt") + k + " -C " + P("o") + " --password-file " + P("pw.txt"),
+                 1, "not made with this key"},
          }) {
         SCOPED_TRACE(c.args);
         const Ran r = Vorn(c.args);

@@ -164,8 +164,13 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
         // The container is about to go: what was extracted must be on the disk first.
         options.syncFiles = request.deleteSource;
         options.onEntry = collect;
+        auto twin = [&request] {
+            auto c = std::make_unique<crypto::Rc6>();
+            c->InitFromPassphrase<crypto::Sha1>(request.password);
+            return std::unique_ptr<crypto::BlockCipher>(std::move(c));
+        };
         DecryptBody(
-            *file, cipher,
+            *file, cipher, twin,
             [&](const auto& read) {
                 platform::zip::ExtractZip(read, request.targetFolder, options);
             },

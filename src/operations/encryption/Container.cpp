@@ -181,18 +181,76 @@ std::streamsize ContainerFile::xsgetn(char* s, std::streamsize n) {
 }
 
 void DecryptBody(
-    ContainerFile& file, crypto::Cipher& cipher,
+    ContainerFile& file, crypto::BlockCipher& cipher, const CipherTwin& twin,
     const std::function<void(const std::function<std::size_t(std::uint8_t*, std::size_t)>&)>&
         consume,
     const service::Progress& progress) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;  // a multiple of the block size
+    constexpr std::size_t kBlock = 16;
     BytePipe pipe;
     std::thread producer([&] {
+        std::vector<std::uint8_t> first(kPiece);
+        std::vector<std::uint8_t> second(kPiece);
+        struct Scrub {
+            std::vector<std::uint8_t>& a;
+            std::vector<std::uint8_t>& b;
+            ~Scrub() {
+                crypto::SecureZero(a.data(), a.size());
+                crypto::SecureZero(b.data(), b.size());
+            }
+        } scrub{first, second};
+        auto fill = [&](std::vector<std::uint8_t>& piece) {
+            file.Stream().read(reinterpret_cast<char*>(piece.data()),
+                               static_cast<std::streamsize>(piece.size()));
+            return static_cast<std::size_t>(file.Stream().gcount());
+        };
         try {
-            PipeWriteBuf buf(pipe);
-            std::ostream out(&buf);
-            out.exceptions(std::ios::badbit);
-            // Pieces of 8192 plaintext bytes: after each the watcher may see the count.
-            cipher.DecryptStreamTo(file.Stream(), out, UINT64_MAX);
+            const std::unique_ptr<crypto::BlockCipher> other = twin();
+            for (;;) {
+                const std::size_t n1 = fill(first);
+                const std::size_t n2 = n1 == kPiece ? fill(second) : 0;
+                if (n2 > 0) {
+                    // The second piece chains from the last ciphertext block of the first;
+                    // after it, the chain goes on from its own last whole block.
+                    std::uint8_t chain[kBlock];
+                    std::memcpy(chain, first.data() + n1 - kBlock, kBlock);
+                    std::uint8_t next[kBlock] = {};
+                    if (n2 == kPiece) {
+                        std::memcpy(next, second.data() + n2 - kBlock, kBlock);
+                    }
+                    std::exception_ptr otherError;
+                    std::thread helper([&] {
+                        try {
+                            other->SetIV(chain);
+                            other->Decrypt(second.data(), second.data(), n2);
+                        } catch (...) {
+                            otherError = std::current_exception();
+                        }
+                    });
+                    try {
+                        cipher.Decrypt(first.data(), first.data(), n1);
+                    } catch (...) {
+                        helper.join();
+                        throw;
+                    }
+                    helper.join();
+                    if (otherError) {
+                        std::rethrow_exception(otherError);
+                    }
+                    pipe.Write(first.data(), n1);
+                    pipe.Write(second.data(), n2);
+                    if (n2 < kPiece) {
+                        break;
+                    }
+                    cipher.SetIV(next);
+                } else {
+                    cipher.Decrypt(first.data(), first.data(), n1);
+                    pipe.Write(first.data(), n1);
+                    if (n1 < kPiece) {
+                        break;
+                    }
+                }
+            }
             pipe.Close();
         } catch (const PipeAborted&) {
             pipe.Close();
@@ -230,6 +288,11 @@ ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
     if (header.keyStamp != stamp) {
         return ContainerCheck::WrongKey;
     }
+    auto twin = [&password] {
+        auto c = std::make_unique<crypto::Rc6>();
+        c->InitFromPassphrase<crypto::Sha1>(password);
+        return std::unique_ptr<crypto::BlockCipher>(std::move(c));
+    };
     crypto::Rc6 cipher;
     cipher.InitFromPassphrase<crypto::Sha1>(password);
     auto check = header.checkBlock;
@@ -239,7 +302,7 @@ ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
         return ContainerCheck::WrongPassword;
     }
     try {
-        DecryptBody(file, cipher, [](const auto& read) { platform::zip::TestZip(read); }, {});
+        DecryptBody(file, cipher, twin, [](const auto& read) { platform::zip::TestZip(read); }, {});
     } catch (const std::exception& e) {
         cipher.Wipe();
         if (detail != nullptr) {

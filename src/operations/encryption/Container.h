@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -23,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/Cipher.h"
+#include "crypto/BlockCipher.h"
 #include "service/Progress.h"
 
 namespace vorn::operations {
@@ -112,13 +113,19 @@ class ContainerFile : public std::streambuf {
     std::istream stream_;
 };
 
+// A second cipher object keyed exactly like the body's, for decrypting on two cores.
+using CipherTwin = std::function<std::unique_ptr<crypto::BlockCipher>()>;
+
 // Decrypts the body of `file` (positioned after its header, on `cipher`, which has just
-// decrypted the check block) on a second thread and hands the plain bytes to `consume`,
-// which pulls them through the reader function it is given (0 = end). `progress` sees
-// container bytes read; its "stop" reaches the consumer as OperationCancelled. Errors of
-// either side are rethrown here; the consumer may stop early (it has all it needs).
+// decrypted the check block) on other threads and hands the plain bytes to `consume`,
+// which pulls them through the reader function it is given (0 = end). The result is the
+// one DecryptStreamTo on `cipher` gives: CBC needs only the previous ciphertext block to
+// decrypt a block, so every second piece runs on `twin` from that block, beside the first.
+// `progress` sees container bytes read; its "stop" reaches the consumer as
+// OperationCancelled. Errors of either side are rethrown here; the consumer may stop early
+// (it has all it needs).
 void DecryptBody(
-    ContainerFile& file, crypto::Cipher& cipher,
+    ContainerFile& file, crypto::BlockCipher& cipher, const CipherTwin& twin,
     const std::function<void(const std::function<std::size_t(std::uint8_t*, std::size_t)>&)>&
         consume,
     const service::Progress& progress);

@@ -52,8 +52,8 @@ TEST_F(DecryptionTest, EachCheckHasItsOwnOutcome) {
         {"bad armour", root / "bad.asc", key, password, DecryptOutcome::ArmourError},
         {"empty", root / "empty.enc", key, password, DecryptOutcome::UnmaskError},
         {"other key, same password", container, otherKey, password, DecryptOutcome::WrongKey},
-        {"short source", Altered("short.enc", [](std::string& b) { b.resize(60); }), key,
-         password, DecryptOutcome::WrongKey},
+        {"short source", Altered("short.enc", [](std::string& b) { b.resize(60); }), key, password,
+         DecryptOutcome::WrongKey},
         {"altered check block", Altered("check.enc", [](std::string& b) { b[1 + 4 + 2] ^= 1; }),
          key, password, DecryptOutcome::PasswordMismatch},
     };
@@ -96,13 +96,15 @@ TEST_F(DecryptionTest, CapitalAscIsReadAsAPlainContainer) {
 
 TEST_F(DecryptionTest, TruncatedContainerKeepsWholeEntriesOnly) {
     // Cut inside the second, larger entry.
-    const fs::path cut = Altered("cut.enc", [](std::string& b) { b.resize(b.size() - (1u << 20)); });
+    const fs::path cut =
+        Altered("cut.enc", [](std::string& b) { b.resize(b.size() - (1u << 20)); });
     DecryptRequest r = DecryptTo(cut, root / "out");
     r.deleteSource = true;
     const DecryptResult res = Decrypt(*api, r);
     EXPECT_EQ(res.outcome, DecryptOutcome::DecryptError);
     EXPECT_FALSE(res.detail.empty());
-    EXPECT_EQ(Snapshot(root / "out"), (std::map<std::string, std::string>{{"first.txt", "f:first, small"}}));
+    EXPECT_EQ(Snapshot(root / "out"),
+              (std::map<std::string, std::string>{{"first.txt", "f:first, small"}}));
     EXPECT_EQ(res.extracted.files, 1u);
     EXPECT_TRUE(fs::exists(cut));
     EXPECT_FALSE(res.sourceDestroyed);
@@ -157,8 +159,8 @@ TEST_F(DecryptionTest, HostileArchiveWritesNothingOutsideTheTarget) {
     const DecryptResult res = Decrypt(*api, r);
     EXPECT_EQ(res.outcome, DecryptOutcome::Done) << res.detail;
     EXPECT_EQ(res.extracted.refused.size(), 3u);
-    EXPECT_EQ(Snapshot(root / "box"), (std::map<std::string, std::string>{
-                                          {"target", "d"}, {"target/good.txt", "f:good"}}));
+    EXPECT_EQ(Snapshot(root / "box"),
+              (std::map<std::string, std::string>{{"target", "d"}, {"target/good.txt", "f:good"}}));
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(root / "evil2.txt"));
     // Refused entries live on only in the container, so it is kept.

@@ -25,9 +25,10 @@ TEST_F(EncryptionTest, FilesAndFoldersComeBackWhole) {
         fs::path source;
         std::map<std::string, std::string> expected;
     };
-    for (const Case& c : {Case{"folder", tree, Snapshot(tree)},
-                          Case{"file", single, {{"report.pdf", Snapshot(single.parent_path())["report.pdf"]}}},
-                          Case{"empty file", empty, {{"empty.txt", "f:"}}}}) {
+    for (const Case& c :
+         {Case{"folder", tree, Snapshot(tree)},
+          Case{"file", single, {{"report.pdf", Snapshot(single.parent_path())["report.pdf"]}}},
+          Case{"empty file", empty, {{"empty.txt", "f:"}}}}) {
         SCOPED_TRACE(c.label);
         const fs::path target = root / (std::string(c.label) + ".enc");
         const EncryptResult enc = Encrypt(*api, EncryptTo(c.source, target));
@@ -160,11 +161,11 @@ TEST_F(EncryptionTest, FieldsAreCheckedInOrder) {
         EncryptOutcome expected;
     };
     const fs::path t = root / "t.enc";
-    for (const Case& c : {Case{"", "", "", EncryptOutcome::NoSource},
-                          Case{src, "", "", EncryptOutcome::NoKey},
-                          Case{src, key, "", EncryptOutcome::NoTarget},
-                          Case{src, root / "none.pky", t, EncryptOutcome::KeyFileMissing},
-                          Case{root / "none.txt", key, t, EncryptOutcome::Failed}}) {
+    for (const Case& c :
+         {Case{"", "", "", EncryptOutcome::NoSource}, Case{src, "", "", EncryptOutcome::NoKey},
+          Case{src, key, "", EncryptOutcome::NoTarget},
+          Case{src, root / "none.pky", t, EncryptOutcome::KeyFileMissing},
+          Case{root / "none.txt", key, t, EncryptOutcome::Failed}}) {
         EncryptRequest r;
         r.source = c.source;
         r.keyFile = c.keyFile;
@@ -189,10 +190,10 @@ TEST_F(EncryptionTest, BadKeysAndTargetsWriteNothing) {
         fs::path target;
         EncryptOutcome expected;
     };
-    for (const Case& c : {Case{"short key", shortKey, root / "out.enc", EncryptOutcome::Failed},
-                          Case{"damaged key", damagedKey, root / "out.enc", EncryptOutcome::DamagedKey},
-                          Case{"target inside source", key, tree / "nested/out.enc",
-                               EncryptOutcome::Failed}}) {
+    for (const Case& c :
+         {Case{"short key", shortKey, root / "out.enc", EncryptOutcome::Failed},
+          Case{"damaged key", damagedKey, root / "out.enc", EncryptOutcome::DamagedKey},
+          Case{"target inside source", key, tree / "nested/out.enc", EncryptOutcome::Failed}}) {
         SCOPED_TRACE(c.label);
         EncryptRequest r = EncryptTo(tree, c.target);
         r.keyFile = c.keyFile;
