@@ -263,12 +263,12 @@ struct ZipWriter::Impl {
         const bool store =
             options.level > 0 && options.storeIncompressible &&
             LooksIncompressible(f.fd, static_cast<std::uint64_t>(st.st_size), buffer);
-        if (store) {
-            SetOption("compression", "store");
+        if (store && archive_write_zip_set_compression_store(a) != ARCHIVE_OK) {
+            Fail("cannot store " + name);
         }
         WriteHeader(g.e, name);
-        if (store) {
-            SetOption("compression", "deflate");
+        if (store && archive_write_zip_set_compression_deflate(a) != ARCHIVE_OK) {
+            Fail("cannot pack " + name);
         }
         std::uint64_t total = 0;
         for (;;) {
