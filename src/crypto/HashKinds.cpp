@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "crypto/Haval.h"
+#include "crypto/Md4.h"
 #include "crypto/Md5.h"
+#include "crypto/Ripemd128.h"
+#include "crypto/Ripemd160.h"
 #include "crypto/Sha1.h"
 #include "crypto/Sha256.h"
 #include "crypto/Sha384.h"
 #include "crypto/Sha512.h"
+#include "crypto/Tiger.h"
 
 namespace vorn::crypto {
 
@@ -32,9 +37,11 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 const std::vector<const HashKind*>& AllHashKinds() {
     static const std::vector<const HashKind*> kinds = [] {
-        std::vector<const HashKind*> v{&HashKindOf<Md5>(), &HashKindOf<Sha1>(),
-                                       &HashKindOf<Sha256>(), &HashKindOf<Sha384>(),
-                                       &HashKindOf<Sha512>()};
+        std::vector<const HashKind*> v{&HashKindOf<Haval>(),     &HashKindOf<Md4>(),
+                                       &HashKindOf<Md5>(),       &HashKindOf<Ripemd128>(),
+                                       &HashKindOf<Ripemd160>(), &HashKindOf<Sha1>(),
+                                       &HashKindOf<Sha256>(),    &HashKindOf<Sha384>(),
+                                       &HashKindOf<Sha512>(),    &HashKindOf<Tiger>()};
         std::sort(v.begin(), v.end(), [](const HashKind* a, const HashKind* b) {
             return LessIgnoringCase(a->algorithm, b->algorithm);
         });

@@ -2,9 +2,10 @@
 #include "platform/SettingsStore.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <stdexcept>
 
 #include "platform/SettingNames.h"
+#include "platform/XdgPaths.h"
 
 namespace vorn::platform {
 
@@ -12,14 +13,6 @@ namespace {
 
 std::string Quoted(std::string_view name) {
     return "\"" + std::string(name) + "\"";
-}
-
-// An XDG base directory variable counts only when it holds an absolute path.
-std::optional<std::string> AbsoluteEnv(const char* variable) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || value[0] != '/')
-        return std::nullopt;
-    return std::string(value);
 }
 
 }  // namespace
@@ -106,35 +99,17 @@ void MemorySettingsStore::WriteRaw(std::string_view name, std::string_view value
 }
 
 std::string UserSettingsPath() {
-    std::string base;
-    if (auto config = AbsoluteEnv("XDG_CONFIG_HOME")) {
-        base = *config;
-    } else if (auto home = AbsoluteEnv("HOME")) {
-        base = *home + "/.config";
-    } else {
-        throw SettingsError(
-            "cannot find the settings folder: neither XDG_CONFIG_HOME nor HOME "
-            "is set to an absolute path");
+    try {
+        return ConfigHome() + "/vorn-xp/vorn.conf";
+    } catch (const std::runtime_error& e) {
+        throw SettingsError(e.what());
     }
-    return base + "/vorn-xp/vorn.conf";
 }
 
 std::vector<std::string> SystemSettingsPaths() {
-    std::string dirs = "/etc/xdg";
-    if (const char* value = std::getenv("XDG_CONFIG_DIRS"); value != nullptr && value[0] != '\0')
-        dirs = value;
     std::vector<std::string> paths;
-    std::string_view rest = dirs;
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        std::string_view dir = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (dir.empty() || dir.front() != '/')
-            continue;
-        while (dir.size() > 1 && dir.back() == '/')
-            dir.remove_suffix(1);
-        paths.push_back(std::string(dir) + "/vorn-xp/vorn.conf");
-    }
+    for (const std::string& dir : ConfigDirs())
+        paths.push_back(dir + "/vorn-xp/vorn.conf");
     return paths;
 }
 

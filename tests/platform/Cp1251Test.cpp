@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Cp1251.h"
+#include "platform/Cp1251Qt.h"
 
 namespace vorn::platform {
 namespace {
@@ -91,6 +92,13 @@ TEST(Cp1251, RefusesBrokenUtf8) {
 TEST(Cp1251, LossyModeMarksEachMissingCharacter) {
     EXPECT_EQ(EncodeCp1251Lossy("a\xC3\xA9\xE4\xB8\xAD\xD0\xAF"), "a??\xDF");
     EXPECT_EQ(EncodeCp1251Lossy("\xC3"), "?");
+}
+
+TEST(Cp1251, QStringSideAgrees) {
+    const QString text = QString::fromUtf8("Пароль Ёё №1");
+    EXPECT_EQ(ToCp1251(text).toStdString(), EncodeCp1251(text.toStdString()));
+    EXPECT_EQ(FromCp1251(ToCp1251(text)), text);
+    EXPECT_THROW(ToCp1251(QString::fromUtf8("caf\xC3\xA9")), Cp1251Error);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/EnvGuard.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 
@@ -222,28 +223,6 @@ TEST_F(IniStore, FailedWriteIsReportedAndNotRemembered) {
     EXPECT_THROW(store->WriteText("Server", "1"), SettingsError);
     EXPECT_FALSE(store->Exists("Server"));
 }
-
-// Keeps the XDG variables of the test run intact around a case that changes them.
-class EnvGuard {
-  public:
-    explicit EnvGuard(std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-        }
-    }
-    ~EnvGuard() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-            else
-                ::unsetenv(name);
-        }
-    }
-
-  private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 TEST(SettingsPaths, FollowTheXdgVariables) {
     EnvGuard guard{"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"};

@@ -17,12 +17,14 @@ struct Case {
     bool portable;
 };
 
+// SHA-1 and SHA-256 have a hardware path beside the portable one; both are checked.
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    for (const HashKind* k : AllHashKinds())
-        if (!OracleName(k->id).empty())
-            for (bool portable : {false, true})
-                cases.push_back({k, portable});
+    for (const HashKind* k : AllHashKinds()) {
+        if (OracleName(k->id).empty()) continue;
+        cases.push_back({k, false});
+        if (k->id == Sha1::kId || k->id == Sha256::kId) cases.push_back({k, true});
+    }
     return cases;
 }
 

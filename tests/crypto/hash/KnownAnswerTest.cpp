@@ -1,6 +1,7 @@
 // Published test vectors and the fixed identity of every hash kind.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "crypto/HashKinds.h"
@@ -69,6 +70,40 @@ const std::vector<Vector>& Vectors() {
         {16, "abcdefghijklmnopqrstuvwxyz", 1, "c3fcd3d76192e4007dfb496cca67e13b"},
         {16, kAlnum, 1, "d174ab98d277d9f5a5611c2c9f419d9f"},
         {16, kDigits, 8, "57edf4a22be3c955ac49da2e2107b67a"},
+        // MD4, RFC 1320 appendix A.5
+        {17, "", 1, "31d6cfe0d16ae931b73c59d7e0c089c0"},
+        {17, "a", 1, "bde52cb31de33e46245e05fbdbd6fb24"},
+        {17, "abc", 1, "a448017aaf21d8525fc10ae87aa6729d"},
+        {17, "message digest", 1, "d9130a8164549fe818874806e1c7014b"},
+        {17, "abcdefghijklmnopqrstuvwxyz", 1, "d79e1c308aa5bbcdeea8ed63df412da9"},
+        {17, kAlnum, 1, "043f8582f241db351ce627e153e7f0e4"},
+        {17, kDigits, 8, "e33b4ddc9c38f2199c3e7b164fcc0536"},
+        // RIPEMD-160 and RIPEMD-128, the authors' test values
+        {10, "", 1, "9c1185a5c5e9fc54612808977ee8f548b2258d31"},
+        {10, "a", 1, "0bdc9d2d256b3ee9daae347be6f4dc835a467ffe"},
+        {10, "abc", 1, "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
+        {10, "message digest", 1, "5d0689ef49d2fae572b881b123a85ffa21595f36"},
+        {10, "abcdefghijklmnopqrstuvwxyz", 1, "f71c27109c692c1b56bbdceb5b9d2865b3708dbc"},
+        {10, "a", 1000000, "52783243c1697bdbe16d37f97f68f08325dc1528"},
+        {27, "", 1, "cdf26213a150dc3ecb610f18f6b38b46"},
+        {27, "a", 1, "86be7afa339d0fc7cfc785e72f578d33"},
+        {27, "abc", 1, "c14a12199c66e4ba84636b0f69144c77"},
+        {27, "message digest", 1, "9e327b3d6e523062afc1132d7df9d1b8"},
+        {27, "abcdefghijklmnopqrstuvwxyz", 1, "fd2aa607f71dc8f510714922b371834e"},
+        {27, "a", 1000000, "4a7f5723f954eba1216c9d8f6320431f"},
+        // Tiger (1996, padding byte 0x01), the authors' test values
+        {18, "", 1, "3293ac630c13f0245f92bbb1766e16167a4e58492dde73f3"},
+        {18, "abc", 1, "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93"},
+        {18, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-", 1,
+         "f71c8583902afb879edfe610f82c0d4786a3a534504486b5"},
+        {18, "Tiger - A Fast New Hash Function, by Ross Anderson and Eli Biham", 1,
+         "8a866829040a410c729ad23f5ada711603b3cdd357e4c15e"},
+        // HAVAL, 5 passes, 256 bits
+        {14, "", 1, "be417bb4dd5cfb76c7126f4f8eeb1553a449039307b1a3cd451dbfdc0fbbe330"},
+        {14, "a", 1, "de8fd5ee72a5e4265af0a756f4e1a1f65c9b2b2f47cf17ecf0d1b88679a3e22f"},
+        {14, "abcdefghijklmnopqrstuvwxyz", 1,
+         "c9c7d8afa159fd9e965cb83ff5ee6f58aeda352c0eff005548153a61551c38ee"},
+        {14, kAlnum, 1, "b45cb6e62f2b1320e4f8f1b0b273d45add47c321fd23999dcf403ac37636d963"},
     };
     return v;
 }
@@ -150,6 +185,39 @@ TEST(HashDigestText, IsUpperCaseHexInDigestOrder) {
     const std::uint8_t bytes[] = {0x00, 0x0f, 0xa5, 0xff};
     EXPECT_EQ(HexDigest(bytes, sizeof bytes), "000FA5FF");
     EXPECT_EQ(HexDigest(bytes, 0), "");
+}
+
+}  // namespace
+}  // namespace vorn::crypto::test
+
+namespace vorn::crypto::test {
+namespace {
+
+// No oracle library has HAVAL; these digests around its 118-byte threshold come from a
+// separate model of the algorithm that matches every published HAVAL vector above.
+TEST(HavalPadding, ThresholdLengthsWholeAndByteByByte) {
+    const struct {
+        std::size_t length;
+        std::string_view digest;
+    } cases[] = {
+        {117, "8f71e2c36b97fe3f1a45f9cc71d46e3a49baba0f8e96948bb9f45959960920a1"},
+        {118, "22093f3820b37dd36b552f16956823df4e154e2510585595e3235741b82d478a"},
+        {119, "f322bd9eba31ff04619f57c1e2e25c2a5dc7d3c2cb51b77d72cdffcaaf362ba7"},
+        {127, "6b8d987a4db65983f1151c8424d560b6b759fcf9e18ba0645f6769680f88364c"},
+        {128, "308a7faf254e964afab17776be9004978c991379d96f78113b64732429f51ba9"},
+        {245, "3d55763a04930e7ef8d49ce7ad5ef99cc5e23f88603b4d43a681c93476858a4b"},
+        {246, "f89c5d9bafee75c9c990240f179f7dce496fe7fe732c318b517a162d0cfea475"},
+    };
+    const HashKind* haval = FindHashKind(14);
+    ASSERT_NE(haval, nullptr);
+    std::mt19937_64 rng(3);
+    for (const auto& c : cases) {
+        Bytes message(c.length);
+        for (std::size_t i = 0; i < c.length; ++i)
+            message[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        EXPECT_EQ(LowerHex(OurDigest(*haval, message)), c.digest) << c.length;
+        EXPECT_EQ(LowerHex(OurDigestSplit(*haval, message, rng, 1)), c.digest) << c.length;
+    }
 }
 
 }  // namespace

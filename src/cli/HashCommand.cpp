@@ -1,0 +1,149 @@
+// `vorn hash`: file digests under any of the ten hash kinds, as the hashing module writes them.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "crypto/Haval.h"
+#include "crypto/Md4.h"
+#include "crypto/Md5.h"
+#include "crypto/Ripemd128.h"
+#include "crypto/Ripemd160.h"
+#include "crypto/Sha1.h"
+#include "crypto/Sha256.h"
+#include "crypto/Sha384.h"
+#include "crypto/Sha512.h"
+#include "crypto/Tiger.h"
+#include "operations/hashing/HashingModule.h"
+
+namespace vorn::cli {
+namespace {
+
+struct Name {
+    std::string_view name;
+    int kindId;
+};
+
+// Short names for the command line; the output still uses each kind's own name.
+constexpr Name kNames[] = {
+    {"md4", crypto::Md4::kId},          {"md5", crypto::Md5::kId},
+    {"sha1", crypto::Sha1::kId},        {"sha256", crypto::Sha256::kId},
+    {"sha384", crypto::Sha384::kId},    {"sha512", crypto::Sha512::kId},
+    {"rmd128", crypto::Ripemd128::kId}, {"rmd160", crypto::Ripemd160::kId},
+    {"tiger", crypto::Tiger::kId},      {"haval", crypto::Haval::kId},
+};
+
+constexpr std::string_view kUsage =
+    "Usage: vorn hash [-a NAME[,NAME...] | --all] FILE...\n"
+    "Prints the digest of each FILE, one line per algorithm, as \"<Algorithm>: <HEX>\".\n"
+    "Lines follow the hashing module's order whatever the order of the names; with more\n"
+    "than one FILE each file's lines come under a \"== FILE\" line. FILE - reads standard\n"
+    "input. Each file is read once, in constant memory, whatever the number of algorithms.\n"
+    "\n"
+    "Options:\n"
+    "  -a, --algorithm NAME[,NAME...]  algorithms to use (default sha1):\n"
+    "                                  md4 md5 sha1 sha256 sha384 sha512 rmd128 rmd160\n"
+    "                                  tiger haval\n"
+    "      --all                       all ten algorithms\n"
+    "  -h, --help                      this help\n"
+    "\n"
+    "Exit status: 0 every file hashed, 1 a file was missing or unreadable (the others are\n"
+    "still hashed), 2 bad usage.\n";
+
+int KindIdOf(std::string_view name) {
+    for (const Name& n : kNames)
+        if (n.name == name)
+            return n.kindId;
+    std::string known;
+    for (const Name& n : kNames)
+        known += (known.empty() ? "" : " ") + std::string(n.name);
+    throw UsageError("unknown algorithm '" + std::string(name) + "' (known: " + known + ")");
+}
+
+void Choose(operations::HashingModule& module, const std::string& list) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = std::string_view(list).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (name.empty())
+            throw UsageError("empty algorithm name in '" + list + "'");
+        module.SetChecked(module.LineOf(KindIdOf(name)), true);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+}
+
+int Run(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return kExitOk;
+    }
+    const bool all = args.Flag("--all");
+    const std::optional<std::string> names = args.Value("--algorithm", "-a");
+    const std::vector<std::string> files = args.Positionals();
+    if (all && names)
+        throw UsageError("use either -a or --all, not both");
+    if (files.empty())
+        throw UsageError("no file given");
+
+    operations::HashingModule module;
+    if (all)
+        module.CheckAll(true);
+    else
+        Choose(module, names.value_or("sha1"));
+
+    int status = kExitOk;
+    std::size_t stdinUses = 0;
+    for (const std::string& file : files) {
+        operations::HashingResult result;
+        if (file == "-") {
+            // Standard input can be read only once; a second "-" would hash nothing.
+            if (stdinUses++ > 0) {
+                std::fprintf(stderr, "vorn hash: -: standard input was already read\n");
+                status = kExitFailure;
+                continue;
+            }
+            result = module.HashStream(std::cin, 0);
+        } else {
+            result = module.HashFile(file);
+        }
+        switch (result.outcome) {
+            case operations::HashingOutcome::kDone:
+                break;
+            case operations::HashingOutcome::kFileMissing:
+                std::fprintf(stderr, "vorn hash: %s: %s\n", file.c_str(),
+                             std::filesystem::is_directory(file) ? "is a folder, not a file"
+                                                                 : "no such file");
+                status = kExitFailure;
+                continue;
+            case operations::HashingOutcome::kAccessError:
+            case operations::HashingOutcome::kCancelled:
+                std::fprintf(stderr, "vorn hash: %s: cannot read: %s\n", file.c_str(),
+                             result.detail.c_str());
+                status = kExitFailure;
+                continue;
+        }
+        if (files.size() > 1)
+            std::printf("== %s\n", file.c_str());
+        for (const std::string& line : result.lines)
+            std::printf("%s\n", line.c_str());
+    }
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "vorn hash: cannot write the output\n");
+        return kExitFailure;
+    }
+    return status;
+}
+
+const CommandRegistration kRegistration({"hash", "digest files under any of ten hash algorithms",
+                                         &Run});
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,256 @@
+// `vorn key`: create a personal key, check its password, export and import it.
+#include "cli/KeyCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/ConsoleUserInterface.h"
+#include "cli/Secret.h"
+#include "crypto/Wipe.h"
+#include "platform/Cp1251.h"
+#include "platform/SettingsStore.h"
+#include "service/KeyFile.h"
+#include "service/UuCodec.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<KeySubcommand>& Registry() {
+    static std::vector<KeySubcommand> subcommands;
+    return subcommands;
+}
+
+constexpr std::size_t kMinimumPasswordLength = 12;
+
+// A text that goes into the key file: exact CP1251, or a clear error naming the character.
+std::string ToKeyText(std::string_view what, const std::string& utf8) {
+    try {
+        return platform::EncodeCp1251(utf8);
+    } catch (const platform::Cp1251Error& e) {
+        throw std::runtime_error(std::string(what) + ": " + e.what());
+    }
+}
+
+// Wipes a secret when the scope ends, whichever way it ends.
+struct WipeOnExit {
+    std::string& secret;
+    ~WipeOnExit() { crypto::SecureClear(secret); }
+};
+
+int Create(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn key create -o FILE.pky --name NAME --label LABEL [--email E] [--www W]\n"
+            "                       [--force] [--password-file F | --password-fd N]\n"
+            "Creates a personal key file holding the owner's data and the key's password.\n"
+            "The password is asked twice on the terminal without echo, or taken from the first\n"
+            "line of a file or descriptor; it must have at least 12 characters. An empty e-mail\n"
+            "or web address is filled with the built-in contact values. An existing file is only\n"
+            "replaced with --force: every container made with the old key needs that key.\n");
+        return kExitOk;
+    }
+    const SecretSource secretSource = SecretSource::FromArgs(args);
+    const std::string name = args.Value("--name").value_or("");
+    const std::string label = args.Value("--label").value_or("");
+    std::string email = args.Value("--email").value_or("");
+    std::string www = args.Value("--www").value_or("");
+    const std::string output = args.Value("--output", "-o").value_or("");
+    const bool force = args.Flag("--force", "-f");
+    if (!args.Positionals().empty())
+        throw UsageError("unexpected argument " + args.Positionals()[0]);
+
+    // The order of the key creation window's checks, with their meaning.
+    if (name.empty())
+        throw UsageError("enter the owner's name (--name)");
+    if (label.empty())
+        throw UsageError("enter a label for the key (--label)");
+    auto settings = platform::OpenUserSettings();
+    if (email.empty())
+        email = service::DefaultContactEmail(*settings);
+    if (www.empty())
+        www = service::DefaultContactWww(*settings);
+    if (output.empty())
+        throw UsageError("name the key file to create (-o FILE.pky)");
+    if (!force && fs::exists(fs::symlink_status(output)))
+        throw std::runtime_error(output +
+                                 " exists; containers made with it would be lost with it. "
+                                 "Use --force to replace it.");
+
+    std::string password = ReadSecret(secretSource, "Password for the new key: ");
+    WipeOnExit wipePassword{password};
+    if (SecretFromTerminal(secretSource)) {
+        std::string again = ReadSecret(secretSource, "Repeat the password: ");
+        WipeOnExit wipeAgain{again};
+        if (password.empty() || again.empty())
+            throw std::runtime_error("no password given");
+        if (password != again)
+            throw std::runtime_error(
+                "the passwords do not match; check what you typed and try again");
+    }
+    if (password.empty())
+        throw std::runtime_error("no password given");
+    std::string passwordBytes = ToKeyText("password", password);
+    WipeOnExit wipeBytes{passwordBytes};
+    if (passwordBytes.size() < kMinimumPasswordLength)
+        throw std::runtime_error("the password is too short: it needs at least 12 characters");
+
+    ConsoleUserInterface ui;
+    service::VornCryptoAPI api(*settings, ui);
+    const std::string report = api.MakeKey(
+        output, ToKeyText("owner's name", name), ToKeyText("key label", label),
+        ToKeyText("e-mail address", email), ToKeyText("web address", www), "RSA", passwordBytes);
+    std::printf("%s %s\n", report.c_str(), output.c_str());
+    return kExitOk;
+}
+
+int PasswordCheck(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn key password-check KEY.pky [--password-file F | --password-fd N]\n"
+            "Asks for a password and tells whether it is the key's own (exit 0) or not (exit "
+            "1).\n");
+        return kExitOk;
+    }
+    const SecretSource secretSource = SecretSource::FromArgs(args);
+    const auto files = args.Positionals();
+    if (files.size() != 1)
+        throw UsageError("name one key file");
+    if (!fs::exists(files[0]))
+        throw std::runtime_error("no key file " + files[0]);
+
+    std::string typed = ReadSecret(secretSource, "Password: ");
+    WipeOnExit wipeTyped{typed};
+    std::string typedBytes = ToKeyText("password", typed);
+    WipeOnExit wipeTypedBytes{typedBytes};
+
+    auto settings = platform::OpenUserSettings();
+    ConsoleUserInterface ui;
+    service::VornCryptoAPI api(*settings, ui);
+    // The service leaves the result alone when it cannot read the key; a marker shows that.
+    const std::string unread = std::string("\x01unread", 7);
+    std::string stored = unread;
+    WipeOnExit wipeStored{stored};
+    api.UserPassword(files[0], stored);
+    if (stored == unread)
+        throw std::runtime_error("cannot read the key file " + files[0]);
+
+    std::size_t difference = typedBytes.size() ^ stored.size();
+    for (std::size_t i = 0; i < std::min(typedBytes.size(), stored.size()); ++i)
+        difference |= static_cast<unsigned char>(typedBytes[i] ^ stored[i]);
+    if (difference != 0) {
+        std::fprintf(stderr, "vorn key password-check: the password does not match this key\n");
+        return kExitFailure;
+    }
+    std::printf("The password matches the key %s\n", files[0].c_str());
+    return kExitOk;
+}
+
+int Export(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn key export KEY.pky [--decimal]\n"
+            "Writes the key as ASCII armour (uuencode) beside it, as KEY.asc.\n"
+            "  --decimal  write one decimal line per byte instead, as KEY.txt\n");
+        return kExitOk;
+    }
+    const bool decimal = args.Flag("--decimal");
+    const auto files = args.Positionals();
+    if (files.size() != 1)
+        throw UsageError("name one key file");
+    if (decimal) {
+        auto settings = platform::OpenUserSettings();
+        ConsoleUserInterface ui;
+        service::VornCryptoAPI api(*settings, ui);
+        std::printf("%s\n", api.ExportKey(files[0]).c_str());
+        return kExitOk;
+    }
+    const fs::path asc = service::UUEncode(files[0]);
+    std::printf("Key exported; the key file is saved as: %s\n", asc.c_str());
+    return kExitOk;
+}
+
+int Import(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn key import FILE.asc [--decimal]\n"
+            "Decodes an armoured key into the program's scratch folder under the name its\n"
+            "armour carries (never a path from the file) and prints where it went.\n"
+            "  --decimal  read a decimal export text instead and write FILE.pky beside it\n");
+        return kExitOk;
+    }
+    const bool decimal = args.Flag("--decimal");
+    const auto files = args.Positionals();
+    if (files.size() != 1)
+        throw UsageError("name one file to import");
+    auto settings = platform::OpenUserSettings();
+    ConsoleUserInterface ui;
+    service::VornCryptoAPI api(*settings, ui);
+    if (decimal) {
+        std::printf("%s\n", api.ImportKey(files[0]).c_str());
+        return kExitOk;
+    }
+    const fs::path key = service::UUDecode(files[0], api.SetTemp());
+    std::printf("Key imported into the scratch folder as: %s\n", key.c_str());
+    return kExitOk;
+}
+
+void PrintKeyUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: vorn key SUBCOMMAND [ARGS...]\nPersonal key files.\n\nSubcommands:\n");
+    std::vector<KeySubcommand> sorted = Registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const KeySubcommand& a, const KeySubcommand& b) { return a.name < b.name; });
+    for (const KeySubcommand& s : sorted)
+        std::fprintf(out, "  %-16.*s %.*s\n", static_cast<int>(s.name.size()), s.name.data(),
+                     static_cast<int>(s.summary.size()), s.summary.data());
+    std::fprintf(out, "\nRun `vorn key SUBCOMMAND --help` for its options.\n");
+}
+
+int RunKey(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        PrintKeyUsage(stderr);
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintKeyUsage(stdout);
+        return kExitOk;
+    }
+    for (const KeySubcommand& s : Registry())
+        if (s.name == args[0])
+            return s.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    throw UsageError("unknown subcommand '" + args[0] + "'");
+}
+
+const CommandRegistration kKey({"key", "personal key files: create, password-check, export, import",
+                                &RunKey});
+const KeySubcommandRegistration kCreate({"create", "create a personal key file", &Create});
+const KeySubcommandRegistration kPasswordCheck({"password-check",
+                                                "tell whether a password is the key's own",
+                                                &PasswordCheck});
+const KeySubcommandRegistration kExport({"export", "write a key as ASCII armour (or decimal text)",
+                                         &Export});
+const KeySubcommandRegistration kImport({"import", "decode an armoured (or decimal) key", &Import});
+
+}  // namespace
+
+const std::vector<KeySubcommand>& AllKeySubcommands() {
+    return Registry();
+}
+
+KeySubcommandRegistration::KeySubcommandRegistration(KeySubcommand subcommand) {
+    Registry().push_back(subcommand);
+}
+
+}  // namespace vorn::cli

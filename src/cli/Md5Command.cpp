@@ -1,0 +1,44 @@
+// `vorn md5`: an MD5 record beside each file that `md5sum -c` checks.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "service/HelperLibraries.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::cli {
+namespace {
+
+int Run(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn md5 FILE...\n"
+            "Writes FILE.md5 beside each file: its MD5 digest and base name, the form\n"
+            "`md5sum -c FILE.md5` checks in the file's folder.\n");
+        return kExitOk;
+    }
+    const auto files = args.Positionals();
+    if (files.empty())
+        throw UsageError("name a file");
+    int result = kExitOk;
+    for (const std::string& file : files) {
+        if (!std::filesystem::is_regular_file(file)) {
+            std::fprintf(stderr, "vorn md5: %s: no such file\n", file.c_str());
+            result = kExitFailure;
+        } else if (!service::md5summ(file, service::VornCryptoAPI::Version())) {
+            std::fprintf(stderr, "vorn md5: %s: cannot read it or write %s.md5\n", file.c_str(),
+                         file.c_str());
+            result = kExitFailure;
+        } else {
+            std::printf("%s.md5\n", file.c_str());
+        }
+    }
+    return result;
+}
+
+const CommandRegistration kMd5({"md5", "write an md5sum-compatible record beside files", &Run});
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,104 @@
+// `vorn register-types`: makes the desktop open the program's file types with VORN XP.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "platform/DesktopIntegration.h"
+#include "platform/SettingsStore.h"
+
+namespace vorn::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHelp =
+    "Usage: vorn register-types [--program PATH] [--remove]\n"
+    "Registers the file types of VORN XP with the desktop for the current user, so that\n"
+    "file managers open them with the desktop program, and offers \"Запустить [VORN XP]\"\n"
+    "in \"Open with\" for every file.\n"
+    "\n"
+    "The types *.enc, *.pky, *.fsig and *.asc are claimed when their settings RegENC,\n"
+    "RegPKY, RegSIG and RegUUE are on (a setting that is not stored counts as on) and\n"
+    "released when off; *.cred is always claimed. *.asc is claimed only for uuencoded\n"
+    "files, so PGP armour keeps its own program.\n"
+    "\n"
+    "  --program PATH  the desktop program to register (default: vorn-xp beside vorn)\n"
+    "  --remove        remove the registrations instead (the autostart entry stays)\n"
+    "\n"
+    "Writes $XDG_DATA_HOME/mime/packages/vorn-xp.xml and, in $XDG_DATA_HOME/applications,\n"
+    "vorn-xp.desktop and vorn-xp-open.desktop (XDG_DATA_HOME defaults to ~/.local/share),\n"
+    "then runs update-mime-database and update-desktop-database where they are installed.\n";
+
+std::string ProgramToRegister(const std::optional<std::string>& given) {
+    std::error_code error;
+    fs::path program;
+    if (given) {
+        program = fs::absolute(*given, error);
+    } else {
+        program = fs::path(platform::CurrentProgramPath()).parent_path() / "vorn-xp";
+        if (!fs::is_regular_file(program, error))
+            throw std::runtime_error("cannot find the desktop program " + program.string() +
+                                     "; name it with --program PATH");
+    }
+    if (error || !fs::is_regular_file(program, error))
+        throw std::runtime_error("no such program: " + program.string());
+    return program.lexically_normal().string();
+}
+
+int Run(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    const bool remove = args.Flag("--remove");
+    const std::optional<std::string> given = args.Value("--program");
+    if (!args.Positionals().empty())
+        throw UsageError("register-types takes no arguments");
+
+    // Removing needs no program: the entries are found by their own names.
+    const std::string program = remove && !given ? "/vorn-xp" : ProgramToRegister(given);
+    platform::DesktopIntegration desktop(program);
+    if (remove) {
+        desktop.RemoveDesktopEntries();
+        std::printf("Removed the file types and the \"Open with\" entry of VORN XP.\n");
+        return kExitOk;
+    }
+
+    std::unique_ptr<platform::SettingsStore> settings = platform::OpenUserSettings();
+    const auto choices = platform::FileTypeChoices(*settings, true);
+    desktop.RegisterFileTypes(choices);
+    desktop.RegisterContextMenu(true);
+
+    std::string claimed;
+    std::string released;
+    for (const auto& [extension, on] : choices)
+        (on ? claimed : released) += " *." + extension;
+    std::printf("Program:     %s\n", program.c_str());
+    std::printf("Registered: %s\n", claimed.c_str());
+    if (!released.empty())
+        std::printf("Not registered (settings off):%s\n", released.c_str());
+    std::printf("\"Open with\" entry for all files: registered\n");
+    // Asked for explicitly, the caches are rebuilt even when no file changed.
+    const platform::RefreshReport refresh =
+        desktop.RefreshRuns() > 0 ? desktop.LastRefresh() : desktop.RefreshDatabases();
+    if (!refresh.mimeDatabase)
+        std::printf(
+            "note: update-mime-database is not installed or failed; the desktop "
+            "picks the types up at its next cache update\n");
+    if (!refresh.desktopDatabase)
+        std::printf(
+            "note: update-desktop-database is not installed or failed; not needed by "
+            "most desktops\n");
+    return kExitOk;
+}
+
+const CommandRegistration kRegistration{
+    {"register-types", "register the file types and \"Open with\" entry with the desktop", &Run}};
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,51 @@
+// `vorn uu`: ASCII armour (uuencode) of any file, and back.
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/ConsoleUserInterface.h"
+#include "platform/SettingsStore.h"
+#include "service/UuCodec.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::cli {
+namespace {
+
+int Run(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn uu encode FILE\n"
+            "       vorn uu decode FILE.asc [-d FOLDER]\n"
+            "encode writes FILE's armour beside it with the extension .asc (\"begin 664 NAME\").\n"
+            "decode writes the file into FOLDER (default: the program's scratch folder) under\n"
+            "the base name its begin line carries, never a path from the armour, and prints it.\n");
+        return kExitOk;
+    }
+    const auto folder = args.Value("--dir", "-d");
+    const auto words = args.Positionals();
+    if (words.size() != 2 || (words[0] != "encode" && words[0] != "decode"))
+        throw UsageError("say encode or decode, then one file");
+    if (words[0] == "encode") {
+        if (folder)
+            throw UsageError("-d belongs to decode");
+        std::printf("%s\n", service::UUEncode(words[1]).c_str());
+        return kExitOk;
+    }
+    std::filesystem::path target;
+    if (folder) {
+        target = *folder;
+    } else {
+        auto settings = platform::OpenUserSettings();
+        ConsoleUserInterface ui;
+        target = service::VornCryptoAPI(*settings, ui).SetTemp();
+    }
+    std::printf("%s\n", service::UUDecode(words[1], target).c_str());
+    return kExitOk;
+}
+
+const CommandRegistration kUu({"uu", "ASCII armour: uuencode a file or decode one", &Run});
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,129 @@
+// `vorn wipe-free`: overwrite free disk space with a fill file and remove it again.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/ConsoleUserInterface.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "service/SecureDelete.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::cli {
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+
+void OnInterrupt(int) {
+    gInterrupted = true;
+}
+
+// An interrupt asks the fill to stop, so the fill file is still removed on the way out.
+class InterruptGuard {
+  public:
+    InterruptGuard() {
+        struct sigaction action {};
+        action.sa_handler = &OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &savedInt_);
+        sigaction(SIGTERM, &action, &savedTerm_);
+    }
+    ~InterruptGuard() {
+        sigaction(SIGINT, &savedInt_, nullptr);
+        sigaction(SIGTERM, &savedTerm_, nullptr);
+    }
+
+  private:
+    struct sigaction savedInt_ {};
+    struct sigaction savedTerm_ {};
+};
+
+int ParseMegabytes(const std::string& text) {
+    std::size_t used = 0;
+    long value = -1;
+    try {
+        value = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < 0 || value > 100'000'000)
+        throw UsageError("--mb needs a number of megabytes (0 or more), not " + text);
+    return static_cast<int>(value);
+}
+
+int Run(const std::vector<std::string>& argv) {
+    Args args(argv);
+    if (args.Flag("--help", "-h")) {
+        std::printf(
+            "Usage: vorn wipe-free [--mb N] [--dir FOLDER]\n"
+            "Writes N megabytes (of 1,000,000 bytes; default: the ACS setting, else 30) of a "
+            "fixed\n"
+            "pattern into the file \"$$$.$$$\" in FOLDER (default: the program's scratch folder),\n"
+            "flushes it to the disk and deletes it, so blocks of earlier deleted files on that\n"
+            "disk are overwritten. A full disk ends the fill early: all free space is then\n"
+            "overwritten. Ctrl+C stops it; the fill file is removed on every path.\n");
+        return kExitOk;
+    }
+    const auto mbText = args.Value("--mb");
+    const auto dirText = args.Value("--dir", "-d");
+    if (!args.Positionals().empty())
+        throw UsageError("unexpected argument " + args.Positionals()[0]);
+
+    auto settings = platform::OpenUserSettings();
+    int megabytes = 30;
+    if (mbText) {
+        megabytes = ParseMegabytes(*mbText);
+    } else if (auto acs = settings->ReadNumber(platform::settings::ACS); acs && *acs > 0) {
+        megabytes = *acs;
+    }
+    std::filesystem::path folder;
+    if (dirText) {
+        folder = *dirText;
+        if (!std::filesystem::is_directory(folder))
+            throw std::runtime_error("no folder " + *dirText);
+    } else {
+        ConsoleUserInterface ui;
+        folder = service::VornCryptoAPI(*settings, ui).SetTemp();
+    }
+
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    InterruptGuard guard;
+    gInterrupted = false;
+    const service::FillResult result =
+        service::FillFreeSpace(folder, megabytes, [&](std::uint64_t done, std::uint64_t total) {
+            if (terminal) {
+                std::fprintf(stderr, "\rwipe-free: %llu of %llu MB (%llu%%)",
+                             static_cast<unsigned long long>(done),
+                             static_cast<unsigned long long>(total),
+                             static_cast<unsigned long long>(total ? done * 100 / total : 100));
+                std::fflush(stderr);
+            }
+            return !gInterrupted.load();
+        });
+    if (terminal && megabytes > 0)
+        std::fputc('\n', stderr);
+    const double written = static_cast<double>(result.bytesWritten) / 1e6;
+    if (result.cancelled) {
+        std::fprintf(stderr, "vorn wipe-free: stopped after %.0f MB; the fill file is removed\n",
+                     written);
+        return kExitFailure;
+    }
+    if (result.diskFull)
+        std::printf("The disk filled up after %.1f MB: all its free space is overwritten.\n",
+                    written);
+    else
+        std::printf("%.0f MB of free space overwritten in %s\n", written, folder.c_str());
+    return kExitOk;
+}
+
+const CommandRegistration kWipeFree({"wipe-free", "overwrite free disk space with a fill file",
+                                     &Run});
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,80 @@
+// The built-in helper operations: md5sum records, malloc_trim, and the start-up fill.
+#include "service/HelperLibraries.h"
+
+#include <malloc.h>
+
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include "crypto/Md5.h"
+#include "service/AtomicFile.h"
+
+namespace vorn::service {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// md5sum marks a line whose name needs escaping with a leading backslash.
+std::string Md5sumLine(const std::string& hex, const std::string& name) {
+    std::string escaped;
+    bool needsEscape = false;
+    for (char c : name) {
+        if (c == '\\') {
+            escaped += "\\\\";
+            needsEscape = true;
+        } else if (c == '\n') {
+            escaped += "\\n";
+            needsEscape = true;
+        } else if (c == '\r') {
+            escaped += "\\r";
+            needsEscape = true;
+        } else {
+            escaped += c;
+        }
+    }
+    return (needsEscape ? "\\" : "") + hex + "  " + escaped + "\n";
+}
+
+}  // namespace
+
+bool md5summ(const fs::path& file, std::string_view /*programVersion*/) {
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return false;
+        crypto::Md5 md5;
+        md5.Init();
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+            md5.Update(chunk, static_cast<std::uint32_t>(in.gcount()));
+        if (in.bad())
+            return false;
+        unsigned char digest[16];
+        md5.Final(digest);
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (unsigned char b : digest) {
+            hex.push_back(kDigits[b >> 4]);
+            hex.push_back(kDigits[b & 0x0F]);
+        }
+        fs::path record = file;
+        record += ".md5";
+        WriteFileAtomically(record, Md5sumLine(hex, file.filename().string()));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DefragMemory(int /*megabytes*/) {
+    ::malloc_trim(0);
+}
+
+FillResult FillFreeSpaceAtStart(const fs::path& scratchFolder, int megabytes,
+                                const Progress& progress) {
+    return FillFreeSpace(scratchFolder, megabytes, progress);
+}
+
+}  // namespace vorn::service

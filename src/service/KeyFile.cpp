@@ -1,0 +1,182 @@
+// Writing and reading the personal key file entirely in memory.
+#include "service/KeyFile.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+
+#include "crypto/Rc6.h"
+#include "crypto/Rijndael.h"
+#include "crypto/Sha1.h"
+#include "crypto/Sha512.h"
+#include "crypto/SystemRandom.h"
+#include "crypto/Wipe.h"
+
+namespace vorn::service {
+
+namespace {
+
+using crypto::SecureClear;
+
+// Where the line fields sit in the key text, in line order.
+std::string* Lines(KeyFileFields& f, int i) {
+    std::string* const all[] = {&f.date,  &f.time, &f.name, &f.label,
+                                &f.email, &f.www,  &f.type, &f.password};
+    return all[i];
+}
+const std::string* Lines(const KeyFileFields& f, int i) {
+    return Lines(const_cast<KeyFileFields&>(f), i);
+}
+constexpr int kLineCount = 8;
+
+// Reads a string in place, so no copy of a secret is left in a stream's own buffer.
+class ViewSource : public std::streambuf {
+  public:
+    explicit ViewSource(std::string_view bytes) {
+        char* p = const_cast<char*>(bytes.data());
+        setg(p, p, p + bytes.size());
+    }
+};
+
+// Appends into a string reserved up front, so it never leaves a reallocated copy behind.
+class StringSink : public std::streambuf {
+  public:
+    StringSink(std::string& out, std::size_t expected) : out_(out) { out_.reserve(expected); }
+
+  protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        out_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            out_.push_back(traits_type::to_char_type(ch));
+        return traits_type::not_eof(ch);
+    }
+
+  private:
+    std::string& out_;
+};
+
+// The outer layer: the whole key text through Rijndael keyed with SHA-512 of the pass phrase.
+std::string OuterLayer(std::string_view in, std::string_view passphrase, bool encrypt) {
+    crypto::Rijndael cipher;
+    cipher.InitFromPassphrase<crypto::Sha512>(passphrase);
+    ViewSource sourceBuf(in);
+    std::istream source(&sourceBuf);
+    std::string out;
+    StringSink targetBuf(out, in.size());
+    std::ostream target(&targetBuf);
+    if (encrypt)
+        cipher.EncryptStreamTo(source, target, in.size());
+    else
+        cipher.DecryptStreamTo(source, target, in.size());
+    cipher.Wipe();
+    return out;
+}
+
+}  // namespace
+
+KeyFileFields::~KeyFileFields() {
+    for (int i = 0; i < kLineCount; ++i)
+        SecureClear(*Lines(*this, i));
+}
+
+std::array<std::uint8_t, 20> KeyBodyDigest(std::string_view body) {
+    std::array<std::uint8_t, 20> digest{};
+    crypto::Sha1 sha;
+    sha.Init();
+    // Fed in pieces: Update takes 32-bit sizes.
+    for (std::size_t pos = 0; pos < body.size(); pos += 1u << 30) {
+        const std::size_t n = std::min<std::size_t>(body.size() - pos, 1u << 30);
+        sha.Update(body.data() + pos, static_cast<std::uint32_t>(n));
+    }
+    sha.Final(digest.data());
+    return digest;
+}
+
+int CountHeaderDifferences(std::string_view storedHeader,
+                           const std::array<std::uint8_t, 20>& digest) {
+    int count = 0;
+    for (std::size_t i = 0; i < kKeyHeaderSize; ++i) {
+        const std::uint8_t expected = i + 1 < digest.size() ? digest[i + 1] : 0;
+        const std::uint8_t stored =
+            i < storedHeader.size() ? static_cast<std::uint8_t>(storedHeader[i]) : 0;
+        if (stored != expected)
+            ++count;
+    }
+    return count;
+}
+
+std::string BuildKeyFile(const KeyFileFields& fields, std::string_view passphrase) {
+    // The eight lines run on one engine: each line starts where the previous one left the
+    // chaining value, so a reader must decrypt them in the same order.
+    std::string keyText;
+    {
+        crypto::Rc6 lines;
+        lines.InitFromPassphrase<crypto::Sha1>(passphrase);
+        for (int i = 0; i < kLineCount; ++i) {
+            keyText += lines.EncryptText(*Lines(fields, i));
+            keyText += "\r\n";
+        }
+        lines.Wipe();
+    }
+    const std::string body = OuterLayer(keyText, passphrase, true);
+    SecureClear(keyText);
+
+    auto digest = KeyBodyDigest(body);
+    std::string file;
+    file.reserve(kKeyBodyOffset + body.size());
+    file.append(reinterpret_cast<const char*>(digest.data()) + 1, digest.size() - 1);
+    file.append(kKeyHeaderSize - (digest.size() - 1), '\0');
+    crypto::SecureZero(digest.data(), digest.size());
+    for (std::size_t i = 0; i < kKeyFillerSize; ++i)
+        file.push_back(static_cast<char>(crypto::SystemRandom::Random(4294966272u) & 0xFF));
+    file += body;
+    return file;
+}
+
+KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase) {
+    KeyFileReading reading;
+    if (bytes.size() < kKeyBodyOffset) {
+        reading.status = KeyFileStatus::TooShort;
+        return reading;
+    }
+    if (bytes.size() > kKeyFileMaxSize) {
+        reading.status = KeyFileStatus::TooLarge;
+        return reading;
+    }
+    const std::string_view body = bytes.substr(kKeyBodyOffset);
+    reading.differences =
+        CountHeaderDifferences(bytes.substr(0, kKeyHeaderSize), KeyBodyDigest(body));
+    if (reading.differences > kKeyHeaderTolerance) {
+        reading.status = KeyFileStatus::Damaged;
+        return reading;
+    }
+
+    std::string keyText = OuterLayer(body, passphrase, false);
+    crypto::Rc6 lines;
+    lines.InitFromPassphrase<crypto::Sha1>(passphrase);
+    std::size_t pos = 0;
+    for (int i = 0; i < kLineCount; ++i) {
+        // A line missing at the end reads as the empty text.
+        std::string_view line;
+        if (pos < keyText.size()) {
+            std::size_t end = keyText.find('\n', pos);
+            if (end == std::string::npos)
+                end = keyText.size();
+            line = std::string_view(keyText).substr(pos, end - pos);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            pos = end + 1;
+        }
+        *Lines(reading.fields, i) = lines.DecryptText(line);
+    }
+    lines.Wipe();
+    SecureClear(keyText);
+    reading.status = KeyFileStatus::Ok;
+    return reading;
+}
+
+}  // namespace vorn::service

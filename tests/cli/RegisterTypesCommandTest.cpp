@@ -1,0 +1,86 @@
+// `vorn register-types`: claims the types the settings choose and removes them again.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <string>
+
+#include "cli/SettingsCliRun.h"
+
+namespace vorn::cli {
+namespace {
+
+std::string ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Any existing file will do as the program: registration only names it.
+const QString kProgram = QStringLiteral(VORN_BIN_DIR "/vorn");
+
+TEST(RegisterTypesCommand, ClaimsEveryTypeByDefault) {
+    VornHome home;
+    const VornResult r = home.Run({"register-types", "--program", kProgram});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string entry = ReadFile(home.Path("data/applications/vorn-xp.desktop"));
+    for (const char* type : {"enc", "pky", "fsig", "asc", "cred"})
+        EXPECT_TRUE(Has(entry, std::string("application/x-vorn-") + type + ";")) << type;
+    EXPECT_TRUE(Has(entry, "Exec=\"" + kProgram.toStdString() + "\" %f\n")) << entry;
+    EXPECT_TRUE(QFile::exists(home.Path("data/applications/vorn-xp-open.desktop")));
+    EXPECT_TRUE(Has(ReadFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.fsig"));
+}
+
+TEST(RegisterTypesCommand, FollowsTheSettingsAndRunsAgainCleanly) {
+    VornHome home;
+    ASSERT_EQ(home.Run({"settings", "set", "RegENC", "0"}).exitCode, 0);
+    ASSERT_EQ(home.Run({"settings", "set", "RegUUE", "0"}).exitCode, 0);
+    ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
+    const std::string package = ReadFile(home.Path("data/mime/packages/vorn-xp.xml"));
+    EXPECT_FALSE(Has(package, "*.enc"));
+    EXPECT_FALSE(Has(package, "*.asc"));
+    EXPECT_TRUE(Has(package, "*.pky"));
+    EXPECT_TRUE(Has(package, "*.cred"));  // the editor's notes are always claimed
+
+    ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
+    EXPECT_EQ(ReadFile(home.Path("data/mime/packages/vorn-xp.xml")), package);
+
+    // Turning a type off later releases it.
+    ASSERT_EQ(home.Run({"settings", "set", "RegPKY", "off"}).exitCode, 0);
+    ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
+    EXPECT_FALSE(Has(ReadFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.pky"));
+}
+
+TEST(RegisterTypesCommand, RemoveTakesEverythingButAutostart) {
+    VornHome home;
+    ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
+    const VornResult r = home.Run({"register-types", "--remove"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* file : {"data/mime/packages/vorn-xp.xml", "data/applications/vorn-xp.desktop",
+                             "data/applications/vorn-xp-open.desktop"})
+        EXPECT_FALSE(QFile::exists(home.Path(file))) << file;
+}
+
+TEST(RegisterTypesCommand, ErrorsAreClear) {
+    VornHome home;
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"register-types", "--program", "/no/such/vorn-xp"}, 1, "no such program"},
+        {{"register-types", "extra"}, 2, "takes no arguments"},
+        {{"register-types", "--program"}, 2, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        const VornResult r = home.Run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+    }
+    EXPECT_FALSE(QFile::exists(home.Path("data/applications/vorn-xp.desktop")));
+}
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,49 @@
+// Runs the built `vorn` tool inside a throw-away home, for the settings and registration tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+
+namespace vorn::cli {
+
+struct VornResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// A home of its own per test: config, data and system-default folders under one temp dir.
+class VornHome {
+  public:
+    VornHome() { EXPECT_TRUE(dir_.isValid()); }
+
+    QString Path(const QString& relative = {}) const {
+        return relative.isEmpty() ? dir_.path() : dir_.path() + "/" + relative;
+    }
+    std::string ConfigFile() const { return Path("config/vorn-xp/vorn.conf").toStdString(); }
+
+    VornResult Run(const QStringList& args) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", Path());
+        env.insert("XDG_CONFIG_HOME", Path("config"));
+        env.insert("XDG_DATA_HOME", Path("data"));
+        env.insert("XDG_CONFIG_DIRS", Path("system"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VORN_BIN_DIR "/vorn"), args);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace vorn::cli
