@@ -15,7 +15,7 @@ using crypto::Dsa;
 using crypto::Rsa;
 
 void PrintMedian(std::string_view label, double seconds, double goalSeconds) {
-    std::printf("%-40.*s median %8.2f ms   goal < %.0f ms   %s\n", static_cast<int>(label.size()),
+    std::printf("%-44.*s median %8.2f ms   goal < %.0f ms   %s\n", static_cast<int>(label.size()),
                 label.data(), seconds * 1e3, goalSeconds * 1e3,
                 seconds < goalSeconds ? "met" : "MISSED");
     std::fflush(stdout);
@@ -57,7 +57,7 @@ void RunPubkey() {
             BN_free(p);
         },
         41);
-    std::printf("%-40s median %8.2f ms   (peer)\n", "openssl two 128-bit primes", peer * 1e3);
+    std::printf("%-44s median %8.2f ms   (peer)\n", "openssl two 128-bit primes", peer * 1e3);
 }
 
 const SuiteRegistration kRegistration{

@@ -1,6 +1,7 @@
 // AES-NI kernels: CBC encryption one block after another, the rest eight or sixteen abreast.
 #include "crypto/RijndaelAesNi.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 // The functions carry their own target so the rest of the build stays portable; they run
@@ -151,11 +152,26 @@ VORN_AESNI void CbcDecrypt(const std::uint32_t* rk, const std::uint8_t* in, std:
     Store(cv, prev);
 }
 
+// VAES needs AVX2 and an OS that saves the 256-bit registers (XCR0 bits 1 and 2).
+bool DetectVaes() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    const bool osxsave = (c & bit_OSXSAVE) != 0, avx = (c & bit_AVX) != 0;
+    if (!osxsave || !avx)
+        return false;
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0x6) != 0x6)
+        return false;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    constexpr unsigned kVaes = 1u << 9;  // CPUID.7.0:ECX
+    return (b & bit_AVX2) != 0 && (c & kVaes) != 0;
+}
+
 bool HasVaes() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vaes");
-    }();
+    static const bool has = DetectVaes();
     return has;
 }
 

@@ -1,0 +1,31 @@
+// The program's icon, drawn in code so that it needs no image plug-in or file.
+#pragma once
+
+#include <QIcon>
+
+namespace vorn::shell {
+
+QIcon AppIcon();
+
+// Small tool-bar pictures: the desktop's icon theme first, then our own drawing.
+enum class Pictogram {
+    Shred,
+    Hash,
+    Sign,
+    Encrypt,
+    Decrypt,
+    ExportKey,
+    Archive,
+    PasswordGenerator,
+    PasswordManager,
+    Armour,
+    DiskClean,
+    Settings,
+    Hints,
+    Manual,
+    Update,
+    Exit
+};
+QIcon PictogramIcon(Pictogram which);
+
+}  // namespace vorn::shell

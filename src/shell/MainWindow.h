@@ -1,0 +1,163 @@
+// The main window: menus, tool bar, the two pages, status bar, active hints and the tray.
+#pragma once
+
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <functional>
+
+#include "shell/HintPopup.h"
+
+namespace vorn::platform {
+class Translations;
+}
+
+namespace vorn::shell {
+
+class SettingsDialog;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The settings dialog is the live source of "cb_close" and the target of "Параметры...".
+    void SetSettingsDialog(SettingsDialog* dialog);
+    // Runs the shutdown once the close query allowed closing; false keeps the program open.
+    void SetShutdown(std::function<bool()> shutdown) { shutdown_ = std::move(shutdown); }
+    // Where documents, the update page and mail texts go (the desktop by default).
+    void SetUrlOpener(std::function<void(const QUrl&)> open) { openUrl_ = std::move(open); }
+    // Stores the language the user picked.
+    void SetLanguageStore(std::function<void(const QString&)> store) {
+        storeLanguage_ = std::move(store);
+    }
+    void SetTranslations(platform::Translations* translations) { translations_ = translations; }
+    // Called after "Восстановить" and other commands that may have changed files.
+    void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+
+    // Gives a command its work and enables it; until then its menu item and buttons stay
+    // disabled. name is the menu item's object name (e.g. "N7").
+    void BindCommand(const QString& name, std::function<void()> run);
+    bool IsCommandBound(const QString& name) const { return commands_.contains(name); }
+
+    HintPopup& Hints() { return *hintPopup_; }
+    bool ActiveHints() const;
+    // Shows text in the hint pop-up while active hints are on.
+    void Hint(const QString& text);
+
+    void SetInformation(const QString& text);
+    QString Information() const;
+
+    // Lists the languages found beside the program in the language box.
+    void FillLanguageList();
+    // Makes name the current language and translates every window.
+    void ApplyLanguage(const QString& name);
+
+    void SelectFileManagerPage();
+    // Brings the window back from the tray or from minimised, to the front.
+    void RestoreWindow(bool removeTrayIcon);
+    QSystemTrayIcon& Tray() { return *tray_; }
+
+    // The client area is fixed at this size.
+    static constexpr int kClientWidth = 648;
+    static constexpr int kClientHeight = 399;
+
+  signals:
+    // The shutdown ran and the window closed: the program ends.
+    void finished();
+
+  public slots:
+    // Menu and tool-bar handlers.
+    void Shred1Click();
+    void N9Click();
+    void Exit1Click();
+    void N5Click();
+    void N6Click();
+    void Importkey1Click();
+    void Exportkey1Click();
+    void N7Click();
+    void N8Click();
+    void N12Click();
+    void N13Click();
+    void Compress1Click();
+    void Passwordgenerator1Click();
+    void N29Click();
+    void ASCII1Click();
+    void N39Click();
+    void ToolButton20Click();
+    void Options1Click();
+    void N25Click();
+    void N14Click();
+    void N15Click();
+    void License1Click();
+    void Changes1Click();
+    void N21Click();
+    void N38Click();
+    void Frominternet1Click();
+    void Email1Click();
+    void N23Click();
+    void N47Click();
+    void ToolButton2Click();
+    void ToolButton3Click();
+    void ToolButton18Click();
+    void cbLanguagesChange(int index);
+    // Tray menu.
+    void RestoreClick();
+    void TrayExitClick();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QAction* NewAction(const QString& name, const char* slot, bool bindable = true);
+    QAction* ToolAction(const QString& buttonName, const char* slot, const QString& command);
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPages();
+    void BuildStatusBar();
+    void BuildTray();
+    void RetranslateUi();
+    void RunCommand(const QString& name, const QString& hint = QString());
+    void OpenDocument(const QString& relativePath, const QString& hint = QString());
+    void UpdateClock();
+    void UpdateCommandStates();
+    void FitToClientArea();
+    void GoToTray();
+
+    QHash<QString, QAction*> actions_;              // by menu item name
+    QHash<QString, QList<QAction*>> commandUsers_;  // every action that runs a command
+    QHash<QString, std::function<void()>> commands_;
+    QToolBar* toolBar_;
+    QComboBox* languages_;
+    QTabWidget* pages_;
+    QWidget* fileManagerPage_;
+    QWidget* editorPage_;
+    QLabel* clockPanel_;
+    QLabel* infoPanel_;
+    QLabel* capsPanel_;
+    QLabel* numPanel_;
+    QTimer clock_;
+    HintPopup* hintPopup_;
+    QSystemTrayIcon* tray_;
+    QMenu* trayMenu_;
+    QPointer<SettingsDialog> settings_;
+    platform::Translations* translations_ = nullptr;
+    std::function<bool()> shutdown_;
+    std::function<void(const QUrl&)> openUrl_;
+    std::function<void(const QString&)> storeLanguage_;
+    std::function<void()> refresh_;
+    bool closing_ = false;
+    bool languageChosen_ = false;
+};
+
+}  // namespace vorn::shell

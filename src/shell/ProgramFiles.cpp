@@ -1,0 +1,38 @@
+// Where the program's own files (tips, documents, translations) are found at run time.
+#include "shell/ProgramFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vorn::shell {
+
+QString ProgramDataDir() {
+    const QString forced = qEnvironmentVariable("VORN_XP_DATA_DIR");
+    if (!forced.isEmpty())
+        return QDir(forced).absolutePath();
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString beside = bin.absoluteFilePath("../share/vorn-xp");
+    if (QFileInfo(beside).isDir())
+        return QDir(beside).canonicalPath();
+    // Test programs live in build/tests; the program's files are in build/share.
+    const QString buildTree = bin.absoluteFilePath("../../share/vorn-xp");
+    if (QFileInfo(buildTree).isDir())
+        return QDir(buildTree).canonicalPath();
+    return QDir(beside).absolutePath();
+}
+
+QString TipsFile() {
+    return QDir(ProgramDataDir()).filePath("Tips.txt");
+}
+QString DocumentsDir() {
+    return QDir(ProgramDataDir()).filePath("doc");
+}
+QString LanguagesDir() {
+    return QDir(ProgramDataDir()).filePath("lng");
+}
+QString ProgramPath() {
+    return QCoreApplication::applicationFilePath();
+}
+
+}  // namespace vorn::shell

@@ -1,0 +1,135 @@
+// The wait window and long work off the UI thread behind it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "GuiTestSupport.h"
+#include "shell/BackgroundTask.h"
+#include "shell/WaitWindow.h"
+
+namespace vorn::shell {
+namespace {
+
+using test::Child;
+
+TEST(WaitWindow, ShowsThreeLinesAlwaysOnTopAndHideRestoresTheCursor) {
+    WaitWindow wait;
+    EXPECT_EQ(wait.objectName(), "TForm9");
+    EXPECT_EQ(wait.windowTitle(), "Пожалуйста подождите");
+    EXPECT_TRUE(wait.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(wait.windowFlags() & Qt::WindowCloseButtonHint);
+    auto* lines = Child<QPlainTextEdit>(&wait, "Memo1");
+    EXPECT_EQ(lines->toPlainText(),
+              "Идет обработка запроса...\nДождитесь завершения\nтекущего процесса.");
+    EXPECT_FALSE(lines->isEnabled());
+
+    wait.ShowWait();
+    EXPECT_TRUE(wait.isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // Straight after, with no message processed in between.
+    wait.HideWait();
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A second HideWait only puts the cursor right, and must not take someone else's.
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    wait.HideWait();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    QApplication::restoreOverrideCursor();
+}
+
+TEST(WaitWindow, BusyBarMovesWhileShown) {
+    WaitWindow wait;
+    wait.ShowWait();
+    auto* bar = Child<BusyBar>(&wait, "BusyBar");
+    const double start = bar->Position();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Position() > start; }, 2000));
+    wait.HideWait();
+}
+
+TEST(BackgroundTask, RunsOffTheUiThreadAndReportsProgress) {
+    WaitWindow wait;
+    const auto uiThread = std::this_thread::get_id();
+    std::atomic<bool> release{false};
+    bool sawWindow = false;
+    auto* line = Child<QLabel>(&wait, "ProgressLine");
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (wait.isVisible() && line->isVisible() && line->text().contains("из")) {
+            sawWindow = true;
+            release = true;
+        }
+    });
+    probe.start(20);
+    const int result = BackgroundTask::Run(wait, [&](const ProgressFn& progress) {
+        EXPECT_NE(std::this_thread::get_id(), uiThread);
+        progress(5'000'000, 10'000'000);
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return 42;
+    });
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(sawWindow);
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(BackgroundTask::IsRunning());
+}
+
+TEST(BackgroundTask, FailureIsRethrownWithTheWindowHidden) {
+    WaitWindow wait;
+    EXPECT_THROW(
+        BackgroundTask::Run(
+            wait, [](const ProgressFn&) -> void { throw std::runtime_error("disk full"); }),
+        std::runtime_error);
+    EXPECT_FALSE(wait.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(BackgroundTask::IsRunning());
+}
+
+TEST(BackgroundTask, CancelReachesTheWorkAndASecondRunIsRefused) {
+    WaitWindow wait;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* cancel = wait.findChild<QPushButton*>("btnCancel");
+        if (cancel && cancel->isVisible() && cancel->isEnabled())
+            cancel->click();
+    });
+    press.start(20);
+    bool nestedRefused = false;
+    const bool stopped = BackgroundTask::Run(
+        wait,
+        [&](const ProgressFn& progress) {
+            for (int i = 0; i < 1000; ++i) {
+                if (!progress(i, 1000))
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return false;
+        },
+        true);
+    EXPECT_TRUE(stopped);
+    // While one runs, another is refused rather than sharing the window.
+    BackgroundTask::Run(wait, [&](const ProgressFn&) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                try {
+                    BackgroundTask::Run(wait, [](const ProgressFn&) {});
+                } catch (const std::logic_error&) {
+                    nestedRefused = true;
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    EXPECT_TRUE(nestedRefused);
+}
+
+}  // namespace
+}  // namespace vorn::shell
