@@ -1,0 +1,129 @@
+// `vorn note read|write`: the crypto editor's encrypted notes (.cred) from the command line.
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/Secret.h"
+#include "crypto/Wipe.h"
+#include "operations/notes/CryptoNote.h"
+#include "platform/Cp1251.h"
+
+namespace vorn::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: vorn note read NOTE.cred [--password-file F | --password-fd N]\n"
+    "       vorn note write NOTE.cred [--password-file F | --password-fd N] < TEXT\n"
+    "Reads or writes a crypto editor note: text encrypted with Rijndael under the note's\n"
+    "password. `read` prints the note's text; `write` takes the text from standard input\n"
+    "and saves it under the name given with the extension .cred, replacing that file.\n"
+    "The password is asked on the terminal without echo (twice for `write`), or read from\n"
+    "the first line of --password-file or --password-fd.\n";
+
+// Notes keep lines separated by CR LF; the terminal wants LF.
+std::string ToNoteLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n') out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::string FromNoteLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string NotePassword(const SecretSource& source, bool twice) {
+    std::string password = platform::EncodeCp1251(ReadSecret(source, "Note password: "));
+    if (twice && SecretFromTerminal(source)) {
+        std::string again = platform::EncodeCp1251(ReadSecret(source, "Repeat the password: "));
+        const bool same = again == password;
+        crypto::SecureClear(again);
+        if (!same) {
+            crypto::SecureClear(password);
+            throw std::runtime_error("the passwords do not match; nothing written");
+        }
+    }
+    return password;
+}
+
+int Read(const std::string& path, const SecretSource& source) {
+    std::string password = NotePassword(source, false);
+    const operations::NoteOpenResult opened = operations::OpenNoteFile(path, password, "");
+    crypto::SecureClear(password);
+    switch (opened.outcome) {
+        case operations::NoteOpenOutcome::NoPassword:
+            std::fprintf(stderr, "vorn note: a note opens only with its password\n");
+            return kExitFailure;
+        case operations::NoteOpenOutcome::WrongPassword:
+            std::fprintf(stderr, "vorn note: wrong password for %s\n", path.c_str());
+            return kExitFailure;
+        case operations::NoteOpenOutcome::Opened:
+            break;
+    }
+    std::string text = FromNoteLines(platform::DecodeCp1251(opened.body));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+    crypto::SecureClear(text);
+    return kExitOk;
+}
+
+int Write(const std::string& path, const SecretSource& source) {
+    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text = ToNoteLines(platform::EncodeCp1251(input));
+    } catch (const platform::Cp1251Error& e) {
+        crypto::SecureClear(input);
+        throw std::runtime_error(std::string("the text cannot be stored: ") + e.what());
+    }
+    crypto::SecureClear(input);
+    // A text ending in a line break would gain an empty last line in the editor.
+    while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+        text.resize(text.size() - 2);
+    if (text.empty()) {
+        std::fprintf(stderr, "vorn note: the text is empty; nothing written\n");
+        return kExitFailure;
+    }
+    std::string password = NotePassword(source, true);
+    const operations::NoteSaveResult saved = operations::SaveNote(path, password, text);
+    crypto::SecureClear(password);
+    crypto::SecureClear(text);
+    if (saved.outcome == operations::NoteSaveOutcome::NoPassword) {
+        std::fprintf(stderr, "vorn note: a note needs a password; nothing written\n");
+        return kExitFailure;
+    }
+    std::printf("Note saved to %s\n", saved.path.c_str());
+    return kExitOk;
+}
+
+int Run(const std::vector<std::string>& raw) {
+    Args args(raw);
+    if (args.Flag("--help", "-h")) {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    const SecretSource source = SecretSource::FromArgs(args);
+    const std::vector<std::string> rest = args.Positionals();
+    if (rest.size() != 2) throw UsageError("expected `read NOTE.cred` or `write NOTE.cred`");
+    if (rest[0] == "read") return Read(rest[1], source);
+    if (rest[0] == "write") return Write(rest[1], source);
+    throw UsageError("unknown action '" + rest[0] + "' (expected read or write)");
+}
+
+const CommandRegistration kRegistration({"note", "read or write an encrypted note (.cred)", &Run});
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,88 @@
+// `vorn zip DIR -o ARCHIVE`: packs a folder into a ZIP archive, optionally with ZIP AES-256.
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/Secret.h"
+#include "crypto/Wipe.h"
+#include "operations/archiver/Archiver.h"
+
+namespace vorn::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: vorn zip DIR -o ARCHIVE [--password-file F | --password-fd N | --password] [-q]\n"
+    "Packs the folder DIR, sub-folders and hidden files included, with paths relative to it\n"
+    "and maximum compression into the ZIP archive ARCHIVE (\".zip\" is added when ARCHIVE\n"
+    "does not end in it). An existing archive of that name is replaced only when the new one\n"
+    "is complete.\n\n"
+    "  -o, --output ARCHIVE   the archive to write\n"
+    "  --password             protect the archive with ZIP AES-256; the password is asked\n"
+    "                         on the terminal without echo\n"
+    "  --password-file F      the same, with the password from the first line of F\n"
+    "  --password-fd N        the same, with the password from descriptor N\n"
+    "  -q, --quiet            do not list the packed items\n"
+    "7-Zip and libarchive-based tools (bsdtar, file managers) open AES-protected archives;\n"
+    "the old `unzip` does not.\n";
+
+std::string ArchivePath(const std::string& given) {
+    const auto endsWithZip = [](const std::string& s) {
+        if (s.size() < 4) return false;
+        std::string tail = s.substr(s.size() - 4);
+        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return tail == ".zip";
+    };
+    return endsWithZip(given) ? given : operations::ArchiveName(given).string();
+}
+
+int Run(const std::vector<std::string>& raw) {
+    Args args(raw);
+    if (args.Flag("--help", "-h")) {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    const bool quiet = args.Flag("--quiet", "-q");
+    const bool askPassword = args.Flag("--password");
+    const std::optional<std::string> output = args.Value("--output", "-o");
+    const SecretSource source = SecretSource::FromArgs(args);
+    const std::vector<std::string> rest = args.Positionals();
+    if (rest.size() != 1) throw UsageError("expected one folder to pack");
+    if (!output || output->empty()) throw UsageError("give the archive with -o ARCHIVE");
+
+    operations::ArchiveOptions options;
+    if (askPassword || source.file || source.fd) {
+        options.password = ReadSecret(source, "Archive password: ");
+        if (options.password.empty()) throw std::runtime_error("the archive password is empty");
+    }
+    if (!quiet)
+        options.onItem = [](const operations::ArchiveItem& item) {
+            std::fprintf(stderr, "  %s\n", item.name.c_str());
+        };
+    const std::string archive = ArchivePath(*output);
+    const operations::ArchiveResult result = operations::PackFolder(rest[0], archive, options);
+    crypto::SecureClear(options.password);
+    switch (result.outcome) {
+        case operations::ArchiveOutcome::NoFolder:
+            std::fprintf(stderr, "vorn zip: no folder %s\n", rest[0].c_str());
+            return kExitFailure;
+        case operations::ArchiveOutcome::Failed:
+            std::fprintf(stderr, "vorn zip: packing failed, nothing written: %s\n",
+                         result.error.c_str());
+            return kExitFailure;
+        case operations::ArchiveOutcome::Packed:
+            break;
+    }
+    std::printf("Packed %llu files and %llu folders into %s\n",
+                static_cast<unsigned long long>(result.files),
+                static_cast<unsigned long long>(result.folders), archive.c_str());
+    return kExitOk;
+}
+
+const CommandRegistration kRegistration({"zip", "pack a folder into a ZIP archive", &Run});
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,50 @@
+// Packing a folder, sub-folders included, into one ZIP archive, optionally under a password.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace vorn::operations {
+
+// The archive's name as the archiver dialog makes it: ".zip" is always appended to the
+// name chosen, so the preset "Default.zip" gives "Default.zip.zip".
+std::filesystem::path ArchiveName(const std::filesystem::path& chosen);
+
+enum class ArchiveOutcome {
+    Packed,
+    NoFolder,  // the base folder does not exist; nothing written
+    Failed,    // packing failed; `error` says why and no archive was left behind
+};
+
+struct ArchiveItem {
+    std::string name;  // entry name, '/'-separated, relative to the base folder
+    std::uint64_t size = 0;
+    std::uint64_t packedSize = 0;
+};
+
+struct ArchiveOptions {
+    // Non-empty: every file is encrypted with ZIP AES-256 under this password (UTF-8).
+    std::string password;
+    // Called for each item once it is packed (the dialog's status line).
+    std::function<void(const ArchiveItem&)> onItem;
+    // File bytes read so far and the total, for a progress bar.
+    std::function<void(std::uint64_t done, std::uint64_t total)> onProgress;
+};
+
+struct ArchiveResult {
+    ArchiveOutcome outcome = ArchiveOutcome::Failed;
+    std::uint64_t files = 0;
+    std::uint64_t folders = 0;
+    std::string error;
+};
+
+// Packs every file and folder under `folder` (hidden ones included, links stored as links)
+// with paths relative to it, at the maximum deflate level, into `archive`, which is written
+// whole or not at all and replaces any file of that name. An archive inside the folder does
+// not pack itself.
+ArchiveResult PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,
+                         const ArchiveOptions& options = {});
+
+}  // namespace vorn::operations

@@ -1,0 +1,108 @@
+// Writing and opening crypto editor notes.
+#include "operations/notes/CryptoNote.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "crypto/Rijndael.h"
+#include "crypto/Sha1.h"
+#include "crypto/Wipe.h"
+#include "operations/notes/Rtf.h"
+#include "service/AtomicFile.h"
+
+namespace vorn::operations {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
+    return content;
+}
+
+}  // namespace
+
+std::filesystem::path NotePath(const std::filesystem::path& chosen) {
+    std::filesystem::path path = chosen;
+    path.replace_extension(".cred");
+    return path;
+}
+
+std::string EncryptNoteText(std::string_view password, std::string_view text) {
+    std::string plain;
+    plain.reserve(password.size() + kLineEnd.size() + text.size());
+    plain.append(password).append(kLineEnd).append(text);
+    crypto::Rijndael cipher;
+    cipher.InitFromPassphrase(password, crypto::HashKindOf<crypto::Sha1>());
+    std::string b = cipher.EncryptText(plain);
+    cipher.Wipe();
+    crypto::SecureClear(plain);
+    return b;
+}
+
+std::string NoteDocument(std::string_view password, std::string_view text) {
+    return WriteRtf(EncryptNoteText(password, text));
+}
+
+std::string NoteCipherText(std::string_view fileContent) {
+    if (LooksLikeRtf(fileContent)) return RtfToPlainText(fileContent);
+    return std::string(fileContent);
+}
+
+NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
+                        std::string_view openedAt) {
+    NoteOpenResult result;
+    if (password.empty()) return result;
+    crypto::Rijndael cipher;
+    cipher.InitFromPassphrase(password, crypto::HashKindOf<crypto::Sha1>());
+    std::string plain = cipher.DecryptText(NoteCipherText(fileContent));
+    cipher.Wipe();
+
+    // The first line ends at the first line break of any kind, as the editor splits lines.
+    const std::size_t lineEnd = plain.find_first_of("\r\n");
+    const std::string_view firstLine = std::string_view(plain).substr(0, lineEnd);
+    if (firstLine != password) {
+        crypto::SecureClear(plain);
+        result.outcome = NoteOpenOutcome::WrongPassword;
+        return result;
+    }
+    std::size_t bodyStart = plain.size();
+    if (lineEnd != std::string::npos) {
+        bodyStart = lineEnd + 1;
+        if (plain[lineEnd] == '\r' && bodyStart < plain.size() && plain[bodyStart] == '\n')
+            ++bodyStart;
+    }
+    result.outcome = NoteOpenOutcome::Opened;
+    result.body = plain.substr(bodyStart);
+    result.text.reserve(openedAt.size() + kLineEnd.size() + result.body.size());
+    result.text.append(openedAt).append(kLineEnd).append(result.body);
+    crypto::SecureClear(plain);
+    return result;
+}
+
+NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view password,
+                        std::string_view text) {
+    NoteSaveResult result;
+    if (password.empty()) return result;
+    if (text.empty()) {
+        result.outcome = NoteSaveOutcome::EmptyText;
+        return result;
+    }
+    result.path = NotePath(chosen);
+    service::WriteFileAtomically(result.path, NoteDocument(password, text));
+    result.outcome = NoteSaveOutcome::Saved;
+    return result;
+}
+
+NoteOpenResult OpenNoteFile(const std::filesystem::path& path, std::string_view password,
+                            std::string_view openedAt) {
+    if (password.empty()) return {};
+    return OpenNote(ReadWholeFile(path), password, openedAt);
+}
+
+}  // namespace vorn::operations

@@ -1,0 +1,124 @@
+// Writing and reading the bytes of signature files, all in memory.
+#include "operations/signing/SignatureFile.h"
+
+#include <array>
+#include <cstring>
+
+#include "crypto/Md5.h"
+#include "crypto/Rc6.h"
+#include "crypto/SystemRandom.h"
+#include "crypto/Wipe.h"
+#include "platform/Cp1251.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+
+namespace vorn::operations {
+namespace {
+
+constexpr std::size_t kIdSize = 4;
+constexpr std::size_t kCheckSize = 8;
+constexpr std::size_t kHeaderSize = kIdSize + kCheckSize;
+
+void PutLe32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t GetLe32(const char* p) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+
+// Splits off the next line as a text-file reader does: a line ends at CR LF, CR or LF.
+std::string_view NextLine(std::string_view& rest) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+        rest = {};
+    } else {
+        std::size_t next = end + 1;
+        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+        rest.remove_prefix(next);
+    }
+    return line;
+}
+
+}  // namespace
+
+SignaturePassphrases SignaturePassphrases::FromSettings(const platform::SettingsStore& settings) {
+    SignaturePassphrases p;
+    // Pass phrases are keyed as CP1251 bytes; the stored settings are UTF-8.
+    if (auto v = settings.ReadText(platform::settings::SignLinePassphrase))
+        p.line = platform::EncodeCp1251(*v);
+    if (auto v = settings.ReadText(platform::settings::SignFilePassphrase))
+        p.file = platform::EncodeCp1251(*v);
+    return p;
+}
+
+std::string SealSignature(const SignaturePassphrases& passphrases, const SignatureLines& lines) {
+    std::string body;
+    {
+        crypto::Rc6 lineCipher;
+        lineCipher.InitFromPassphrase(passphrases.line, crypto::HashKindOf<crypto::Md5>());
+        for (const std::string* text : {&lines.owner, &lines.digest, &lines.fileName, &lines.signedAt}) {
+            body += lineCipher.EncryptText(*text);
+            body += "\r\n";
+        }
+        lineCipher.Wipe();
+    }
+
+    std::string file(1 + kHeaderSize + body.size(), '\0');
+    char* inner = file.data() + 1;
+    PutLe32(inner, kSignatureCipherId);
+    const std::uint32_t low = crypto::SystemRandom::Random(65535);
+    const std::uint32_t high = crypto::SystemRandom::Random(65535);
+    const std::uint32_t check = low + 65536u * high;
+    PutLe32(inner + kIdSize, check);
+    PutLe32(inner + kIdSize + 4, check);
+    std::memcpy(inner + kHeaderSize, body.data(), body.size());
+
+    crypto::Rc6 fileCipher;
+    fileCipher.InitFromPassphrase(passphrases.file, crypto::HashKindOf<crypto::Md5>());
+    // The check block is the cipher's first operation; the body continues on its chain.
+    fileCipher.Encrypt(inner + kIdSize, inner + kIdSize, kCheckSize);
+    fileCipher.Encrypt(inner + kHeaderSize, inner + kHeaderSize, body.size());
+    fileCipher.Wipe();
+
+    const auto mask = static_cast<char>(crypto::SystemRandom::Random(4294966784u) & 0xFF);
+    file[0] = mask;
+    for (std::size_t i = 1; i < file.size(); ++i) file[i] = static_cast<char>(file[i] ^ mask);
+    return file;
+}
+
+OpenedSignature OpenSignature(const SignaturePassphrases& passphrases, std::string_view file) {
+    OpenedSignature opened;
+    if (file.size() < 1 + kHeaderSize) return opened;
+    const char mask = file[0];
+    std::string inner(file.substr(1));
+    for (char& c : inner) c = static_cast<char>(c ^ mask);
+
+    crypto::Rc6 fileCipher;
+    fileCipher.InitFromPassphrase(passphrases.file, crypto::HashKindOf<crypto::Md5>());
+    fileCipher.Decrypt(inner.data() + kIdSize, inner.data() + kIdSize, kCheckSize);
+    if (GetLe32(inner.data() + kIdSize) != GetLe32(inner.data() + kIdSize + 4)) {
+        fileCipher.Wipe();
+        return opened;
+    }
+    opened.intact = true;
+    char* body = inner.data() + kHeaderSize;
+    const std::size_t bodySize = inner.size() - kHeaderSize;
+    fileCipher.Decrypt(body, body, bodySize);
+    fileCipher.Wipe();
+
+    crypto::Rc6 lineCipher;
+    lineCipher.InitFromPassphrase(passphrases.line, crypto::HashKindOf<crypto::Md5>());
+    std::string_view rest(body, bodySize);
+    for (std::string* text : {&opened.lines.owner, &opened.lines.digest, &opened.lines.fileName,
+                              &opened.lines.signedAt}) {
+        *text = lineCipher.DecryptText(std::string(NextLine(rest)));
+    }
+    lineCipher.Wipe();
+    return opened;
+}
+
+}  // namespace vorn::operations
