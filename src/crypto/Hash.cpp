@@ -53,6 +53,15 @@ namespace hash_detail {
 void WipeBytes(void* p, std::size_t size) {
     SecureZero(p, size);
 }
+
+bool CpuHasBmi2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("bmi2");
+    return has;
+#else
+    return false;
+#endif
+}
 }  // namespace hash_detail
 
 }  // namespace vorn::crypto

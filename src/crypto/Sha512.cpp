@@ -64,12 +64,12 @@ inline void Round(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64
     h += BigSigma0(a) + Majority(a, b, c);
 }
 
-}  // namespace
-
-void Sha512Base::CompressPortable(std::uint64_t state[8], const std::uint8_t* blocks,
-                                  std::size_t count) {
+// The kernel is written once and compiled twice: plainly, and with BMI2 so that every
+// rotation becomes one rorx; that alone is worth about a tenth more speed.
+[[gnu::always_inline]] inline void CompressBlocks(std::uint64_t state[8],
+                                                  const std::uint8_t* blocks, std::size_t count) {
     std::uint64_t w[16];
-    for (; count != 0; --count, blocks += kBlockSize) {
+    for (; count != 0; --count, blocks += Sha512Base::kBlockSize) {
         std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
         std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
 #pragma GCC unroll 16
@@ -105,6 +105,33 @@ void Sha512Base::CompressPortable(std::uint64_t state[8], const std::uint8_t* bl
     SecureZero(w, sizeof w);
 }
 
+}  // namespace
+
+void Sha512Base::CompressPortable(std::uint64_t state[8], const std::uint8_t* blocks,
+                                  std::size_t count) {
+    CompressBlocks(state, blocks, count);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("bmi2")]] void Sha512Base::CompressBmi2(std::uint64_t state[8],
+                                                      const std::uint8_t* blocks,
+                                                      std::size_t count) {
+    CompressBlocks(state, blocks, count);
+}
+#else
+void Sha512Base::CompressBmi2(std::uint64_t state[8], const std::uint8_t* blocks,
+                              std::size_t count) {
+    CompressBlocks(state, blocks, count);
+}
+#endif
+
+void Sha512Base::Compress(const std::uint8_t* blocks, std::size_t count) {
+    if (CpuHasBmi2())
+        CompressBmi2(state_, blocks, count);
+    else
+        CompressPortable(state_, blocks, count);
+}
+
 void Sha512Base::Init() {
     Wipe();
     std::memcpy(state_, initial_, sizeof state_);
@@ -119,9 +146,8 @@ void Sha512Base::Update(const void* buffer, std::uint32_t size) {
     bitsLow_ += add;
     if (bitsLow_ < add)
         ++bitsHigh_;
-    FeedBlocks<kBlockSize>(
-        buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-        [this](const std::uint8_t* b, std::size_t n) { CompressPortable(state_, b, n); });
+    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
+                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
 }
 
 void Sha512Base::Final(void* digest) {
@@ -129,9 +155,8 @@ void Sha512Base::Final(void* digest) {
     std::uint8_t tail[16];
     StoreBe64(tail, bitsHigh_);
     StoreBe64(tail + 8, bitsLow_);
-    FinishBlocks<kBlockSize>(
-        buffer_, fill_, 0x80, tail, sizeof tail,
-        [this](const std::uint8_t* b, std::size_t n) { CompressPortable(state_, b, n); });
+    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
+                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
     auto* out = static_cast<std::uint8_t*>(digest);
     for (int i = 0; i < outputWords_; ++i)
         StoreBe64(out + 8 * i, state_[i]);

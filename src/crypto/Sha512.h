@@ -23,14 +23,19 @@ class Sha512Base : public Hash {
     void Wipe() override;
     void Update(const void* buffer, std::uint32_t size) override;
 
+    // The block compression, plain and with BMI2 rotations (the latter only where the CPU
+    // has BMI2), exposed so tests can pin one.
     static void CompressPortable(std::uint64_t state[8], const std::uint8_t* blocks,
                                  std::size_t count);
+    static void CompressBmi2(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t count);
 
   protected:
     Sha512Base(const std::uint64_t (&initial)[8], int outputWords)
         : initial_(initial), outputWords_(outputWords) {}
 
   private:
+    void Compress(const std::uint8_t* blocks, std::size_t count);
+
     const std::uint64_t (&initial_)[8];
     const int outputWords_;
     std::uint64_t state_[8] = {};

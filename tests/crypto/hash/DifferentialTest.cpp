@@ -7,6 +7,7 @@
 #include "crypto/HashKinds.h"
 #include "crypto/Sha1.h"
 #include "crypto/Sha256.h"
+#include "crypto/Sha512.h"
 #include "crypto/hash/HashOracle.h"
 
 namespace vorn::crypto::test {
@@ -21,9 +22,11 @@ struct Case {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const HashKind* k : AllHashKinds()) {
-        if (OracleName(k->id).empty()) continue;
+        if (OracleName(k->id).empty())
+            continue;
         cases.push_back({k, false});
-        if (k->id == Sha1::kId || k->id == Sha256::kId) cases.push_back({k, true});
+        if (k->id == Sha1::kId || k->id == Sha256::kId)
+            cases.push_back({k, true});
     }
     return cases;
 }
@@ -101,6 +104,22 @@ TEST(HashKernels, ShaNiAndPortableAgreeBlockForBlock) {
         Sha256::CompressShaNi(s2a, data.data(), blocks);
         Sha256::CompressPortable(s2b, data.data(), blocks);
         EXPECT_TRUE(std::equal(std::begin(s2a), std::end(s2a), s2b)) << "SHA-256, " << blocks;
+    }
+}
+
+TEST(HashKernels, Sha512Bmi2AndPlainAgreeBlockForBlock) {
+    if (!hash_detail::CpuHasBmi2())
+        GTEST_SKIP() << "this CPU has no BMI2";
+    std::mt19937_64 rng(6);
+    for (std::size_t blocks : {1, 2, 9}) {
+        const Bytes data = RandomBytes(rng, blocks * 128);
+        std::uint64_t a[8], b[8];
+        for (auto& x : a)
+            x = rng();
+        std::copy(std::begin(a), std::end(a), b);
+        Sha512Base::CompressBmi2(a, data.data(), blocks);
+        Sha512Base::CompressPortable(b, data.data(), blocks);
+        EXPECT_TRUE(std::equal(std::begin(a), std::end(a), b)) << blocks;
     }
 }
 
