@@ -1,0 +1,115 @@
+// Reading a key file for display: the integrity count, seven owner lines and two fingerprints.
+#include "operations/keyinfo/KeyInfo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "crypto/Rc6.h"
+#include "crypto/Rijndael.h"
+#include "crypto/Sha1.h"
+#include "crypto/Sha512.h"
+#include "crypto/Wipe.h"
+#include "platform/Cp1251.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "service/KeyFile.h"
+
+namespace vorn::operations {
+namespace {
+
+constexpr std::size_t kHeaderSize = 22;
+constexpr std::size_t kFillerSize = 20000;
+constexpr std::size_t kFingerprintBytes = 13;
+// More differing positions than this and the key counts as damaged.
+constexpr int kTolerance = 3;
+
+std::string Hex(const unsigned char* p, std::size_t n) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        s += kDigits[p[i] >> 4];
+        s += kDigits[p[i] & 15];
+    }
+    return s;
+}
+
+std::string_view NextLine(std::string_view& rest) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+        rest = {};
+    } else {
+        std::size_t next = end + 1;
+        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+        rest.remove_prefix(next);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string KeyFilePassphrase(const platform::SettingsStore& settings) {
+    if (auto v = settings.ReadText(platform::settings::KeyFilePassphrase))
+        return platform::EncodeCp1251(*v);
+    return std::string(service::kBuiltInKeyFilePassphrase);
+}
+
+KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase) {
+    KeyInfo info;
+    if (keyFile.size() < kHeaderSize + kFillerSize) {
+        info.outcome = KeyInfoOutcome::TooShort;
+        return info;
+    }
+    const auto* header = reinterpret_cast<const unsigned char*>(keyFile.data());
+    std::string body(keyFile.substr(kHeaderSize + kFillerSize));
+
+    // D: the digest followed by three zero bytes; header byte i is compared with D[i + 1].
+    unsigned char digest[23] = {};
+    crypto::Sha1 sha1;
+    sha1.Init();
+    sha1.UpdateFromText(body);
+    sha1.Final(digest);
+    for (std::size_t i = 0; i < kHeaderSize; ++i)
+        if (header[i] != digest[i + 1]) ++info.differingPositions;
+    if (info.differingPositions > kTolerance) {
+        info.outcome = KeyInfoOutcome::Damaged;
+        crypto::SecureZero(digest, sizeof digest);
+        return info;
+    }
+
+    crypto::Rijndael outer;
+    outer.InitFromPassphrase(keyFilePassphrase, crypto::HashKindOf<crypto::Sha512>());
+    outer.Decrypt(body.data(), body.data(), body.size());
+    outer.Wipe();
+
+    crypto::Rc6 lines;
+    lines.InitFromPassphrase(keyFilePassphrase, crypto::HashKindOf<crypto::Sha1>());
+    std::string_view rest(body);
+    for (std::string& line : info.lines) line = lines.DecryptText(std::string(NextLine(rest)));
+    lines.Wipe();
+    crypto::SecureClear(body);
+
+    info.seal = Hex(digest, kFingerprintBytes);
+    info.signature = Hex(header, kFingerprintBytes);
+    info.outcome = KeyInfoOutcome::Read;
+    crypto::SecureZero(digest, sizeof digest);
+    return info;
+}
+
+KeyInfo ReadKeyInfoFile(const std::filesystem::path& path, std::string_view keyFilePassphrase) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
+    KeyInfo info = ReadKeyInfo(content, keyFilePassphrase);
+    crypto::SecureClear(content);
+    return info;
+}
+
+}  // namespace vorn::operations

@@ -1,0 +1,81 @@
+// The signing operation on the crypto service: password check, owner, digest, sealed lines.
+#include "operations/signing/Signing.h"
+
+#include <exception>
+#include <system_error>
+
+#include "crypto/SystemRandom.h"
+#include "crypto/Wipe.h"
+#include "platform/Cp1251.h"
+#include "service/AtomicFile.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::operations {
+
+namespace fs = std::filesystem;
+
+fs::path SignaturePath(const fs::path& file) {
+    fs::path path = file;
+    path.replace_extension(".fsig");
+    return path;
+}
+
+std::string SignedFileName(const fs::path& file) {
+    const std::string name = file.filename().string();
+    return platform::IsCp1251Encodable(name) ? platform::EncodeCp1251(name) : name;
+}
+
+SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& passphrases,
+                    const SignRequest& request) {
+    SignResult result;
+    std::error_code ec;
+    if (!fs::is_regular_file(request.file, ec)) {
+        result.outcome = SignOutcome::NoFile;
+        return result;
+    }
+    if (!fs::is_regular_file(request.keyFile, ec)) {
+        result.outcome = SignOutcome::NoKeyFile;
+        return result;
+    }
+    std::string keyPassword;
+    SignatureLines lines;
+    try {
+        crypto::SystemRandom::Randomize();
+        api.UserPassword(request.keyFile, keyPassword);
+        if (keyPassword.empty()) {
+            // A key that cannot be read yields no password; signing with it would let an
+            // empty password pass and write a signature without an owner.
+            result.outcome = SignOutcome::DamagedKey;
+            return result;
+        }
+        const bool right = keyPassword == request.password;
+        crypto::SecureClear(keyPassword);
+        if (!right) {
+            result.outcome = SignOutcome::WrongPassword;
+            return result;
+        }
+        api.UserData(request.keyFile, lines.owner);
+        lines.digest = api.HashFile(request.file, 2);
+        if (lines.digest.empty()) {
+            result.error = "cannot read " + request.file.string();
+            return result;
+        }
+        lines.fileName = SignedFileName(request.file);
+        lines.signedAt = request.signedAt;
+
+        crypto::SystemRandom::Randomize();
+        std::string sealed = SealSignature(passphrases, lines);
+        result.signature = SignaturePath(request.file);
+        service::WriteFileAtomically(result.signature, sealed);
+        crypto::SecureClear(lines.digest);
+        result.outcome = SignOutcome::Signed;
+    } catch (const std::exception& e) {
+        crypto::SecureClear(keyPassword);
+        result.outcome = SignOutcome::Failed;
+        result.signature.clear();
+        result.error = e.what();
+    }
+    return result;
+}
+
+}  // namespace vorn::operations

@@ -1,0 +1,49 @@
+// Signing a file: the key's password checked, four lines sealed into NAME.fsig beside the file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "operations/signing/SignatureFile.h"
+
+namespace vorn::service {
+class VornCryptoAPI;
+}
+
+namespace vorn::operations {
+
+// The signature's name: the signed file's path with its extension replaced by ".fsig".
+std::filesystem::path SignaturePath(const std::filesystem::path& file);
+
+struct SignRequest {
+    std::filesystem::path file;     // what to sign
+    std::filesystem::path keyFile;  // the personal key (.pky)
+    std::string password;           // typed for the key, CP1251
+    std::string signedAt;           // date and time of signing as the user reads them, CP1251
+};
+
+enum class SignOutcome {
+    Signed,
+    NoFile,         // nothing to sign at that path
+    NoKeyFile,      // no key file at that path
+    WrongPassword,  // the typed password is not the key's
+    DamagedKey,     // the key could not be read (the service has said why); nothing signed
+    Failed,         // reading the file or writing the signature failed; `error` says why
+};
+
+struct SignResult {
+    SignOutcome outcome = SignOutcome::Failed;
+    std::filesystem::path signature;  // written (Signed)
+    std::string error;
+};
+
+// Signs in memory: no scratch files. The signature replaces any file of its name, whole or
+// not at all.
+SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& passphrases,
+                    const SignRequest& request);
+
+// The CP1251 form of a path's last part for the signed-file line; a name CP1251 cannot hold
+// is kept as its own bytes.
+std::string SignedFileName(const std::filesystem::path& file);
+
+}  // namespace vorn::operations

@@ -1,0 +1,87 @@
+// The verification operation on the crypto service: open the signature, find and hash the file.
+#include "operations/verification/Verification.h"
+
+#include <cerrno>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/Cp1251.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::operations {
+
+namespace fs = std::filesystem;
+
+std::string SignedFileBaseName(const std::string& line) {
+    const std::size_t slash = line.find_last_of("/\\");
+    std::string base = slash == std::string::npos ? line : line.substr(slash + 1);
+    if (base == "." || base == ".." || base.find('\0') != std::string::npos) base.clear();
+    return base;
+}
+
+namespace {
+
+// The signed file beside the signature: the name as CP1251 (how signatures store it), or,
+// failing that, its bytes taken as they are (a name CP1251 could not hold).
+fs::path FindOriginal(const fs::path& folder, const std::string& base) {
+    const fs::path decoded = folder / platform::DecodeCp1251(base);
+    std::error_code ec;
+    if (fs::is_regular_file(decoded, ec)) return decoded;
+    const fs::path raw = folder / base;
+    if (raw != decoded && fs::is_regular_file(raw, ec)) return raw;
+    return decoded;
+}
+
+}  // namespace
+
+VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphrases& passphrases,
+                             const fs::path& signature) {
+    VerifyResult result;
+    std::error_code ec;
+    if (!fs::is_regular_file(signature, ec)) return result;
+    try {
+        std::ifstream in(signature, std::ios::binary);
+        if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + signature.string());
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + signature.string());
+
+        const OpenedSignature opened = OpenSignature(passphrases, bytes);
+        if (!opened.intact) {
+            result.outcome = VerifyOutcome::Damaged;
+            return result;
+        }
+        result.lines = opened.lines;
+        const std::string base = SignedFileBaseName(opened.lines.fileName);
+        fs::path folder = signature.parent_path();
+        if (folder.empty()) folder = ".";
+        if (base.empty()) {
+            result.outcome = VerifyOutcome::OriginalNotFound;
+            return result;
+        }
+        result.original = FindOriginal(folder, base);
+        if (!fs::is_regular_file(result.original, ec)) {
+            result.outcome = VerifyOutcome::OriginalNotFound;
+            return result;
+        }
+        const std::string fresh = api.HashFile(result.original, 2);
+        if (fresh.empty()) {
+            result.outcome = VerifyOutcome::ReadError;
+            result.error = "cannot read " + result.original.string();
+            return result;
+        }
+        const std::string& stored = opened.lines.digest;
+        const bool same = fresh.size() >= kComparedDigestCharacters &&
+                          stored.size() >= kComparedDigestCharacters &&
+                          fresh.compare(0, kComparedDigestCharacters, stored, 0,
+                                        kComparedDigestCharacters) == 0;
+        result.outcome = same ? VerifyOutcome::ContentSame : VerifyOutcome::ContentChanged;
+    } catch (const std::exception& e) {
+        result.outcome = VerifyOutcome::ReadError;
+        result.error = e.what();
+    }
+    return result;
+}
+
+}  // namespace vorn::operations

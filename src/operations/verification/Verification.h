@@ -1,0 +1,49 @@
+// Verifying a signature file: intact or damaged, who signed what when, and the content verdict.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "operations/signing/SignatureFile.h"
+
+namespace vorn::service {
+class VornCryptoAPI;
+}
+
+namespace vorn::operations {
+
+enum class VerifyOutcome {
+    NoSignatureFile,   // no file at the path
+    Damaged,           // the check block failed: "Подпись испорчена!"
+    OriginalNotFound,  // intact, but the signed file is not beside the signature
+    ContentSame,       // intact and the file's digest agrees
+    ContentChanged,    // intact and the file's digest differs
+    ReadError,         // the signature or the signed file could not be read; `error` says why
+};
+
+struct VerifyResult {
+    VerifyOutcome outcome = VerifyOutcome::NoSignatureFile;
+    SignatureLines lines;              // the four lines (CP1251), when intact
+    std::filesystem::path original;    // where the signed file was looked for
+    std::string error;
+
+    // The signature verdict: set from the check block alone.
+    bool Intact() const {
+        return outcome == VerifyOutcome::OriginalNotFound ||
+               outcome == VerifyOutcome::ContentSame || outcome == VerifyOutcome::ContentChanged;
+    }
+};
+
+// Characters of the digest texts compared for the content verdict.
+inline constexpr std::size_t kComparedDigestCharacters = 25;
+
+// The signed file's name from line 3: its last part after any '/' or '\', so a path written
+// into a signature is never followed; empty when nothing usable is left.
+std::string SignedFileBaseName(const std::string& line);
+
+// Verifies in memory: no scratch files. The signed file is looked for by the base name of
+// line 3 in the signature file's own folder.
+VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphrases& passphrases,
+                             const std::filesystem::path& signature);
+
+}  // namespace vorn::operations
