@@ -2,11 +2,9 @@
 #include "service/VornCryptoAPI.h"
 
 #include <sys/random.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <clocale>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -18,7 +16,9 @@
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
+#include "platform/DesktopIntegration.h"
 #include "platform/SettingNames.h"
+#include "platform/XdgPaths.h"
 #include "service/AtomicFile.h"
 #include "service/KeyExport.h"
 #include "service/KeyFile.h"
@@ -140,16 +140,6 @@ fs::path WithExtension(fs::path file, const char* extension) {
 }
 
 }  // namespace
-
-fs::path UserDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
-        return fs::path(xdg) / "vorn-xp";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
-        throw std::runtime_error("HOME is not set; no place for the program's data");
-    return fs::path(home) / ".local" / "share" / "vorn-xp";
-}
 
 std::string DefaultContactEmail(const platform::SettingsStore& settings) {
     return settings.ReadText(kContactEmailSetting).value_or(std::string(kBuiltInContactEmail));
@@ -329,6 +319,10 @@ std::string VornCryptoAPI::ImportKey(const fs::path& file) {
     return "Key import sucsessful. File saved as: " + target.string();
 }
 
+void VornCryptoAPI::RegisterFileType(std::string_view extension, const std::string& programPath) {
+    platform::DesktopIntegration(programPath).RegisterFileType(extension, true);
+}
+
 // --- Core --------------------------------------------------------------------------------
 
 std::string VornCryptoAPI::GenPassword(int count) {
@@ -362,13 +356,7 @@ fs::path VornCryptoAPI::SetTemp() {
         return fs::absolute(stored, ec);
 
     ui_.Message(kRecoveryMessage, MessageIcon::Plain);
-    const fs::path dir = UserDataDir();
-    if (!fs::is_directory(dir, ec)) {
-        fs::create_directories(dir.parent_path());
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-            throw fs::filesystem_error("cannot create the program's data folder", dir,
-                                       std::error_code(errno, std::system_category()));
-    }
+    const fs::path dir = platform::EnsureUserDataDir();
     settings_.WriteText(platform::settings::InstallDir, dir.string());
     return dir;
 }

@@ -67,6 +67,9 @@ class VornCryptoAPI {
     // name with ".pky"; a line that is no number raises KeyImportError. Returns
     // "Key import sucsessful. File saved as: " and that name.
     std::string ImportKey(const std::filesystem::path& file);
+    // Makes the desktop open files named *.extension (no dot) with the program at programPath:
+    // a MIME type for it and the program's desktop entry in the user's data folder.
+    void RegisterFileType(std::string_view extension, const std::string& programPath);
 
     // --- Core --------------------------------------------------------------------------
     // A random password of count characters between "#" and "o" (77 kinds, uniformly, from
@@ -92,9 +95,5 @@ class VornCryptoAPI {
 // The contact e-mail and web address that stand in for empty ones in a new key (UTF-8).
 std::string DefaultContactEmail(const platform::SettingsStore& settings);
 std::string DefaultContactWww(const platform::SettingsStore& settings);
-
-// The user's data folder of the program: $XDG_DATA_HOME/vorn-xp, by default
-// ~/.local/share/vorn-xp. Not created here.
-std::filesystem::path UserDataDir();
 
 }  // namespace vorn::service

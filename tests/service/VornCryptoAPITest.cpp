@@ -94,6 +94,20 @@ TEST_F(ServiceTest, VersionText) {
     EXPECT_EQ(VornCryptoAPI::Version(), "6.55 | 20.04.2004");
 }
 
+TEST_F(ServiceTest, RegisterFileTypeClaimsTheExtensionForTheProgram) {
+    const std::string program = "/opt/vorn xp/vorn-xp";
+    api.RegisterFileType("enc", program);
+    const std::string mime = ReadFile(dir / "data" / "mime" / "packages" / "vorn-xp.xml");
+    EXPECT_NE(mime.find("*.enc"), std::string::npos);
+    const std::string entry = ReadFile(dir / "data" / "applications" / "vorn-xp.desktop");
+    EXPECT_NE(entry.find("application/x-vorn-enc"), std::string::npos);
+    EXPECT_NE(entry.find("/opt/vorn xp/vorn-xp"), std::string::npos);
+    // Twice leaves the same registration.
+    api.RegisterFileType("enc", program);
+    EXPECT_EQ(ReadFile(dir / "data" / "mime" / "packages" / "vorn-xp.xml"), mime);
+    EXPECT_EQ(ReadFile(dir / "data" / "applications" / "vorn-xp.desktop"), entry);
+}
+
 // --- Hash by name -----------------------------------------------------------------------
 
 TEST(ServiceHash, DigestsByExactNameInUpperCaseHex) {

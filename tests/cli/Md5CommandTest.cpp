@@ -1,0 +1,35 @@
+// `vorn md5`: a record md5sum accepts, and a clear failure for a missing file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cli/CliFiles.h"
+#include "cli/SettingsCliRun.h"
+
+namespace vorn::cli {
+namespace {
+
+using testing::Slurp;
+using testing::Spit;
+
+TEST(Md5Command, RecordIsAcceptedByMd5sum) {
+    VornHome home;
+    Spit(home.Path("doc.txt"), "abc");
+    const VornResult r = home.Run({"md5", home.Path("doc.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Slurp(home.Path("doc.txt.md5")), "900150983cd24fb0d6963f7d28e17f72  doc.txt\n");
+    const std::string check = "cd '" + home.Path().toStdString() +
+                              "' && md5sum --strict --quiet -c doc.txt.md5 >/dev/null 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST(Md5Command, MissingFileFails) {
+    VornHome home;
+    const VornResult r = home.Run({"md5", home.Path("absent")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no such file"), std::string::npos);
+    EXPECT_EQ(home.Run({"md5"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace vorn::cli

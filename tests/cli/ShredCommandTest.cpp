@@ -1,0 +1,56 @@
+// `vorn shred`: files and folders destroyed, links not followed, failures reported per file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+
+#include "cli/CliFiles.h"
+#include "cli/SettingsCliRun.h"
+
+namespace vorn::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Slurp;
+using testing::Spit;
+
+TEST(ShredCommand, DestroysEveryFileNamedAndReportsAMissingOne) {
+    VornHome home;
+    Spit(home.Path("a"), "secret a");
+    Spit(home.Path("b"), "secret b");
+    const VornResult r = home.Run({"shred", home.Path("a"), home.Path("absent"), home.Path("b")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("absent: no such file"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(home.Path("a")));
+    EXPECT_FALSE(QFile::exists(home.Path("b")));
+}
+
+TEST(ShredCommand, RecursiveDestroysTheTreeButNothingALinkPointsTo) {
+    VornHome home;
+    QDir().mkpath(home.Path("tree/.hidden/deeper"));
+    QDir().mkpath(home.Path("outside"));
+    Spit(home.Path("outside/keep"), "keep");
+    Spit(home.Path("tree/.hidden/deeper/f"), "secret");
+    Spit(home.Path("tree/ro"), "secret");
+    QFile::setPermissions(home.Path("tree/ro"), QFile::ReadOwner);
+    fs::create_directory_symlink(home.Path("outside").toStdString(),
+                                 home.Path("tree/link").toStdString());
+    fs::create_symlink(home.Path("outside/keep").toStdString(),
+                       home.Path("tree/filelink").toStdString());
+
+    const VornResult r = home.Run({"shred", "-r", home.Path("tree")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(QFile::exists(home.Path("tree")));
+    EXPECT_EQ(Slurp(home.Path("outside/keep")), "keep");
+}
+
+TEST(ShredCommand, Usage) {
+    VornHome home;
+    EXPECT_EQ(home.Run({"shred"}).exitCode, 2);
+    EXPECT_EQ(home.Run({"shred", "--help"}).exitCode, 0);
+    EXPECT_EQ(home.Run({"shred", "-r", home.Path("absent")}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace vorn::cli

@@ -1,0 +1,37 @@
+// `vorn wipe-free`: fills a folder's disk and leaves no fill file; option errors.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "cli/SettingsCliRun.h"
+
+namespace vorn::cli {
+namespace {
+
+TEST(WipeFreeCommand, FillsTheGivenFolderAndCleansUp) {
+    VornHome home;
+    QDir().mkpath(home.Path("disk"));
+    const VornResult r = home.Run({"wipe-free", "--mb", "2", "--dir", home.Path("disk")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("2 MB of free space overwritten"), std::string::npos) << r.out;
+    EXPECT_TRUE(
+        QDir(home.Path("disk")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST(WipeFreeCommand, DefaultFolderIsTheScratchFolder) {
+    VornHome home;
+    const VornResult r = home.Run({"wipe-free", "--mb", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(home.Path("data/vorn-xp").toStdString()), std::string::npos) << r.out;
+}
+
+TEST(WipeFreeCommand, BadOptions) {
+    VornHome home;
+    EXPECT_EQ(home.Run({"wipe-free", "--mb", "-1"}).exitCode, 2);
+    EXPECT_EQ(home.Run({"wipe-free", "--mb", "lots"}).exitCode, 2);
+    EXPECT_EQ(home.Run({"wipe-free", "--mb", "1", "--dir", home.Path("absent")}).exitCode, 1);
+    EXPECT_EQ(home.Run({"wipe-free", "--help"}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace vorn::cli
