@@ -55,15 +55,15 @@ EvpCtx OpenSslDigest(const char* name) {
     return ctx;
 }
 
-// Ours and the peer's measured in turns, twice each, best kept, so that a burst of other
-// work on the machine does not land on one side only.
+// Ours and the peer's measured in turns, four times each, best kept, so that a burst of
+// other work on a shared machine does not land on one side only.
 void Compare(std::string_view label, const std::function<void()>& ours, std::string_view peer,
              const std::function<void()>& theirs) {
     double a = 0, b = 0;
-    for (int round = 0; round < 2; ++round) {
-        a = std::max(a, MegabytesPerSecond(ours, kBuffer, 0.5));
+    for (int round = 0; round < 4; ++round) {
+        a = std::max(a, MegabytesPerSecond(ours, kBuffer, 0.3));
         if (theirs)
-            b = std::max(b, MegabytesPerSecond(theirs, kBuffer, 0.5));
+            b = std::max(b, MegabytesPerSecond(theirs, kBuffer, 0.3));
     }
     PrintThroughput(label, a, peer, b);
 }
@@ -96,8 +96,11 @@ void Run() {
     const char* path = crypto::UseShaNi() ? "SHA-NI" : "portable";
     AgainstOpenSsl<crypto::Sha1>(std::string("SHA1 (") + path + ")", "SHA1", buf);
     AgainstOpenSsl<crypto::Sha256>(std::string("SHA256 (") + path + ")", "SHA256", buf);
-    AgainstOpenSsl<crypto::Sha384>("SHA384", "SHA384", buf);
-    AgainstOpenSsl<crypto::Sha512>("SHA512", "SHA512", buf);
+    const char* wide = crypto::Sha512Base::HasAvx512()     ? "AVX-512"
+                       : crypto::hash_detail::CpuHasBmi2() ? "BMI2"
+                                                           : "plain";
+    AgainstOpenSsl<crypto::Sha384>(std::string("SHA384 (") + wide + ")", "SHA384", buf);
+    AgainstOpenSsl<crypto::Sha512>(std::string("SHA512 (") + wide + ")", "SHA512", buf);
     AgainstOpenSsl<crypto::Md5>("MD5", "MD5", buf);
     AgainstOpenSsl<crypto::Md4>("MD4", "MD4", buf);
     AgainstOpenSsl<crypto::Ripemd160>("RipeMD-160", "RIPEMD160", buf);

@@ -28,6 +28,15 @@ inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32
     a = b + Rotl32(a + Fn(b, c, d) + x + t, s);
 }
 
+// Each step waits on b, the previous step's result. G splits into two halves with no bit
+// in common, so the half without b is added early and b costs only one and and one add.
+template <>
+inline void Step<G>(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                    std::uint32_t x, std::uint32_t t, int s) {
+    const std::uint32_t early = a + x + t + (c & ~d);
+    a = b + Rotl32(early + (b & d), s);
+}
+
 }  // namespace
 
 void Md5::Compress(const std::uint8_t* blocks, std::size_t count) {

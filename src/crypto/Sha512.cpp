@@ -3,13 +3,18 @@
 
 #include "crypto/Wipe.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VORN_SHA512_HAVE_AVX512 1
+#endif
+
 namespace vorn::crypto {
 
 using namespace hash_detail;
 
 namespace {
 
-constexpr std::uint64_t kRound[80] = {
+alignas(64) constexpr std::uint64_t kRound[80] = {
     0x428a2f98d728ae22ull, 0x7137449123ef65cdull, 0xb5c0fbcfec4d3b2full, 0xe9b5dba58189dbbcull,
     0x3956c25bf348b538ull, 0x59f111f1b605d019ull, 0x923f82a4af194f9bull, 0xab1c5ed5da6d8118ull,
     0xd807aa98a3030242ull, 0x12835b0145706fbeull, 0x243185be4ee4b28cull, 0x550c7dc3d5ffb4e2ull,
@@ -56,9 +61,9 @@ inline std::uint64_t Majority(std::uint64_t a, std::uint64_t b, std::uint64_t c)
 }
 
 // Roles by position: eight calls in a row bring every variable back to its own role.
-inline void Round(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t& d,
-                  std::uint64_t e, std::uint64_t f, std::uint64_t g, std::uint64_t& h,
-                  std::uint64_t kw) {
+[[gnu::always_inline]] inline void Round(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                         std::uint64_t& d, std::uint64_t e, std::uint64_t f,
+                                         std::uint64_t g, std::uint64_t& h, std::uint64_t kw) {
     h += BigSigma1(e) + Choose(e, f, g) + kw;
     d += h;
     h += BigSigma0(a) + Majority(a, b, c);
@@ -125,8 +130,124 @@ void Sha512Base::CompressBmi2(std::uint64_t state[8], const std::uint8_t* blocks
 }
 #endif
 
+#ifdef VORN_SHA512_HAVE_AVX512
+// With AVX-512VL the message schedule runs two words at a time in vector registers, one
+// rotate instruction per rotation, and is worked out for the next block while the scalar
+// rounds of this one run, so the two kinds of work overlap instead of taking turns.
+#define VORN_SHA512_VECTOR \
+    [[gnu::target("bmi,bmi2,avx2,avx512f,avx512vl"), gnu::always_inline]] inline
+
+namespace {
+
+VORN_SHA512_VECTOR __m128i SmallSigma0x2(__m128i x) {
+    return _mm_ternarylogic_epi64(_mm_ror_epi64(x, 1), _mm_ror_epi64(x, 8), _mm_srli_epi64(x, 7),
+                                  0x96);
+}
+VORN_SHA512_VECTOR __m128i SmallSigma1x2(__m128i x) {
+    return _mm_ternarylogic_epi64(_mm_ror_epi64(x, 19), _mm_ror_epi64(x, 61), _mm_srli_epi64(x, 6),
+                                  0x96);
+}
+
+// Loads a block's sixteen words as eight pairs and stores them with their round constants.
+VORN_SHA512_VECTOR void LoadPairs(const std::uint8_t* block, __m128i w[8], std::uint64_t* wk) {
+    const __m128i byteSwap = _mm_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < 8; ++i) {
+        w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i)),
+                                byteSwap);
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(wk + 2 * i),
+            _mm_add_epi64(w[i], _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + 2 * i))));
+    }
+}
+
+// Words 2t and 2t+1 of the schedule, from the ring of the last eight pairs.
+VORN_SHA512_VECTOR void NextPair(int t, __m128i w[8], std::uint64_t* wk) {
+    const __m128i minus16 = w[t & 7], minus14 = w[(t + 1) & 7];
+    const __m128i minus8 = w[(t + 4) & 7], minus6 = w[(t + 5) & 7], minus2 = w[(t + 7) & 7];
+    const __m128i minus15 = _mm_alignr_epi8(minus14, minus16, 8);
+    const __m128i minus7 = _mm_alignr_epi8(minus6, minus8, 8);
+    const __m128i next = _mm_add_epi64(_mm_add_epi64(minus16, SmallSigma0x2(minus15)),
+                                       _mm_add_epi64(minus7, SmallSigma1x2(minus2)));
+    w[t & 7] = next;
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(wk + 2 * t),
+        _mm_add_epi64(next, _mm_load_si128(reinterpret_cast<const __m128i*>(kRound + 2 * t))));
+}
+
+}  // namespace
+
+[[gnu::target("bmi,bmi2,avx2,avx512f,avx512vl")]] void Sha512Base::CompressAvx512(
+    std::uint64_t state[8], const std::uint8_t* blocks, std::size_t count) {
+    if (count == 0)
+        return;
+    // Schedule words plus round constants of this block and of the next, in turn.
+    alignas(64) std::uint64_t wk[2][80];
+    __m128i w[8];
+    LoadPairs(blocks, w, wk[0]);
+#pragma GCC unroll 32
+    for (int t = 8; t < 40; ++t)
+        NextPair(t, w, wk[0]);
+
+    int now = 0;
+    for (; count != 0; --count, blocks += kBlockSize) {
+        const std::uint64_t* kw = wk[now];
+        std::uint64_t* next = wk[now ^ 1];
+        // The last block schedules itself again rather than read past the input.
+        LoadPairs(count > 1 ? blocks + kBlockSize : blocks, w, next);
+        std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
+        std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
+#pragma GCC unroll 10
+        for (int i = 0; i < 80; i += 8) {
+            Round(a, b, c, d, e, f, g, h, kw[i]);
+            Round(h, a, b, c, d, e, f, g, kw[i + 1]);
+            if (i < 64)
+                NextPair(8 + i / 2, w, next);
+            Round(g, h, a, b, c, d, e, f, kw[i + 2]);
+            Round(f, g, h, a, b, c, d, e, kw[i + 3]);
+            if (i < 64)
+                NextPair(9 + i / 2, w, next);
+            Round(e, f, g, h, a, b, c, d, kw[i + 4]);
+            Round(d, e, f, g, h, a, b, c, kw[i + 5]);
+            if (i < 64)
+                NextPair(10 + i / 2, w, next);
+            Round(c, d, e, f, g, h, a, b, kw[i + 6]);
+            Round(b, c, d, e, f, g, h, a, kw[i + 7]);
+            if (i < 64)
+                NextPair(11 + i / 2, w, next);
+        }
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
+        state[4] += e;
+        state[5] += f;
+        state[6] += g;
+        state[7] += h;
+        now ^= 1;
+    }
+    SecureZero(wk, sizeof wk);
+}
+#undef VORN_SHA512_VECTOR
+
+bool Sha512Base::HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+#else
+void Sha512Base::CompressAvx512(std::uint64_t state[8], const std::uint8_t* blocks,
+                                std::size_t count) {
+    CompressPortable(state, blocks, count);
+}
+
+bool Sha512Base::HasAvx512() {
+    return false;
+}
+#endif
+
 void Sha512Base::Compress(const std::uint8_t* blocks, std::size_t count) {
-    if (CpuHasBmi2())
+    if (HasAvx512())
+        CompressAvx512(state_, blocks, count);
+    else if (CpuHasBmi2())
         CompressBmi2(state_, blocks, count);
     else
         CompressPortable(state_, blocks, count);

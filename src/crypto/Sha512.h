@@ -24,10 +24,14 @@ class Sha512Base : public Hash {
     void Update(const void* buffer, std::uint32_t size) override;
 
     // The block compression, plain and with BMI2 rotations (the latter only where the CPU
-    // has BMI2), exposed so tests can pin one.
+    // has BMI2), exposed so tests and benchmarks can pin one.
     static void CompressPortable(std::uint64_t state[8], const std::uint8_t* blocks,
                                  std::size_t count);
     static void CompressBmi2(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t count);
+    // The same with the schedule in AVX-512VL vector registers; only where HasAvx512().
+    static void CompressAvx512(std::uint64_t state[8], const std::uint8_t* blocks,
+                               std::size_t count);
+    static bool HasAvx512();
 
   protected:
     Sha512Base(const std::uint64_t (&initial)[8], int outputWords)
