@@ -12,8 +12,10 @@ namespace {
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return z ^ (x & (y ^ z));
 }
+// Majority as two halves with no bit in common; x, the previous step's result, is in one
+// half only, so the other half can be added before x arrives.
 inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    return (x & y) | (z & (x | y));
+    return (x & (y ^ z)) + (y & z);
 }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return x ^ y ^ z;
