@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -209,7 +210,7 @@ fs::path UUEncode(const fs::path& file, unsigned mode) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw fs::filesystem_error("cannot open", file,
-                                   std::make_error_code(std::errc::no_such_file_or_directory));
+                                   std::error_code(errno, std::system_category()));
     AtomicFile out(target);
     UuEncodeStream(in, out.Stream(), file.filename().string(), mode);
     out.Commit();
@@ -220,7 +221,7 @@ fs::path UUDecode(const fs::path& armoured, const fs::path& folder) {
     std::ifstream in(armoured, std::ios::binary);
     if (!in)
         throw fs::filesystem_error("cannot open", armoured,
-                                   std::make_error_code(std::errc::no_such_file_or_directory));
+                                   std::error_code(errno, std::system_category()));
     // The name is known only after the begin line, so read that first and start over.
     std::string line;
     UuHeader header;

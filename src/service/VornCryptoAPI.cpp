@@ -82,6 +82,10 @@ std::string Hex(const unsigned char* bytes, std::size_t size) {
 // Digest of the whole file, or nullopt when it cannot be opened.
 std::optional<std::string> FileDigest(const fs::path& file, int number) {
     const crypto::HashKind& kind = RequireKind(KindIdForNumber(number));
+    // A folder opens like a file here and would hash as if it were empty.
+    std::error_code ec;
+    if (fs::is_directory(file, ec))
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;

@@ -159,11 +159,15 @@ TEST_F(ServiceTest, HashFileByNumber) {
     EXPECT_TRUE(ui.Calls().empty());
 }
 
-TEST_F(ServiceTest, HashFileOfAMissingFileSaysSoAndYieldsNothing) {
-    EXPECT_EQ(api.HashFile(dir / "absent", 5), "");
-    ASSERT_EQ(ui.Calls().size(), 1u);
-    EXPECT_EQ(ui.Calls()[0].text, "Unable to open file!");
-    EXPECT_EQ(ui.Calls()[0].icon, MessageIcon::Error);
+TEST_F(ServiceTest, HashFileOfAMissingFileOrAFolderSaysSoAndYieldsNothing) {
+    fs::create_directory(dir / "folder");
+    for (const char* name : {"absent", "folder"}) {
+        ui.Clear();
+        EXPECT_EQ(api.HashFile(dir / name, 5), "") << name;
+        ASSERT_EQ(ui.Calls().size(), 1u);
+        EXPECT_EQ(ui.Calls()[0].text, "Unable to open file!");
+        EXPECT_EQ(ui.Calls()[0].icon, MessageIcon::Error);
+    }
 }
 
 TEST_F(ServiceTest, HashFileNumberOutsideTheTableIsRefused) {
