@@ -8,4 +8,663 @@
         <translation>English</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Попытка запуска второй копии! Приложение закрыто.</source>
+        <translation>Attempt to start a second copy! The application is closed.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::Application</name>
+    <message>
+        <source>Файл с советами (Tips.txt) не найден!</source>
+        <translation>The tips file (Tips.txt) was not found!</translation>
+    </message>
+    <message>
+        <source>Создание VORN API...</source>
+        <translation>Creating VORN API...</translation>
+    </message>
+    <message>
+        <source>Установка временного каталога</source>
+        <translation>Setting the scratch folder</translation>
+    </message>
+    <message>
+        <source>Запуск протокола</source>
+        <translation>Starting the protocol</translation>
+    </message>
+    <message>
+        <source>Чтение настроек...</source>
+        <translation>Reading settings...</translation>
+    </message>
+    <message>
+        <source>Проверка первого запуска</source>
+        <translation>Checking for the first run</translation>
+    </message>
+    <message>
+        <source>Ошибка запуска сервера!</source>
+        <translation>Server start error!</translation>
+    </message>
+    <message>
+        <source>Привязка типа</source>
+        <translation>Binding file types</translation>
+    </message>
+    <message>
+        <source>Инициализация векторов...</source>
+        <translation>Initialising vectors...</translation>
+    </message>
+    <message>
+        <source>Initialize RSA vector...</source>
+        <translation>Initialize RSA vector...</translation>
+    </message>
+    <message>
+        <source>DSA...</source>
+        <translation>DSA...</translation>
+    </message>
+    <message>
+        <source>Очистка свободного места: %1 из %2 МБ</source>
+        <translation>Cleaning free space: %1 of %2 MB</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::MainWindow</name>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Ключи</source>
+        <translation>&amp;Keys</translation>
+    </message>
+    <message>
+        <source>&amp;Крипто</source>
+        <translation>&amp;Crypto</translation>
+    </message>
+    <message>
+        <source>&amp;Цифровая подпись</source>
+        <translation>&amp;Digital signature</translation>
+    </message>
+    <message>
+        <source>&amp;Сервис</source>
+        <translation>&amp;Service</translation>
+    </message>
+    <message>
+        <source>&amp;Информация</source>
+        <translation>&amp;Information</translation>
+    </message>
+    <message>
+        <source>Обновление</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>&amp;Уничтожить файл...</source>
+        <translation>&amp;Destroy file...</translation>
+    </message>
+    <message>
+        <source>&amp;Хэш...</source>
+        <translation>&amp;Hash...</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>&amp;Создать ключ</source>
+        <translation>&amp;Create key</translation>
+    </message>
+    <message>
+        <source>Свойства ключа</source>
+        <translation>Key properties</translation>
+    </message>
+    <message>
+        <source>Импорт</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Экспорт</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>&amp;Шифрование</source>
+        <translation>&amp;Encryption</translation>
+    </message>
+    <message>
+        <source>&amp;Расшифровка</source>
+        <translation>&amp;Decryption</translation>
+    </message>
+    <message>
+        <source>&amp;Подписать</source>
+        <translation>&amp;Sign</translation>
+    </message>
+    <message>
+        <source>&amp;Проверить</source>
+        <translation>&amp;Verify</translation>
+    </message>
+    <message>
+        <source>&amp;Архиватор</source>
+        <translation>&amp;Archiver</translation>
+    </message>
+    <message>
+        <source>Генератор паролей</source>
+        <translation>Password generator</translation>
+    </message>
+    <message>
+        <source>Модуль хэширования</source>
+        <translation>Hashing module</translation>
+    </message>
+    <message>
+        <source>UUE-Декодер</source>
+        <translation>UUE decoder</translation>
+    </message>
+    <message>
+        <source>Менеджер паролей</source>
+        <translation>Password manager</translation>
+    </message>
+    <message>
+        <source>Система очистки диска</source>
+        <translation>Disk cleaning system</translation>
+    </message>
+    <message>
+        <source>&amp;Параметры...</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>Активные подсказки</source>
+        <translation>Active hints</translation>
+    </message>
+    <message>
+        <source>Закон</source>
+        <translation>Law</translation>
+    </message>
+    <message>
+        <source>Руководство пользователя</source>
+        <translation>User's manual</translation>
+    </message>
+    <message>
+        <source>Лицензия</source>
+        <translation>License</translation>
+    </message>
+    <message>
+        <source>Что нового</source>
+        <translation>What's new</translation>
+    </message>
+    <message>
+        <source>&quot;A One-Time Password System&quot;</source>
+        <translation>&quot;A One-Time Password System&quot;</translation>
+    </message>
+    <message>
+        <source>Расшифровка кодов ошибок</source>
+        <translation>Error codes explained</translation>
+    </message>
+    <message>
+        <source>Через www</source>
+        <translation>Via the web</translation>
+    </message>
+    <message>
+        <source>По E-mail</source>
+        <translation>By e-mail</translation>
+    </message>
+    <message>
+        <source>Сообщить об ошибке</source>
+        <translation>Report a bug</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>О программе и ее создателях</source>
+        <translation>About the program and its authors</translation>
+    </message>
+    <message>
+        <source>Безвозвратное удаление файла</source>
+        <translation>Destroy a file beyond recovery</translation>
+    </message>
+    <message>
+        <source>Вычислить хэш файла</source>
+        <translation>Compute the hash of a file</translation>
+    </message>
+    <message>
+        <source>Подписать файл, документ</source>
+        <translation>Sign a file or document</translation>
+    </message>
+    <message>
+        <source>Шифрование</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>Расшифровка</source>
+        <translation>Decryption</translation>
+    </message>
+    <message>
+        <source>Экспорт ключа в ASCII формат</source>
+        <translation>Export a key to ASCII format</translation>
+    </message>
+    <message>
+        <source>Вызвать встроенный архиватор</source>
+        <translation>Open the built-in archiver</translation>
+    </message>
+    <message>
+        <source>ASCII-Декодер</source>
+        <translation>ASCII decoder</translation>
+    </message>
+    <message>
+        <source>Система активной очитски диска</source>
+        <translation>Active disk cleaning system</translation>
+    </message>
+    <message>
+        <source>Параметры системы</source>
+        <translation>System options</translation>
+    </message>
+    <message>
+        <source>Включить систему активных подсказок</source>
+        <translation>Switch on active hints</translation>
+    </message>
+    <message>
+        <source>Проверить обновление</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Завершить работу с программой</source>
+        <translation>Quit the program</translation>
+    </message>
+    <message>
+        <source>Выберите язык</source>
+        <translation>Choose a language</translation>
+    </message>
+    <message>
+        <source>Select language</source>
+        <translation>Select language</translation>
+    </message>
+    <message>
+        <source>Файловый менеджер</source>
+        <translation>File manager</translation>
+    </message>
+    <message>
+        <source>Крипто-Редактор</source>
+        <translation>Crypto editor</translation>
+    </message>
+    <message>
+        <source>текущее время</source>
+        <translation>current time</translation>
+    </message>
+    <message>
+        <source>Информационная панель</source>
+        <translation>Information panel</translation>
+    </message>
+    <message>
+        <source>Состояние регистра клавиатуры</source>
+        <translation>Keyboard lock state</translation>
+    </message>
+    <message>
+        <source>Шифровать</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>Подписать</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>Параметры...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Восстановить</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <translation>en_GB</translation>
+    </message>
+    <message>
+        <source>d MMMM yyyy &apos;г.&apos;</source>
+        <translation>d MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>Внимательно отнеситесь к выбору пароля при создании ключа</source>
+        <translation>Choose the password of a new key with care</translation>
+    </message>
+    <message>
+        <source>Не забудте передать вместе с подписываемым файлом файл с подписью (.fsig)</source>
+        <translation>Do not forget to pass the signature file (.fsig) along with the signed file</translation>
+    </message>
+    <message>
+        <source>Архиватор поможет вам сэкономить дополнительное место на диске.</source>
+        <translation>The archiver helps you save extra disk space.</translation>
+    </message>
+    <message>
+        <source>Генератор паролей поможет выбрать вам наилучший вариант пароля.</source>
+        <translation>The password generator helps you choose the best password.</translation>
+    </message>
+    <message>
+        <source>Генератор паролей поможет вам выбрать наилучший вариант пароля.</source>
+        <translation>The password generator helps you pick the best password.</translation>
+    </message>
+    <message>
+        <source>Все виды хэширования в одном месте.</source>
+        <translation>Every kind of hashing in one place.</translation>
+    </message>
+    <message>
+        <source>ASCII-декокер решит проблему перевода информации из бинарного в ASCII формат.</source>
+        <translation>The ASCII decoder turns binary data into ASCII text and back.</translation>
+    </message>
+    <message>
+        <source>Система очистки диска сделает невозможными любые попытки восстановления информации.</source>
+        <translation>The disk cleaning system defeats any attempt to recover deleted data.</translation>
+    </message>
+    <message>
+        <source>Правильно настроенная система обеспечит наилучшеей быстродействие и безопасность.</source>
+        <translation>A well-configured system gives the best speed and security.</translation>
+    </message>
+    <message>
+        <source>Включена система активных подсказок.</source>
+        <translation>Active hints are on.</translation>
+    </message>
+    <message>
+        <source>Руководство пользователя.</source>
+        <translation>User's manual.</translation>
+    </message>
+    <message>
+        <source>Информация о изменениях и дополнениях в новой версии.</source>
+        <translation>What has changed and been added in the new version.</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Ждем Ваших отзывов и предложений!</source>
+        <translation>We look forward to your feedback and suggestions!</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::SettingsDialog</name>
+    <message>
+        <source>Файлы ключей VORN (*.pky)</source>
+        <translation>VORN key files (*.pky)</translation>
+    </message>
+    <message>
+        <source>Укажите папку...</source>
+        <translation>Choose a folder...</translation>
+    </message>
+    <message>
+        <source>При включенных опция, файлы с таким расширением будут зарезервированны за системой VORN XP.</source>
+        <translation>When on, files with this extension are opened by VORN XP.</translation>
+    </message>
+    <message>
+        <source>Параметры системы</source>
+        <translation>System options</translation>
+    </message>
+    <message>
+        <source>Использовать хэш</source>
+        <translation>Hash to use</translation>
+    </message>
+    <message>
+        <source>Message Digest 4</source>
+        <translation>Message Digest 4</translation>
+    </message>
+    <message>
+        <source>Message Digest 5</source>
+        <translation>Message Digest 5</translation>
+    </message>
+    <message>
+        <source>RipeMD 128</source>
+        <translation>RipeMD 128</translation>
+    </message>
+    <message>
+        <source>RipeMD 160</source>
+        <translation>RipeMD 160</translation>
+    </message>
+    <message>
+        <source>SHA1</source>
+        <translation>SHA1</translation>
+    </message>
+    <message>
+        <source>Алгоритм хэширования применяемый при шифровании, вычислении хэш-суммы файла и транзакции</source>
+        <translation>Hash algorithm used for encryption, file checksums and transactions</translation>
+    </message>
+    <message>
+        <source>Зарезервировать расширения:</source>
+        <translation>Claim extensions:</translation>
+    </message>
+    <message>
+        <source>*.ENC</source>
+        <translation>*.ENC</translation>
+    </message>
+    <message>
+        <source>*.PKY</source>
+        <translation>*.PKY</translation>
+    </message>
+    <message>
+        <source>*.FSIG</source>
+        <translation>*.FSIG</translation>
+    </message>
+    <message>
+        <source>*.ASC</source>
+        <translation>*.ASC</translation>
+    </message>
+    <message>
+        <source>Зашифрованные файлы</source>
+        <translation>Encrypted files</translation>
+    </message>
+    <message>
+        <source>Файлы ключей</source>
+        <translation>Key files</translation>
+    </message>
+    <message>
+        <source>Файлы цифровой подписи VORN</source>
+        <translation>VORN digital signature files</translation>
+    </message>
+    <message>
+        <source>ASCII - файлы</source>
+        <translation>ASCII files</translation>
+    </message>
+    <message>
+        <source>Размер поля для ACS</source>
+        <translation>ACS fill size</translation>
+    </message>
+    <message>
+        <source>МБ</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>Система активной чистки. При большом размере возможно замедление производительности.</source>
+        <translation>Active cleaning system. A large size may slow the program down.</translation>
+    </message>
+    <message>
+        <source>Дефрагментация оперативной памяти при выходе</source>
+        <translation>Defragment memory on exit</translation>
+    </message>
+    <message>
+        <source>Дополнительная принудительная очистка памяти для повышения уровня безопасности</source>
+        <translation>Extra forced memory cleaning for more security</translation>
+    </message>
+    <message>
+        <source>Советы при запуске программы</source>
+        <translation>Tips at program start</translation>
+    </message>
+    <message>
+        <source>Включить отображение советов при запуске программы</source>
+        <translation>Show tips when the program starts</translation>
+    </message>
+    <message>
+        <source>Инициализировать вектора при запуске программы</source>
+        <translation>Initialise vectors at program start</translation>
+    </message>
+    <message>
+        <source>Повышает уровень безопасности, но может увеличить время загрузки программы.</source>
+        <translation>Raises security but may make the program start more slowly.</translation>
+    </message>
+    <message>
+        <source>Запускать программу при загрузке компьютера</source>
+        <translation>Start the program when the computer starts</translation>
+    </message>
+    <message>
+        <source>Включить режим автозагрузки</source>
+        <translation>Switch on autostart</translation>
+    </message>
+    <message>
+        <source>При нажатии на X сворачивать программу</source>
+        <translation>Minimise the program when X is clicked</translation>
+    </message>
+    <message>
+        <source>Режим &quot;Тревога&quot; </source>
+        <translation>Alarm mode </translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Уничтожаемый каталог:</source>
+        <translation>Folder to destroy:</translation>
+    </message>
+    <message>
+        <source>Файл ключа по умолчанию</source>
+        <translation>Default key file</translation>
+    </message>
+    <message>
+        <source>Версия:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>Сбросить</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
+    </message>
+    <message>
+        <source>Программа запущена впервые! Запустите модуль настройки.</source>
+        <translation>The program runs for the first time! Open the settings.</translation>
+    </message>
+    <message>
+        <source>Указанного каталога не существует!</source>
+        <translation>The folder does not exist!</translation>
+    </message>
+    <message>
+        <source>Клавиши не определены.</source>
+        <translation>No keys defined.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::ShutdownWindow</name>
+    <message>
+        <source> Завершение работы программы </source>
+        <translation> Shutting down the program </translation>
+    </message>
+    <message>
+        <source>ru_RU</source>
+        <translation>en_GB</translation>
+    </message>
+    <message>
+        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
+        <translation>d MMMM yyyy h:mm:ss</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::SplashWindow</name>
+    <message>
+        <source>Запуск...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>Персональная криптографическая система</source>
+        <translation>Personal cryptographic system</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::TipDialog</name>
+    <message>
+        <source>Советы на каждый день</source>
+        <translation>Tip of the day</translation>
+    </message>
+    <message>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>&amp;Дальше</source>
+        <translation>&amp;Next</translation>
+    </message>
+    <message>
+        <source>&amp;Показывать при запуске</source>
+        <translation>&amp;Show at start</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::WaitWindow</name>
+    <message>
+        <source>Пожалуйста подождите</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Идет обработка запроса...</source>
+        <translation>Processing the request...</translation>
+    </message>
+    <message>
+        <source>Дождитесь завершения</source>
+        <translation>Wait until the current</translation>
+    </message>
+    <message>
+        <source>текущего процесса.</source>
+        <translation>process finishes.</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>%1 из %2 МБ</source>
+        <translation>%1 of %2 MB</translation>
+    </message>
+    <message>
+        <source>%1 МБ</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>, %1 МБ/с</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::WelcomeWindow</name>
+    <message>
+        <source>Добро пожаловать!</source>
+        <translation>Welcome!</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Добро пожаловать в VORN XP — персональную криптографическую систему.
+
+Сейчас откроются параметры системы: выберите алгоритм хэширования, расширения файлов, которые будет открывать программа, и файл ключа по умолчанию. Затем создайте свой персональный ключ (меню «Ключи»).
+
+Система использует открытые алгоритмы:
+  • шифрование: RC6 и Rijndael (AES), 128-битный блок, режим CBC;
+  • хэширование: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
+  • открытые ключи: RSA и DSA;
+  • текстовая кодировка: Base64 и UUE.</source>
+        <translation>Welcome to VORN XP, a personal cryptographic system.
+
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
+
+The system uses open algorithms:
+  • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
+  • hashing: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
+  • public keys: RSA and DSA;
+  • text encoding: Base64 and UUE.</translation>
+    </message>
+</context>
 </TS>

@@ -7,7 +7,8 @@
 #include <QPixmap>
 #include <functional>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 
@@ -124,4 +125,5 @@ QIcon PictogramIcon(Pictogram which) {
     return {};
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -3,7 +3,8 @@
 
 #include <QIcon>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 QIcon AppIcon();
 
@@ -28,4 +29,5 @@ enum class Pictogram {
 };
 QIcon PictogramIcon(Pictogram which);
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -1,37 +1,281 @@
 // The running program: its windows, made once and kept, the start-up sequence and shutdown.
 #include "shell/Application.h"
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+#include <atomic>
 
+#include "crypto/Dsa.h"
+#include "crypto/Rsa.h"
+#include "platform/SettingNames.h"
+#include "service/HelperLibraries.h"
+#include "shell/BackgroundTask.h"
+#include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
+#include "shell/SmallWindows.h"
 #include "shell/WaitWindow.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
-Application::Application(QStringList arguments, QObject* parent)
-    : QObject(parent), arguments_(std::move(arguments)), translations_(LanguagesDir()) {
-    main_ = std::make_unique<MainWindow>();
-    main_->SetTranslations(&translations_);
-    main_->FillLanguageList();
-    settings_ = std::make_unique<SettingsDialog>(main_.get());
+namespace names = platform::settings;
+
+namespace {
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// A failed step ends the sequence; the error travels up as this.
+struct StepFailed {};
+
+std::uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0
+               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size)
+               : 0;
+}
+}  // namespace
+
+const QStringList& ScratchNames() {
+    // The original list names two of them on drive C:; here everything lives in the
+    // scratch folder. The key-file scratch names are wiped as well, for old leftovers.
+    static const QStringList names = {"$$$$",        "$$$.$$$",     "temp.vorn",    "temp2.vorn",
+                                      "vorn.tmp",    "sfx.exe",     "Decrypt.vorn", "Encrypt.vorn",
+                                      "Encrypt.zip", "Decrypt.zip", "temp.vornk",   "vorn.tmpk"};
+    return names;
+}
+
+Application::Application(QStringList arguments, platform::SettingsStore& store,
+                         platform::UserInterface& ui, Options options)
+    : arguments_(std::move(arguments)),
+      store_(store),
+      ui_(ui),
+      options_(std::move(options)),
+      api_(store, ui),
+      translations_(options_.languagesDir.isEmpty() ? LanguagesDir() : options_.languagesDir) {
+    CreateMainWindow();
+    splash_ = std::make_unique<SplashWindow>();
+    settings_ = std::make_unique<SettingsDialog>(store_, ui_, main_.get());
     wait_ = std::make_unique<WaitWindow>(main_.get());
+    welcome_ = std::make_unique<WelcomeWindow>(main_.get());
+    tips_ = std::make_unique<TipDialog>(main_.get());
+    tips_->SetTips(tipLines_);
 
     main_->SetSettingsDialog(settings_.get());
+    main_->SetShutdown([this] { return Shutdown(); });
+    main_->SetLanguageStore([this](const QString& name) {
+        // Not caught on purpose: the default error report shows it, the language stays.
+        store_.WriteText(names::Language, Utf8(name));
+    });
     settings_->SetHint([this](const QString& text) { main_->Hint(text); });
+    settings_->SetAutostart([this] { return desktop_ && desktop_->AutostartEnabled(); },
+                            [this](bool on) {
+                                if (desktop_)
+                                    desktop_->SetAutostart(on);
+                            });
     connect(main_.get(), &MainWindow::finished, this, &Application::finished);
 }
 
 Application::~Application() = default;
+
+void Application::ReportError(const std::exception& e) {
+    ui_.Message(e.what(), platform::MessageIcon::Error);
+}
+
+void Application::CreateMainWindow() {
+    main_ = std::make_unique<MainWindow>();
+    main_->setWindowTitle(QStringLiteral("VORN XP"));
+    try {
+        scratchDir_ = api_.SetTemp();
+    } catch (const std::exception& e) {
+        ReportError(e);
+    }
+    QFile tips(options_.tipsFile.isEmpty() ? TipsFile() : options_.tipsFile);
+    QStringList lines;
+    if (tips.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&tips);
+        while (!in.atEnd())
+            lines << in.readLine();
+    } else {
+        ui_.Message(Utf8(tr("Файл с советами (Tips.txt) не найден!")),
+                    platform::MessageIcon::Information);
+    }
+    // Dropped files are the file manager's business; it registers its own drop target.
+    try {
+        desktop_ = std::make_unique<platform::DesktopIntegration>(
+            platform::CurrentProgramPath(), platform::DesktopFolders::Current(),
+            options_.refreshDesktopDatabases);
+        desktop_->RegisterContextMenu(true);
+        startMinimised_ = desktop_->AutostartEnabled();
+    } catch (const std::exception& e) {
+        ReportError(e);
+    }
+    main_->SetTranslations(&translations_);
+    main_->FillLanguageList();
+    // The tip window comes later in the window order; it takes the lines then.
+    tipLines_ = lines;
+}
 
 void Application::Show() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         main_->move(area.center() - QPoint(main_->width() / 2, main_->height() / 2));
     }
-    main_->show();
+    if (startMinimised_)
+        main_->showMinimized();
+    else
+        main_->show();
+    QTimer::singleShot(0, this, [this] { Start(); });
 }
 
-}  // namespace vorn::shell
+bool Application::Start() {
+    splash_->ShowCentred();
+    try {
+        StartupSteps();
+        return true;
+    } catch (const StepFailed&) {
+    } catch (const std::exception& e) {
+        ReportError(e);
+    }
+    splash_->hide();
+    return false;
+}
+
+void Application::StartupSteps() {
+    splash_->SetStatus(tr("Создание VORN API..."));
+    scratchDir_ = api_.SetTemp();
+    splash_->SetStatus(tr("Установка временного каталога"));
+    splash_->SetStatus(tr("Запуск протокола"));
+    scratchDir_ = api_.SetTemp();
+
+    splash_->SetStatus(tr("Чтение настроек..."));
+    settings_->LoadSettings();
+
+    if (settings_->Vector())
+        Vectors();
+
+    splash_->SetStatus(tr("Проверка первого запуска"));
+    if (store_.ReadText(names::FirstRun).value_or("") == "1") {
+        splash_->hide();
+        welcome_->exec();
+        settings_->exec();
+        store_.WriteText(names::FirstRun, "0");
+    }
+
+    try {
+        store_.WriteText(names::Server, "1");
+    } catch (const std::exception&) {
+        ui_.Message(Utf8(tr("Ошибка запуска сервера!")), platform::MessageIcon::Error);
+    }
+
+    splash_->SetStatus(tr("Привязка типа"));
+    if (desktop_) {
+        // A type whose box is off is released again, so the desktop matches the settings.
+        desktop_->RegisterFileTypes({{"enc", settings_->RegisterEnc()},
+                                     {"pky", settings_->RegisterPky()},
+                                     {"fsig", settings_->RegisterSig()},
+                                     {"asc", settings_->RegisterUue()},
+                                     {"cred", true}});
+    }
+
+    FreeSpaceFill(settings_->Acs());
+
+    if (splash_->isVisible())
+        splash_->hide();
+    main_->setWindowTitle("Vorn XP| v " + ProgramVersion());
+
+    // Only the exact lower-case endings count, as the file types are registered.
+    const QString first = arguments_.size() > 1 ? arguments_.at(1) : QString();
+    if (first.endsWith(".pky"))
+        emit openKeyFileRequested(first);
+    if (first.endsWith(".enc"))
+        emit openContainerRequested(first);
+
+    if (settings_->Tip()) {
+        tips_->exec();
+        if (!tips_->ShowAtStart()) {
+            store_.WriteFlag(names::Tip, false);
+            // The box follows, or the next close of the settings would switch tips on again.
+            settings_->SetTip(false);
+        }
+    }
+
+    main_->SelectFileManagerPage();
+    if (const std::optional<std::string> language = store_.ReadText(names::Language))
+        main_->ApplyLanguage(QString::fromStdString(*language));
+}
+
+void Application::Vectors() {
+    splash_->SetStatus(tr("Инициализация векторов..."));
+    // Throw-away keys: generated and dropped, they only warm the generators up.
+    BackgroundTask::RunWithoutWindow([] {
+        crypto::Rsa rsa;
+        rsa.SetKeySize(crypto::aks128);
+        rsa.SetPrimeTestIterations(1);
+        rsa.GenerateKeyPair();
+    });
+    splash_->SetStatus(tr("Initialize RSA vector..."));
+    BackgroundTask::RunWithoutWindow([] {
+        crypto::Dsa dsa;
+        dsa.SetKeySize(crypto::aks512);
+        dsa.SetPrimeTestIterations(1);
+        dsa.GenerateKeyPair();
+        dsa.Clear();
+    });
+    splash_->SetStatus(tr("DSA..."));
+}
+
+void Application::FreeSpaceFill(int megabytes) {
+    if (scratchDir_.empty())
+        return;
+    std::atomic<std::uint64_t> done{0};
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, splash_.get(), [&] {
+        splash_->SetStatus(tr("Очистка свободного места: %1 из %2 МБ").arg(done).arg(megabytes));
+    });
+    tick.start(200);
+    const std::filesystem::path dir = scratchDir_;
+    BackgroundTask::RunWithoutWindow([&] {
+        service::FillFreeSpaceAtStart(dir, megabytes, [&](std::uint64_t d, std::uint64_t) {
+            done = d;
+            return true;
+        });
+    });
+    tick.stop();
+}
+
+bool Application::Shutdown() {
+    ShutdownWindow* window = nullptr;
+    try {
+        scratchDir_ = api_.SetTemp();
+        window = new ShutdownWindow;  // closes and releases itself
+        window->ShowCentred();
+        window->SetProgress(10);
+        for (const QString& name : ScratchNames())
+            api_.WipeFile(scratchDir_ / name.toStdString());
+        window->SetProgress(30);
+        store_.WriteText(names::Server, "0");
+        window->SetProgress(60);
+        if (settings_->DefragmentMemory())
+            service::DefragMemory(static_cast<int>(PhysicalMemoryBytes() / 1048576));
+        window->SetProgress(80);
+        window->close();
+        return true;
+    } catch (const std::exception& e) {
+        if (window)
+            window->close();
+        ReportError(e);
+        return false;
+    }
+}
+
+}  // namespace shell
+}  // namespace vorn

@@ -3,41 +3,93 @@
 
 #include <QObject>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
 
+#include "platform/DesktopIntegration.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserInterface.h"
 #include "platform/gui/Translations.h"
+#include "service/VornCryptoAPI.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 class MainWindow;
 class SettingsDialog;
 class WaitWindow;
+class SplashWindow;
+class WelcomeWindow;
+class TipDialog;
+
+// Leftover names in the scratch folder that the shutdown wipes, in order. Today's
+// operations stream through memory and make none of them; older runs and crashes may have.
+const QStringList& ScratchNames();
 
 class Application : public QObject {
     Q_OBJECT
   public:
-    explicit Application(QStringList arguments, QObject* parent = nullptr);
+    struct Options {
+        QString tipsFile;      // Tips.txt; empty: the installed one
+        QString languagesDir;  // .qm files; empty: the installed folder
+        bool refreshDesktopDatabases = true;
+    };
+
+    Application(QStringList arguments, platform::SettingsStore& store, platform::UserInterface& ui,
+                Options options);
     ~Application() override;
 
     MainWindow& Main() { return *main_; }
     SettingsDialog& Settings() { return *settings_; }
     WaitWindow& Wait() { return *wait_; }
+    SplashWindow& Splash() { return *splash_; }
+    TipDialog& Tips() { return *tips_; }
     platform::Translations& Languages() { return translations_; }
+    service::VornCryptoAPI& Service() { return api_; }
+    platform::DesktopIntegration& Desktop() { return *desktop_; }
+    std::filesystem::path ScratchDir() const { return scratchDir_; }
 
-    // Shows the main window centred on the screen.
+    // Shows the main window centred (minimised when autostart is on) and runs the start-up
+    // sequence once the window is up.
     void Show();
+    // The start-up sequence; false when a step failed (reported) and the rest was skipped.
+    bool Start();
+    // The shutdown: wipes the scratch names, marks the server stopped, releases memory.
+    // False when a step failed (reported); the program then stays open.
+    bool Shutdown();
 
   signals:
     // The shutdown finished; the program should end.
     void finished();
+    // A key file or container named on the command line; their dialogs take it.
+    void openKeyFileRequested(const QString& path);
+    void openContainerRequested(const QString& path);
 
   private:
+    void CreateMainWindow();
+    void ReportError(const std::exception& e);
+    void StartupSteps();
+    void FreeSpaceFill(int megabytes);
+    void Vectors();
+
     QStringList arguments_;
+    platform::SettingsStore& store_;
+    platform::UserInterface& ui_;
+    Options options_;
+    service::VornCryptoAPI api_;
+    std::filesystem::path scratchDir_;
     platform::Translations translations_;
+    std::unique_ptr<platform::DesktopIntegration> desktop_;
+    bool startMinimised_ = false;
+    QStringList tipLines_;
     // Made in the program's window order: the main window first.
     std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<SettingsDialog> settings_;
     std::unique_ptr<WaitWindow> wait_;
+    std::unique_ptr<WelcomeWindow> welcome_;
+    std::unique_ptr<TipDialog> tips_;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

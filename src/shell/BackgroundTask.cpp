@@ -12,7 +12,8 @@
 
 #include "shell/WaitWindow.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 std::atomic<bool> running{false};
@@ -28,6 +29,28 @@ struct Shared {
 
 bool BackgroundTask::IsRunning() {
     return running.load();
+}
+
+void BackgroundTask::RunWithoutWindow(const std::function<void()>& work) {
+    if (running.exchange(true))
+        throw std::logic_error("Another long operation is running");
+    struct Release {
+        ~Release() { running = false; }
+    } release;
+    std::exception_ptr error;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(const ProgressFn&)>& work,
@@ -80,4 +103,5 @@ void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(const 
         std::rethrow_exception(shared->error);
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -7,14 +7,16 @@
 #include <type_traits>
 #include <utility>
 
-namespace vorn::shell {
+#include "service/Progress.h"
+
+namespace vorn {
+namespace shell {
 
 class WaitWindow;
 
-// Long work reports through this: units done so far and the total (0 when unknown).
-// It returns false once the user asked to stop; the work should then end soon, leaving
-// nothing half-written behind.
-using ProgressFn = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// Long work reports through the service's callback type: units done so far and the total
+// (0 when unknown); it returns false once the user asked to stop.
+using ProgressFn = service::Progress;
 
 class BackgroundTask {
   public:
@@ -39,6 +41,10 @@ class BackgroundTask {
         }
     }
 
+    // Runs work on a worker thread while the UI keeps repainting, without the wait window
+    // (the start-up's splash shows its own line); rethrows as Run does.
+    static void RunWithoutWindow(const std::function<void()>& work);
+
     static bool IsRunning();
 
   private:
@@ -46,4 +52,5 @@ class BackgroundTask {
                           bool cancellable);
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -5,7 +5,8 @@
 #error "VORN_PROGRAM_VERSION must be set by the build"
 #endif
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 QString ProgramVersion() {
     return QStringLiteral(VORN_PROGRAM_VERSION);
@@ -31,4 +32,5 @@ QString BugReportMail(const QString& version) {
            "?subject=Bug report&body=" + " VORN CURRENT VERSION IS: " + version;
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 QString ProgramVersion();  // four numbers, e.g. "6.55.0.0"
 QString SupportAddress();  // where update requests and bug reports go
@@ -15,4 +16,5 @@ QString RequestTag();      // GUID marking update requests
 QString UpdateRequestMail(const QString& version);
 QString BugReportMail(const QString& version);
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

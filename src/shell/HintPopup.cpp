@@ -7,7 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 constexpr int kWidth = 158;
@@ -76,4 +77,5 @@ void HintPopup::mousePressEvent(QMouseEvent*) {
     hide();
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

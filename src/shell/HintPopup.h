@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 class HintPopup : public QWidget {
     Q_OBJECT
@@ -38,4 +39,5 @@ class HintPopup : public QWidget {
     int holdMs_ = 5000;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -5,7 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 std::optional<Qt::KeyboardModifier> ModifierNamed(const QString& name) {
@@ -67,4 +68,5 @@ std::optional<QKeyCombination> ParseKeyCombination(const QString& text) {
     return QKeyCombination(mods, *key);
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -5,7 +5,8 @@
 #include <QString>
 #include <optional>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 // "Ctrl+Alt+A"; the empty text for no key.
 QString KeyCombinationText(QKeyCombination combination);
@@ -14,4 +15,5 @@ QString KeyCombinationText(QKeyCombination combination);
 // spellings) and the key's name; a text without exactly one key gives nothing.
 std::optional<QKeyCombination> ParseKeyCombination(const QString& text);
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

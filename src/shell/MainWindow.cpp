@@ -26,7 +26,8 @@
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 namespace {
 constexpr char kRfc2289Address[] = "https://www.rfc-editor.org/rfc/rfc2289";
@@ -684,4 +685,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     emit finished();
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -19,7 +19,8 @@ namespace vorn::platform {
 class Translations;
 }
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 class SettingsDialog;
 
@@ -160,4 +161,5 @@ class MainWindow : public QMainWindow {
     bool languageChosen_ = false;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 QString ProgramDataDir() {
     const QString forced = qEnvironmentVariable("VORN_XP_DATA_DIR");
@@ -35,4 +36,5 @@ QString ProgramPath() {
     return QCoreApplication::applicationFilePath();
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

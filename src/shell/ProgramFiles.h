@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 // share/vorn-xp beside the program's bin folder, both installed and in the build tree;
 // VORN_XP_DATA_DIR in the environment overrides it.
@@ -14,4 +15,5 @@ QString DocumentsDir();  // doc/
 QString LanguagesDir();  // lng/
 QString ProgramPath();   // the running program, absolute
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -11,13 +11,31 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserInterface.h"
 #include "shell/BuildInfo.h"
 #include "shell/KeyCombination.h"
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
-SettingsDialog::SettingsDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+namespace names = platform::settings;
+
+namespace {
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+}  // namespace
+
+SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInterface& ui,
+                               QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      store_(store),
+      ui_(ui) {
     setObjectName("TForm7");
     setModal(true);
     BuildUi();
@@ -47,6 +65,7 @@ void SettingsDialog::BuildUi() {
     rb3 = radio("rb3");
     rb4 = radio("rb4");
     rb5 = radio("rb5");
+    rb5->setChecked(true);
     cb3 = check("cb3");
     cb4 = check("cb4");
     cb5 = check("cb5");
@@ -280,6 +299,75 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 
 void SettingsDialog::FormShow() {
     Label1->setText(ProgramVersion());
+    if (autostartExists_)
+        cb_start->setChecked(autostartExists_());
+}
+
+bool SettingsDialog::LoadSettings() {
+    // Flags and numbers stop the reading when missing; texts read as empty.
+    auto flag = [this](std::string_view name, QCheckBox* box) {
+        const std::optional<bool> value = store_.ReadFlag(name);
+        if (value)
+            box->setChecked(*value);
+        return value.has_value();
+    };
+    auto text = [this](std::string_view name) {
+        return FromUtf8(store_.ReadText(name).value_or(std::string()));
+    };
+    const bool complete = [&] {
+        if (!flag(names::DefragmentMemory, cb3))
+            return false;
+        fe_k->setText(text(names::DefaultKey));
+        if (!flag(names::RegENC, cb4) || !flag(names::RegPKY, cb5) || !flag(names::RegSIG, cb6) ||
+            !flag(names::RegUUE, cb7) || !flag(names::Tip, cb_tip) ||
+            !flag(names::Vector, vector) || !flag(names::cb_close, cb_close))
+            return false;
+        const std::optional<std::int32_t> hash = store_.ReadNumber(names::Hash);
+        if (!hash)
+            return false;
+        SetHashNumber(*hash);
+        const std::optional<std::int32_t> acs = store_.ReadNumber(names::ACS);
+        if (!acs)
+            return false;
+        se1->setValue(*acs);
+        const std::optional<QKeyCombination> alarm = ParseKeyCombination(text(names::Alarm));
+        HotKey1->setKeySequence(alarm ? QKeySequence(*alarm) : QKeySequence());
+        if (alarm)
+            emit alarmHotKeyAdded(*alarm);
+        fe1->setText(text(names::AlarmDir));
+        return true;
+    }();
+    if (!complete) {
+        ui_.Message(Utf8(tr("Программа запущена впервые! Запустите модуль настройки.")),
+                    platform::MessageIcon::Information);
+    }
+    return complete;
+}
+
+void SettingsDialog::SaveSettings() {
+    store_.WriteText(names::DefaultKey, Utf8(fe_k->text()));
+    store_.WriteFlag(names::DefragmentMemory, cb3->isChecked());
+    store_.WriteFlag(names::RegENC, cb4->isChecked());
+    store_.WriteFlag(names::RegPKY, cb5->isChecked());
+    store_.WriteFlag(names::RegSIG, cb6->isChecked());
+    store_.WriteFlag(names::RegUUE, cb7->isChecked());
+    store_.WriteFlag(names::Tip, cb_tip->isChecked());
+    store_.WriteFlag(names::Vector, vector->isChecked());
+    store_.WriteFlag(names::cb_close, cb_close->isChecked());
+    if (const std::optional<int> hash = HashNumber())
+        store_.WriteNumber(names::Hash, *hash);
+    store_.WriteNumber(names::ACS, se1->value());
+    store_.WriteText(names::Alarm, Utf8(AlarmText()));
+    store_.WriteText(names::AlarmDir, Utf8(fe1->text()));
+}
+
+void SettingsDialog::done(int result) {
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        ui_.Message(e.what(), platform::MessageIcon::Error);
+    }
+    QDialog::done(result);
 }
 
 void SettingsDialog::ResetClick() {
@@ -298,19 +386,33 @@ void SettingsDialog::fe1ButtonClick() {
     const QString chosen = chooseFolder_ ? chooseFolder_() : QString();
     fe1->setText(chosen);
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
-        QApplication::beep();
+        ui_.Beep();
+        ui_.Message(Utf8(tr("Указанного каталога не существует!")), platform::MessageIcon::Warning);
         fe1->clear();
     }
 }
 
 void SettingsDialog::AddClick() {
     const QKeySequence sequence = HotKey1->keySequence();
-    if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty())
+    if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty()) {
+        ui_.Message(Utf8(tr("Клавиши не определены.")), platform::MessageIcon::Warning);
         return;
+    }
     emit alarmHotKeyAdded(sequence[0]);
 }
 
-void SettingsDialog::cb_startClick() {}
+void SettingsDialog::cb_startClick() {
+    if (!setAutostart_)
+        return;
+    try {
+        setAutostart_(cb_start->isChecked());
+    } catch (const std::exception& e) {
+        // The box shows what is really on the disk, not what was wished.
+        ui_.Message(e.what(), platform::MessageIcon::Error);
+        if (autostartExists_)
+            cb_start->setChecked(autostartExists_());
+    }
+}
 
 void SettingsDialog::se1Change(int value) {
     QColor colour;
@@ -327,4 +429,5 @@ void SettingsDialog::se1Change(int value) {
     se1->setPalette(pal);
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

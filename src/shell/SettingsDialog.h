@@ -13,12 +13,26 @@
 #include <functional>
 #include <optional>
 
-namespace vorn::shell {
+namespace vorn::platform {
+class SettingsStore;
+class UserInterface;
+}  // namespace vorn::platform
+
+namespace vorn {
+namespace shell {
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit SettingsDialog(QWidget* parent = nullptr);
+    SettingsDialog(platform::SettingsStore& store, platform::UserInterface& ui,
+                   QWidget* parent = nullptr);
+
+    // Reads every value into the controls in the fixed order. The first missing flag or
+    // number stops the reading with the first-run message, and the controls after it keep
+    // their state; false then. A value of the wrong type throws platform::SettingsError.
+    bool LoadSettings();
+    // Writes every control back, in the fixed order; throws platform::SettingsError.
+    void SaveSettings();
 
     // The options as the other windows read them.
     bool CloseMinimises() const { return cb_close->isChecked(); }
@@ -44,6 +58,14 @@ class SettingsDialog : public QDialog {
     // The two choosers; replaceable so that tests need no file dialog.
     void SetKeyFileChooser(std::function<QString()> choose) { chooseKeyFile_ = std::move(choose); }
     void SetFolderChooser(std::function<QString()> choose) { chooseFolder_ = std::move(choose); }
+    // The desktop's autostart entry: whether it exists, and writing or removing it.
+    void SetAutostart(std::function<bool()> exists, std::function<void(bool)> set) {
+        autostartExists_ = std::move(exists);
+        setAutostart_ = std::move(set);
+    }
+
+    // Closing by any way (OK, Esc, the title bar) writes the settings back.
+    void done(int result) override;
 
   public slots:
     void ResetClick();       // "Сбросить"
@@ -55,7 +77,7 @@ class SettingsDialog : public QDialog {
     void FormShow();
 
   signals:
-    // A key combination the user added as the alarm hot key.
+    // A key combination to register as the alarm hot key (read at start or added).
     void alarmHotKeyAdded(QKeyCombination combination);
 
   protected:
@@ -103,9 +125,14 @@ class SettingsDialog : public QDialog {
     QPushButton* fe_kButton_;
     QPushButton* reset_;
     QPushButton* ok_;
+    platform::SettingsStore& store_;
+    platform::UserInterface& ui_;
     std::function<void(const QString&)> hint_;
+    std::function<bool()> autostartExists_;
+    std::function<void(bool)> setAutostart_;
     std::function<QString()> chooseKeyFile_;
     std::function<QString()> chooseFolder_;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -16,7 +16,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 BusyBar::BusyBar(QWidget* parent) : QWidget(parent) {
     setObjectName("BusyBar");
@@ -205,4 +206,5 @@ void WaitWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

@@ -11,7 +11,8 @@ class QProgressBar;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vorn::shell {
+namespace vorn {
+namespace shell {
 
 // A rounded block that runs back and forth across its track while it is visible.
 class BusyBar : public QWidget {
@@ -73,4 +74,5 @@ class WaitWindow : public QDialog {
     bool cancelRequested_ = false;
 };
 
-}  // namespace vorn::shell
+}  // namespace shell
+}  // namespace vorn

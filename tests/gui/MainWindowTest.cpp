@@ -10,6 +10,8 @@
 #include <QToolButton>
 
 #include "GuiTestSupport.h"
+#include "platform/RecordingUserInterface.h"
+#include "platform/SettingsStore.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsDialog.h"
 
@@ -19,8 +21,10 @@ namespace {
 using test::Child;
 
 struct MainWindowTest : ::testing::Test {
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
     MainWindow window;
-    SettingsDialog settings{&window};
+    SettingsDialog settings{store, ui, &window};
     QList<QUrl> opened;
     int shutdowns = 0;
 

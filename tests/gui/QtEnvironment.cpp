@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace {
 
@@ -24,6 +27,7 @@ class QtEnvironment : public ::testing::Environment {
 
   private:
     QApplication* app_ = nullptr;
+    std::unique_ptr<QTemporaryDir> home_;
 };
 
 [[maybe_unused]] const auto* const kEnvironment =

@@ -1,0 +1,188 @@
+// Start-up and shutdown of the whole program: first run, the splash texts, tips, scratch wipe.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include "GuiTestSupport.h"
+#include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "shell/Application.h"
+#include "shell/BuildInfo.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsDialog.h"
+#include "shell/SmallWindows.h"
+
+namespace vorn::shell {
+namespace {
+
+namespace names = platform::settings;
+
+struct ApplicationTest : ::testing::Test {
+    QTemporaryDir scratch;
+    QTemporaryDir files;
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+
+    ApplicationTest() {
+        store.WriteText(names::InstallDir, scratch.path().toStdString());
+        QFile tips(files.filePath("Tips.txt"));
+        EXPECT_TRUE(tips.open(QIODevice::WriteOnly));
+        tips.write("Первый совет\nВторой совет\n");
+    }
+    std::unique_ptr<Application> Make(QStringList args = {"vorn-xp"}) {
+        Application::Options options;
+        options.tipsFile = files.filePath("Tips.txt");
+        options.languagesDir = files.path();
+        options.refreshDesktopDatabases = false;
+        return std::make_unique<Application>(args, store, ui, options);
+    }
+    // Every flag and number present, so the settings read without the first-run message.
+    void Configure() {
+        for (std::string_view flag :
+             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
+              names::Tip, names::Vector, names::cb_close})
+            store.WriteFlag(flag, false);
+        store.WriteNumber(names::Hash, 5);
+        store.WriteNumber(names::ACS, 3);
+        store.WriteText(names::FirstRun, "0");
+    }
+};
+
+TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBehind) {
+    store.WriteText(names::FirstRun, "1");
+    auto app = Make();
+    QStringList shown;
+    test::OnNextModal([&](QWidget* welcome) {
+        shown << welcome->objectName();
+        test::OnNextModal([&](QWidget* settings) {
+            shown << settings->objectName();
+            settings->findChild<QSpinBox*>("se1")->setValue(3);
+        });
+    });
+    EXPECT_TRUE(app->Start());
+    EXPECT_EQ(shown, QStringList({"TForm12", "TForm7"}));
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Программа запущена впервые! Запустите модуль настройки."});
+    EXPECT_EQ(store.ReadText(names::FirstRun), "0");
+    EXPECT_EQ(store.ReadText(names::Server), "1");
+    for (std::string_view name :
+         {names::DefaultKey, names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG,
+          names::RegUUE, names::Tip, names::Vector, names::cb_close, names::Hash, names::ACS,
+          names::Alarm, names::AlarmDir})
+        EXPECT_TRUE(store.Exists(name)) << name;
+    EXPECT_EQ(app->Splash().History().mid(0, 6),
+              QStringList({"Запуск...", "Создание VORN API...", "Установка временного каталога",
+                           "Запуск протокола", "Чтение настроек...", "Проверка первого запуска"}));
+    EXPECT_FALSE(app->Splash().isVisible());
+    EXPECT_EQ(app->Main().windowTitle(), "Vorn XP| v " + ProgramVersion());
+    // The start-up fill leaves nothing behind in the scratch folder.
+    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+}
+
+TEST_F(ApplicationTest, VectorTextsOnlyWithVectorOn) {
+    Configure();
+    {
+        auto app = Make();
+        EXPECT_TRUE(app->Start());
+        EXPECT_TRUE(ui.Calls().empty());
+        EXPECT_FALSE(app->Splash().History().contains("Инициализация векторов..."));
+        EXPECT_FALSE(app->Splash().History().contains("DSA..."));
+    }
+    store.WriteFlag(names::Vector, true);
+    auto app = Make();
+    EXPECT_TRUE(app->Start());
+    const QStringList history = app->Splash().History();
+    const qsizetype at = history.indexOf("Инициализация векторов...");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(history.mid(at, 3),
+              QStringList({"Инициализация векторов...", "Initialize RSA vector...", "DSA..."}));
+    EXPECT_LT(history.indexOf("Чтение настроек..."), at);
+    EXPECT_LT(at, history.indexOf("Проверка первого запуска"));
+}
+
+TEST_F(ApplicationTest, UntickingShowAtStartSwitchesTipsOff) {
+    Configure();
+    store.WriteFlag(names::Tip, true);
+    auto app = Make();
+    QString tip;
+    test::OnNextModal([&](QWidget* dialog) {
+        tip = dialog->findChild<QLabel*>("TipText")->text();
+        dialog->findChild<QCheckBox*>("cbShowAtStart")->setChecked(false);
+    });
+    EXPECT_TRUE(app->Start());
+    EXPECT_TRUE(tip == "Первый совет" || tip == "Второй совет") << tip;
+    EXPECT_EQ(store.ReadFlag(names::Tip), false);
+    EXPECT_FALSE(app->Settings().Tip());
+}
+
+TEST_F(ApplicationTest, MissingTipsFileIsReportedAndTheStartGoesOn) {
+    Configure();
+    QFile::remove(files.filePath("Tips.txt"));
+    auto app = Make();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл с советами (Tips.txt) не найден!"});
+    EXPECT_TRUE(app->Start());
+}
+
+TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
+    Configure();
+    for (const auto& [arg, keys, containers] :
+         std::vector<std::tuple<QString, int, int>>{{"/d/me.pky", 1, 0},
+                                                    {"/d/box.enc", 0, 1},
+                                                    {"/d/ME.PKY", 0, 0},
+                                                    {"-autostart", 0, 0}}) {
+        auto app = Make({"vorn-xp", arg});
+        int keyOpens = 0, containerOpens = 0;
+        QObject::connect(app.get(), &Application::openKeyFileRequested, [&] { ++keyOpens; });
+        QObject::connect(app.get(), &Application::openContainerRequested,
+                         [&] { ++containerOpens; });
+        EXPECT_TRUE(app->Start());
+        EXPECT_EQ(keyOpens, keys) << arg;
+        EXPECT_EQ(containerOpens, containers) << arg;
+    }
+}
+
+TEST_F(ApplicationTest, ShutdownWipesEveryScratchNameAndMarksTheServerStopped) {
+    Configure();
+    auto app = Make();
+    ASSERT_TRUE(app->Start());
+    for (const QString& name : ScratchNames()) {
+        QFile file(QDir(scratch.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+        file.write(QByteArray(300, 'x'));
+    }
+    QFile keep(QDir(scratch.path()).filePath("pm.dat"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    EXPECT_TRUE(app->Shutdown());
+    for (const QString& name : ScratchNames())
+        EXPECT_FALSE(QFile::exists(QDir(scratch.path()).filePath(name))) << name;
+    EXPECT_TRUE(keep.exists());
+    EXPECT_EQ(store.ReadText(names::Server), "0");
+}
+
+TEST_F(ApplicationTest, FailedWipeStopsTheShutdownAndKeepsTheProgramOpen) {
+    Configure();
+    auto app = Make();
+    ASSERT_TRUE(app->Start());
+    // A folder where a scratch file should be cannot be wiped.
+    ASSERT_TRUE(QDir(scratch.path()).mkpath("temp.vorn/inner"));
+    ui.Clear();
+    EXPECT_FALSE(app->Shutdown());
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(store.ReadText(names::Server), "1");
+
+    QSignalSpy finished(&app->Main(), &MainWindow::finished);
+    app->Main().show();
+    app->Main().close();
+    EXPECT_TRUE(app->Main().isVisible());
+    EXPECT_EQ(finished.count(), 0);
+}
+
+}  // namespace
+}  // namespace vorn::shell
