@@ -172,8 +172,11 @@ ContainerFile::int_type ContainerFile::underflow() {
 
 std::streamsize ContainerFile::xsgetn(char* s, std::streamsize n) {
     std::streamsize done = std::min<std::streamsize>(n, egptr() - gptr());
-    std::memcpy(s, gptr(), static_cast<std::size_t>(done));
-    gbump(static_cast<int>(done));
+    // Before the first fill there is no get area at all (null pointers), not even an empty one.
+    if (done > 0) {
+        std::memcpy(s, gptr(), static_cast<std::size_t>(done));
+        gbump(static_cast<int>(done));
+    }
     if (done < n) {
         done += static_cast<std::streamsize>(Fill(s + done, static_cast<std::size_t>(n - done)));
     }

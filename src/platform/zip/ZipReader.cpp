@@ -123,12 +123,19 @@ class Reader {
         if (a_ == nullptr) {
             throw ZipError("out of memory for the ZIP reader");
         }
-        archive_read_support_format_zip_streamable(a_);
-        if (!password.empty() && archive_read_add_passphrase(a_, password.c_str()) != ARCHIVE_OK) {
-            Fail("ZIP password refused");
-        }
-        if (archive_read_open(a_, this, nullptr, &ReadCallback, nullptr) != ARCHIVE_OK) {
-            Fail("not a ZIP archive");
+        // A constructor that throws runs no destructor: the handle is freed here then.
+        try {
+            archive_read_support_format_zip_streamable(a_);
+            if (!password.empty() &&
+                archive_read_add_passphrase(a_, password.c_str()) != ARCHIVE_OK) {
+                Fail("ZIP password refused");
+            }
+            if (archive_read_open(a_, this, nullptr, &ReadCallback, nullptr) != ARCHIVE_OK) {
+                Fail("not a ZIP archive");
+            }
+        } catch (...) {
+            archive_read_free(a_);
+            throw;
         }
     }
     ~Reader() { archive_read_free(a_); }
