@@ -47,7 +47,7 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  -a, --algorithm NAME[,NAME...]  algorithms to use (default sha1):\n"
     "                                  md4 md5 sha1 sha256 sha384 sha512 rmd128 rmd160\n"
-    "                                  tiger haval\n"
+    "                                  tiger haval (may be repeated)\n"
     "      --all                       all ten algorithms\n"
     "  -h, --help                      this help\n"
     "\n"
@@ -79,6 +79,21 @@ void Choose(operations::HashingModule& module, const std::string& list) {
     }
 }
 
+// Every -a value, in order: the option parser keeps only the last, but `-a md5 -a sha1`
+// plainly means both.
+std::vector<std::string> AllAlgorithmValues(const std::vector<std::string>& argv) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (argv[i] == "--")
+            break;
+        if ((argv[i] == "-a" || argv[i] == "--algorithm") && i + 1 < argv.size())
+            values.push_back(argv[++i]);
+        else if (argv[i].starts_with("--algorithm="))
+            values.push_back(argv[i].substr(std::string_view("--algorithm=").size()));
+    }
+    return values;
+}
+
 int Run(const std::vector<std::string>& argv) {
     Args args(argv);
     if (args.Flag("--help", "-h")) {
@@ -94,10 +109,14 @@ int Run(const std::vector<std::string>& argv) {
         throw UsageError("no file given");
 
     operations::HashingModule module;
-    if (all)
+    if (all) {
         module.CheckAll(true);
-    else
-        Choose(module, names.value_or("sha1"));
+    } else if (!names) {
+        Choose(module, "sha1");
+    } else {
+        for (const std::string& list : AllAlgorithmValues(argv))
+            Choose(module, list);
+    }
 
     int status = kExitOk;
     std::size_t stdinUses = 0;

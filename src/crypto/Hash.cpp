@@ -56,7 +56,8 @@ void WipeBytes(void* p, std::size_t size) {
 
 bool CpuHasBmi2() {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool has = __builtin_cpu_supports("bmi2");
+    // Initialised here too, in case this runs in a static constructor before libgcc's own.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
     return has;
 #else
     return false;

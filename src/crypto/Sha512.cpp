@@ -230,7 +230,8 @@ VORN_SHA512_VECTOR void NextPair(int t, __m128i w[8], std::uint64_t* wk) {
 #undef VORN_SHA512_VECTOR
 
 bool Sha512Base::HasAvx512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                       __builtin_cpu_supports("avx512vl"));
     return has;
 }
 #else

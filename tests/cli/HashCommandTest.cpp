@@ -131,6 +131,12 @@ TEST_F(HashCommand, SeveralNamesPrintInListOrder) {
     EXPECT_NE(r.out.find("\nSHA512: DDAF35A1"), std::string::npos) << r.out;
 }
 
+TEST_F(HashCommand, RepeatedAlgorithmOptionsAddUp) {
+    const Outcome r = Vorn({"-a", "sha1", Write("abc.txt", "abc").string(), "--algorithm", "md5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("MD5: 900150983CD24FB0D6963F7D28E17F72\n") + kSha1Abc);
+}
+
 TEST_F(HashCommand, AllPrintsTenLinesInListOrder) {
     const Outcome r = Vorn({"--all", Write("empty", "").string()});
     EXPECT_EQ(r.status, 0) << r.err;
