@@ -271,7 +271,10 @@ void DeleteDir(const fs::path& folder,
         return;
     const int fd = OpenFolder(AT_FDCWD, folder.c_str());
     if (fd >= 0) {
-        DeleteContents(fd, folder.string(), onFailure);
+        std::string shown = folder.string();
+        while (shown.size() > 1 && shown.back() == '/')
+            shown.pop_back();
+        DeleteContents(fd, shown, onFailure);
         ::close(fd);
     }
     ::rmdir(folder.c_str());

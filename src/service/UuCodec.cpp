@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 
 #include "service/AtomicFile.h"
 
@@ -92,6 +93,35 @@ bool IsEndLine(const std::string& line) {
     return rest == "end";
 }
 
+// Reads bytes in place, without the copy a string stream would make.
+class ViewSource : public std::streambuf {
+  public:
+    explicit ViewSource(std::string_view bytes) {
+        char* p = const_cast<char*>(bytes.data());
+        setg(p, p, p + bytes.size());
+    }
+};
+
+// Appends to a string reserved up front.
+class StringSink : public std::streambuf {
+  public:
+    StringSink(std::string& out, std::size_t expected) : out_(out) { out_.reserve(expected); }
+
+  protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        out_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            out_.push_back(traits_type::to_char_type(ch));
+        return traits_type::not_eof(ch);
+    }
+
+  private:
+    std::string& out_;
+};
+
 }  // namespace
 
 void UuEncodeStream(std::istream& in, std::ostream& out, std::string_view name, unsigned mode) {
@@ -119,10 +149,13 @@ void UuEncodeStream(std::istream& in, std::ostream& out, std::string_view name, 
 }
 
 std::string UuEncodeBytes(std::string_view data, std::string_view name, unsigned mode) {
-    std::istringstream in{std::string(data)};
-    std::ostringstream out;
+    ViewSource source(data);
+    std::istream in(&source);
+    std::string text;
+    StringSink sink(text, data.size() / 3 * 4 + data.size() / kLineBytes * 2 + name.size() + 64);
+    std::ostream out(&sink);
     UuEncodeStream(in, out, name, mode);
-    return out.str();
+    return text;
 }
 
 UuHeader UuDecodeStream(std::istream& in, std::ostream& out) {
@@ -142,7 +175,6 @@ UuHeader UuDecodeStream(std::istream& in, std::ostream& out) {
     if (!begun)
         throw UuError("no uuencoded data: the \"begin\" line is missing");
 
-    std::string bytes;
     while (ReadLine(in, line)) {
         ++lineNo;
         if (IsEndLine(line))
@@ -159,34 +191,35 @@ UuHeader UuDecodeStream(std::istream& in, std::ostream& out) {
         }
         const std::size_t needed = (length + 2) / 3 * 4;
         // Blanks at the end may have been stripped in transit; they stand for zeros.
-        std::string chars = line.substr(1, needed);
-        chars.resize(needed, ' ');
-        bytes.clear();
+        const std::size_t present = line.size() - 1;
+        char bytes[66];
+        std::size_t produced = 0;
         for (std::size_t i = 0; i < needed; i += 4) {
             unsigned s[4];
-            for (int k = 0; k < 4; ++k) {
-                const auto ch = static_cast<unsigned char>(chars[i + static_cast<std::size_t>(k)]);
+            for (std::size_t k = 0; k < 4; ++k) {
+                const auto ch =
+                    i + k < present ? static_cast<unsigned char>(line[1 + i + k]) : 0x20u;
                 if (ch < 0x20 || ch > 0x60)
                     throw UuError("line " + std::to_string(lineNo) +
                                   " holds a character outside the uuencode set");
                 s[k] = (ch - 0x20u) & 0x3Fu;
             }
-            bytes.push_back(static_cast<char>((s[0] << 2) | (s[1] >> 4)));
-            bytes.push_back(static_cast<char>(((s[1] << 4) | (s[2] >> 2)) & 0xFF));
-            bytes.push_back(static_cast<char>(((s[2] << 6) | s[3]) & 0xFF));
+            bytes[produced++] = static_cast<char>((s[0] << 2) | (s[1] >> 4));
+            bytes[produced++] = static_cast<char>(((s[1] << 4) | (s[2] >> 2)) & 0xFF);
+            bytes[produced++] = static_cast<char>(((s[2] << 6) | s[3]) & 0xFF);
         }
-        bytes.resize(length);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.write(bytes, static_cast<std::streamsize>(length));
     }
     throw UuError("the armour is cut short: it ends before its \"end\" line");
 }
 
 UuDecoded UuDecodeBytes(std::string_view armour) {
-    std::istringstream in{std::string(armour)};
-    std::ostringstream out;
+    ViewSource source(armour);
+    std::istream in(&source);
     UuDecoded decoded;
+    StringSink sink(decoded.data, armour.size() / 4 * 3);
+    std::ostream out(&sink);
     decoded.header = UuDecodeStream(in, out);
-    decoded.data = out.str();
     return decoded;
 }
 

@@ -161,6 +161,27 @@ TEST_F(KeyFileTest, ShortFileIsAProcessingErrorAndLeavesNothingBehind) {
     }
 }
 
+TEST_F(KeyFileTest, OversizedFileIsAProcessingErrorNotAnAllocation) {
+    WriteFile(dir / "huge.pky", std::string(kKeyFileMaxSize + 1, 'k'));
+    EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{kProcessingError});
+}
+
+TEST_F(KeyFileTest, NoScratchFileIsEverWritten) {
+    fs::create_directory(dir / "scratch");
+    settings.WriteText(platform::settings::InstallDir, (dir / "scratch").string());
+    const fs::path key = Make(owner);
+    EXPECT_EQ(Password(key), owner.password);
+    Data(key);
+    WriteFile(key, "short");
+    Password(key);
+    EXPECT_TRUE(fs::is_empty(dir / "scratch"));
+    for (const char* name : {"temp.vorn", "vorn.tmp", "temp.vornk", "vorn.tmpk"}) {
+        EXPECT_FALSE(fs::exists(name)) << name;
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    }
+}
+
 TEST_F(KeyFileTest, FolderInsteadOfAKeyIsAProcessingError) {
     fs::create_directory(dir / "folder.pky");
     EXPECT_EQ(Password(dir / "folder.pky"), "unchanged");
