@@ -71,6 +71,10 @@ struct ZipWriteOptions {
     int level = 6;  // deflate level 1..9; 0 stores entries uncompressed
     // Non-empty: every file entry is encrypted with WinZip AES-256 under this password.
     std::string password;
+    // Files whose samples look random (compressed media, archives, ciphertext) are stored
+    // instead of deflated: deflate would only spend time on them, and inflating is slower
+    // than copying when they are read back.
+    bool storeIncompressible = true;
     // Symbolic links are stored as links by default (their target text); with true the
     // file or folder they point to is packed in their place (folder loops are refused).
     bool followSymlinks = false;

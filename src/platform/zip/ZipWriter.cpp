@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <ostream>
@@ -24,6 +25,39 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
+
+// Order-0 entropy in bits per byte: near 8 for random data, well below for anything that
+// deflate shrinks noticeably.
+double Entropy(const std::uint8_t* data, std::size_t size) {
+    std::size_t counts[256] = {};
+    for (std::size_t i = 0; i < size; ++i) {
+        ++counts[data[i]];
+    }
+    double bits = 0;
+    for (std::size_t c : counts) {
+        if (c != 0) {
+            const double p = static_cast<double>(c) / static_cast<double>(size);
+            bits -= p * std::log2(p);
+        }
+    }
+    return bits;
+}
+
+// Three samples (start, a third, two thirds) must all look random; a file that is random
+// only in places still gets deflated.
+bool LooksIncompressible(int fd, std::uint64_t size, std::vector<std::uint8_t>& buffer) {
+    constexpr std::size_t kSample = 64 * 1024;
+    if (size < 2 * kSample) {
+        return false;
+    }
+    for (const std::uint64_t at : {std::uint64_t{0}, size / 3, size / 3 * 2}) {
+        const ssize_t n = ::pread(fd, buffer.data(), kSample, static_cast<off_t>(at));
+        if (n != static_cast<ssize_t>(kSample) || Entropy(buffer.data(), kSample) < 7.95) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
@@ -226,7 +260,16 @@ struct ZipWriter::Impl {
         FillCommon(g.e, name, st);
         archive_entry_set_filetype(g.e, AE_IFREG);
         archive_entry_set_size(g.e, st.st_size);
+        const bool store =
+            options.level > 0 && options.storeIncompressible &&
+            LooksIncompressible(f.fd, static_cast<std::uint64_t>(st.st_size), buffer);
+        if (store && archive_write_zip_set_compression_store(a) != ARCHIVE_OK) {
+            Fail("cannot store " + name);
+        }
         WriteHeader(g.e, name);
+        if (store && archive_write_zip_set_compression_deflate(a) != ARCHIVE_OK) {
+            Fail("cannot pack " + name);
+        }
         std::uint64_t total = 0;
         for (;;) {
             const ssize_t n = ::read(f.fd, buffer.data(), buffer.size());

@@ -182,6 +182,17 @@ TEST_F(ZipTree, SingleFileIsStoredUnderItsOwnName) {
     EXPECT_TRUE(named[7] & 0x08);
 }
 
+TEST_F(ZipTree, RandomFilesAreStoredTextIsDeflated) {
+    // The compression method of the first local header, at offset 8: 0 stored, 8 deflated.
+    WriteFile(src / "noise.bin", RandomText(400 * 1024, 3));
+    WriteFile(src / "prose.txt", std::string(400 * 1024, 'p'));
+    EXPECT_EQ(Pack(src / "noise.bin")[8], 0);
+    EXPECT_EQ(Pack(src / "prose.txt")[8], 8);
+    ZipWriteOptions keep;
+    keep.storeIncompressible = false;
+    EXPECT_EQ(Pack(src / "noise.bin", keep)[8], 8);
+}
+
 TEST_F(ZipTree, FollowingLinksPacksWhatTheyPointTo) {
     ZipWriteOptions options;
     options.followSymlinks = true;

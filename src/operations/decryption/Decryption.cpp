@@ -1,0 +1,216 @@
+// Decryption core: validate, check password, armour, mask, key stamp and check block, then
+// stream the body into the target folder.
+#include "operations/decryption/Decryption.h"
+
+#include <optional>
+
+#include "crypto/Rc6.h"
+#include "crypto/Sha1.h"
+#include "crypto/SystemRandom.h"
+#include "crypto/Wipe.h"
+#include "operations/encryption/Container.h"
+#include "service/UuCodec.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::operations {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SecretText {
+    std::string text;
+    ~SecretText() { crypto::SecureClear(text); }
+};
+
+}  // namespace
+
+DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request,
+                      const DecryptHooks& hooks) {
+    DecryptResult result;
+    auto stage = [&](DecryptStage s) {
+        if (hooks.onStage) {
+            hooks.onStage(s);
+        }
+    };
+    auto end = [&](DecryptOutcome outcome) {
+        result.outcome = outcome;
+        return result;
+    };
+    crypto::SystemRandom::Randomize();
+    const fs::path scratch = api.SetTemp();
+
+    std::error_code ec;
+    if (request.source.empty()) {
+        return end(DecryptOutcome::NoSource);
+    }
+    if (!fs::exists(request.source, ec) || fs::is_directory(request.source, ec)) {
+        return end(DecryptOutcome::SourceMissing);
+    }
+    if (request.keyFile.empty()) {
+        return end(DecryptOutcome::NoKey);
+    }
+    if (!fs::exists(request.keyFile, ec) || fs::is_directory(request.keyFile, ec)) {
+        return end(DecryptOutcome::KeyFileMissing);
+    }
+    if (request.targetFolder.empty()) {
+        return end(DecryptOutcome::NoTarget);
+    }
+    result.startTime = TimeText();
+
+    {
+        SecretText keyPassword;
+        api.UserPassword(request.keyFile, keyPassword.text);
+        if (keyPassword.text != request.password) {
+            return end(DecryptOutcome::WrongPassword);
+        }
+    }
+
+    // The decoded container is destroyed on every way out, like any scratch file.
+    struct DecodedGuard {
+        service::VornCryptoAPI& api;
+        fs::path path;
+        ~DecodedGuard() {
+            if (!path.empty()) {
+                try {
+                    api.Shred(path);
+                } catch (...) {
+                }
+            }
+        }
+    } decoded{api, {}};
+
+    fs::path container = request.source;
+    // Only the exact lower-case extension is armour; ".ASC" is read as a container.
+    if (request.source.extension().string() == ".asc") {
+        stage(DecryptStage::DecodingArmour);
+        try {
+            decoded.path = service::UUDecode(request.source, scratch);
+        } catch (const std::exception& e) {
+            result.detail = e.what();
+            return end(DecryptOutcome::ArmourError);
+        }
+        container = decoded.path;
+        result.decodedContainer = decoded.path;
+    }
+
+    std::optional<ContainerFile> file;
+    try {
+        file.emplace(container);
+        if (!file->ReadMask()) {
+            result.detail = "the container is empty";
+            return end(DecryptOutcome::UnmaskError);
+        }
+    } catch (const std::exception& e) {
+        result.detail = e.what();
+        return end(DecryptOutcome::UnmaskError);
+    }
+    result.containerSize = file->InnerSize();
+    result.sizeLabel = std::to_string(result.containerSize);
+
+    auto collect = [&](const platform::zip::ZipReadEvent& event) {
+        using platform::zip::ZipEntryKind;
+        using platform::zip::ZipEntryOutcome;
+        auto& report = result.extracted;
+        if (event.outcome == ZipEntryOutcome::Refused) {
+            report.refused.push_back(event);
+        } else {
+            if (event.outcome == ZipEntryOutcome::Renamed) {
+                report.renamed.push_back(event);
+            }
+            switch (event.kind) {
+                case ZipEntryKind::File:
+                    ++report.files;
+                    report.bytes += event.size;
+                    break;
+                case ZipEntryKind::Directory:
+                    ++report.folders;
+                    break;
+                case ZipEntryKind::Symlink:
+                    ++report.links;
+                    break;
+                case ZipEntryKind::Other:
+                    break;
+            }
+        }
+        if (hooks.onEntry) {
+            hooks.onEntry(event);
+        }
+    };
+
+    result.outcome = DecryptOutcome::Done;
+    try {
+        crypto::Rc6 cipher;
+        {
+            SecretText typed{request.password};
+            cipher.InitFromPassphrase<crypto::Sha1>(typed.text);
+        }
+        const InnerHeader header = file->ReadHeader();
+        const auto stamp = ReadKeyStamp(request.keyFile);
+        if (!stamp) {
+            throw std::runtime_error("the key file is shorter than 101 bytes");
+        }
+        if (*stamp != header.keyStamp) {
+            return end(DecryptOutcome::WrongKey);
+        }
+        auto check = header.checkBlock;
+        cipher.Decrypt(check.data(), check.data(), check.size());
+        if (!CheckBlockHalvesEqual(check)) {
+            cipher.Wipe();
+            return end(DecryptOutcome::PasswordMismatch);
+        }
+        stage(DecryptStage::Decrypting);
+        platform::zip::ZipExtractOptions options;
+        // The container is about to go: what was extracted must be on the disk first.
+        options.syncFiles = request.deleteSource;
+        options.onEntry = collect;
+        auto twin = [&request] {
+            auto c = std::make_unique<crypto::Rc6>();
+            c->InitFromPassphrase<crypto::Sha1>(request.password);
+            return std::unique_ptr<crypto::BlockCipher>(std::move(c));
+        };
+        DecryptBody(
+            *file, cipher, twin,
+            [&](const auto& read) {
+                platform::zip::ExtractZip(read, request.targetFolder, options);
+            },
+            hooks.progress);
+        cipher.Wipe();
+    } catch (const OperationCancelled&) {
+        result.outcome = DecryptOutcome::Cancelled;
+    } catch (const std::exception& e) {
+        result.outcome = DecryptOutcome::DecryptError;
+        result.detail = e.what();
+    }
+    file.reset();
+
+    if (request.deleteSource) {
+        if (result.outcome != DecryptOutcome::Done) {
+            result.sourceKeptBecause = "the container did not open completely";
+        } else if (!result.extracted.refused.empty()) {
+            // Refused entries exist only in the container; it is their last copy.
+            result.sourceKeptBecause = "some entries were refused and exist only in the container";
+        } else {
+            stage(DecryptStage::DestroyingSource);
+            try {
+                api.Shred(request.source);
+                result.sourceDestroyed = true;
+            } catch (const std::exception& e) {
+                result.sourceKeptBecause = std::string("destroying the source failed: ") + e.what();
+            }
+        }
+    }
+    if (request.wipeFreeSpace && result.outcome != DecryptOutcome::Cancelled) {
+        stage(DecryptStage::WipingFreeSpace);
+        try {
+            api.DiskCleanSystem(50, hooks.progress);
+            result.freeSpaceWiped = true;
+        } catch (const std::exception& e) {
+            result.wipeError = e.what();
+        }
+    }
+    result.finishTime = TimeText();
+    return result;
+}
+
+}  // namespace vorn::operations

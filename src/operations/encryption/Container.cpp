@@ -1,0 +1,335 @@
+// Container layout helpers, masked streams, the two-thread body decryption and the re-read check.
+#include "operations/encryption/Container.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+#include "crypto/Rc6.h"
+#include "crypto/Sha1.h"
+#include "crypto/Wipe.h"
+#include "operations/encryption/BytePipe.h"
+#include "platform/zip/Zip.h"
+
+namespace vorn::operations {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kFileBuffer = 256 * 1024;
+
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+std::uint32_t GetLe32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+}  // namespace
+
+std::optional<KeyStamp> ReadKeyStamp(const fs::path& keyFile) {
+    std::ifstream in(keyFile, std::ios::binary);
+    KeyStamp stamp{};
+    if (!in.read(reinterpret_cast<char*>(stamp.data()), stamp.size())) {
+        return std::nullopt;
+    }
+    return stamp;
+}
+
+std::array<std::uint8_t, kCheckBlockSize> CheckBlockPlain(std::uint32_t low, std::uint32_t high) {
+    std::array<std::uint8_t, kCheckBlockSize> block{};
+    const std::uint32_t v = low + 65536u * high;
+    PutLe32(block.data(), v);
+    PutLe32(block.data() + 4, v);
+    return block;
+}
+
+bool CheckBlockHalvesEqual(const std::array<std::uint8_t, kCheckBlockSize>& plain) {
+    return GetLe32(plain.data()) == GetLe32(plain.data() + 4);
+}
+
+MaskWriteBuf::~MaskWriteBuf() {
+    crypto::SecureZero(scratch_.data(), scratch_.size());
+}
+
+std::streamsize MaskWriteBuf::xsputn(const char* s, std::streamsize n) {
+    const auto size = static_cast<std::size_t>(n);
+    if (scratch_.size() < size) {
+        scratch_.resize(std::max<std::size_t>(size, 64 * 1024));
+    }
+    const auto* in = reinterpret_cast<const std::uint8_t*>(s);
+    for (std::size_t i = 0; i < size; ++i) {
+        scratch_[i] = in[i] ^ mask_;
+    }
+    sink_(scratch_.data(), size);
+    written_ += size;
+    return n;
+}
+
+MaskWriteBuf::int_type MaskWriteBuf::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+        return traits_type::not_eof(c);
+    }
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+}
+
+ContainerFile::ContainerFile(const fs::path& file) : buffer_(kFileBuffer), stream_(this) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw fs::filesystem_error("cannot open the container", file,
+                                   std::error_code(errno, std::generic_category()));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        size_ = static_cast<std::uint64_t>(st.st_size);
+    }
+    // Read errors reach the cipher as errors, not as an early end.
+    stream_.exceptions(std::ios::badbit);
+}
+
+ContainerFile::~ContainerFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    crypto::SecureZero(buffer_.data(), buffer_.size());
+}
+
+std::size_t ContainerFile::Fill(char* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd_, out + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::system_error(errno, std::generic_category(), "cannot read the container");
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < done; ++i) {
+        out[i] = static_cast<char>(static_cast<std::uint8_t>(out[i]) ^ mask_);
+    }
+    consumed_ += done;
+    return done;
+}
+
+bool ContainerFile::ReadMask() {
+    char k = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(fd_, &k, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot read the container");
+    }
+    if (n == 0) {
+        return false;
+    }
+    mask_ = static_cast<std::uint8_t>(k);
+    return true;
+}
+
+InnerHeader ContainerFile::ReadHeader() {
+    std::array<std::uint8_t, kInnerHeaderSize> raw{};
+    stream_.read(reinterpret_cast<char*>(raw.data()), raw.size());
+    // A short file leaves the rest of the header zero, as plain reads of it would.
+    stream_.clear(stream_.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
+    InnerHeader header;
+    header.cipherId = GetLe32(raw.data());
+    std::memcpy(header.checkBlock.data(), raw.data() + kCipherIdSize, kCheckBlockSize);
+    std::memcpy(header.keyStamp.data(), raw.data() + kCipherIdSize + kCheckBlockSize,
+                kKeyStampSize);
+    return header;
+}
+
+ContainerFile::int_type ContainerFile::underflow() {
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    const std::size_t n = Fill(buffer_.data(), buffer_.size());
+    if (n == 0) {
+        return traits_type::eof();
+    }
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
+    return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize ContainerFile::xsgetn(char* s, std::streamsize n) {
+    std::streamsize done = std::min<std::streamsize>(n, egptr() - gptr());
+    std::memcpy(s, gptr(), static_cast<std::size_t>(done));
+    gbump(static_cast<int>(done));
+    if (done < n) {
+        done += static_cast<std::streamsize>(Fill(s + done, static_cast<std::size_t>(n - done)));
+    }
+    return done;
+}
+
+void DecryptBody(
+    ContainerFile& file, crypto::BlockCipher& cipher, const CipherTwin& twin,
+    const std::function<void(const std::function<std::size_t(std::uint8_t*, std::size_t)>&)>&
+        consume,
+    const service::Progress& progress) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;  // a multiple of the block size
+    constexpr std::size_t kBlock = 16;
+    BytePipe pipe;
+    std::thread producer([&] {
+        std::vector<std::uint8_t> first(kPiece);
+        std::vector<std::uint8_t> second(kPiece);
+        struct Scrub {
+            std::vector<std::uint8_t>& a;
+            std::vector<std::uint8_t>& b;
+            ~Scrub() {
+                crypto::SecureZero(a.data(), a.size());
+                crypto::SecureZero(b.data(), b.size());
+            }
+        } scrub{first, second};
+        auto fill = [&](std::vector<std::uint8_t>& piece) {
+            file.Stream().read(reinterpret_cast<char*>(piece.data()),
+                               static_cast<std::streamsize>(piece.size()));
+            return static_cast<std::size_t>(file.Stream().gcount());
+        };
+        try {
+            const std::unique_ptr<crypto::BlockCipher> other = twin();
+            for (;;) {
+                const std::size_t n1 = fill(first);
+                const std::size_t n2 = n1 == kPiece ? fill(second) : 0;
+                if (n2 > 0) {
+                    // The second piece chains from the last ciphertext block of the first;
+                    // after it, the chain goes on from its own last whole block.
+                    std::uint8_t chain[kBlock];
+                    std::memcpy(chain, first.data() + n1 - kBlock, kBlock);
+                    std::uint8_t next[kBlock] = {};
+                    if (n2 == kPiece) {
+                        std::memcpy(next, second.data() + n2 - kBlock, kBlock);
+                    }
+                    std::exception_ptr otherError;
+                    std::thread helper([&] {
+                        try {
+                            other->SetIV(chain);
+                            other->Decrypt(second.data(), second.data(), n2);
+                        } catch (...) {
+                            otherError = std::current_exception();
+                        }
+                    });
+                    try {
+                        cipher.Decrypt(first.data(), first.data(), n1);
+                    } catch (...) {
+                        helper.join();
+                        throw;
+                    }
+                    helper.join();
+                    if (otherError) {
+                        std::rethrow_exception(otherError);
+                    }
+                    pipe.Write(first.data(), n1);
+                    pipe.Write(second.data(), n2);
+                    if (n2 < kPiece) {
+                        break;
+                    }
+                    cipher.SetIV(next);
+                } else {
+                    cipher.Decrypt(first.data(), first.data(), n1);
+                    pipe.Write(first.data(), n1);
+                    if (n1 < kPiece) {
+                        break;
+                    }
+                }
+            }
+            pipe.Close();
+        } catch (const PipeAborted&) {
+            pipe.Close();
+        } catch (...) {
+            pipe.Fail(std::current_exception());
+        }
+    });
+    const std::uint64_t total = file.InnerSize();
+    auto reader = [&](std::uint8_t* buffer, std::size_t capacity) -> std::size_t {
+        const std::size_t n = pipe.Read(buffer, capacity);
+        const std::uint64_t done = n == 0 ? total : std::min(file.Consumed(), total);
+        if (!service::Report(progress, done, total)) {
+            throw OperationCancelled();
+        }
+        return n;
+    };
+    try {
+        consume(reader);
+    } catch (...) {
+        pipe.Abort();
+        producer.join();
+        throw;
+    }
+    pipe.Abort();
+    producer.join();
+}
+
+ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
+                              const std::string& password, std::string* detail) {
+    ContainerFile file(container);
+    if (!file.ReadMask()) {
+        return ContainerCheck::Empty;
+    }
+    const InnerHeader header = file.ReadHeader();
+    if (header.keyStamp != stamp) {
+        return ContainerCheck::WrongKey;
+    }
+    auto twin = [&password] {
+        auto c = std::make_unique<crypto::Rc6>();
+        c->InitFromPassphrase<crypto::Sha1>(password);
+        return std::unique_ptr<crypto::BlockCipher>(std::move(c));
+    };
+    crypto::Rc6 cipher;
+    cipher.InitFromPassphrase<crypto::Sha1>(password);
+    auto check = header.checkBlock;
+    cipher.Decrypt(check.data(), check.data(), check.size());
+    if (!CheckBlockHalvesEqual(check)) {
+        cipher.Wipe();
+        return ContainerCheck::WrongPassword;
+    }
+    try {
+        DecryptBody(file, cipher, twin, [](const auto& read) { platform::zip::TestZip(read); }, {});
+    } catch (const std::exception& e) {
+        cipher.Wipe();
+        if (detail != nullptr) {
+            *detail = e.what();
+        }
+        return ContainerCheck::DamagedBody;
+    }
+    cipher.Wipe();
+    return ContainerCheck::Ok;
+}
+
+namespace {
+std::string FormatNow(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64] = {};
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+}  // namespace
+
+std::string TimeText() {
+    return FormatNow("%H:%M:%S");
+}
+std::string DateTimeText() {
+    return FormatNow("%d.%m.%Y %H:%M:%S");
+}
+
+}  // namespace vorn::operations

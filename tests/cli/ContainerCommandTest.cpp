@@ -1,0 +1,141 @@
+// `vorn encrypt` and `vorn decrypt` as a user runs them: files in, files out, exit status.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/Cp1251.h"
+#include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put(const fs::path& p, const std::string& content) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+struct Ran {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ContainerCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-cli-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        platform::MemorySettingsStore settings;
+        settings.WriteText(platform::settings::InstallDir, root.string());
+        platform::RecordingUserInterface ui;
+        service::VornCryptoAPI api(settings, ui);
+        key = root / "me.pky";
+        // The key holds its password as CP1251 bytes; the tool converts what it reads (UTF-8).
+        api.MakeKey(key, "Me", "label", "me@example.org", "example.org", "RSA",
+                    platform::EncodeCp1251("пароль 12345"));
+        Put(root / "pw.txt", "пароль 12345\n");
+        Put(root / "wrong.txt", "пароль 12346\n");
+        Put(root / "docs/a.txt", "alpha");
+        Put(root / "docs/sub/b.txt", "beta");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    Ran Vorn(const std::string& args) {
+        const std::string cmd = std::string(VORN_BIN_DIR) + "/vorn " + args + " >" +
+                                (root / "out.log").string() + " 2>" + (root / "err.log").string() +
+                                " </dev/null";
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(root / "out.log"),
+                Slurp(root / "err.log")};
+    }
+    std::string P(const std::string& rel) const { return "'" + (root / rel).string() + "'"; }
+
+    fs::path root;
+    fs::path key;
+};
+
+TEST_F(ContainerCommand, RoundTripThroughTheTool) {
+    const Ran enc = Vorn("encrypt " + P("docs") + " --key " + P("me.pky") + " -q");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    ASSERT_EQ(enc.out.size(), 41u) << enc.out;  // the transaction code and a newline
+    EXPECT_EQ(enc.out.find_first_not_of("0123456789ABCDEF"), 40u);
+    EXPECT_TRUE(fs::exists(root / "docs.enc"));  // the default target beside the source
+
+    const Ran dec = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " + P("out") +
+                         " --password-file " + P("pw.txt") + " -q");
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
+    EXPECT_EQ(Slurp(root / "out/sub/b.txt"), "beta");
+
+    const Ran wrong = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " +
+                           P("out2") + " --password-file " + P("wrong.txt"));
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("not the key's password"), std::string::npos) << wrong.err;
+    EXPECT_FALSE(fs::exists(root / "out2"));
+}
+
+TEST_F(ContainerCommand, ArmourAndDeleteSource) {
+    const Ran enc = Vorn("encrypt " + P("docs/a.txt") + " --key " + P("me.pky") + " -o " +
+                         P("a.enc") + " --armor --delete-source -q");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_FALSE(fs::exists(root / "docs/a.txt"));
+    EXPECT_FALSE(fs::exists(root / "a.enc"));
+    ASSERT_TRUE(fs::exists(root / "a.asc"));
+    const Ran dec = Vorn("decrypt " + P("a.asc") + " --key " + P("me.pky") + " -C " + P("out") +
+                         " --password-file " + P("pw.txt") + " --delete-source -q");
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
+    EXPECT_FALSE(fs::exists(root / "a.asc"));
+}
+
+TEST_F(ContainerCommand, UsageAndFailures) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string says;
+    };
+    const std::string k = " --key " + P("me.pky");
+    for (const Case& c : {
+             Case{"encrypt --help", 0, ""},
+             Case{"decrypt --help", 0, ""},
+             Case{"encrypt " + P("docs"), 2, "--key"},
+             Case{"encrypt" + k, 2, "SOURCE"},
+             Case{"encrypt " + P("docs") + k + " --level 12", 2, "--level"},
+             Case{"decrypt " + P("x.enc") + k + " --password-file " + P("pw.txt"), 2, "-C"},
+             Case{"encrypt " + P("missing") + k, 1, "no such file or folder"},
+             Case{"encrypt " + P("docs") + " --key " + P("none.pky"), 1, "no key file"},
+             Case{
+                 "decrypt " + P("pw.txt") + k + " -C " + P("o") + " --password-file " + P("pw.txt"),
+                 1, "not made with this key"},
+         }) {
+        SCOPED_TRACE(c.args);
+        const Ran r = Vorn(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.status == 0 ? "Usage: vorn" : c.says),
+                  std::string::npos)
+            << r.out << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace vorn::cli

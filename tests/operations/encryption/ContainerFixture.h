@@ -1,0 +1,174 @@
+// Shared fixture of the container tests: a scratch folder, two personal keys, tree helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crypto/Rc6.h"
+#include "crypto/Sha1.h"
+#include "operations/decryption/Decryption.h"
+#include "operations/encryption/Container.h"
+#include "operations/encryption/Encryption.h"
+#include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::operations::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteAll(const fs::path& p, const std::string& content) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
+}
+
+inline std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937_64 gen(seed);
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const std::uint64_t v = gen();
+        std::memcpy(&s[i], &v, 8);
+    }
+    return s;
+}
+
+// Every entry below `dir`: "d" for folders, "f:<content or size+hash>" for files.
+inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(dir)) {
+        return out;
+    }
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string rel = it->path().lexically_relative(dir).string();
+        if (it->is_symlink()) {
+            out[rel] = "l:" + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            out[rel] = "d";
+        } else {
+            const std::string c = ReadAll(it->path());
+            out[rel] = c.size() <= 64 ? "f:" + c
+                                      : "f:" + std::to_string(c.size()) + "#" +
+                                            std::to_string(std::hash<std::string>{}(c));
+        }
+    }
+    return out;
+}
+
+class ContainerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-container-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        scratch = root / "scratch";
+        fs::create_directories(scratch);
+        settings.WriteText(platform::settings::InstallDir, scratch.string());
+        api = std::make_unique<service::VornCryptoAPI>(settings, ui);
+        key = root / "keys/mine.pky";
+        otherKey = root / "keys/other.pky";
+        fs::create_directories(key.parent_path());
+        api->MakeKey(key, "Owner", "label", "owner@example.org", "example.org", "RSA", password);
+        // Same password, different key file: only the key stamp tells them apart.
+        api->MakeKey(otherKey, "Owner", "label", "owner@example.org", "example.org", "RSA",
+                     password);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // A folder with the awkward cases of a real tree.
+    fs::path MakeTree(const std::string& name) {
+        const fs::path dir = root / name;
+        WriteAll(dir / "a.txt", "alpha");
+        WriteAll(dir / "empty.bin", "");
+        WriteAll(dir / ".hidden", "secret");
+        WriteAll(dir / "nested/deeper/deepest.txt", "bottom");
+        WriteAll(dir / "Привет мир.txt", "unicode");
+        WriteAll(dir / "nested/random.bin", RandomBytes(300000, 2));
+        fs::create_directories(dir / "empty dir");
+        fs::create_directories(dir / ".hidden dir/inner");
+        return dir;
+    }
+
+    EncryptRequest EncryptTo(const fs::path& source, const fs::path& target) const {
+        EncryptRequest r;
+        r.source = source;
+        r.keyFile = key;
+        r.target = target;
+        return r;
+    }
+
+    DecryptRequest DecryptTo(const fs::path& container, const fs::path& folder) const {
+        DecryptRequest r;
+        r.source = container;
+        r.keyFile = key;
+        r.targetFolder = folder;
+        r.password = password;
+        return r;
+    }
+
+    // Files in `dir` whose names show a temporary or half-written file.
+    static std::vector<std::string> Leftovers(const fs::path& dir) {
+        std::vector<std::string> out;
+        for (auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n.find("vorn-part") != std::string::npos || n.find(".tmp") != std::string::npos ||
+                (n.size() > 1 && n[0] == '.' && n.find("enc") != std::string::npos)) {
+                out.push_back(e.path().string());
+            }
+        }
+        return out;
+    }
+
+    fs::path root;
+    fs::path scratch;
+    fs::path key;
+    fs::path otherKey;
+    const std::string password = "correct horse battery";
+    platform::MemorySettingsStore settings;
+    platform::RecordingUserInterface ui;
+    std::unique_ptr<service::VornCryptoAPI> api;
+};
+
+// Builds a container around any ZIP bytes, independently of the production writer, the
+// way the layout describes it: K, then Id, check block, key stamp and body, all XOR K.
+inline std::string WrapInContainer(const std::string& zip, const fs::path& keyFile,
+                                   const std::string& password, std::uint8_t mask = 0x3C) {
+    crypto::Rc6 cipher;
+    cipher.InitFromPassphrase<crypto::Sha1>(password);
+    std::string inner(4, '\0');
+    inner[0] = 4;
+    std::uint8_t check[8] = {0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33, 0x44};
+    cipher.Encrypt(check, check, 8);
+    inner.append(reinterpret_cast<const char*>(check), 8);
+    inner += ReadAll(keyFile).substr(0, 101);
+    std::string body = zip;
+    cipher.Encrypt(body.data(), body.data(), body.size());
+    inner += body;
+    std::string out(1, static_cast<char>(mask));
+    for (char c : inner) {
+        out.push_back(static_cast<char>(c ^ static_cast<char>(mask)));
+    }
+    return out;
+}
+
+}  // namespace vorn::operations::testing
