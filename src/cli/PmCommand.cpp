@@ -12,6 +12,8 @@
 #include "crypto/Wipe.h"
 #include "operations/passwordstore/PasswordStore.h"
 #include "platform/Cp1251.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
 #include "platform/XdgPaths.h"
 
 namespace vorn::cli {
@@ -40,7 +42,15 @@ constexpr const char* kHelp =
     "  --password-fd N       read the master password from descriptor N\n"
     "  --show-passwords      list the entries' passwords too\n";
 
+// pm.dat lives in the scratch folder: "Install_Dir" when it names a folder, else the user's
+// data folder (which the crypto service would also fall back to, after telling the user).
 std::filesystem::path DefaultStore() {
+    const auto settings = platform::OpenUserSettings();
+    if (const auto dir = settings->ReadText(platform::settings::InstallDir)) {
+        std::error_code ec;
+        if (!dir->empty() && std::filesystem::is_directory(*dir, ec))
+            return std::filesystem::path(*dir) / "pm.dat";
+    }
     return std::filesystem::path(platform::EnsureUserDataDir()) / "pm.dat";
 }
 

@@ -1,6 +1,8 @@
 // `vorn pm`: adding, listing with hidden passwords, changing one entry, and bad numbers.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "cli/SigningCliRun.h"
 
 namespace vorn::cli {
@@ -40,6 +42,12 @@ TEST(PmCommand, DefaultStoreAndRefusals) {
     CliHome home;
     const std::string master = home.Write("master", "m\n");
     ASSERT_EQ(home.Run(Args({"pm", "add", "--password-file", master, "--label", "x"})).exitCode, 0);
+    EXPECT_EQ(home.Read("data/vorn-xp/pm.dat").size(), 276u);
+    // With an install folder set, the store is the one in it.
+    QDir().mkpath(QString::fromStdString(home.Path("install")));
+    ASSERT_EQ(home.Run(Args({"settings", "set", "Install_Dir", home.Path("install")})).exitCode, 0);
+    ASSERT_EQ(home.Run(Args({"pm", "add", "--password-file", master, "--label", "y"})).exitCode, 0);
+    EXPECT_EQ(home.Read("install/pm.dat").size(), 276u);
     EXPECT_EQ(home.Read("data/vorn-xp/pm.dat").size(), 276u);
 
     EXPECT_EQ(home.Run(Args({"pm", "set", "2", "--password-file", master})).exitCode, 1);

@@ -36,6 +36,21 @@ std::uint32_t GetLe32(const std::uint8_t* p) {
            std::uint32_t{p[3]} << 24;
 }
 
+// Eight bytes at a time: the mask runs over every byte of a container both ways.
+void XorMask(std::uint8_t* p, std::size_t n, std::uint8_t mask) {
+    const std::uint64_t wide = 0x0101010101010101ull * mask;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        v ^= wide;
+        std::memcpy(p + i, &v, 8);
+    }
+    for (; i < n; ++i) {
+        p[i] ^= mask;
+    }
+}
+
 }  // namespace
 
 std::optional<KeyStamp> ReadKeyStamp(const fs::path& keyFile) {
@@ -68,10 +83,8 @@ std::streamsize MaskWriteBuf::xsputn(const char* s, std::streamsize n) {
     if (scratch_.size() < size) {
         scratch_.resize(std::max<std::size_t>(size, 64 * 1024));
     }
-    const auto* in = reinterpret_cast<const std::uint8_t*>(s);
-    for (std::size_t i = 0; i < size; ++i) {
-        scratch_[i] = in[i] ^ mask_;
-    }
+    std::memcpy(scratch_.data(), s, size);
+    XorMask(scratch_.data(), size, mask_);
     sink_(scratch_.data(), size);
     written_ += size;
     return n;
@@ -122,9 +135,7 @@ std::size_t ContainerFile::Fill(char* out, std::size_t size) {
         }
         done += static_cast<std::size_t>(n);
     }
-    for (std::size_t i = 0; i < done; ++i) {
-        out[i] = static_cast<char>(static_cast<std::uint8_t>(out[i]) ^ mask_);
-    }
+    XorMask(reinterpret_cast<std::uint8_t*>(out), done, mask_);
     consumed_ += done;
     return done;
 }

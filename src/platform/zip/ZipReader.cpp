@@ -149,13 +149,23 @@ class Reader {
         return true;
     }
 
-    // Bytes of the current entry's data; 0 at its end (CRC checked by then).
-    std::size_t Data(std::uint8_t* out, std::size_t size, const std::string& name) {
-        const la_ssize_t n = archive_read_data(a_, out, size);
-        if (n < 0) {
+    // The next piece of the current entry's data, in libarchive's own buffer (no copy);
+    // false at its end, after the CRC was checked.
+    bool Block(const std::uint8_t*& data, std::size_t& size, std::uint64_t& offset,
+               const std::string& name) {
+        const void* block = nullptr;
+        la_int64_t at = 0;
+        const int status = archive_read_data_block(a_, &block, &size, &at);
+        if (status == ARCHIVE_EOF) {
+            return false;
+        }
+        // A warning here is a bad CRC or a wrong size: damage, not a remark.
+        if (status != ARCHIVE_OK || at < 0) {
             Fail("damaged ZIP entry " + name);
         }
-        return static_cast<std::size_t>(n);
+        data = static_cast<const std::uint8_t*>(block);
+        offset = static_cast<std::uint64_t>(at);
+        return true;
     }
 
     void Skip(const std::string& name) {
@@ -212,7 +222,7 @@ struct DeferredLink {
 class Extractor {
   public:
     Extractor(const fs::path& root, const ZipExtractOptions& options)
-        : root_(root), options_(options), umask_(CurrentUmask()), buffer_(kBufferSize) {}
+        : root_(root), options_(options), umask_(CurrentUmask()) {}
 
     ZipExtractReport Run(Reader& reader) {
         try {
@@ -334,14 +344,17 @@ class Extractor {
         };
         try {
             std::uint64_t total = 0;
-            for (;;) {
-                const std::size_t n = reader.Data(buffer_.data(), buffer_.size(), event.name);
-                if (n == 0) {
-                    break;
+            const std::uint8_t* data = nullptr;
+            std::size_t n = 0;
+            std::uint64_t offset = 0;
+            while (reader.Block(data, n, offset, event.name)) {
+                if (offset != total) {
+                    // ZIP data is one run; anything else is a damaged or hostile archive.
+                    throw ZipError("damaged ZIP entry " + event.name + ": data out of order");
                 }
                 std::size_t done = 0;
                 while (done < n) {
-                    const ssize_t w = ::write(fd, buffer_.data() + done, n - done);
+                    const ssize_t w = ::write(fd, data + done, n - done);
                     if (w < 0) {
                         if (errno == EINTR) {
                             continue;
@@ -531,7 +544,6 @@ class Extractor {
     fs::path root_;
     const ZipExtractOptions& options_;
     mode_t umask_;
-    std::vector<std::uint8_t> buffer_;
     std::vector<DeferredLink> links_;
     ZipExtractReport report_;
 };
@@ -559,7 +571,6 @@ ZipTestReport TestZip(const ZipSource& source, const std::string& password,
                       const std::function<void(const ZipReadEvent&)>& onEntry) {
     Utf8Locale utf8;
     Reader reader(source, password);
-    std::vector<std::uint8_t> buffer(kBufferSize);
     ZipTestReport report;
     archive_entry* entry = nullptr;
     while (reader.Next(entry)) {
@@ -568,11 +579,10 @@ ZipTestReport TestZip(const ZipSource& source, const std::string& password,
         event.kind = KindOf(entry);
         event.outcome = ZipEntryOutcome::Tested;
         std::uint64_t total = 0;
-        for (;;) {
-            const std::size_t n = reader.Data(buffer.data(), buffer.size(), event.name);
-            if (n == 0) {
-                break;
-            }
+        const std::uint8_t* data = nullptr;
+        std::size_t n = 0;
+        std::uint64_t offset = 0;
+        while (reader.Block(data, n, offset, event.name)) {
             total += n;
         }
         event.size = total;
