@@ -65,6 +65,38 @@
         <source>Очистка свободного места: %1 из %2 МБ</source>
         <translation>Cleaning free space: %1 of %2 MB</translation>
     </message>
+    <message>
+        <source>Файл ключа (*.pky)</source>
+        <translation>Key file (*.pky)</translation>
+    </message>
+    <message>
+        <source>Текстовые файлы (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Файлы ключа (ASCII) (*.asc)</source>
+        <translation>Key files (ASCII) (*.asc)</translation>
+    </message>
+    <message>
+        <source>Экспорт произведен успешно. Файл ключа сохранен как: </source>
+        <translation>Export succeeded. The key file was saved as: </translation>
+    </message>
+    <message>
+        <source>Ошибка экспорта!</source>
+        <translation>Export error!</translation>
+    </message>
+    <message>
+        <source>Импорт ключа успешно произведен в текущий каталог с именем: </source>
+        <translation>The key was imported into the current folder under the name: </translation>
+    </message>
+    <message>
+        <source>Ошибка импорта!</source>
+        <translation>Import error!</translation>
+    </message>
 </context>
 <context>
     <name>vorn::shell::MainWindow</name>

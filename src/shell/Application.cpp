@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextStream>
@@ -14,6 +15,7 @@
 #include "crypto/Rsa.h"
 #include "platform/SettingNames.h"
 #include "service/HelperLibraries.h"
+#include "service/UuCodec.h"
 #include "shell/BackgroundTask.h"
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
@@ -82,6 +84,49 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
                                     desktop_->SetAutostart(on);
                             });
     connect(main_.get(), &MainWindow::finished, this, &Application::finished);
+
+    chooseKeyFile_ = [this](int filter) {
+        const QStringList filters = {tr("Файл ключа (*.pky)"), tr("Текстовые файлы (*.txt)"),
+                                     tr("Все файлы (*)"), tr("Файлы ключа (ASCII) (*.asc)")};
+        QString selected = filters.value(filter - 1);
+        return QFileDialog::getOpenFileName(main_.get(), QString(), QString(), filters.join(";;"),
+                                            &selected);
+    };
+    main_->BindCommand("Exportkey1", [this] { ExportKey(); });
+    main_->BindCommand("Importkey1", [this] { ImportKey(); });
+}
+
+void Application::ExportKey() {
+    const QString chosen = chooseKeyFile_ ? chooseKeyFile_(1) : QString();
+    if (!chosen.isEmpty()) {
+        try {
+            const std::filesystem::path armour = service::UUEncode(chosen.toStdString());
+            ui_.Message(
+                Utf8(tr("Экспорт произведен успешно. Файл ключа сохранен как: ")) + armour.string(),
+                platform::MessageIcon::Information);
+            ui_.Beep();
+        } catch (const std::exception&) {
+            ui_.Message(Utf8(tr("Ошибка экспорта!")), platform::MessageIcon::Error);
+        }
+    }
+    main_->Refresh();
+}
+
+void Application::ImportKey() {
+    const QString chosen = chooseKeyFile_ ? chooseKeyFile_(4) : QString();
+    if (!chosen.isEmpty()) {
+        try {
+            scratchDir_ = api_.SetTemp();
+            const std::filesystem::path key = service::UUDecode(chosen.toStdString(), scratchDir_);
+            // The full path: on this system "the current folder" tells the user nothing.
+            ui_.Message(Utf8(tr("Импорт ключа успешно произведен в текущий каталог с именем: ")) +
+                            key.string(),
+                        platform::MessageIcon::Information);
+        } catch (const std::exception&) {
+            ui_.Message(Utf8(tr("Ошибка импорта!")), platform::MessageIcon::Error);
+        }
+    }
+    main_->Refresh();
 }
 
 Application::~Application() = default;

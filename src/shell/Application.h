@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/DesktopIntegration.h"
@@ -52,6 +53,14 @@ class Application : public QObject {
     // Shows the main window centred (minimised when autostart is on) and runs the start-up
     // sequence once the window is up.
     void Show();
+    // Chooses a file in the key commands' open dialog with the filter of that number
+    // (1 key files, 2 texts, 3 all, 4 ASCII keys); replaceable so tests need no dialog.
+    void SetKeyFileChooser(std::function<QString(int filter)> choose) {
+        chooseKeyFile_ = std::move(choose);
+    }
+    void ExportKey();  // the main window's "Экспорт"
+    void ImportKey();  // the main window's "Импорт"
+
     // The start-up sequence; false when a step failed (reported) and the rest was skipped.
     bool Start();
     // The shutdown: wipes the scratch names, marks the server stopped, releases memory.
@@ -82,6 +91,7 @@ class Application : public QObject {
     std::unique_ptr<platform::DesktopIntegration> desktop_;
     bool startMinimised_ = false;
     QStringList tipLines_;
+    std::function<QString(int)> chooseKeyFile_;
     // Made in the program's window order: the main window first.
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<SplashWindow> splash_;

@@ -43,6 +43,11 @@ class MainWindow : public QMainWindow {
     void SetTranslations(platform::Translations* translations) { translations_ = translations; }
     // Called after "Восстановить" and other commands that may have changed files.
     void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+    // Re-reads the file manager's lists, where there is one.
+    void Refresh() {
+        if (refresh_)
+            refresh_();
+    }
 
     // Gives a command its work and enables it; until then its menu item and buttons stay
     // disabled. name is the menu item's object name (e.g. "N7").

@@ -9,11 +9,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace vorn {
@@ -70,22 +68,19 @@ void BusyBar::paintEvent(QPaintEvent*) {
 WaitWindow::WaitWindow(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
-      lines_(new QPlainTextEdit(this)),
+      lines_(new QLabel(this)),
       busy_(new BusyBar(this)),
       progressBar_(new QProgressBar(this)),
       progressLine_(new QLabel(this)),
       cancel_(new QPushButton(this)) {
     setObjectName("TForm9");
     lines_->setObjectName("Memo1");
-    lines_->setReadOnly(true);
+    // Disabled like the original read-only memo, but kept legible.
     lines_->setEnabled(false);
-    lines_->setFrameShape(QFrame::NoFrame);
-    lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lines_->setFixedHeight(lines_->fontMetrics().lineSpacing() * 3 + 12);
+    lines_->setAlignment(Qt::AlignCenter);
+    lines_->setMargin(4);
     QPalette pal = lines_->palette();
-    pal.setColor(QPalette::Disabled, QPalette::Base, palette().color(QPalette::Window));
-    pal.setColor(QPalette::Disabled, QPalette::Text, palette().color(QPalette::WindowText));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::WindowText));
     lines_->setPalette(pal);
     progressBar_->setObjectName("ProgressBar1");
     progressBar_->setRange(0, 1000);
@@ -115,14 +110,8 @@ WaitWindow::WaitWindow(QWidget* parent)
 
 void WaitWindow::RetranslateUi() {
     setWindowTitle(tr("Пожалуйста подождите"));
-    lines_->setPlainText(tr("Идет обработка запроса...") + "\n" + tr("Дождитесь завершения") +
-                         "\n" + tr("текущего процесса."));
-    for (QTextBlock b = lines_->document()->begin(); b.isValid(); b = b.next()) {
-        QTextCursor cursor(b);
-        QTextBlockFormat format = b.blockFormat();
-        format.setAlignment(Qt::AlignCenter);
-        cursor.setBlockFormat(format);
-    }
+    lines_->setText(tr("Идет обработка запроса...") + "\n" + tr("Дождитесь завершения") + "\n" +
+                    tr("текущего процесса."));
     cancel_->setText(tr("Прервать"));
 }
 

@@ -8,7 +8,6 @@
 
 class QLabel;
 class QProgressBar;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace vorn {
@@ -64,7 +63,7 @@ class WaitWindow : public QDialog {
   private:
     void RetranslateUi();
 
-    QPlainTextEdit* lines_;
+    QLabel* lines_;
     BusyBar* busy_;
     QProgressBar* progressBar_;
     QLabel* progressLine_;

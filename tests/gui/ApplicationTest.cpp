@@ -1,6 +1,7 @@
 // Start-up and shutdown of the whole program: first run, the splash texts, tips, scratch wipe.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,77 @@ TEST_F(ApplicationTest, FailedWipeStopsTheShutdownAndKeepsTheProgramOpen) {
     app->Main().close();
     EXPECT_TRUE(app->Main().isVisible());
     EXPECT_EQ(finished.count(), 0);
+}
+
+}  // namespace
+}  // namespace vorn::shell
+
+namespace vorn::shell {
+namespace {
+
+TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
+    Configure();
+    auto app = Make();
+    int refreshes = 0;
+    app->Main().SetRefresh([&] { ++refreshes; });
+    QTemporaryDir keys;
+    const QString key = keys.filePath("me.pky");
+    QFile file(key);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\x01key bytes\xff", 12));
+    file.close();
+
+    QList<int> filters;
+    QString answer = key;
+    app->SetKeyFileChooser([&](int filter) {
+        filters << filter;
+        return answer;
+    });
+    app->Main().findChild<QAction*>("Exportkey1")->trigger();
+    const QString armour = keys.filePath("me.asc");
+    EXPECT_TRUE(QFile::exists(armour));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0],
+              "Экспорт произведен успешно. Файл ключа сохранен как: " + armour.toStdString());
+    EXPECT_EQ(ui.Beeps(), 1u);
+
+    ui.Clear();
+    answer = armour;
+    app->Main().findChild<QAction*>("Importkey1")->trigger();
+    const QString imported = QDir(scratch.path()).filePath("me.pky");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0], "Импорт ключа успешно произведен в текущий каталог с именем: " +
+                                    imported.toStdString());
+    QFile back(imported);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("\x00\x01key bytes\xff", 12));
+    EXPECT_EQ(filters, QList<int>({1, 4}));
+    EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(ApplicationTest, KeyExportAndImportReportFailuresAndCancelSaysNothing) {
+    Configure();
+    auto app = Make();
+    int refreshes = 0;
+    app->Main().SetRefresh([&] { ++refreshes; });
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("junk.asc"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is no armour\n");
+    junk.close();
+    const std::vector<std::tuple<const char*, QString, std::vector<std::string>>> cases = {
+        {"Exportkey1", QString(), {}},
+        {"Importkey1", QString(), {}},
+        {"Exportkey1", dir.filePath("missing.pky"), {"Ошибка экспорта!"}},
+        {"Importkey1", dir.filePath("junk.asc"), {"Ошибка импорта!"}},
+    };
+    for (const auto& [command, chosen, messages] : cases) {
+        ui.Clear();
+        app->SetKeyFileChooser([chosen = chosen](int) { return chosen; });
+        app->Main().findChild<QAction*>(command)->trigger();
+        EXPECT_EQ(ui.Messages(), messages) << command << " " << chosen;
+    }
+    EXPECT_EQ(refreshes, 4);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ TEST(WaitWindow, ShowsThreeLinesAlwaysOnTopAndHideRestoresTheCursor) {
     EXPECT_EQ(wait.windowTitle(), "Пожалуйста подождите");
     EXPECT_TRUE(wait.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(wait.windowFlags() & Qt::WindowCloseButtonHint);
-    auto* lines = Child<QPlainTextEdit>(&wait, "Memo1");
-    EXPECT_EQ(lines->toPlainText(),
-              "Идет обработка запроса...\nДождитесь завершения\nтекущего процесса.");
+    auto* lines = Child<QLabel>(&wait, "Memo1");
+    EXPECT_EQ(lines->text(), "Идет обработка запроса...\nДождитесь завершения\nтекущего процесса.");
     EXPECT_FALSE(lines->isEnabled());
+    EXPECT_TRUE(lines->alignment() & Qt::AlignHCenter);
 
     wait.ShowWait();
     EXPECT_TRUE(wait.isVisible());
