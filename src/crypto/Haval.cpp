@@ -88,14 +88,27 @@ inline void Step(int pass, W& x7, W x6, W x5, W x4, W x3, W x2, W x1, W x0, W wo
 
 }  // namespace
 
-void Haval::Compress(const std::uint8_t* blocks, std::size_t count) {
+// The first eight words of the fraction of pi.
+const std::uint32_t Haval::kInitialState[8] = {0x243F6A88u, 0x85A308D3u, 0x13198A2Eu, 0x03707344u,
+                                               0xA4093822u, 0x299F31D0u, 0x082EFA98u, 0xEC4E6C89u};
+
+// Version 1 and 5 passes in the low six bits, then the fingerprint length in bits / 4 spread
+// over the rest; the message length follows.
+namespace {
+constexpr int kVersion = 1, kPasses = 5, kFingerprintBits = Haval::kHashSize;
+}  // namespace
+const std::uint8_t Haval::kTrailerPrefix[2] = {
+    static_cast<std::uint8_t>(((kFingerprintBits & 3) << 6) | (kPasses << 3) | kVersion),
+    static_cast<std::uint8_t>(kFingerprintBits >> 2)};
+
+void Haval::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     W w[32];
     for (; count != 0; --count, blocks += kBlockSize) {
 #pragma GCC unroll 32
         for (int i = 0; i < 32; ++i)
             w[i] = LoadLe32(blocks + 4 * i);
-        W t0 = state_[0], t1 = state_[1], t2 = state_[2], t3 = state_[3];
-        W t4 = state_[4], t5 = state_[5], t6 = state_[6], t7 = state_[7];
+        W t0 = state[0], t1 = state[1], t2 = state[2], t3 = state[3];
+        W t4 = state[4], t5 = state[5], t6 = state[6], t7 = state[7];
         auto word = [&w](int pass, int i) {
             return pass == 0 ? w[i] : w[kOrder[pass - 1][i]] + kPassConstant[32 * (pass - 1) + i];
         };
@@ -115,14 +128,14 @@ void Haval::Compress(const std::uint8_t* blocks, std::size_t count) {
                 Step(pass, t0, t7, t6, t5, t4, t3, t2, t1, word(pass, i + 7));
             }
         }
-        state_[0] += t0;
-        state_[1] += t1;
-        state_[2] += t2;
-        state_[3] += t3;
-        state_[4] += t4;
-        state_[5] += t5;
-        state_[6] += t6;
-        state_[7] += t7;
+        state[0] += t0;
+        state[1] += t1;
+        state[2] += t2;
+        state[3] += t3;
+        state[4] += t4;
+        state[5] += t5;
+        state[6] += t6;
+        state[7] += t7;
     }
     SecureZero(w, sizeof w);
 }
@@ -140,50 +153,6 @@ bool Haval::SelfTest() {
           "c9c7d8afa159fd9e965cb83ff5ee6f58aeda352c0eff005548153a61551c38ee"},
          {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
           "b45cb6e62f2b1320e4f8f1b0b273d45add47c321fd23999dcf403ac37636d963"}});
-}
-
-void Haval::Init() {
-    Wipe();
-    // The first eight words of the fraction of pi.
-    static constexpr std::uint32_t kInitial[8] = {0x243F6A88u, 0x85A308D3u, 0x13198A2Eu,
-                                                  0x03707344u, 0xA4093822u, 0x299F31D0u,
-                                                  0x082EFA98u, 0xEC4E6C89u};
-    std::memcpy(state_, kInitial, sizeof state_);
-    SetInitialized(true);
-}
-
-void Haval::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Haval::Final(void* digest) {
-    RequireInitialized();
-    // Version 1 and 5 passes in the low six bits, then the fingerprint length in bits / 4
-    // spread over the rest; then the message length.
-    constexpr int kVersion = 1, kPasses = 5, kFingerprintBits = 256;
-    std::uint8_t tail[10];
-    tail[0] = static_cast<std::uint8_t>(((kFingerprintBits & 3) << 6) | (kPasses << 3) | kVersion);
-    tail[1] = static_cast<std::uint8_t>(kFingerprintBits >> 2);
-    StoreLe64(tail + 2, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x01, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 8; ++i)
-        StoreLe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Haval::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
-class Haval final : public Hash {
+class Haval final : public BlockHash<Haval, std::uint32_t, 8, 128, 8, ByteOrder::Little, 0x01> {
   public:
     static constexpr int kId = 14;
     // The display name is made of the family, the fingerprint length and the pass count.
@@ -23,28 +23,16 @@ class Haval final : public Hash {
                   kAlgorithm.starts_with(kAlgorithmFamily) &&
                   kAlgorithm.ends_with(kAlgorithmPasses));
     static constexpr int kHashSize = 256;
-    static constexpr std::size_t kBlockSize = 128;
 
-    Haval() = default;
-    ~Haval() override { Wipe(); }
-
-    int Id() const override { return kId; }
     std::string Algorithm() const override;
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
 
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
-
   private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    std::uint32_t state_[8] = {};
-    std::uint64_t bits_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    friend BlockHash;
+    static const std::uint32_t kInitialState[8];
+    // Version, pass count and fingerprint length, written ahead of the message length.
+    static const std::uint8_t kTrailerPrefix[2];
+    static void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
 }  // namespace vorn::crypto

@@ -23,13 +23,15 @@ inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
 
 }  // namespace
 
-void Md4::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint32_t Md4::kInitialState[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+
+void Md4::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     std::uint32_t x[16];
     for (; count != 0; --count, blocks += kBlockSize) {
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
             x[i] = LoadLe32(blocks + 4 * i);
-        std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
 #pragma GCC unroll 4
         for (int i = 0; i < 16; i += 4) {
@@ -55,10 +57,10 @@ void Md4::Compress(const std::uint8_t* blocks, std::size_t count) {
             b = Rotl32(b + H(c, d, a) + x[i + 12] + 0x6ED9EBA1u, 15);
         }
 
-        state_[0] += a;
-        state_[1] += b;
-        state_[2] += c;
-        state_[3] += d;
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
     }
     SecureZero(x, sizeof x);
 }
@@ -67,44 +69,6 @@ bool Md4::SelfTest() {
     return KnownAnswersMatch<Md4>(
         {{"abc", "a448017aaf21d8525fc10ae87aa6729d"},
          {"abcdefghijklmnopqrstuvwxyz", "d79e1c308aa5bbcdeea8ed63df412da9"}});
-}
-
-void Md4::Init() {
-    Wipe();
-    state_[0] = 0x67452301u;
-    state_[1] = 0xEFCDAB89u;
-    state_[2] = 0x98BADCFEu;
-    state_[3] = 0x10325476u;
-    SetInitialized(true);
-}
-
-void Md4::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Md4::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreLe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 4; ++i)
-        StoreLe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Md4::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

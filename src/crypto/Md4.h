@@ -3,40 +3,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
-class Md4 final : public Hash {
+class Md4 final : public BlockHash<Md4, std::uint32_t, 4, 64, 8, ByteOrder::Little, 0x80> {
   public:
     static constexpr int kId = 17;
     static constexpr std::string_view kAlgorithm = "MD4";
     static constexpr int kHashSize = 128;
-    static constexpr std::size_t kBlockSize = 64;
 
-    Md4() = default;
-    ~Md4() override { Wipe(); }
-
-    int Id() const override { return kId; }
-    std::string Algorithm() const override { return std::string(kAlgorithm); }
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
 
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
-
   private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    std::uint32_t state_[4] = {};
-    std::uint64_t bits_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    friend BlockHash;
+    static const std::uint32_t kInitialState[4];
+    static void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
 }  // namespace vorn::crypto

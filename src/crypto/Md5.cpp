@@ -39,13 +39,15 @@ inline void Step<G>(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uin
 
 }  // namespace
 
-void Md5::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint32_t Md5::kInitialState[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
+
+void Md5::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     std::uint32_t x[16];
     for (; count != 0; --count, blocks += kBlockSize) {
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
             x[i] = LoadLe32(blocks + 4 * i);
-        std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
         Step<F>(a, b, c, d, x[0], 0xd76aa478, 7);
         Step<F>(d, a, b, c, x[1], 0xe8c7b756, 12);
@@ -115,10 +117,10 @@ void Md5::Compress(const std::uint8_t* blocks, std::size_t count) {
         Step<I>(c, d, a, b, x[2], 0x2ad7d2bb, 15);
         Step<I>(b, c, d, a, x[9], 0xeb86d391, 21);
 
-        state_[0] += a;
-        state_[1] += b;
-        state_[2] += c;
-        state_[3] += d;
+        state[0] += a;
+        state[1] += b;
+        state[2] += c;
+        state[3] += d;
     }
     SecureZero(x, sizeof x);
 }
@@ -127,44 +129,6 @@ bool Md5::SelfTest() {
     return KnownAnswersMatch<Md5>(
         {{"abc", "900150983cd24fb0d6963f7d28e17f72"},
          {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"}});
-}
-
-void Md5::Init() {
-    Wipe();
-    state_[0] = 0x67452301u;
-    state_[1] = 0xEFCDAB89u;
-    state_[2] = 0x98BADCFEu;
-    state_[3] = 0x10325476u;
-    SetInitialized(true);
-}
-
-void Md5::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Md5::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreLe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 4; ++i)
-        StoreLe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Md5::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

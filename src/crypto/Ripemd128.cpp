@@ -10,7 +10,10 @@ namespace vorn::crypto {
 using namespace hash_detail;
 using namespace ripemd_detail;
 
-void Ripemd128::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint32_t Ripemd128::kInitialState[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu,
+                                                   0x10325476u};
+
+void Ripemd128::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     constexpr std::uint32_t kLeft[4] = {0x00000000u, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu};
     constexpr std::uint32_t kRight[4] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0x00000000u};
     std::uint32_t x[16];
@@ -18,7 +21,7 @@ void Ripemd128::Compress(const std::uint8_t* blocks, std::size_t count) {
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
             x[i] = LoadLe32(blocks + 4 * i);
-        std::uint32_t al = state_[0], bl = state_[1], cl = state_[2], dl = state_[3];
+        std::uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3];
         std::uint32_t ar = al, br = bl, cr = cl, dr = dl;
         // Fully unrolled, every table entry becomes a constant and the variable renaming
         // costs no moves.
@@ -38,11 +41,11 @@ void Ripemd128::Compress(const std::uint8_t* blocks, std::size_t count) {
             cr = br;
             br = t;
         }
-        const std::uint32_t t = state_[1] + cl + dr;
-        state_[1] = state_[2] + dl + ar;
-        state_[2] = state_[3] + al + br;
-        state_[3] = state_[0] + bl + cr;
-        state_[0] = t;
+        const std::uint32_t t = state[1] + cl + dr;
+        state[1] = state[2] + dl + ar;
+        state[2] = state[3] + al + br;
+        state[3] = state[0] + bl + cr;
+        state[0] = t;
     }
     SecureZero(x, sizeof x);
 }
@@ -51,44 +54,6 @@ bool Ripemd128::SelfTest() {
     return KnownAnswersMatch<Ripemd128>(
         {{"a", "86be7afa339d0fc7cfc785e72f578d33"},
          {"abcdefghijklmnopqrstuvwxyz", "fd2aa607f71dc8f510714922b371834e"}});
-}
-
-void Ripemd128::Init() {
-    Wipe();
-    state_[0] = 0x67452301u;
-    state_[1] = 0xEFCDAB89u;
-    state_[2] = 0x98BADCFEu;
-    state_[3] = 0x10325476u;
-    SetInitialized(true);
-}
-
-void Ripemd128::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Ripemd128::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreLe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 4; ++i)
-        StoreLe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Ripemd128::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

@@ -6,37 +6,23 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
-class Ripemd128 final : public Hash {
+class Ripemd128 final
+    : public BlockHash<Ripemd128, std::uint32_t, 4, 64, 8, ByteOrder::Little, 0x80> {
   public:
     static constexpr int kId = 27;
     static constexpr std::string_view kAlgorithm = "RipeMD-128";
     static constexpr int kHashSize = 128;
-    static constexpr std::size_t kBlockSize = 64;
 
-    Ripemd128() = default;
-    ~Ripemd128() override { Wipe(); }
-
-    int Id() const override { return kId; }
-    std::string Algorithm() const override { return std::string(kAlgorithm); }
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
 
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
-
   private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    std::uint32_t state_[4] = {};
-    std::uint64_t bits_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    friend BlockHash;
+    static const std::uint32_t kInitialState[4];
+    static void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
 }  // namespace vorn::crypto

@@ -8,7 +8,10 @@ namespace vorn::crypto {
 using namespace hash_detail;
 using namespace ripemd_detail;
 
-void Ripemd160::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint32_t Ripemd160::kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu,
+                                                   0x10325476u, 0xC3D2E1F0u};
+
+void Ripemd160::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     constexpr std::uint32_t kLeft[5] = {0x00000000u, 0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu,
                                         0xA953FD4Eu};
     constexpr std::uint32_t kRight[5] = {0x50A28BE6u, 0x5C4DD124u, 0x6D703EF3u, 0x7A6D76E9u,
@@ -18,8 +21,7 @@ void Ripemd160::Compress(const std::uint8_t* blocks, std::size_t count) {
 #pragma GCC unroll 16
         for (int i = 0; i < 16; ++i)
             x[i] = LoadLe32(blocks + 4 * i);
-        std::uint32_t al = state_[0], bl = state_[1], cl = state_[2], dl = state_[3],
-                      el = state_[4];
+        std::uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3], el = state[4];
         std::uint32_t ar = al, br = bl, cr = cl, dr = dl, er = el;
         // Fully unrolled, every table entry becomes a constant and the variable renaming
         // costs no moves.
@@ -44,12 +46,12 @@ void Ripemd160::Compress(const std::uint8_t* blocks, std::size_t count) {
             cr = br;
             br = t;
         }
-        const std::uint32_t t = state_[1] + cl + dr;
-        state_[1] = state_[2] + dl + er;
-        state_[2] = state_[3] + el + ar;
-        state_[3] = state_[4] + al + br;
-        state_[4] = state_[0] + bl + cr;
-        state_[0] = t;
+        const std::uint32_t t = state[1] + cl + dr;
+        state[1] = state[2] + dl + er;
+        state[2] = state[3] + el + ar;
+        state[3] = state[4] + al + br;
+        state[4] = state[0] + bl + cr;
+        state[0] = t;
     }
     SecureZero(x, sizeof x);
 }
@@ -58,45 +60,6 @@ bool Ripemd160::SelfTest() {
     return KnownAnswersMatch<Ripemd160>(
         {{"a", "0bdc9d2d256b3ee9daae347be6f4dc835a467ffe"},
          {"abcdefghijklmnopqrstuvwxyz", "f71c27109c692c1b56bbdceb5b9d2865b3708dbc"}});
-}
-
-void Ripemd160::Init() {
-    Wipe();
-    state_[0] = 0x67452301u;
-    state_[1] = 0xEFCDAB89u;
-    state_[2] = 0x98BADCFEu;
-    state_[3] = 0x10325476u;
-    state_[4] = 0xC3D2E1F0u;
-    SetInitialized(true);
-}
-
-void Ripemd160::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Ripemd160::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreLe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 5; ++i)
-        StoreLe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Ripemd160::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
@@ -70,33 +70,19 @@ inline std::uint32_t Select(int f, std::uint32_t x, std::uint32_t y, std::uint32
 
 }  // namespace ripemd_detail
 
-class Ripemd160 final : public Hash {
+class Ripemd160 final
+    : public BlockHash<Ripemd160, std::uint32_t, 5, 64, 8, ByteOrder::Little, 0x80> {
   public:
     static constexpr int kId = 10;
     static constexpr std::string_view kAlgorithm = "RipeMD-160";
     static constexpr int kHashSize = 160;
-    static constexpr std::size_t kBlockSize = 64;
 
-    Ripemd160() = default;
-    ~Ripemd160() override { Wipe(); }
-
-    int Id() const override { return kId; }
-    std::string Algorithm() const override { return std::string(kAlgorithm); }
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
 
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
-
   private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    std::uint32_t state_[5] = {};
-    std::uint64_t bits_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    friend BlockHash;
+    static const std::uint32_t kInitialState[5];
+    static void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
 }  // namespace vorn::crypto

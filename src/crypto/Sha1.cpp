@@ -186,56 +186,20 @@ void Sha1::CompressShaNi(std::uint32_t state[5], const std::uint8_t* blocks, std
 }
 #endif
 
-void Sha1::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint32_t Sha1::kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u,
+                                              0xC3D2E1F0u};
+
+void Sha1::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     if (UseShaNi())
-        CompressShaNi(state_, blocks, count);
+        CompressShaNi(state, blocks, count);
     else
-        CompressPortable(state_, blocks, count);
+        CompressPortable(state, blocks, count);
 }
 
 bool Sha1::SelfTest() {
     return KnownAnswersMatch<Sha1>({{"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
                                     {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
                                      "84983e441c3bd26ebaae4aa1f95129e5e54670f1"}});
-}
-
-void Sha1::Init() {
-    Wipe();
-    state_[0] = 0x67452301u;
-    state_[1] = 0xEFCDAB89u;
-    state_[2] = 0x98BADCFEu;
-    state_[3] = 0x10325476u;
-    state_[4] = 0xC3D2E1F0u;
-    SetInitialized(true);
-}
-
-void Sha1::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Sha1::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreBe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 5; ++i)
-        StoreBe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Sha1::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

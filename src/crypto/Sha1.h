@@ -6,29 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
-class Sha1 final : public Hash {
+class Sha1 final : public BlockHash<Sha1, std::uint32_t, 5, 64, 8, ByteOrder::Big, 0x80> {
   public:
     static constexpr int kId = 2;
     static constexpr std::string_view kAlgorithm = "SHA1";
     static constexpr int kHashSize = 160;
-    static constexpr std::size_t kBlockSize = 64;
 
-    Sha1() = default;
-    ~Sha1() override { Wipe(); }
-
-    int Id() const override { return kId; }
-    std::string Algorithm() const override { return std::string(kAlgorithm); }
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
-
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
 
     // The block compression behind both paths, exposed so tests and benchmarks can pin one.
     static void CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
@@ -37,12 +25,9 @@ class Sha1 final : public Hash {
                               std::size_t count);
 
   private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    std::uint32_t state_[5] = {};
-    std::uint64_t bits_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    friend BlockHash;
+    static const std::uint32_t kInitialState[5];
+    static void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
 }  // namespace vorn::crypto

@@ -185,11 +185,14 @@ void Sha256::CompressShaNi(std::uint32_t state[8], const std::uint8_t* blocks, s
 }
 #endif
 
-void Sha256::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint32_t Sha256::kInitialState[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
+                                                0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
+
+void Sha256::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
     if (UseShaNi())
-        CompressShaNi(state_, blocks, count);
+        CompressShaNi(state, blocks, count);
     else
-        CompressPortable(state_, blocks, count);
+        CompressPortable(state, blocks, count);
 }
 
 bool Sha256::SelfTest() {
@@ -197,44 +200,6 @@ bool Sha256::SelfTest() {
         {{"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
          {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
           "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"}});
-}
-
-void Sha256::Init() {
-    Wipe();
-    static constexpr std::uint32_t kInitial[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u,
-                                                  0xa54ff53au, 0x510e527fu, 0x9b05688cu,
-                                                  0x1f83d9abu, 0x5be0cd19u};
-    std::memcpy(state_, kInitial, sizeof state_);
-    SetInitialized(true);
-}
-
-void Sha256::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Sha256::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreBe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 8; ++i)
-        StoreBe32(out + 4 * i, state_[i]);
-    Wipe();
-}
-
-void Sha256::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

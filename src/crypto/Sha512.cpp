@@ -37,10 +37,6 @@ alignas(64) constexpr std::uint64_t kRound[80] = {
     0x4cc5d4becb3e42b6ull, 0x597f299cfc657e2aull, 0x5fcb6fab3ad6faecull, 0x6c44198c4a475817ull,
 };
 
-constexpr std::uint64_t kInitial512[8] = {
-    0x6a09e667f3bcc908ull, 0xbb67ae8584caa73bull, 0x3c6ef372fe94f82bull, 0xa54ff53a5f1d36f1ull,
-    0x510e527fade682d1ull, 0x9b05688c2b3e6c1full, 0x1f83d9abfb41bd6bull, 0x5be0cd19137e2179ull};
-
 inline std::uint64_t BigSigma0(std::uint64_t x) {
     return Rotr64(x, 28) ^ Rotr64(x, 34) ^ Rotr64(x, 39);
 }
@@ -245,56 +241,18 @@ bool Sha512Base::HasAvx512() {
 }
 #endif
 
-void Sha512Base::Compress(const std::uint8_t* blocks, std::size_t count) {
+void Sha512Base::Compress(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) {
     if (HasAvx512())
-        CompressAvx512(state_, blocks, count);
+        CompressAvx512(state, blocks, count);
     else if (CpuHasBmi2())
-        CompressBmi2(state_, blocks, count);
+        CompressBmi2(state, blocks, count);
     else
-        CompressPortable(state_, blocks, count);
+        CompressPortable(state, blocks, count);
 }
 
-void Sha512Base::Init() {
-    Wipe();
-    std::memcpy(state_, initial_, sizeof state_);
-    SetInitialized(true);
-}
-
-void Sha512Base::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    const std::uint64_t add = static_cast<std::uint64_t>(size) * 8;
-    bitsLow_ += add;
-    if (bitsLow_ < add)
-        ++bitsHigh_;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Sha512Base::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[16];
-    StoreBe64(tail, bitsHigh_);
-    StoreBe64(tail + 8, bitsLow_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x80, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < outputWords_; ++i)
-        StoreBe64(out + 8 * i, state_[i]);
-    Wipe();
-}
-
-void Sha512Base::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bitsLow_ = 0;
-    bitsHigh_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
-}
-
-Sha512::Sha512() : Sha512Base(kInitial512, 8) {}
+const std::uint64_t Sha512::kInitialState[8] = {
+    0x6a09e667f3bcc908ull, 0xbb67ae8584caa73bull, 0x3c6ef372fe94f82bull, 0xa54ff53a5f1d36f1ull,
+    0x510e527fade682d1ull, 0x9b05688c2b3e6c1full, 0x1f83d9abfb41bd6bull, 0x5be0cd19137e2179ull};
 
 bool Sha512::SelfTest() {
     return KnownAnswersMatch<Sha512>(

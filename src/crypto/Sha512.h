@@ -3,25 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
-// The 64-bit SHA-2 machinery: eight state words, a 128-byte block and a 128-bit length.
-// A derived kind supplies only its initial words and how many words it outputs.
-class Sha512Base : public Hash {
+// The 64-bit SHA-2 block compression that SHA-512 and SHA-384 share; each of them adds only
+// its initial words and how much of the state it outputs.
+class Sha512Base {
   public:
     static constexpr std::size_t kBlockSize = 128;
-
-    ~Sha512Base() override { Sha512Base::Wipe(); }
-
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
 
     // The block compression, plain and with BMI2 rotations (the latter only where the CPU
     // has BMI2), exposed so tests and benchmarks can pin one.
@@ -34,33 +26,26 @@ class Sha512Base : public Hash {
     static bool HasAvx512();
 
   protected:
-    Sha512Base(const std::uint64_t (&initial)[8], int outputWords)
-        : initial_(initial), outputWords_(outputWords) {}
-
-  private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    const std::uint64_t (&initial_)[8];
-    const int outputWords_;
-    std::uint64_t state_[8] = {};
-    std::uint64_t bitsLow_ = 0;
-    std::uint64_t bitsHigh_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    // The fastest of the three this CPU runs.
+    static void Compress(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
-class Sha512 final : public Sha512Base {
+// The 64-bit SHA-2 framing: eight state words, a 128-byte block and a 128-bit length.
+template <class Derived>
+using Sha512Frame = BlockHash<Derived, std::uint64_t, 8, 128, 16, ByteOrder::Big, 0x80>;
+
+class Sha512 final : public Sha512Frame<Sha512>, public Sha512Base {
   public:
     static constexpr int kId = 30;
     static constexpr std::string_view kAlgorithm = "SHA512";
     static constexpr int kHashSize = 512;
+    using Sha512Base::kBlockSize;
 
-    Sha512();
-
-    int Id() const override { return kId; }
-    std::string Algorithm() const override { return std::string(kAlgorithm); }
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
+
+  private:
+    friend BlockHash;
+    static const std::uint64_t kInitialState[8];
 };
 
 }  // namespace vorn::crypto

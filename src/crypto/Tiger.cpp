@@ -324,21 +324,24 @@ inline void KeySchedule(std::uint64_t* x) {
 
 }  // namespace
 
-void Tiger::Compress(const std::uint8_t* blocks, std::size_t count) {
+const std::uint64_t Tiger::kInitialState[3] = {0x0123456789ABCDEFull, 0xFEDCBA9876543210ull,
+                                               0xF096A5B4C3B2E187ull};
+
+void Tiger::Compress(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count) {
     std::uint64_t x[8];
     for (; count != 0; --count, blocks += kBlockSize) {
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i)
             x[i] = LoadLe64(blocks + 8 * i);
-        std::uint64_t a = state_[0], b = state_[1], c = state_[2];
+        std::uint64_t a = state[0], b = state[1], c = state[2];
         Pass(a, b, c, x, 5);
         KeySchedule(x);
         Pass(c, a, b, x, 7);
         KeySchedule(x);
         Pass(b, c, a, x, 9);
-        state_[0] ^= a;
-        state_[1] = b - state_[1];
-        state_[2] += c;
+        state[0] ^= a;
+        state[1] = b - state[1];
+        state[2] += c;
     }
     SecureZero(x, sizeof x);
 }
@@ -349,43 +352,6 @@ bool Tiger::SelfTest() {
           "f71c8583902afb879edfe610f82c0d4786a3a534504486b5"},
          {"Tiger - A Fast New Hash Function, by Ross Anderson and Eli Biham",
           "8a866829040a410c729ad23f5ada711603b3cdd357e4c15e"}});
-}
-
-void Tiger::Init() {
-    Wipe();
-    state_[0] = 0x0123456789ABCDEFull;
-    state_[1] = 0xFEDCBA9876543210ull;
-    state_[2] = 0xF096A5B4C3B2E187ull;
-    SetInitialized(true);
-}
-
-void Tiger::Update(const void* buffer, std::uint32_t size) {
-    RequireInitialized();
-    if (size == 0)
-        return;
-    bits_ += static_cast<std::uint64_t>(size) * 8;
-    FeedBlocks<kBlockSize>(buffer_, fill_, static_cast<const std::uint8_t*>(buffer), size,
-                           [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-}
-
-void Tiger::Final(void* digest) {
-    RequireInitialized();
-    std::uint8_t tail[8];
-    StoreLe64(tail, bits_);
-    FinishBlocks<kBlockSize>(buffer_, fill_, 0x01, tail, sizeof tail,
-                             [this](const std::uint8_t* b, std::size_t n) { Compress(b, n); });
-    auto* out = static_cast<std::uint8_t*>(digest);
-    for (int i = 0; i < 3; ++i)
-        StoreLe64(out + 8 * i, state_[i]);
-    Wipe();
-}
-
-void Tiger::Wipe() {
-    SecureZero(state_, sizeof state_);
-    SecureZero(buffer_, sizeof buffer_);
-    bits_ = 0;
-    fill_ = 0;
-    SetInitialized(false);
 }
 
 }  // namespace vorn::crypto

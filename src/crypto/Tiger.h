@@ -6,37 +6,22 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/Hash.h"
+#include "crypto/BlockHash.h"
 
 namespace vorn::crypto {
 
-class Tiger final : public Hash {
+class Tiger final : public BlockHash<Tiger, std::uint64_t, 3, 64, 8, ByteOrder::Little, 0x01> {
   public:
     static constexpr int kId = 18;
     static constexpr std::string_view kAlgorithm = "Tiger";
     static constexpr int kHashSize = 192;
-    static constexpr std::size_t kBlockSize = 64;
 
-    Tiger() = default;
-    ~Tiger() override { Wipe(); }
-
-    int Id() const override { return kId; }
-    std::string Algorithm() const override { return std::string(kAlgorithm); }
-    int HashSize() const override { return kHashSize; }
     static bool SelfTest();
 
-    void Init() override;
-    void Final(void* digest) override;
-    void Wipe() override;
-    void Update(const void* buffer, std::uint32_t size) override;
-
   private:
-    void Compress(const std::uint8_t* blocks, std::size_t count);
-
-    std::uint64_t state_[3] = {};
-    std::uint64_t bits_ = 0;
-    std::uint8_t buffer_[kBlockSize] = {};
-    std::uint32_t fill_ = 0;
+    friend BlockHash;
+    static const std::uint64_t kInitialState[3];
+    static void Compress(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 
 }  // namespace vorn::crypto
