@@ -5,8 +5,8 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/KeyCommand.h"
+#include "cli/Printable.h"
 #include "operations/keyinfo/KeyInfo.h"
-#include "platform/Cp1251.h"
 #include "platform/SettingsStore.h"
 
 namespace vorn::cli {
@@ -19,13 +19,6 @@ constexpr const char* kHelp =
     "The key's password is never read. A key whose body does not match its header is\n"
     "reported as damaged with the number of differing positions.\n";
 
-std::string Shown(const std::string& stored) {
-    std::string text = platform::DecodeCp1251(stored);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return text;
-}
-
 int Run(const std::vector<std::string>& raw) {
     Args args(raw);
     if (args.Flag("--help", "-h")) {
@@ -33,7 +26,8 @@ int Run(const std::vector<std::string>& raw) {
         return kExitOk;
     }
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.size() != 1) throw UsageError("name one key file");
+    if (rest.size() != 1)
+        throw UsageError("name one key file");
     auto settings = platform::OpenUserSettings();
     const operations::KeyInfo info =
         operations::ReadKeyInfoFile(rest[0], operations::KeyFilePassphrase(*settings));
@@ -42,7 +36,8 @@ int Run(const std::vector<std::string>& raw) {
             std::fprintf(stderr, "vorn key info: no key file %s\n", rest[0].c_str());
             return kExitFailure;
         case operations::KeyInfoOutcome::TooShort:
-            std::fprintf(stderr, "vorn key info: %s is too short to be a key file\n", rest[0].c_str());
+            std::fprintf(stderr, "vorn key info: %s is too short to be a key file\n",
+                         rest[0].c_str());
             return kExitFailure;
         case operations::KeyInfoOutcome::Damaged:
             std::fprintf(stderr, "vorn key info: the key is damaged (%d positions differ)\n",
@@ -54,7 +49,8 @@ int Run(const std::vector<std::string>& raw) {
     static constexpr const char* kLabels[] = {"Created on", "Created at", "Owner", "Label",
                                               "E-mail",     "WWW",        "Type"};
     for (std::size_t i = 0; i < info.lines.size(); ++i)
-        std::printf("%-14s %s\n", (std::string(kLabels[i]) + ":").c_str(), Shown(info.lines[i]).c_str());
+        std::printf("%-14s %s\n", (std::string(kLabels[i]) + ":").c_str(),
+                    Printable(info.lines[i]).c_str());
     std::printf("%-14s %s\n", "Key signature:", info.signature.c_str());
     std::printf("%-14s %s\n", "Key seal:", info.seal.c_str());
     return kExitOk;

@@ -8,6 +8,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
 #include "operations/passwordstore/PasswordStore.h"
@@ -54,15 +55,6 @@ std::filesystem::path DefaultStore() {
     return std::filesystem::path(platform::EnsureUserDataDir()) / "pm.dat";
 }
 
-// Store texts are CP1251; what a wrong password yields may hold control bytes, which must
-// not reach the terminal as escape sequences.
-std::string Printable(const std::string& stored) {
-    std::string text = platform::DecodeCp1251(stored);
-    for (char& c : text)
-        if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7F) c = '?';
-    return text;
-}
-
 struct FieldOptions {
     std::array<std::optional<std::string>, operations::kStoreFieldCount> values;
     std::optional<std::string> passwordFile;
@@ -75,7 +67,8 @@ struct FieldOptions {
             {StoreField::Other, "--other"},
         };
         for (const auto& [field, name] : names)
-            if (auto v = args.Value(name)) o.values[static_cast<std::size_t>(field)] = *v;
+            if (auto v = args.Value(name))
+                o.values[static_cast<std::size_t>(field)] = *v;
         o.passwordFile = args.Value("--entry-password-file");
         return o;
     }
@@ -85,12 +78,13 @@ struct FieldOptions {
 // terminal (an empty answer keeps the old one when changing).
 void Apply(const FieldOptions& options, operations::StoreEntry& entry, bool changing) {
     for (std::size_t i = 0; i < operations::kStoreFieldCount; ++i)
-        if (options.values[i]) entry.fields[i] = platform::EncodeCp1251(*options.values[i]);
+        if (options.values[i])
+            entry.fields[i] = platform::EncodeCp1251(*options.values[i]);
     SecretSource source;
     source.file = options.passwordFile;
     if (options.passwordFile || SecretFromTerminal(source)) {
-        std::string secret = ReadSecret(source, changing ? "Entry password (empty keeps it): "
-                                                         : "Entry password: ");
+        std::string secret =
+            ReadSecret(source, changing ? "Entry password (empty keeps it): " : "Entry password: ");
         if (!secret.empty() || !changing || options.passwordFile)
             entry[StoreField::Password] = platform::EncodeCp1251(secret);
         crypto::SecureClear(secret);
@@ -107,8 +101,8 @@ void PrintEntry(std::size_t number, const operations::StoreEntry& entry, bool sh
     std::printf("%zu\n", number);
     for (std::size_t i = 0; i < operations::kStoreFieldCount; ++i) {
         const bool hidden = i == static_cast<std::size_t>(StoreField::Password) && !showPasswords;
-        std::string text = hidden ? (entry.fields[i].empty() ? "" : "(hidden)")
-                                  : Printable(entry.fields[i]);
+        std::string text =
+            hidden ? (entry.fields[i].empty() ? "" : "(hidden)") : Printable(entry.fields[i]);
         std::printf("  %-9s %s\n", (std::string(operations::StoreFieldName(i)) + ":").c_str(),
                     text.c_str());
         crypto::SecureClear(text);
@@ -120,7 +114,8 @@ int List(operations::PasswordStore& store, const std::string& master, bool showP
     for (std::size_t n = 1; n <= store.RecordCount(); ++n) {
         operations::StoreReadResult read = store.ReadNext(master);
         PrintEntry(read.number, read.entry, showPasswords);
-        for (std::string& f : read.entry.fields) crypto::SecureClear(f);
+        for (std::string& f : read.entry.fields)
+            crypto::SecureClear(f);
     }
     return kExitOk;
 }
@@ -136,20 +131,24 @@ int Run(const std::vector<std::string>& raw) {
     const SecretSource source = SecretSource::FromArgs(args);
     const FieldOptions fields = FieldOptions::FromArgs(args);
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.empty()) throw UsageError("expected list, add or set N");
+    if (rest.empty())
+        throw UsageError("expected list, add or set N");
     const std::string& action = rest[0];
     std::size_t number = 0;
     if (action == "set") {
-        if (rest.size() != 2) throw UsageError("expected `set N`");
+        if (rest.size() != 2)
+            throw UsageError("expected `set N`");
         try {
             std::size_t used = 0;
             number = std::stoul(rest[1], &used);
-            if (used != rest[1].size() || number == 0) throw std::invalid_argument("");
+            if (used != rest[1].size() || number == 0)
+                throw std::invalid_argument("");
         } catch (const std::logic_error&) {
             throw UsageError("N must be an entry number from 1 on, not '" + rest[1] + "'");
         }
     } else if (action == "list" || action == "add") {
-        if (rest.size() != 1) throw UsageError("unexpected argument '" + rest[1] + "'");
+        if (rest.size() != 1)
+            throw UsageError("unexpected argument '" + rest[1] + "'");
     } else {
         throw UsageError("unknown action '" + action + "' (expected list, add or set N)");
     }
@@ -160,7 +159,8 @@ int Run(const std::vector<std::string>& raw) {
         throw std::runtime_error("there is no entry " + rest[1] + "; the store holds " +
                                  std::to_string(store.RecordCount()));
     std::string master = platform::EncodeCp1251(ReadSecret(source, "Master password: "));
-    if (master.empty()) throw std::runtime_error("the master password is empty");
+    if (master.empty())
+        throw std::runtime_error("the master password is empty");
 
     int status = kExitOk;
     if (action == "list") {
@@ -170,14 +170,16 @@ int Run(const std::vector<std::string>& raw) {
         Apply(fields, entry, false);
         const std::size_t count = store.Append(master, entry);
         std::printf("Entry %zu added to %s\n", count, store.Path().c_str());
-        for (std::string& f : entry.fields) crypto::SecureClear(f);
+        for (std::string& f : entry.fields)
+            crypto::SecureClear(f);
     } else {
         store.SeekBehind(number - 1);
         operations::StoreReadResult read = store.ReadNext(master);
         Apply(fields, read.entry, true);
         store.ChangeCurrent(master, read.entry);
         std::printf("Entry %zu changed in %s\n", read.number, store.Path().c_str());
-        for (std::string& f : read.entry.fields) crypto::SecureClear(f);
+        for (std::string& f : read.entry.fields)
+            crypto::SecureClear(f);
     }
     crypto::SecureClear(master);
     return status;

@@ -5,8 +5,8 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "operations/verification/Verification.h"
-#include "platform/Cp1251.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
 
@@ -20,15 +20,6 @@ constexpr const char* kHelp =
     "digest the signature holds. Exit status 0 only when the signature is intact and the\n"
     "file unchanged; 1 otherwise.\n";
 
-// Texts from a signature are CP1251 and may be anything; control bytes do not reach the
-// terminal.
-std::string Shown(const std::string& stored) {
-    std::string text = platform::DecodeCp1251(stored);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return text;
-}
-
 int Run(const std::vector<std::string>& raw) {
     Args args(raw);
     if (args.Flag("--help", "-h")) {
@@ -36,7 +27,8 @@ int Run(const std::vector<std::string>& raw) {
         return kExitOk;
     }
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.size() != 1) throw UsageError("name one signature file");
+    if (rest.size() != 1)
+        throw UsageError("name one signature file");
 
     auto settings = platform::OpenUserSettings();
     ConsoleUserInterface ui;
@@ -58,10 +50,10 @@ int Run(const std::vector<std::string>& raw) {
             break;
     }
     std::printf("Signature:     intact\n");
-    std::printf("Signed by:     %s\n", Shown(r.lines.owner).c_str());
-    std::printf("Signed at:     %s\n", Shown(r.lines.signedAt).c_str());
-    std::printf("Signed file:   %s\n", Shown(r.lines.fileName).c_str());
-    std::printf("Stored digest: %s\n", Shown(r.lines.digest).c_str());
+    std::printf("Signed by:     %s\n", Printable(r.lines.owner).c_str());
+    std::printf("Signed at:     %s\n", Printable(r.lines.signedAt).c_str());
+    std::printf("Signed file:   %s\n", Printable(r.lines.fileName).c_str());
+    std::printf("Stored digest: %s\n", Printable(r.lines.digest).c_str());
     switch (r.outcome) {
         case VerifyOutcome::ContentSame:
             std::printf("Content:       unchanged (%s)\n", r.original.c_str());

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
-#include <streambuf>
 
 #include "crypto/Rc6.h"
 #include "crypto/Rijndael.h"
@@ -12,6 +11,7 @@
 #include "crypto/Sha512.h"
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "service/MemoryStreams.h"
 
 namespace vorn::service {
 
@@ -29,35 +29,6 @@ const std::string* Lines(const KeyFileFields& f, int i) {
     return Lines(const_cast<KeyFileFields&>(f), i);
 }
 constexpr int kLineCount = 8;
-
-// Reads a string in place, so no copy of a secret is left in a stream's own buffer.
-class ViewSource : public std::streambuf {
-  public:
-    explicit ViewSource(std::string_view bytes) {
-        char* p = const_cast<char*>(bytes.data());
-        setg(p, p, p + bytes.size());
-    }
-};
-
-// Appends into a string reserved up front, so it never leaves a reallocated copy behind.
-class StringSink : public std::streambuf {
-  public:
-    StringSink(std::string& out, std::size_t expected) : out_(out) { out_.reserve(expected); }
-
-  protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        out_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-    int_type overflow(int_type ch) override {
-        if (!traits_type::eq_int_type(ch, traits_type::eof()))
-            out_.push_back(traits_type::to_char_type(ch));
-        return traits_type::not_eof(ch);
-    }
-
-  private:
-    std::string& out_;
-};
 
 // The outer layer: the whole key text through Rijndael keyed with SHA-512 of the pass phrase.
 std::string OuterLayer(std::string_view in, std::string_view passphrase, bool encrypt) {

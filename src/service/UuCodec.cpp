@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <streambuf>
 
 #include "service/AtomicFile.h"
+#include "service/MemoryStreams.h"
 
 namespace vorn::service {
 
@@ -92,35 +92,6 @@ bool IsEndLine(const std::string& line) {
         rest.remove_suffix(1);
     return rest == "end";
 }
-
-// Reads bytes in place, without the copy a string stream would make.
-class ViewSource : public std::streambuf {
-  public:
-    explicit ViewSource(std::string_view bytes) {
-        char* p = const_cast<char*>(bytes.data());
-        setg(p, p, p + bytes.size());
-    }
-};
-
-// Appends to a string reserved up front.
-class StringSink : public std::streambuf {
-  public:
-    StringSink(std::string& out, std::size_t expected) : out_(out) { out_.reserve(expected); }
-
-  protected:
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        out_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-    int_type overflow(int_type ch) override {
-        if (!traits_type::eq_int_type(ch, traits_type::eof()))
-            out_.push_back(traits_type::to_char_type(ch));
-        return traits_type::not_eof(ch);
-    }
-
-  private:
-    std::string& out_;
-};
 
 }  // namespace
 
