@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "crypto/BlockCipher.h"
 
@@ -63,5 +65,31 @@ class BlockCipher128 : public BlockCipher {
     Block iv_;
     Block cv_;
 };
+
+// A published single-block vector: key, plaintext and the ciphertext it must give.
+struct BlockVector {
+    std::uint8_t key[32];
+    std::uint32_t keyBits;
+    std::uint8_t plain[16];
+    std::uint8_t cipher[16];
+};
+
+// The self-test of a 128-bit block cipher: every vector encrypts and decrypts as published.
+template <class C>
+bool KnownBlocksMatch(std::initializer_list<BlockVector> vectors) {
+    C cipher;
+    for (const BlockVector& v : vectors) {
+        cipher.InitKey(v.key, v.keyBits);
+        std::uint8_t out[16];
+        cipher.EncryptBlock(v.plain, out);
+        if (std::memcmp(out, v.cipher, 16) != 0)
+            return false;
+        cipher.DecryptBlock(v.cipher, out);
+        if (std::memcmp(out, v.plain, 16) != 0)
+            return false;
+    }
+    cipher.Wipe();
+    return true;
+}
 
 }  // namespace vorn::crypto

@@ -285,13 +285,7 @@ void Rc6::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t b
 }
 
 bool Rc6::SelfTest() {
-    struct Vector {
-        std::uint8_t key[32];
-        std::uint32_t keyBits;
-        std::uint8_t plain[16];
-        std::uint8_t cipher[16];
-    };
-    static const Vector kVectors[] = {
+    return KnownBlocksMatch<Rc6>({
         {{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x12, 0x23, 0x34, 0x45, 0x56, 0x67,
           0x78},
          128,
@@ -307,20 +301,7 @@ bool Rc6::SelfTest() {
           0xf1},
          {0xc8, 0x24, 0x18, 0x16, 0xf0, 0xd7, 0xe4, 0x89, 0x20, 0xad, 0x16, 0xa1, 0x67, 0x4e, 0x5d,
           0x48}},
-    };
-    Rc6 cipher;
-    for (const Vector& v : kVectors) {
-        cipher.InitKey(v.key, v.keyBits);
-        std::uint8_t out[16];
-        cipher.EncryptBlock(v.plain, out);
-        if (std::memcmp(out, v.cipher, 16) != 0)
-            return false;
-        cipher.DecryptBlock(v.cipher, out);
-        if (std::memcmp(out, v.plain, 16) != 0)
-            return false;
-    }
-    cipher.Wipe();
-    return true;
+    });
 }
 
 }  // namespace vorn::crypto

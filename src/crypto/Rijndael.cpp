@@ -180,7 +180,8 @@ void Rijndael::Wipe() {
 
 void Rijndael::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
     std::uint8_t padded[32] = {};
-    if (keyBytes != 0) std::memcpy(padded, key, keyBytes);  // at most 32: the size was checked
+    if (keyBytes != 0)
+        std::memcpy(padded, key, keyBytes);  // at most 32: the size was checked
     const int nk = keyBytes <= 16 ? 4 : keyBytes <= 24 ? 6 : 8;
     rounds_ = nk + 6;
     const int words = 4 * (rounds_ + 1);
@@ -242,13 +243,7 @@ void Rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::siz
 }
 
 bool Rijndael::SelfTest() {
-    struct Vector {
-        std::uint8_t key[32];
-        std::uint32_t keyBits;
-        std::uint8_t plain[16];
-        std::uint8_t cipher[16];
-    };
-    static const Vector kVectors[] = {
+    return KnownBlocksMatch<Rijndael>({
         {{0x00, 0x01, 0x02, 0x03, 0x05, 0x06, 0x07, 0x08, 0x0a, 0x0b, 0x0c, 0x0d, 0x0f, 0x10, 0x11,
           0x12},
          128,
@@ -271,20 +266,7 @@ bool Rijndael::SelfTest() {
           0x56},
          {0xe8, 0xb7, 0x2b, 0x4e, 0x8b, 0xe2, 0x43, 0x43, 0x8c, 0x9f, 0xff, 0x1f, 0x0e, 0x20, 0x58,
           0x72}},
-    };
-    Rijndael cipher;
-    for (const Vector& v : kVectors) {
-        cipher.InitKey(v.key, v.keyBits);
-        std::uint8_t out[16];
-        cipher.EncryptBlock(v.plain, out);
-        if (std::memcmp(out, v.cipher, 16) != 0)
-            return false;
-        cipher.DecryptBlock(v.cipher, out);
-        if (std::memcmp(out, v.plain, 16) != 0)
-            return false;
-    }
-    cipher.Wipe();
-    return true;
+    });
 }
 
 }  // namespace vorn::crypto
