@@ -1,7 +1,10 @@
 // `vorn note read|write`: the crypto editor's encrypted notes (.cred) from the command line.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "cli/Args.h"
@@ -26,7 +29,8 @@ constexpr const char* kHelp =
 // Notes keep lines separated by CR LF; the terminal wants LF.
 std::string ToNoteLines(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
+    // Every line break may double: sized for that, so the secret text never moves.
+    out.reserve(2 * text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         if (text[i] == '\n') out += '\r';
@@ -43,6 +47,28 @@ std::string FromNoteLines(const std::string& text) {
         out += text[i];
     }
     return out;
+}
+
+// The note's text from standard input, grown without leaving copies of it in freed memory.
+std::string ReadNoteInput() {
+    std::string input;
+    input.reserve(1 << 16);
+    // Straight from the descriptor: a stream's buffer would keep a copy of the text.
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            crypto::SecureZero(chunk, sizeof chunk);
+            crypto::SecureClear(input);
+            throw std::runtime_error(std::string("cannot read the text: ") + std::strerror(error));
+        }
+        if (n == 0) break;
+        crypto::SecureAppend(input, std::string_view(chunk, static_cast<std::size_t>(n)));
+    }
+    crypto::SecureZero(chunk, sizeof chunk);
+    return input;
 }
 
 std::string NotePassword(const SecretSource& source, bool twice) {
@@ -81,7 +107,7 @@ int Read(const std::string& path, const SecretSource& source) {
 }
 
 int Write(const std::string& path, const SecretSource& source) {
-    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string input = ReadNoteInput();
     std::string text;
     try {
         text = ToNoteLines(platform::EncodeCp1251(input));

@@ -134,7 +134,8 @@ std::string EncodeCp1251Lossy(std::string_view utf8) {
 
 std::string DecodeCp1251(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() * 2);
+    // Up to three UTF-8 bytes a character ("€", "№"): sized once, as the text may be secret.
+    out.reserve(bytes.size() * 3);
     for (const char b : bytes)
         AppendUtf8(out, CharOf(static_cast<std::uint8_t>(b)));
     return out;

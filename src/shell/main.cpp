@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <exception>
 
+#include "platform/CoreDumps.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/WidgetUserInterface.h"
@@ -33,6 +34,7 @@ class ReportingApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vorn::platform::DisableCoreDumps();
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName("vorn-xp");
     QApplication::setApplicationVersion(vorn::shell::ProgramVersion());
