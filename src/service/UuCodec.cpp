@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileExtension.h"
 #include "service/AtomicFile.h"
 #include "service/MemoryStreams.h"
 
@@ -205,9 +206,8 @@ std::string UuSafeName(std::string_view name) {
     return base;
 }
 
-fs::path UUEncode(const fs::path& file, unsigned mode) {
-    fs::path target = file;
-    target.replace_extension(".asc");
+fs::path UUEncode(const fs::path& file, unsigned mode, unsigned permissions) {
+    const fs::path target = platform::ChangeFileExt(file, ".asc");
     std::error_code ec;
     if (fs::equivalent(file, target, ec))
         throw UuError("armouring " + file.string() + " would replace the file itself");
@@ -215,13 +215,13 @@ fs::path UUEncode(const fs::path& file, unsigned mode) {
     if (!in)
         throw fs::filesystem_error("cannot open", file,
                                    std::error_code(errno, std::system_category()));
-    AtomicFile out(target);
+    AtomicFile out(target, permissions);
     UuEncodeStream(in, out.Stream(), file.filename().string(), mode);
     out.Commit();
     return target;
 }
 
-fs::path UUDecode(const fs::path& armoured, const fs::path& folder) {
+fs::path UUDecode(const fs::path& armoured, const fs::path& folder, unsigned permissions) {
     std::ifstream in(armoured, std::ios::binary);
     if (!in)
         throw fs::filesystem_error("cannot open", armoured,
@@ -243,7 +243,7 @@ fs::path UUDecode(const fs::path& armoured, const fs::path& folder) {
         UuDecodeStream(in, sink);  // raises the error that says what is missing
     }
     const fs::path target = folder / UuSafeName(header.name);
-    AtomicFile out(target, (header.mode & 0666) | 0600);
+    AtomicFile out(target, permissions != 0 ? permissions : (header.mode & 0666) | 0600);
     UuDecodeStream(in, out.Stream());
     out.Commit();
     return target;

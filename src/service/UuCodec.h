@@ -50,12 +50,16 @@ UuDecoded UuDecodeBytes(std::string_view armour);
 std::string UuSafeName(std::string_view nameFromBeginLine);
 
 // Armours file into a file beside it with the extension changed to ".asc" (written whole or
-// not at all) and returns that path. The begin line carries the file's base name and 664.
-std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode);
+// not at all) and returns that path. The begin line carries the file's base name and `mode`;
+// the armour file itself gets `permissions` (before the umask): 0600 for a key's armour.
+std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode,
+                               unsigned permissions = 0666);
 
 // Decodes the armoured file into folder under UuSafeName of its begin line (replacing a file
-// of that name; written whole or not at all) and returns the full path written.
+// of that name; written whole or not at all) and returns the full path written. The file
+// gets the begin line's mode, at least owner read and write; `permissions`, when not 0,
+// replaces that (0600 for a key).
 std::filesystem::path UUDecode(const std::filesystem::path& armoured,
-                               const std::filesystem::path& folder);
+                               const std::filesystem::path& folder, unsigned permissions = 0);
 
 }  // namespace vorn::service

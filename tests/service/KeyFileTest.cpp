@@ -161,10 +161,52 @@ TEST_F(KeyFileTest, ShortFileIsAProcessingErrorAndLeavesNothingBehind) {
     }
 }
 
-TEST_F(KeyFileTest, OversizedFileIsAProcessingErrorNotAnAllocation) {
-    WriteFile(dir / "huge.pky", std::string(kKeyFileMaxSize + 1, 'k'));
+TEST_F(KeyFileTest, OversizedFileGetsItsIntegrityCountWithoutBeingHeldInMemory) {
+    // The count as the integrity test defines it, computed here with OpenSSL.
+    const auto expectedCount = [](const std::string& file) {
+        unsigned char d[SHA_DIGEST_LENGTH];
+        SHA1(reinterpret_cast<const unsigned char*>(file.data()) + kKeyBodyOffset,
+             file.size() - kKeyBodyOffset, d);
+        int count = 0;
+        for (std::size_t i = 0; i < kKeyHeaderSize; ++i)
+            count += static_cast<unsigned char>(file[i]) != (i + 1 < sizeof d ? d[i + 1] : 0);
+        return count;
+    };
+    std::string huge(kKeyFileMaxSize + 1, 'k');
+    huge[kKeyHeaderSize + 5] = 'h';  // header and body differ: not all 22 positions need to
+    WriteFile(dir / "huge.pky", huge);
+    EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Key file is invalid or destroed! " +
+                                                      std::to_string(expectedCount(huge))});
+
+    // One whose header does match its body is beyond any real key all the same.
+    unsigned char d[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(huge.data()) + kKeyBodyOffset,
+         huge.size() - kKeyBodyOffset, d);
+    huge.replace(0, 19, reinterpret_cast<const char*>(d) + 1, 19);
+    huge.replace(19, 3, 3, '\0');
+    ASSERT_EQ(expectedCount(huge), 0);
+    WriteFile(dir / "huge.pky", huge);
+    ui.Clear();
     EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kProcessingError});
+}
+
+TEST_F(KeyFileTest, KeyOfExactlyHeaderAndFillerReadsAsEightEmptyLines) {
+    // No body at all: the header holds the digest of nothing, and every line is empty.
+    unsigned char d[SHA_DIGEST_LENGTH];
+    SHA1(nullptr, 0, d);
+    std::string file(reinterpret_cast<const char*>(d) + 1, 19);
+    file.append(3, '\0');
+    file.append(kKeyFillerSize, 'f');
+    ASSERT_EQ(file.size(), 20022u);
+    WriteFile(dir / "bare.pky", file);
+    EXPECT_EQ(Password(dir / "bare.pky"), "");
+    EXPECT_EQ(Data(dir / "bare.pky"), " | E-mail.:  | ");
+    EXPECT_TRUE(ui.Calls().empty());
+    const KeyFileReading reading = ReadKeyFile(file, kBuiltInKeyFilePassphrase);
+    EXPECT_EQ(reading.status, KeyFileStatus::Ok);
+    EXPECT_EQ(reading.differences, 0);
 }
 
 TEST_F(KeyFileTest, NoScratchFileIsEverWritten) {
@@ -182,10 +224,11 @@ TEST_F(KeyFileTest, NoScratchFileIsEverWritten) {
     }
 }
 
-TEST_F(KeyFileTest, FolderInsteadOfAKeyIsAProcessingError) {
+TEST_F(KeyFileTest, FolderInsteadOfAKeyReadsAsNoKeyFile) {
     fs::create_directory(dir / "folder.pky");
-    EXPECT_EQ(Password(dir / "folder.pky"), "unchanged");
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{kProcessingError});
+    EXPECT_EQ(Password(dir / "folder.pky"), "false");
+    EXPECT_EQ(Data(dir / "folder.pky"), "false");
+    EXPECT_TRUE(ui.Calls().empty());
 }
 
 TEST_F(KeyFileTest, TwoKeysInARowDifferAtLeastInTheFiller) {

@@ -1,36 +1,25 @@
 // Writing and opening crypto editor notes.
 #include "operations/notes/CryptoNote.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "crypto/Rijndael.h"
 #include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/Rtf.h"
+#include "platform/FileExtension.h"
 #include "service/AtomicFile.h"
+#include "service/SmallFile.h"
 
 namespace vorn::operations {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
-    return content;
-}
-
 }  // namespace
 
 std::filesystem::path NotePath(const std::filesystem::path& chosen) {
-    std::filesystem::path path = chosen;
-    path.replace_extension(".cred");
-    return path;
+    return platform::ChangeFileExt(chosen, ".cred");
 }
 
 std::string EncryptNoteText(std::string_view password, std::string_view text) {
@@ -102,7 +91,7 @@ NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view pa
 NoteOpenResult OpenNoteFile(const std::filesystem::path& path, std::string_view password,
                             std::string_view openedAt) {
     if (password.empty()) return {};
-    return OpenNote(ReadWholeFile(path), password, openedAt);
+    return OpenNote(service::ReadSmallFile(path, kNoteFileMaxSize, "note"), password, openedAt);
 }
 
 }  // namespace vorn::operations

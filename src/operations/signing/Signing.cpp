@@ -7,6 +7,7 @@
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
+#include "platform/FileExtension.h"
 #include "service/AtomicFile.h"
 #include "service/VornCryptoAPI.h"
 
@@ -15,9 +16,7 @@ namespace vorn::operations {
 namespace fs = std::filesystem;
 
 fs::path SignaturePath(const fs::path& file) {
-    fs::path path = file;
-    path.replace_extension(".fsig");
-    return path;
+    return platform::ChangeFileExt(file, ".fsig");
 }
 
 std::string SignedFileName(const fs::path& file) {

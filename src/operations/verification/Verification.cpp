@@ -1,13 +1,11 @@
 // The verification operation on the crypto service: open the signature, find and hash the file.
 #include "operations/verification/Verification.h"
 
-#include <cerrno>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/Cp1251.h"
+#include "service/SmallFile.h"
 #include "service/VornCryptoAPI.h"
 
 namespace vorn::operations {
@@ -42,16 +40,14 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
     std::error_code ec;
     if (!fs::is_regular_file(signature, ec)) return result;
     try {
-        std::ifstream in(signature, std::ios::binary);
-        if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + signature.string());
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + signature.string());
-
+        const std::string bytes =
+            service::ReadSmallFile(signature, kSignatureFileMaxSize, "signature file");
         const OpenedSignature opened = OpenSignature(passphrases, bytes);
         if (!opened.intact) {
             result.outcome = VerifyOutcome::Damaged;
             return result;
         }
+        result.intact = true;
         result.lines = opened.lines;
         const std::string base = SignedFileBaseName(opened.lines.fileName);
         fs::path folder = signature.parent_path();
@@ -65,12 +61,9 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
             result.outcome = VerifyOutcome::OriginalNotFound;
             return result;
         }
+        // A file that cannot be opened yields no digest (the service says so), and no digest
+        // is a changed content: the verdict and the lines stay as read.
         const std::string fresh = api.HashFile(result.original, 2);
-        if (fresh.empty()) {
-            result.outcome = VerifyOutcome::ReadError;
-            result.error = "cannot read " + result.original.string();
-            return result;
-        }
         const std::string& stored = opened.lines.digest;
         const bool same = fresh.size() >= kComparedDigestCharacters &&
                           stored.size() >= kComparedDigestCharacters &&
