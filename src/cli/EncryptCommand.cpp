@@ -123,6 +123,9 @@ int Run(const std::vector<std::string>& raw) {
             std::fprintf(stderr, "vorn encrypt: interrupted; nothing was written\n");
             return kExitFailure;
     }
+    for (const std::string& name : result.notPacked)
+        std::fprintf(stderr, "vorn encrypt: not packed (a fifo, device or socket): %s\n",
+                     name.c_str());
     int status = kExitOk;
     if (!result.detail.empty()) {
         std::fprintf(stderr, "vorn encrypt: %s\n", result.detail.c_str());

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,7 +30,10 @@ class VornHome {
     }
     std::string ConfigFile() const { return Path("config/vorn-xp/vorn.conf").toStdString(); }
 
-    VornResult Run(const QStringList& args) const {
+    VornResult Run(const QStringList& args) const { return RunLimited(args, RLIM_INFINITY); }
+
+    // As Run, with files limited to `maxFileSize` bytes: writes beyond fail as on a full disk.
+    VornResult RunLimited(const QStringList& args, rlim_t maxFileSize) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", Path());
         env.insert("XDG_CONFIG_HOME", Path("config"));
@@ -35,6 +41,13 @@ class VornHome {
         env.insert("XDG_CONFIG_DIRS", Path("system"));
         QProcess process;
         process.setProcessEnvironment(env);
+        if (maxFileSize != RLIM_INFINITY) {
+            process.setChildProcessModifier([maxFileSize] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{maxFileSize, maxFileSize};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
         process.start(QStringLiteral(VORN_BIN_DIR "/vorn"), args);
         EXPECT_TRUE(process.waitForFinished(30000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -81,7 +81,7 @@ class CompareBuf : public std::streambuf {
 // writes. Returns the archive size.
 std::uint64_t WriteContainer(const EncryptRequest& request, bool folder, const KeyStamp& stamp,
                              crypto::Rc6& cipher, service::AtomicFile& out,
-                             const EncryptHooks& hooks) {
+                             const EncryptHooks& hooks, std::vector<std::string>& skipped) {
     // Check block first: the draws, then the first operation of the freshly keyed cipher.
     const std::uint32_t low = crypto::SystemRandom::Random(kCheckHalfDraw);
     const std::uint32_t high = crypto::SystemRandom::Random(kCheckHalfDraw);
@@ -116,7 +116,14 @@ std::uint64_t WriteContainer(const EncryptRequest& request, bool folder, const K
         try {
             platform::zip::ZipWriteOptions options;
             options.level = request.deflateLevel;
-            options.onEntry = hooks.onEntry;
+            options.onEntry = [&](const platform::zip::ZipWriteEvent& event) {
+                if (event.skipped) {
+                    skipped.push_back(event.name);
+                }
+                if (hooks.onEntry) {
+                    hooks.onEntry(event);
+                }
+            };
             options.onProgress = [&](std::uint64_t done) { packed = done; };
             platform::zip::ZipWriter writer(
                 [&](const std::uint8_t* data, std::size_t size) { pipe.Write(data, size); },
@@ -207,6 +214,11 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             throw std::runtime_error("no such file or folder: " + request.source.string());
         }
         folder = fs::is_directory(status);
+        if (!folder && !fs::is_regular_file(status)) {
+            // A fifo would pack as nothing at all, and a device as its node, not its content.
+            throw std::runtime_error("not a file or folder (a fifo, device or socket): " +
+                                     request.source.string());
+        }
         if (request.sourceIsFolder && *request.sourceIsFolder != folder) {
             throw std::runtime_error((folder ? "a folder was given where a file was chosen: "
                                              : "a file was given where a folder was chosen: ") +
@@ -231,7 +243,8 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             crypto::Rc6 cipher;
             cipher.InitFromPassphrase<crypto::Sha1>(password.text);
             service::AtomicFile out(request.target);
-            result.archiveSize = WriteContainer(request, folder, *stamp, cipher, out, hooks);
+            result.archiveSize =
+                WriteContainer(request, folder, *stamp, cipher, out, hooks, result.notPacked);
             cipher.Wipe();
             out.Commit();
             written = true;

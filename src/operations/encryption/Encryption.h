@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"
@@ -67,6 +68,8 @@ struct EncryptResult {
     std::string sourceKeptBecause;  // why a requested destruction did not happen
     bool freeSpaceWiped = false;
     std::string wipeError;  // why the free-space fill stopped early
+    // Fifos, devices and sockets inside the folder: they hold nothing a container could keep.
+    std::vector<std::string> notPacked;
 };
 
 // The whole operation: validation in the dialog's order, the container written under a
