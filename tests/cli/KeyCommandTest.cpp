@@ -174,6 +174,9 @@ TEST_F(KeyCommand, HelpAndUnknownSubcommand) {
         EXPECT_EQ(r.exitCode, 0) << sub;
         EXPECT_NE(r.out.find("Usage: vorn key"), std::string::npos) << sub;
     }
+    // Creating a key says what the key file is worth.
+    EXPECT_NE(home.Run({"key", "create", "--help"}).out.find("guard it like the data itself"),
+              std::string::npos);
     const VornResult list = home.Run({"key", "--help"});
     EXPECT_NE(list.out.find("password-check"), std::string::npos);
     EXPECT_EQ(home.Run({"key", "frobnicate"}).exitCode, 2);

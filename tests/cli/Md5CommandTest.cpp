@@ -38,7 +38,7 @@ TEST(Md5Command, AFullDiskSaysWhy) {
     VornHome home;
     Spit(home.Path("doc.txt"), "abc");
     // No byte may be written: the record fails as on a full disk, with the system's reason.
-    const VornResult r = home.RunLimited({"md5", home.Path("doc.txt")}, 0);
+    const VornResult r = home.Run({"md5", home.Path("doc.txt")}, {0, {}});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(home.Path("doc.txt.md5")));

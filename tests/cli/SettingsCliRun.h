@@ -30,11 +30,20 @@ class VornHome {
     }
     std::string ConfigFile() const { return Path("config/vorn-xp/vorn.conf").toStdString(); }
 
-    VornResult Run(const QStringList& args) const { return RunLimited(args, RLIM_INFINITY); }
+    struct Options {
+        // Files are limited to this many bytes: writes beyond fail as on a full disk.
+        rlim_t maxFileSize = RLIM_INFINITY;
+        // Further variables, "NAME=value".
+        QStringList environment;
+    };
 
-    // As Run, with files limited to `maxFileSize` bytes: writes beyond fail as on a full disk.
-    VornResult RunLimited(const QStringList& args, rlim_t maxFileSize) const {
+    VornResult Run(const QStringList& args) const { return Run(args, Options{}); }
+
+    VornResult Run(const QStringList& args, const Options& options) const {
+        const rlim_t maxFileSize = options.maxFileSize;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : options.environment)
+            env.insert(variable.section('=', 0, 0), variable.section('=', 1));
         env.insert("HOME", Path());
         env.insert("XDG_CONFIG_HOME", Path("config"));
         env.insert("XDG_DATA_HOME", Path("data"));

@@ -26,12 +26,18 @@ void CheckFreed(void* p) {
 
 }  // namespace
 
-void operator delete(void* p) noexcept {
+// Replacements of the global allocation functions, so the blocks are malloc's to inspect.
+void* operator new(std::size_t size) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     CheckFreed(p);
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     CheckFreed(p);
     std::free(p);
 }

@@ -443,7 +443,12 @@ class Extractor {
         const std::uint8_t* data = nullptr;
         std::size_t n = 0;
         std::uint64_t offset = 0;
-        if (!Block(reader, entry, event.name, data, n, offset, 0)) {
+        // Deflated entries may hand out empty pieces before their end.
+        bool more = Block(reader, entry, event.name, data, n, offset, 0);
+        while (more && n == 0) {
+            more = Block(reader, entry, event.name, data, n, offset, 0);
+        }
+        if (!more) {
             std::optional<timespec> mtime;
             if (archive_entry_mtime_is_set(entry)) {
                 mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
