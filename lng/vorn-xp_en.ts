@@ -9,10 +9,61 @@
     </message>
 </context>
 <context>
-    <name>QObject</name>
+    <name>WaitWindow</name>
     <message>
-        <source>Попытка запуска второй копии! Приложение закрыто.</source>
-        <translation>Attempt to start a second copy! The application is closed.</translation>
+        <source>Пожалуйста подождите</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Идет обработка запроса...
+Дождитесь завершения
+текущего процесса.</source>
+        <translation>Processing the request...
+Wait until the current
+process finishes.</translation>
+    </message>
+    <message>
+        <source>Индикатор работы</source>
+        <translation>Activity indicator</translation>
+    </message>
+    <message>
+        <source>Ход работы</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::platform::WaitWindow</name>
+    <message>
+        <source>%1 из %2 МБ</source>
+        <translation>%1 of %2 MB</translation>
+    </message>
+    <message>
+        <source>%1 МБ</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>, %1 МБ/с</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+    <message>
+        <source>файлов: %1 из %2</source>
+        <translation>files: %1 of %2</translation>
+    </message>
+    <message>
+        <source>файлов: %1</source>
+        <translation>files: %1</translation>
+    </message>
+    <message>
+        <source>элементов: %1 из %2</source>
+        <translation>entries: %1 of %2</translation>
+    </message>
+    <message>
+        <source>элементов: %1</source>
+        <translation>entries: %1</translation>
     </message>
 </context>
 <context>
@@ -221,8 +272,8 @@
         <translation>What's new</translation>
     </message>
     <message>
-        <source>&quot;A One-Time Password System&quot;</source>
-        <translation>&quot;A One-Time Password System&quot;</translation>
+        <source>"A One-Time Password System"</source>
+        <translation>"A One-Time Password System"</translation>
     </message>
     <message>
         <source>Расшифровка кодов ошибок</source>
@@ -353,7 +404,7 @@
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy &apos;г.&apos;</source>
+        <source>d MMMM yyyy 'г.'</source>
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
@@ -544,7 +595,7 @@
         <translation>Minimise the program when X is clicked</translation>
     </message>
     <message>
-        <source>Режим &quot;Тревога&quot; </source>
+        <source>Режим "Тревога" </source>
         <translation>Alarm mode </translation>
     </message>
     <message>
@@ -572,8 +623,8 @@
         <translation>OK</translation>
     </message>
     <message>
-        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
-        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно "чистит". Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps "cleaning". The more the better (but slower)</translation>
     </message>
     <message>
         <source>Программа запущена впервые! Запустите модуль настройки.</source>
@@ -599,7 +650,7 @@
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
+        <source>d MMMM yyyy 'г.' h:mm:ss</source>
         <translation>d MMMM yyyy h:mm:ss</translation>
     </message>
 </context>
@@ -634,41 +685,6 @@
     </message>
 </context>
 <context>
-    <name>vorn::shell::WaitWindow</name>
-    <message>
-        <source>Пожалуйста подождите</source>
-        <translation>Please wait</translation>
-    </message>
-    <message>
-        <source>Идет обработка запроса...</source>
-        <translation>Processing the request...</translation>
-    </message>
-    <message>
-        <source>Дождитесь завершения</source>
-        <translation>Wait until the current</translation>
-    </message>
-    <message>
-        <source>текущего процесса.</source>
-        <translation>process finishes.</translation>
-    </message>
-    <message>
-        <source>Прервать</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>%1 из %2 МБ</source>
-        <translation>%1 of %2 MB</translation>
-    </message>
-    <message>
-        <source>%1 МБ</source>
-        <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>, %1 МБ/с</source>
-        <translation>, %1 MB/s</translation>
-    </message>
-</context>
-<context>
     <name>vorn::shell::WelcomeWindow</name>
     <message>
         <source>Добро пожаловать!</source>
@@ -690,7 +706,7 @@
   • текстовая кодировка: Base64 и UUE.</source>
         <translation>Welcome to VORN XP, a personal cryptographic system.
 
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
 
 The system uses open algorithms:
   • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;

@@ -14,7 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
-#include "shell/WaitWindow.h"
+#include "platform/gui/WaitWindow.h"
 
 namespace vorn::shell {
 namespace {
