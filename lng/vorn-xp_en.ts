@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Попытка запуска второй копии! Приложение закрыто.</source>
+        <translation>Attempt to start a second copy! The application is closed.</translation>
+    </message>
+</context>
+<context>
     <name>WaitWindow</name>
     <message>
         <source>Пожалуйста подождите</source>
