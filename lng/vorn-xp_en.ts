@@ -211,6 +211,51 @@
     </message>
 </context>
 <context>
+    <name>ShutdownWindow</name>
+    <message>
+        <source>Завершение работы программы</source>
+        <translation>Closing the program</translation>
+    </message>
+    <message>
+        <source> Завершение работы программы </source>
+        <translation> Shutting down the program </translation>
+    </message>
+    <message>
+        <source>Ход завершения</source>
+        <translation>Closing progress</translation>
+    </message>
+</context>
+<context>
+    <name>SplashWindow</name>
+    <message>
+        <source>Запуск...</source>
+        <translation>Starting...</translation>
+    </message>
+</context>
+<context>
+    <name>TipDialog</name>
+    <message>
+        <source>Советы на каждый день</source>
+        <translation>Tip of the day</translation>
+    </message>
+    <message>
+        <source>Совет</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>&amp;Показывать при запуске</source>
+        <translation>&amp;Show at start</translation>
+    </message>
+    <message>
+        <source>&amp;Дальше</source>
+        <translation>&amp;Next</translation>
+    </message>
+    <message>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
     <name>WaitWindow</name>
     <message>
         <source>Пожалуйста подождите</source>
@@ -235,6 +280,37 @@ process finishes.</translation>
     <message>
         <source>Прервать</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeWindow</name>
+    <message>
+        <source>Добро пожаловать!</source>
+        <translation>Welcome!</translation>
+    </message>
+    <message>
+        <source>Добро пожаловать в VORN XP — персональную криптографическую систему.
+
+Сейчас откроются параметры системы: выберите алгоритм хэширования, расширения файлов, которые будет открывать программа, и файл ключа по умолчанию. Затем создайте свой персональный ключ (меню «Ключи»).
+
+Система использует открытые алгоритмы:
+  • шифрование: RC6 и Rijndael (AES), 128-битный блок, режим CBC;
+  • хэширование: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
+  • открытые ключи: RSA и DSA;
+  • текстовая кодировка: Base64 и UUE.</source>
+        <translation>Welcome to VORN XP, a personal cryptographic system.
+
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
+
+The system uses open algorithms:
+  • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
+  • hashing: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
+  • public keys: RSA and DSA;
+  • text encoding: Base64 and UUE.</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
     </message>
 </context>
 <context>
@@ -700,10 +776,6 @@ process finishes.</translation>
 <context>
     <name>vorn::shell::ShutdownWindow</name>
     <message>
-        <source> Завершение работы программы </source>
-        <translation> Shutting down the program </translation>
-    </message>
-    <message>
         <source>ru_RU</source>
         <translation>en_GB</translation>
     </message>
@@ -715,62 +787,8 @@ process finishes.</translation>
 <context>
     <name>vorn::shell::SplashWindow</name>
     <message>
-        <source>Запуск...</source>
-        <translation>Starting...</translation>
-    </message>
-    <message>
         <source>Персональная криптографическая система</source>
         <translation>Personal cryptographic system</translation>
-    </message>
-</context>
-<context>
-    <name>vorn::shell::TipDialog</name>
-    <message>
-        <source>Советы на каждый день</source>
-        <translation>Tip of the day</translation>
-    </message>
-    <message>
-        <source>&amp;Закрыть</source>
-        <translation>&amp;Close</translation>
-    </message>
-    <message>
-        <source>&amp;Дальше</source>
-        <translation>&amp;Next</translation>
-    </message>
-    <message>
-        <source>&amp;Показывать при запуске</source>
-        <translation>&amp;Show at start</translation>
-    </message>
-</context>
-<context>
-    <name>vorn::shell::WelcomeWindow</name>
-    <message>
-        <source>Добро пожаловать!</source>
-        <translation>Welcome!</translation>
-    </message>
-    <message>
-        <source>Продолжить</source>
-        <translation>Continue</translation>
-    </message>
-    <message>
-        <source>Добро пожаловать в VORN XP — персональную криптографическую систему.
-
-Сейчас откроются параметры системы: выберите алгоритм хэширования, расширения файлов, которые будет открывать программа, и файл ключа по умолчанию. Затем создайте свой персональный ключ (меню «Ключи»).
-
-Система использует открытые алгоритмы:
-  • шифрование: RC6 и Rijndael (AES), 128-битный блок, режим CBC;
-  • хэширование: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
-  • открытые ключи: RSA и DSA;
-  • текстовая кодировка: Base64 и UUE.</source>
-        <translation>Welcome to VORN XP, a personal cryptographic system.
-
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
-
-The system uses open algorithms:
-  • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
-  • hashing: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
-  • public keys: RSA and DSA;
-  • text encoding: Base64 and UUE.</translation>
     </message>
 </context>
 </TS>

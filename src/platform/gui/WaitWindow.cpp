@@ -3,10 +3,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
+#include "platform/gui/ScreenPlacement.h"
 #include "ui_WaitWindow.h"
 
 namespace vorn::platform {
@@ -66,10 +65,7 @@ void WaitWindow::ShowWait() {
     cancelRequested_ = false;
     ui_->btnCancel->setEnabled(true);
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnScreen(this);
     show();
     raise();
 }
