@@ -28,8 +28,10 @@ int Run(const std::vector<std::string>& argv) {
         if (!std::filesystem::is_regular_file(file)) {
             std::fprintf(stderr, "vorn md5: %s: no such file\n", file.c_str());
             result = kExitFailure;
-        } else if (std::string why; !service::md5summ(file, service::VornCryptoAPI::Version(), &why)) {
-            std::fprintf(stderr, "vorn md5: %s: no record written: %s\n", file.c_str(), why.c_str());
+        } else if (std::string why;
+                   !service::md5summ(file, service::VornCryptoAPI::Version(), &why)) {
+            std::fprintf(stderr, "vorn md5: %s: no record written: %s\n", file.c_str(),
+                         why.c_str());
             result = kExitFailure;
         } else {
             std::printf("%s.md5\n", file.c_str());

@@ -57,14 +57,16 @@ std::string ReadNoteInput() {
     char chunk[4096];
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             const int error = errno;
             crypto::SecureZero(chunk, sizeof chunk);
             crypto::SecureClear(input);
             throw std::runtime_error(std::string("cannot read the text: ") + std::strerror(error));
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         crypto::SecureAppend(input, std::string_view(chunk, static_cast<std::size_t>(n)));
     }
     crypto::SecureZero(chunk, sizeof chunk);

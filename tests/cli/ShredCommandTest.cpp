@@ -40,7 +40,8 @@ TEST(ShredCommand, TheOverwriteReachesTheDiskBeforeTheNameGoes) {
     const std::string path = home.Path("doomed").toStdString();
     const std::size_t synced = calls.find("sync " + path + "\n");
     std::size_t removed = calls.find("remove " + path + "\n");
-    if (removed == std::string::npos) removed = calls.find("remove doomed\n");
+    if (removed == std::string::npos)
+        removed = calls.find("remove doomed\n");
     ASSERT_NE(synced, std::string::npos) << calls;
     ASSERT_NE(removed, std::string::npos) << calls;
     EXPECT_LT(synced, removed) << calls;

@@ -40,7 +40,8 @@ TEST(ZipCommand, FifosInsideTheFolderAreReportedNotPacked) {
     ASSERT_EQ(::mkfifo(home.Path("src/pipe").c_str(), 0600), 0);
     const CliRun r = home.Run(Args({"zip", home.Path("src"), "-o", home.Path("out.zip"), "-q"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("not packed (a fifo, device or socket): pipe"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not packed (a fifo, device or socket): pipe"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.out.find("Packed 1 files"), std::string::npos) << r.out;
 }
 

@@ -28,7 +28,8 @@ void CheckFreed(void* p) {
 
 // Replacements of the global allocation functions, so the blocks are malloc's to inspect.
 void* operator new(std::size_t size) {
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
 

@@ -20,7 +20,8 @@ TEST(ChangeFileExt, ReplacesFromTheLastDotOfTheNameOnly) {
         {"my.dir/report", "my.dir/report.fsig"},  // a dot in the folder is not the name's
         {"/abs/x.fsig", "/abs/x.fsig"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ChangeFileExt(c.file, ".fsig"), c.changed) << c.file;
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.file, ".fsig"), c.changed) << c.file;
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ ArchiveResult PackFolder(const fs::path& folder, const fs::path& archive,
                 ++result.folders;
             else
                 ++result.files;
-            if (options.onItem) options.onItem({e.name, e.size, e.packedSize});
+            if (options.onItem)
+                options.onItem({e.name, e.size, e.packedSize});
         };
         if (options.onProgress)
             zipOptions.onProgress = [&](std::uint64_t done) { options.onProgress(done, total); };

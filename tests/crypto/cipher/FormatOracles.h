@@ -13,7 +13,8 @@
 namespace vorn::crypto::testing {
 
 // The digest of a pass phrase, cut to `keyBytes`: the key InitFromPassphrase derives.
-inline Bytes PassphraseKey(const EVP_MD* digest, std::string_view passphrase, std::size_t keyBytes) {
+inline Bytes PassphraseKey(const EVP_MD* digest, std::string_view passphrase,
+                           std::size_t keyBytes) {
     Bytes d(EVP_MAX_MD_SIZE);
     unsigned n = 0;
     EVP_Digest(passphrase.data(), passphrase.size(), d.data(), &n, digest, nullptr);
@@ -37,8 +38,12 @@ inline std::string OracleBase64(const Bytes& bytes) {
     return text;
 }
 
-inline Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
-inline std::string ToString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+inline Bytes ToBytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
+inline std::string ToString(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 // EncryptText on a running cipher: CFB-8, then Base64.
 inline std::string OracleEncryptText(ModeModel& cipher, std::string_view text) {

@@ -110,9 +110,11 @@ TEST_F(KeyInfoTest, ExactlyHeaderAndFillerIsAKeyWithEmptyLines) {
     bare.append(20000, 'f');
     const KeyInfo info = Read(bare);
     ASSERT_EQ(info.outcome, KeyInfoOutcome::Read);
-    for (const std::string& line : info.lines) EXPECT_EQ(line, "");
+    for (const std::string& line : info.lines)
+        EXPECT_EQ(line, "");
     char hex[27];
-    for (int i = 0; i < 13; ++i) std::snprintf(hex + 2 * i, 3, "%02X", digest[i]);
+    for (int i = 0; i < 13; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02X", digest[i]);
     EXPECT_EQ(info.seal, hex);
 }
 

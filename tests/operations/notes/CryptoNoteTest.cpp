@@ -83,10 +83,8 @@ TEST_F(CryptoNoteTest, NamesAreSavedWithTheCredExtension) {
         const char* chosen;
         const char* written;
     } cases[] = {
-        {"note.txt", "note.cred"},
-        {"note", "note.cred"},
-        {"note.cred", "note.cred"},
-        {"archive.tar.gz", "archive.tar.cred"},
+        {"note.txt", "note.cred"},  {"note", "note.cred"},
+        {"note.cred", "note.cred"}, {"archive.tar.gz", "archive.tar.cred"},
         {".profile", ".cred"},
     };
     for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "crypto/Base64.h"
-#include "crypto/cipher/FormatOracles.h"
 #include "crypto/SystemRandom.h"
+#include "crypto/cipher/FormatOracles.h"
 #include "operations/signing/SignatureFile.h"
 
 namespace vorn::operations {
@@ -96,7 +96,8 @@ TEST(SignatureFile, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
     const std::uint8_t mask = 0xA7;
     int halfDraws = 0;
     const crypto::ScopedRandomOverride draws([&](std::uint32_t n) -> std::uint32_t {
-        if (n == 65535) return halfDraws++ == 0 ? low : high;
+        if (n == 65535)
+            return halfDraws++ == 0 ? low : high;
         EXPECT_EQ(n, 4294966784u) << "the mask byte's draw";
         return 0x3300u | mask;
     });
@@ -114,11 +115,14 @@ TEST(SignatureFile, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
     const std::uint32_t v = low + 65536u * high;
     Bytes check;
     for (int half = 0; half < 2; ++half)
-        for (int i = 0; i < 4; ++i) check.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    std::string inner = std::string("\x04\0\0\0", 4) + ToString(fileCipher.Run(cmCBC, true, check)) +
+        for (int i = 0; i < 4; ++i)
+            check.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    std::string inner = std::string("\x04\0\0\0", 4) +
+                        ToString(fileCipher.Run(cmCBC, true, check)) +
                         ToString(fileCipher.Run(cmCBC, true, ToBytes(lineFile)));
     std::string expected(1, static_cast<char>(mask));
-    for (char c : inner) expected += static_cast<char>(c ^ mask);
+    for (char c : inner)
+        expected += static_cast<char>(c ^ mask);
 
     EXPECT_EQ(sealed.size(), expected.size());
     for (std::size_t i = 0; i < std::min(sealed.size(), expected.size()); ++i)

@@ -178,11 +178,12 @@ TEST_F(SigningTest, ShortOrOddDigestLinesCountAsChanged) {
     }
     // Exactly the first 25 characters are compared: index 24 counts, index 25 and later not.
     const std::string fresh = api_.HashFile(file_, 2);
-    for (const auto& [index, expected] : {std::pair{24, VerifyOutcome::ContentChanged},
-                                          std::pair{25, VerifyOutcome::ContentSame},
-                                          std::pair{30, VerifyOutcome::ContentSame}}) {
+    for (const auto& [index, expected] :
+         {std::pair{24, VerifyOutcome::ContentChanged}, std::pair{25, VerifyOutcome::ContentSame},
+          std::pair{30, VerifyOutcome::ContentSame}}) {
         std::string digest = fresh;
-        digest[static_cast<std::size_t>(index)] = digest[static_cast<std::size_t>(index)] == 'A' ? 'B' : 'A';
+        digest[static_cast<std::size_t>(index)] =
+            digest[static_cast<std::size_t>(index)] == 'A' ? 'B' : 'A';
         WriteFile(dir_ / "d.fsig", SealSignature(passphrases_, {"x", digest, "report.txt", "now"}));
         EXPECT_EQ(Verify(dir_ / "d.fsig").outcome, expected) << "changed at " << index;
     }
@@ -194,11 +195,13 @@ TEST_F(SigningTest, UnreadableSignedFileKeepsTheVerdictAndCountsAsChanged) {
     fs::permissions(file_, fs::perms::none);
     // Root reads any file: the check runs in a child without root's rights.
     const bool root = ::geteuid() == 0;
-    if (root) fs::permissions(dir_, fs::perms(0755));
+    if (root)
+        fs::permissions(dir_, fs::perms(0755));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
         const VerifyResult v = Verify(s.signature);
         int failures = 0;
         failures |= v.outcome != VerifyOutcome::ContentChanged ? 1 : 0;

@@ -39,7 +39,8 @@ void SetCentralMode(Bytes& zip, const std::string& name, std::uint32_t mode) {
         ASSERT_EQ(zip[at + 5], 3) << "made on Unix";
         const std::uint32_t attributes = mode << 16;
         for (int i = 0; i < 4; ++i) {
-            zip[at + 38 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(attributes >> (8 * i));
+            zip[at + 38 + static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(attributes >> (8 * i));
         }
         return;
     }
@@ -53,8 +54,9 @@ TEST(ZipHostileArchive, ThousandsOfEntriesOfOneNameAllArrive) {
     {
         ZipWriteOptions options;
         options.level = 0;
-        ZipWriter writer([&](const std::uint8_t* d, std::size_t n) { zip.insert(zip.end(), d, d + n); },
-                         options);
+        ZipWriter writer(
+            [&](const std::uint8_t* d, std::size_t n) { zip.insert(zip.end(), d, d + n); },
+            options);
         for (int i = 0; i < kCount; ++i) {
             const std::string text = std::to_string(i);
             writer.AddData("same.txt", text.data(), text.size());
@@ -112,8 +114,8 @@ TEST(ZipHostileArchive, NamesTooLongForTheSystemAreRefusedAndTheRestGoesOn) {
 
 TEST(ZipHostileArchive, DataBeyondTheDeclaredSizeStopsAtThatSize) {
     // 8 MiB of zeros that the local header claims are 100 bytes: a small bomb.
-    Bytes zip = Craft({{"bomb.bin", AE_IFREG, std::string(8u << 20, '\0')},
-                       {"after.txt", AE_IFREG, "a"}});
+    Bytes zip =
+        Craft({{"bomb.bin", AE_IFREG, std::string(8u << 20, '\0')}, {"after.txt", AE_IFREG, "a"}});
     ASSERT_EQ(zip[22] | (zip[23] << 8) | (zip[24] << 16) | (zip[25] << 24), 8 << 20);
     zip[22] = 100;
     zip[23] = zip[24] = zip[25] = 0;
@@ -155,8 +157,9 @@ TEST(ZipHostileArchive, DevicesAndFifosNamedByTheCentralDirectoryAreRefused) {
     }
     EXPECT_EQ(events.size(), 6u) << "every entry is reported once";
     EXPECT_EQ(report.files, 3u);
-    EXPECT_EQ(Snapshot(target), (std::map<std::string, std::string>{
-                                    {"a.txt", "f:a"}, {"really-empty.txt", "f:"}, {"z.txt", "f:z"}}));
+    EXPECT_EQ(Snapshot(target),
+              (std::map<std::string, std::string>{
+                  {"a.txt", "f:a"}, {"really-empty.txt", "f:"}, {"z.txt", "f:z"}}));
 }
 
 }  // namespace
