@@ -297,7 +297,7 @@ TEST(KeyFileFormat, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
                                  &fields.email, &fields.www, &fields.type, &fields.password})
         keyText += OracleEncryptText(lines, *f) + "\r\n";
     ModeModel outer = FreshlyKeyed(OpenSslAesBlock(PassphraseKey(EVP_sha512(), passphrase, 32)));
-    const std::string body = ToString(outer.Run(cmCBC, true, ToBytes(keyText)));
+    const std::string body = ToString(outer.Run(crypto::cmCBC, true, ToBytes(keyText)));
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(body.data()), body.size(), digest);
     const std::string expected = std::string(reinterpret_cast<const char*>(digest) + 1, 19) +

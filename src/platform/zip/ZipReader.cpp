@@ -370,12 +370,12 @@ class Extractor {
     }
 
     // Makes `leaf` in `folder`, or the first free numbered name, with `make` (which returns
-    // 0 or an errno value and must never replace anything). Each name remembers the number
-    // it reached, so many entries of one name cost one attempt each, not one per earlier one.
-    // Empty when make failed with anything but EEXIST (errno then says why).
+    // 0 or an errno value and must never replace anything) and returns the path made. Each
+    // name remembers the number it reached, so many entries of one name cost one attempt
+    // each, not one per earlier one. Any failure but EEXIST throws, saying `what` failed.
     template <typename Make>
-    std::optional<fs::path> Claim(const fs::path& folder, const std::string& leaf, Make make,
-                                  bool& renamed) {
+    fs::path Claim(const fs::path& folder, const std::string& leaf, Make make, bool& renamed,
+                   const char* what) {
         std::uint64_t& next = nextNumber_[(folder / leaf).string()];
         for (;; ++next) {
             const fs::path dest = folder / (next == 0 ? leaf : NumberedName(leaf, next));
@@ -386,8 +386,7 @@ class Extractor {
                 return dest;
             }
             if (error != EEXIST) {
-                errno = error;
-                return std::nullopt;
+                throw ZipError(ErrnoText(what, dest, error));
             }
         }
     }
@@ -396,11 +395,9 @@ class Extractor {
     // Never replaces anything, also not a file that appeared meanwhile.
     fs::path Place(const fs::path& temp, const fs::path& folder, const std::string& leaf,
                    bool& renamed) {
-        fs::path failed;
-        const auto placed = Claim(
+        return Claim(
             folder, leaf,
             [&](const fs::path& dest) {
-                failed = dest;
                 if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) ==
                     0) {
                     return 0;
@@ -414,11 +411,7 @@ class Extractor {
                 }
                 return errno;
             },
-            renamed);
-        if (!placed) {
-            throw ZipError(ErrnoText("cannot name the extracted file", failed, errno));
-        }
-        return *placed;
+            renamed, "cannot name the extracted file");
     }
 
     // The entry's next piece of data, within its declared size.
@@ -635,11 +628,9 @@ class Extractor {
                 continue;
             }
             bool renamed = false;
-            fs::path failed;
-            const auto dest = Claim(
+            e.event.writtenTo = Claim(
                 *folder, e.parts.back(),
                 [&](const fs::path& d) {
-                    failed = d;
                     const int fd = ::open(d.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                                           e.perm & ~umask_);
                     if (fd < 0) {
@@ -654,11 +645,7 @@ class Extractor {
                     ::close(fd);
                     return synced ? 0 : error;
                 },
-                renamed);
-            if (!dest) {
-                throw ZipError(ErrnoText("cannot create", failed, errno));
-            }
-            e.event.writtenTo = *dest;
+                renamed, "cannot create");
             e.event.size = 0;
             e.event.outcome = renamed ? ZipEntryOutcome::Renamed : ZipEntryOutcome::Extracted;
             ++report_.files;
@@ -682,20 +669,14 @@ class Extractor {
                 continue;
             }
             bool renamed = false;
-            fs::path failed;
-            const auto dest = Claim(
+            link.event.writtenTo = Claim(
                 *folder, link.parts.back(),
                 [&](const fs::path& d) {
-                    failed = d;
                     return ::symlink(link.target.c_str(), d.c_str()) == 0 ? 0 : errno;
                 },
-                renamed);
-            if (!dest) {
-                throw ZipError(ErrnoText("cannot create the link", failed, errno));
-            }
-            link.event.writtenTo = *dest;
+                renamed, "cannot create the link");
             link.event.outcome = renamed ? ZipEntryOutcome::Renamed : ZipEntryOutcome::Extracted;
-            made.push_back({*dest, link.event});
+            made.push_back({link.event.writtenTo, link.event});
         }
         // One link can bend another (a link to "." makes "x/.." climb out), so every link
         // is judged with all of them in place, until no more are taken away.
