@@ -21,7 +21,8 @@ struct LoadedKeyFile {
 };
 
 // Reads the key file at `path`. A file up to kKeyFileMaxSize comes whole; a larger one is read
-// once in pieces for its integrity count. I/O failures raise std::system_error naming the file.
+// once in pieces for its integrity count. I/O failures raise std::filesystem::filesystem_error
+// naming the file.
 LoadedKeyFile LoadKeyFile(const std::filesystem::path& path);
 
 }  // namespace vorn::service

@@ -15,7 +15,8 @@ namespace vorn::service {
 namespace {
 
 [[noreturn]] void Fail(int error, const std::string& what, const std::filesystem::path& file) {
-    throw std::system_error(error, std::generic_category(), what + " " + file.string());
+    throw std::filesystem::filesystem_error(what, file,
+                                            std::error_code(error, std::generic_category()));
 }
 
 std::string TooLargeText(const std::filesystem::path& file, std::string_view what,
@@ -49,7 +50,7 @@ std::string ReadSmallFile(const std::filesystem::path& file, std::size_t limit,
     if (::fstat(in.fd, &st) != 0)
         Fail(errno, "cannot read", file);
     if (!S_ISREG(st.st_mode))
-        Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a regular file:", file);
+        Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "not a regular file", file);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > limit)
         throw FileTooLarge(TooLargeText(file, what, size, limit));

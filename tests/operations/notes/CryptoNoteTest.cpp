@@ -123,8 +123,9 @@ TEST_F(CryptoNoteTest, WrongOrEmptyPasswordOpensNothing) {
 
 TEST_F(CryptoNoteTest, FirstLineMayEndInAnyLineBreak) {
     // Notes from other editors: the password line ends in LF or CR alone as well.
-    for (const std::string& end : {"\r\n", "\n", "\r"}) {
-        const std::string note = crypto::Base64Encode(OracleCfb8("pw", "pw" + end + "body", true));
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::string note =
+            crypto::Base64Encode(OracleCfb8("pw", std::string("pw") + end + "body", true));
         const NoteOpenResult opened = OpenNote(note, "pw", "now");
         ASSERT_EQ(opened.outcome, NoteOpenOutcome::Opened) << testing::PrintToString(end);
         EXPECT_EQ(opened.body, "body");
