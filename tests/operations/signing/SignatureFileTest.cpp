@@ -117,9 +117,10 @@ TEST(SignatureFile, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
     for (int half = 0; half < 2; ++half)
         for (int i = 0; i < 4; ++i)
             check.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    std::string inner = std::string("\x04\0\0\0", 4) +
-                        ToString(fileCipher.Run(crypto::cmCBC, true, check)) +
-                        ToString(fileCipher.Run(crypto::cmCBC, true, ToBytes(lineFile)));
+    // One call after the other on the running chain: the check block first.
+    std::string inner = std::string("\x04\0\0\0", 4);
+    inner += ToString(fileCipher.Run(crypto::cmCBC, true, check));
+    inner += ToString(fileCipher.Run(crypto::cmCBC, true, ToBytes(lineFile)));
     std::string expected(1, static_cast<char>(mask));
     for (char c : inner)
         expected += static_cast<char>(c ^ mask);
