@@ -109,12 +109,49 @@ TEST(Shred, LinkIsRemovedAndItsTargetLeftIntact) {
     EXPECT_EQ(ReadFile(target), "keep me");
 }
 
-TEST(Shred, FolderIsRefusedAndKept) {
+TEST(Shred, FolderIsNoFileAndIsLeftAlone) {
     TempDir dir;
     fs::create_directory(dir / "sub");
-    EXPECT_THROW(Shred(dir / "sub"), fs::filesystem_error);
+    WriteFile(dir / "sub" / "inside", "kept");
+    // As for a name where no file exists: nothing to do, and no error.
+    EXPECT_TRUE(Shred(dir / "sub"));
+    EXPECT_EQ(ShredFile(dir / "sub"), ShredOutcome::NotAFile);
     EXPECT_THROW(WipeFile(dir / "sub"), fs::filesystem_error);
-    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    EXPECT_EQ(ReadFile(dir / "sub" / "inside"), "kept");
+}
+
+TEST(Shred, FileWithAnotherHardLinkIsOnlyUnlinked) {
+    TempDir dir;
+    WriteFile(dir / "elsewhere", "shared content");
+    fs::create_hard_link(dir / "elsewhere", dir / "victim");
+    EXPECT_EQ(ShredFile(dir / "victim"), ShredOutcome::UnlinkedOnly);
+    EXPECT_FALSE(fs::exists(dir / "victim"));
+    EXPECT_EQ(ReadFile(dir / "elsewhere"), "shared content");
+}
+
+TEST(Shred, NoRoomPastTheEndStillDestroysTheFile) {
+    // A file size limit of exactly the file's length stands in for a full disk: the content
+    // can be overwritten in place, the extra record cannot be added.
+    TempDir dir;
+    const auto file = dir / "victim";
+    WriteFile(file, Secret(4096));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            ::_exit(ShredFile(file) == ShredOutcome::Destroyed ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(WipeFile, RemovesTheFile) {
@@ -166,6 +203,80 @@ TEST_F(DeleteDirTest, FolderGivenAsALinkRemovesOnlyTheLink) {
     fs::create_directory_symlink(outside, dir / "alias");
     EXPECT_TRUE(Run(dir / "alias").empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, TrailingSlashOnALinkStillRemovesOnlyTheLink) {
+    fs::create_directory_symlink(outside, dir / "alias");
+    TreeRemoval how;
+    how.overwrite = true;
+    const TreeRemovalReport report = RemoveTree((dir / "alias").string() + "/", how);
+    EXPECT_TRUE(report.folderRemoved);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    Run((dir / "alias").string() + "/");
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, ShreddingAHardLinkInsideLeavesTheOutsideFileIntact) {
+    fs::create_hard_link(outside / "keep.txt", root / "hardlink");
+    std::vector<std::string> unlinkedOnly;
+    TreeRemoval how;
+    how.overwrite = true;
+    how.onEntry = [&](const std::string& name, ShredOutcome outcome, const std::string&) {
+        if (outcome == ShredOutcome::UnlinkedOnly)
+            unlinkedOnly.push_back(name);
+    };
+    const TreeRemovalReport report = RemoveTree(root, how);
+    EXPECT_TRUE(report.folderRemoved);
+    EXPECT_EQ(report.unlinkedOnly, 1u);
+    EXPECT_EQ(unlinkedOnly, std::vector<std::string>{(root / "hardlink").string()});
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, ASubFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "b");
+    WriteFile(root / "a" / "f", "1");
+    WriteFile(root / "b" / "f", "2");
+    bool swapped = false;
+    TreeRemoval how;
+    how.overwrite = true;
+    how.check = [&](const struct stat&) {
+        if (!swapped) {
+            swapped = true;
+            // The folder being walked goes on by its handle; any other is met as a link.
+            for (const char* name : {"a", "b"}) {
+                fs::rename(root / name, dir / (std::string("moved-") + name));
+                fs::create_directory_symlink(outside, root / name);
+            }
+        }
+        return true;
+    };
+    RemoveTree(root, how);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+}
+
+TEST_F(DeleteDirTest, EntriesTheCheckRefusesStayWithTheirFolders) {
+    std::vector<std::string> kept;
+    TreeRemoval how;
+    how.check = [](const struct stat& st) { return st.st_size != 1 || !S_ISREG(st.st_mode); };
+    how.onEntry = [&](const std::string& name, ShredOutcome outcome, const std::string&) {
+        if (outcome == ShredOutcome::Kept)
+            kept.push_back(name);
+    };
+    const TreeRemovalReport report = RemoveTree(root, how);
+    std::sort(kept.begin(), kept.end());
+    // The one-byte files stay, and so do the folders on their way.
+    EXPECT_EQ(kept, (std::vector<std::string>{
+                        (root / ".hidden/deeper/file").string(), (root / "locked/inside").string(),
+                        (root / "plain.txt").string(), (root / "readonly.txt").string()}));
+    EXPECT_EQ(report.kept, 4u);
+    EXPECT_FALSE(report.folderRemoved);
+    EXPECT_TRUE(fs::exists(root / ".hidden/deeper/file"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "link-to-outside")));
     EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
 }
 
