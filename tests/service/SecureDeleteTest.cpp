@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "service/TempDir.h"
@@ -23,6 +24,25 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+
+// Runs check in a child process whose files may not grow past limit bytes (a full disk,
+// as far as the writer can tell); true when it returned true without throwing.
+bool UnderFileSizeLimit(rlim_t limit, const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        try {
+            ::_exit(check() ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 // A recognisable secret of the given length, so a surviving piece of it shows.
 std::string Secret(std::size_t size) {
@@ -135,22 +155,8 @@ TEST(Shred, NoRoomPastTheEndStillDestroysTheFile) {
     TempDir dir;
     const auto file = dir / "victim";
     WriteFile(file, Secret(4096));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            ::_exit(ShredFile(file) == ShredOutcome::Destroyed ? 0 : 1);
-        } catch (...) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(
+        UnderFileSizeLimit(4096, [&] { return ShredFile(file) == ShredOutcome::Destroyed; }));
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -363,23 +369,10 @@ TEST(FillFreeSpace, CancelStopsAndStillRemovesTheFile) {
 TEST(FillFreeSpace, FullDiskEndsTheFillAndLeavesNoFillFile) {
     TempDir dir;
     // A file size limit in a child process stands in for a full disk.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{2'500'000, 2'500'000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            const FillResult r = FillFreeSpace(dir.path(), 10);
-            ::_exit(r.diskFull && r.bytesWritten == 2'500'000 && !r.cancelled ? 0 : 1);
-        } catch (...) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(UnderFileSizeLimit(2'500'000, [&] {
+        const FillResult r = FillFreeSpace(dir.path(), 10);
+        return r.diskFull && r.bytesWritten == 2'500'000 && !r.cancelled;
+    }));
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
