@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Interrupts.h"
 #include "platform/CoreDumps.h"
 
 namespace vorn::cli {
@@ -43,6 +44,7 @@ CommandRegistration::CommandRegistration(Command command) { Registry().push_back
 int main(int argc, char** argv) {
     using namespace vorn::cli;
     vorn::platform::DisableCoreDumps();
+    IgnoreFileSizeSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintUsage(stderr);

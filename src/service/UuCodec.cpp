@@ -206,18 +206,27 @@ std::string UuSafeName(std::string_view name) {
     return base;
 }
 
-fs::path UUEncode(const fs::path& file, unsigned mode, unsigned permissions) {
-    const fs::path target = platform::ChangeFileExt(file, ".asc");
-    std::error_code ec;
-    if (fs::equivalent(file, target, ec))
+fs::path ArmourPath(const fs::path& file) {
+    return platform::ChangeFileExt(file, ".asc");
+}
+
+void UUEncodeTo(const fs::path& file, AtomicFile& out, unsigned mode) {
+    if (IsSameFile(file, out.Target()))
         throw UuError("armouring " + file.string() + " would replace the file itself");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw fs::filesystem_error("cannot open", file,
                                    std::error_code(errno, std::system_category()));
-    AtomicFile out(target, permissions);
     UuEncodeStream(in, out.Stream(), file.filename().string(), mode);
     out.Commit();
+}
+
+fs::path UUEncode(const fs::path& file, unsigned mode, unsigned permissions) {
+    const fs::path target = ArmourPath(file);
+    if (IsSameFile(file, target))
+        throw UuError("armouring " + file.string() + " would replace the file itself");
+    AtomicFile out(target, permissions);
+    UUEncodeTo(file, out, mode);
     return target;
 }
 
@@ -242,11 +251,11 @@ fs::path UUDecode(const fs::path& armoured, const fs::path& folder, unsigned per
         std::ostringstream sink;
         UuDecodeStream(in, sink);  // raises the error that says what is missing
     }
-    const fs::path target = folder / UuSafeName(header.name);
-    AtomicFile out(target, permissions != 0 ? permissions : (header.mode & 0666) | 0600);
+    // Never over an existing file: armour must not choose to replace, say, the password store.
+    AtomicFile out(folder / UuSafeName(header.name),
+                   permissions != 0 ? permissions : (header.mode & 0666) | 0600);
     UuDecodeStream(in, out.Stream());
-    out.Commit();
-    return target;
+    return out.CommitAsNew();
 }
 
 }  // namespace vorn::service

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PartFiles.h"
 #include "platform/zip/CentralDirectory.h"
 #include "platform/zip/Utf8Locale.h"
 #include "platform/zip/Zip.h"
@@ -35,7 +36,6 @@ constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr std::size_t kTailBlocks = 18;
 // Room kept below PATH_MAX for the temporary and numbered names made beside an entry.
 constexpr std::size_t kPathReserve = 32;
-constexpr const char* kPartPrefix = ".vorn-part-";
 
 std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
@@ -449,10 +449,12 @@ class Extractor {
             empties_.push_back({parts, event, PermissionOf(entry), mtime, reader.HeaderPosition()});
             return;
         }
-        std::string temp = (folder / (std::string(kPartPrefix) + "XXXXXX")).string();
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) {
-            throw ZipError(ErrnoText("cannot create a file in", folder, errno));
+        fs::path temp;
+        int fd = -1;
+        try {
+            fd = CreatePartFile(folder, "", 0600, temp);
+        } catch (const fs::filesystem_error& e) {
+            throw ZipError(ErrnoText("cannot create a file in", folder, e.code().value()));
         }
         bool placed = false;
         bool open = true;
