@@ -7,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
+
 #include "platform/Cp1251.h"
 #include "service/VornCryptoAPI.h"
 
@@ -17,7 +19,8 @@ namespace fs = std::filesystem;
 std::string SignedFileBaseName(const std::string& line) {
     const std::size_t slash = line.find_last_of("/\\");
     std::string base = slash == std::string::npos ? line : line.substr(slash + 1);
-    if (base == "." || base == ".." || base.find('\0') != std::string::npos) base.clear();
+    if (base == "." || base == ".." || base.find('\0') != std::string::npos)
+        base.clear();
     return base;
 }
 
@@ -28,9 +31,11 @@ namespace {
 fs::path FindOriginal(const fs::path& folder, const std::string& base) {
     const fs::path decoded = folder / platform::DecodeCp1251(base);
     std::error_code ec;
-    if (fs::is_regular_file(decoded, ec)) return decoded;
+    if (fs::is_regular_file(decoded, ec))
+        return decoded;
     const fs::path raw = folder / base;
-    if (raw != decoded && fs::is_regular_file(raw, ec)) return raw;
+    if (raw != decoded && fs::is_regular_file(raw, ec))
+        return raw;
     return decoded;
 }
 
@@ -40,12 +45,18 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
                              const fs::path& signature) {
     VerifyResult result;
     std::error_code ec;
-    if (!fs::is_regular_file(signature, ec)) return result;
+    if (!fs::is_regular_file(signature, ec))
+        return result;
     try {
         std::ifstream in(signature, std::ios::binary);
-        if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + signature.string());
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + signature.string());
+        if (!in)
+            throw std::system_error(errno, std::generic_category(),
+                                    "cannot open " + signature.string());
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (in.bad())
+            throw std::system_error(EIO, std::generic_category(),
+                                    "cannot read " + signature.string());
 
         const OpenedSignature opened = OpenSignature(passphrases, bytes);
         if (!opened.intact) {
@@ -55,7 +66,8 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
         result.lines = opened.lines;
         const std::string base = SignedFileBaseName(opened.lines.fileName);
         fs::path folder = signature.parent_path();
-        if (folder.empty()) folder = ".";
+        if (folder.empty())
+            folder = ".";
         if (base.empty()) {
             result.outcome = VerifyOutcome::OriginalNotFound;
             return result;
@@ -72,10 +84,10 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
             return result;
         }
         const std::string& stored = opened.lines.digest;
-        const bool same = fresh.size() >= kComparedDigestCharacters &&
-                          stored.size() >= kComparedDigestCharacters &&
-                          fresh.compare(0, kComparedDigestCharacters, stored, 0,
-                                        kComparedDigestCharacters) == 0;
+        const bool same =
+            fresh.size() >= kComparedDigestCharacters &&
+            stored.size() >= kComparedDigestCharacters &&
+            crypto::ConstantTimeEqual(fresh.data(), stored.data(), kComparedDigestCharacters);
         result.outcome = same ? VerifyOutcome::ContentSame : VerifyOutcome::ContentChanged;
     } catch (const std::exception& e) {
         result.outcome = VerifyOutcome::ReadError;
