@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "ChildProbe.h"
 
 namespace vorn::bench {
 namespace {
@@ -16,12 +17,15 @@ std::vector<Suite>& Registry() {
 
 }  // namespace
 
-SuiteRegistration::SuiteRegistration(Suite suite) { Registry().push_back(suite); }
+SuiteRegistration::SuiteRegistration(Suite suite) {
+    Registry().push_back(suite);
+}
 
 double MegabytesPerSecond(const std::function<void()>& work, std::size_t bytesPerCall,
                           double seconds) {
     using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < 16; ++i) work();  // warm caches and frequency
+    for (int i = 0; i < 16; ++i)
+        work();  // warm caches and frequency
     double best = 0;
     const auto slice = std::chrono::duration<double>(seconds / 5);
     for (int s = 0; s < 5; ++s) {
@@ -29,7 +33,8 @@ double MegabytesPerSecond(const std::function<void()>& work, std::size_t bytesPe
         const auto start = Clock::now();
         auto now = start;
         do {
-            for (int i = 0; i < 8; ++i) work();
+            for (int i = 0; i < 8; ++i)
+                work();
             calls += 8;
             now = Clock::now();
         } while (now - start < slice);
@@ -41,9 +46,8 @@ double MegabytesPerSecond(const std::function<void()>& work, std::size_t bytesPe
 
 void PrintThroughput(std::string_view label, double ours, std::string_view peer, double theirs) {
     std::printf("%-28.*s ours %9.1f MB/s   %-12.*s %9.1f MB/s   ratio %.2f\n",
-                static_cast<int>(label.size()), label.data(), ours,
-                static_cast<int>(peer.size()), peer.data(), theirs,
-                theirs > 0 ? ours / theirs : 0.0);
+                static_cast<int>(label.size()), label.data(), ours, static_cast<int>(peer.size()),
+                peer.data(), theirs, theirs > 0 ? ours / theirs : 0.0);
     std::fflush(stdout);
 }
 
@@ -63,6 +67,8 @@ double MedianSeconds(const std::function<void()>& work, int runs) {
 
 int main(int argc, char** argv) {
     using namespace vorn::bench;
+    if (RunProbeIfAsked())
+        return 0;
     std::vector<std::string> wanted(argv + 1, argv + argc);
     if (!wanted.empty() && (wanted[0] == "--help" || wanted[0] == "-h")) {
         std::printf("Usage: vorn-bench [SUITE...]\nSuites:\n");
