@@ -147,9 +147,6 @@ inline void StoreBe64(std::uint8_t* p, std::uint64_t v) {
     std::memcpy(p, &v, 8);
 }
 
-// True when the CPU has BMI2, whose rotate and shift forms the scalar kernels profit from.
-bool CpuHasBmi2();
-
 // Overwrites a buffer that held message bytes; out of line so the store is never dropped.
 void WipeBytes(void* p, std::size_t size);
 

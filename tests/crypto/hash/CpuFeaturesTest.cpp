@@ -1,7 +1,9 @@
-// The kernel setting: how VORN_CRYPTO_KERNEL values read.
+// The kernel setting: how VORN_CRYPTO_KERNEL values read, and how narrowing picks a kernel.
 #include <gtest/gtest.h>
 
 #include "crypto/CpuFeatures.h"
+#include "crypto/Sha1.h"
+#include "crypto/Sha512.h"
 
 namespace vorn::crypto::test {
 namespace {
@@ -34,6 +36,28 @@ TEST(KernelSetting, NamesReadAsFeatureSets) {
 TEST(KernelSetting, DescribesSets) {
     EXPECT_EQ(DescribeCpuFeatures(0), "none");
     EXPECT_EQ(DescribeCpuFeatures(kCpuSsse3 | kCpuShaNi), "ssse3 shani");
+}
+
+// Narrowing never lets a kernel run on a feature that is missing or not allowed, and
+// resetting gives back the fastest kernel the CPU has.
+TEST(KernelSetting, NarrowingPicksTheFastestAllowedKernel) {
+    RestrictCryptoFeatures(0);
+    EXPECT_EQ(Sha1::ActiveKernel().name, "portable");
+    EXPECT_EQ(Sha512Base::ActiveKernel().name, "portable");
+    EXPECT_FALSE(UseShaNi());
+    EXPECT_FALSE(UseAesNi());
+    RestrictCryptoFeatures(kCpuSsse3 | kCpuShaNi);
+    EXPECT_EQ(Sha1::ActiveKernel().name, (CpuFeaturesPresent() & kCpuShaNi) ? "shani"
+                                         : (CpuFeaturesPresent() & kCpuSsse3) ? "ssse3"
+                                                                              : "portable");
+    ForcePortableCrypto(false);
+    for (const auto& k : Sha1::Kernels()) {
+        if ((k.needs & ~CryptoFeatures()) == 0) {
+            EXPECT_EQ(Sha1::ActiveKernel().name, k.name);
+            break;
+        }
+    }
+    ResetCryptoFeatures();
 }
 
 }  // namespace
