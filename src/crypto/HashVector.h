@@ -116,4 +116,12 @@ VORN_HASH_VECTOR void StoreWords(Word* out, V v) {
     std::memcpy(out, &v, sizeof v);
 }
 
+// Reads a schedule word back for a scalar round. As an atomic load the compiler keeps it a
+// load, rather than handing the word over by extracting it from a vector register, which
+// costs two operations a word and keeps vector registers tied up; the load is nearly free.
+template <class Word>
+VORN_HASH_VECTOR Word LoadWord(const Word* p) {
+    return __atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
 }  // namespace vorn::crypto::hash_detail

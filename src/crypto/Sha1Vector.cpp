@@ -70,7 +70,8 @@ VORN_HASH_VECTOR void Rounds(std::uint32_t state[5], std::uint32_t* wk, std::siz
                                     : t < 60 ? Majority(b, c, d)
                                              : Parity(b, c, d);
             // Renaming instead of moving: the unrolled rounds keep every value in place.
-            const std::uint32_t next = Rotl32(a, 5) + f + e + wk[stride * q + r];
+            const std::uint32_t next =
+                Pin(Pin(e + LoadWord(wk + stride * q + r)) + f) + Rotl32(a, 5);
             e = d;
             d = c;
             c = Rotl32(b, 30);

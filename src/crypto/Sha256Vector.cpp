@@ -38,24 +38,26 @@ VORN_HASH_VECTOR V NextFourWords(V x0, V x1, V x2, V x3) {
 
 // One round with the roles given by position. `bc` carries b^c on to the next round,
 // whose b^c is this round's a^b; Majority then costs two operations.
-VORN_HASH_VECTOR void Round(std::uint32_t a, std::uint32_t b, std::uint32_t /*c*/, std::uint32_t& d,
+VORN_HASH_VECTOR void Round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
                             std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
                             std::uint32_t kw, std::uint32_t& bc) {
-    h += (Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25)) + ((e & f) ^ (~e & g)) + kw;
-    d += h;
-    const std::uint32_t ab = a ^ b;
-    h += (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22)) + ((ab & bc) ^ b);
-    bc = ab;
+    const std::uint32_t hk = h + kw;
+    const std::uint32_t ch = (e & f) ^ (~e & g);
+    const std::uint32_t s1 = Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25);
+    d = Pin(Pin(d + hk) + ch) + s1;
+    const std::uint32_t t = Pin(Pin(Pin(hk + (b & c)) + ch) + s1) + (a & bc);
+    h = Pin(t) + (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22));
+    bc = a ^ b;
 }
 
 VORN_HASH_VECTOR void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
                                  std::uint32_t& d, std::uint32_t& e, std::uint32_t& f,
                                  std::uint32_t& g, std::uint32_t& h, const std::uint32_t* kw,
                                  std::uint32_t& bc) {
-    Round(a, b, c, d, e, f, g, h, kw[0], bc);
-    Round(h, a, b, c, d, e, f, g, kw[1], bc);
-    Round(g, h, a, b, c, d, e, f, kw[2], bc);
-    Round(f, g, h, a, b, c, d, e, kw[3], bc);
+    Round(a, b, c, d, e, f, g, h, LoadWord(kw), bc);
+    Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1), bc);
+    Round(g, h, a, b, c, d, e, f, LoadWord(kw + 2), bc);
+    Round(f, g, h, a, b, c, d, e, LoadWord(kw + 3), bc);
 }
 
 // The 64 rounds of one block whose words plus constants sit in groups of four, `stride`

@@ -15,9 +15,13 @@ namespace vorn::crypto::hash_detail {
                                                std::uint64_t& d, std::uint64_t e, std::uint64_t f,
                                                std::uint64_t g, std::uint64_t& h,
                                                std::uint64_t kw) {
-    h += (Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41)) + (g ^ (e & (f ^ g))) + kw;
-    d += h;
-    h += (Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39)) + ((a & b) | (c & (a | b)));
+    const std::uint64_t hk = h + kw;
+    const std::uint64_t ch = g ^ (e & (f ^ g));
+    const std::uint64_t s1 = Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41);
+    d = Pin(Pin(d + hk) + ch) + s1;
+    // Majority as (a & (b ^ c)) + (b & c), whose second term is ready before a is.
+    const std::uint64_t t = Pin(Pin(Pin(hk + (b & c)) + ch) + s1) + (a & (b ^ c));
+    h = Pin(t) + (Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39));
 }
 
 }  // namespace vorn::crypto::hash_detail

@@ -1,6 +1,8 @@
-// SHA-384/512 for CPUs with AVX2 but without AVX-512: the message schedules of two blocks
-// run side by side in one set of vector registers while the first block's scalar rounds
-// run beside them; the second block's rounds then find their words ready.
+// SHA-384/512 for CPUs with AVX2 but without AVX-512: the message schedule runs in vector
+// registers, two words at a time and eight pairs ahead of the scalar rounds, which rotate
+// with rorx. The code also serves two blocks side by side in 256-bit registers, as the
+// SHA-1 and SHA-256 kernels do; for the 64-bit words that measured slower than one block in
+// 128-bit registers, so the kernel uses the latter.
 #include "crypto/Sha512.h"
 
 #include "crypto/Sha2Constants.h"
@@ -55,17 +57,17 @@ VORN_HASH_VECTOR void Rounds(std::uint64_t state[8], std::uint64_t* wk, std::siz
     for (int q = 0; q < 40; q += 4) {
         const std::uint64_t* kw = wk + stride * static_cast<std::size_t>(q);
         schedule(q + 8);
-        Sha512Round(a, b, c, d, e, f, g, h, kw[0]);
-        Sha512Round(h, a, b, c, d, e, f, g, kw[1]);
+        Sha512Round(a, b, c, d, e, f, g, h, LoadWord(kw + 0));
+        Sha512Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1));
         schedule(q + 9);
-        Sha512Round(g, h, a, b, c, d, e, f, kw[stride]);
-        Sha512Round(f, g, h, a, b, c, d, e, kw[stride + 1]);
+        Sha512Round(g, h, a, b, c, d, e, f, LoadWord(kw + stride));
+        Sha512Round(f, g, h, a, b, c, d, e, LoadWord(kw + stride + 1));
         schedule(q + 10);
-        Sha512Round(e, f, g, h, a, b, c, d, kw[2 * stride]);
-        Sha512Round(d, e, f, g, h, a, b, c, kw[2 * stride + 1]);
+        Sha512Round(e, f, g, h, a, b, c, d, LoadWord(kw + 2 * stride));
+        Sha512Round(d, e, f, g, h, a, b, c, LoadWord(kw + 2 * stride + 1));
         schedule(q + 11);
-        Sha512Round(c, d, e, f, g, h, a, b, kw[3 * stride]);
-        Sha512Round(b, c, d, e, f, g, h, a, kw[3 * stride + 1]);
+        Sha512Round(c, d, e, f, g, h, a, b, LoadWord(kw + 3 * stride));
+        Sha512Round(b, c, d, e, f, g, h, a, LoadWord(kw + 3 * stride + 1));
     }
     state[0] += a;
     state[1] += b;
@@ -106,7 +108,7 @@ VORN_HASH_VECTOR void CompressBlocks(std::uint64_t state[8], const std::uint8_t*
 [[gnu::target("avx2,bmi,bmi2")]] void Sha512Base::CompressAvx2(std::uint64_t state[8],
                                                                const std::uint8_t* blocks,
                                                                std::size_t count) {
-    CompressBlocks<U64x4>(state, blocks, count);
+    CompressBlocks<U64x2>(state, blocks, count);
 }
 #else
 void Sha512Base::CompressAvx2(std::uint64_t state[8], const std::uint8_t* blocks,
