@@ -157,10 +157,9 @@ std::string CpuModel() {
 }
 
 void PrintCpu() {
-    auto yes = [](bool b) { return b ? "yes" : "no"; };
-    std::printf("CPU: %s\n  AES-NI %s, VAES %s, SSSE3 %s; Rijndael kernel in use: %s\n",
-                CpuModel().c_str(), yes(crypto::CpuHasAesNi()), yes(crypto::aesni::CpuHasVaes()),
-                yes(crypto::CpuHasSsse3()),
+    std::printf("CPU: %s\n  features: %s%s; Rijndael kernel in use: %s\n", CpuModel().c_str(),
+                crypto::DescribeCpuFeatures(crypto::CpuFeaturesPresent()).c_str(),
+                crypto::aesni::CpuHasVaes() ? " vaes" : "",
                 std::string(crypto::RijndaelKernelName(crypto::ActiveRijndaelKernel())).c_str());
 }
 
@@ -181,7 +180,7 @@ void Rc6Row(const std::string& label, bool encrypt) {
 }
 
 void Run() {
-    crypto::ForcePortableCrypto(false);
+    crypto::ResetCryptoFeatures();
     crypto::ForceRijndaelKernel(std::nullopt);
     PrintCpu();
     std::printf("16 KiB buffers, CBC in place; medians of %d turns taken in alternation\n", kTurns);

@@ -88,6 +88,15 @@ std::string HexDigest(const void* digest, std::size_t size);
 // Pieces the hash kinds share; not for use outside the engine's hash classes.
 namespace hash_detail {
 
+// Makes a value opaque to the optimiser so that a sum is added up in the order written.
+// The round functions use it to keep their dependency chains short: left to itself the
+// compiler may add the latest-ready term first and lengthen a chain by a cycle or two.
+template <class T>
+[[gnu::always_inline]] inline T Pin(T x) {
+    asm("" : "+r"(x));
+    return x;
+}
+
 inline std::uint32_t Rotl32(std::uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
@@ -107,9 +116,6 @@ using crypto::StoreBe32;
 using crypto::StoreBe64;
 using crypto::StoreLe32;
 using crypto::StoreLe64;
-
-// True when the CPU has BMI2, whose rotate and shift forms the scalar kernels profit from.
-bool CpuHasBmi2();
 
 // Overwrites a buffer that held message bytes; out of line so the store is never dropped.
 void WipeBytes(void* p, std::size_t size);

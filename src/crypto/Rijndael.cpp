@@ -117,7 +117,7 @@ void Rijndael::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
         }
     }
 #if VORN_RIJNDAEL_X86
-    if (CpuHasSsse3())
+    if ((CpuFeaturesPresent() & kCpuSsse3) != 0)
         vperm::PrepareKeys(ek_.data(), dk_.data(), rounds_, vek_.data(), vdk_.data());
 #endif
     SecureZero(padded, sizeof padded);

@@ -56,11 +56,11 @@ bool RijndaelKernelAvailable(RijndaelKernel kernel) {
         case RijndaelKernel::Tables:
             return true;
         case RijndaelKernel::VectorPermutation:
-            return CpuHasSsse3();
+            return (CpuFeaturesPresent() & kCpuSsse3) != 0;
         case RijndaelKernel::AesNi:
-            return CpuHasAesNi();
+            return (CpuFeaturesPresent() & kCpuAesNi) != 0;
         case RijndaelKernel::Vaes:
-            return CpuHasAesNi() && aesni::CpuHasVaes();
+            return (CpuFeaturesPresent() & kCpuAesNi) != 0 && aesni::CpuHasVaes();
     }
     return false;
 }
@@ -68,9 +68,11 @@ bool RijndaelKernelAvailable(RijndaelKernel kernel) {
 RijndaelKernel ActiveRijndaelKernel() {
     if (const int forced = Forced().load(std::memory_order_relaxed); forced != kAutomatic)
         return static_cast<RijndaelKernel>(forced);
-    if (UseAesNi())
-        return aesni::CpuHasVaes() ? RijndaelKernel::Vaes : RijndaelKernel::AesNi;
-    return CpuHasSsse3() ? RijndaelKernel::VectorPermutation : RijndaelKernel::Tables;
+    if (CryptoFeaturesAllow(kCpuAesNi))
+        return CryptoFeaturesAllow(kCpuAvx2) && aesni::CpuHasVaes() ? RijndaelKernel::Vaes
+                                                                    : RijndaelKernel::AesNi;
+    return CryptoFeaturesAllow(kCpuSsse3) ? RijndaelKernel::VectorPermutation
+                                          : RijndaelKernel::Tables;
 }
 
 void ForceRijndaelKernel(std::optional<RijndaelKernel> kernel) {

@@ -19,9 +19,9 @@ std::string_view RijndaelKernelName(RijndaelKernel kernel);
 // Whether this CPU can run the kernel.
 bool RijndaelKernelAvailable(RijndaelKernel kernel);
 
-// A forced kernel if one is set; otherwise VAES, AES-NI, vector permutation, tables, the
-// first the CPU has. ForcePortableCrypto (VORN_PORTABLE_CRYPTO=1) rules out AES-NI and VAES,
-// so the portable choice on x86 is the constant-time vector-permutation kernel.
+// A forced kernel if one is set; otherwise VAES, AES-NI, vector permutation, tables: the
+// first whose extensions the CPU has and the process allows (CryptoFeatures: VAES needs
+// AES-NI and AVX2, vector permutation SSSE3).
 RijndaelKernel ActiveRijndaelKernel();
 
 // Forces a kernel for the whole process; std::nullopt goes back to the automatic choice.

@@ -128,12 +128,18 @@ INSTANTIATE_TEST_SUITE_P(Kernels, RijndaelKernelTest, ::testing::ValuesIn(kRijnd
                              return std::string(RijndaelKernelName(info.param));
                          });
 
-TEST(RijndaelKernelChoice, PortableMeansConstantTimeWhereTheCpuAllows) {
+TEST(RijndaelKernelChoice, FollowsTheExtensionsTheProcessAllows) {
     ForceRijndaelKernel(std::nullopt);
+    const CpuFeatureSet present = CpuFeaturesPresent();
+    RestrictCryptoFeatures(kCpuSsse3);
+    EXPECT_EQ(ActiveRijndaelKernel(), (present & kCpuSsse3) != 0 ? RijndaelKernel::VectorPermutation
+                                                                 : RijndaelKernel::Tables);
+    RestrictCryptoFeatures(kCpuSsse3 | kCpuAesNi);
+    if ((present & kCpuAesNi) != 0)
+        EXPECT_EQ(ActiveRijndaelKernel(), RijndaelKernel::AesNi);  // VAES also needs AVX2
     ForcePortableCrypto(true);
-    const RijndaelKernel portable = ActiveRijndaelKernel();
-    ForcePortableCrypto(false);
-    EXPECT_EQ(portable, CpuHasSsse3() ? RijndaelKernel::VectorPermutation : RijndaelKernel::Tables);
+    EXPECT_EQ(ActiveRijndaelKernel(), RijndaelKernel::Tables);
+    ResetCryptoFeatures();
     EXPECT_TRUE(RijndaelKernelAvailable(ActiveRijndaelKernel()));
 }
 
