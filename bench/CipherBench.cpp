@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Bench.h"
-#include "ChildProbe.h"
+#include "RestrictedRow.h"
 #include "crypto/CpuFeatures.h"
 #include "crypto/Rc6.h"
 #include "crypto/Rijndael.h"
@@ -82,85 +82,65 @@ std::size_t AesKeyBytes(std::size_t keyBytes) {
     return keyBytes <= 16 ? 16 : keyBytes <= 24 ? 24 : 32;
 }
 
-std::string AesName(std::size_t keyBytes) {
-    return "AES-" + std::to_string(8 * AesKeyBytes(keyBytes)) + "-CBC";
-}
-
-// OpenSSL's CBC on a 16 KiB buffer in place: the figure of a child probe.
-double OpenSslCbcThroughput(std::size_t keyBytes, bool encrypt) {
-    Bytes key = Random(keyBytes, 1);
-    key.resize(AesKeyBytes(keyBytes), 0);  // Rijndael pads a 20-byte key with zeros
-    const Bytes iv = Random(16, 3);
-    EvpCtx ctx = OpenSslCbc(AesName(keyBytes).c_str(), key, iv, encrypt);
-    Bytes buf = Random(kBuffer, 2);
-    return MegabytesPerSecond(
-        [&] {
-            int n = 0;
-            EVP_CipherUpdate(ctx.get(), buf.data(), &n, buf.data(), static_cast<int>(kBuffer));
-        },
-        kBuffer, kSecondsPerTurn);
-}
-
-// Argument "KEYBYTES enc|dec".
-double OpenSslCbcProbe(std::string_view argument) {
-    const std::size_t keyBytes = std::stoul(std::string(argument));
-    return OpenSslCbcThroughput(keyBytes, argument.find("enc") != std::string_view::npos);
-}
-
-const ProbeRegistration kOpenSslProbe{"openssl-aes-cbc", &OpenSslCbcProbe};
-
-// OpenSSL with AES-NI masked off (bit 57 of OPENSSL_ia32cap: CPUID.1:ECX.AES). It then uses
-// its own constant-time SSSE3 code, or its tables on CPUs without SSSE3.
-constexpr const char* kWithoutAesNi = "~0x200000000000000";
-
-// A Rijndael row: our kernel against OpenSSL as it is (peerMask empty) or, in a child
-// process, under the capability mask.
-void RijndaelRow(std::size_t keyBytes, bool encrypt, crypto::RijndaelKernel kernel,
-                 const char* peerMask) {
+// One Rijndael row: our kernel in use beside OpenSSL as this process lets it run.
+void RijndaelRow(const std::string& label, std::size_t keyBytes, bool encrypt) {
     const Bytes key = Random(keyBytes, 1);
     const Bytes iv = Random(16, 3);
     crypto::Rijndael ours;
     ours.InitKey(key.data(), static_cast<std::uint32_t>(keyBytes * 8), iv.data());
-    Bytes mine = Random(kBuffer, 2);
-    const auto run = OursCbc(ours, mine, encrypt);
-    const std::string label = "Rijndael-" + std::to_string(keyBytes * 8) + " CBC " +
-                              (encrypt ? "enc " : "dec ") +
-                              std::string(crypto::RijndaelKernelName(kernel));
-    std::function<double()> theirs;
-    std::string peer = "OpenSSL";
-    if (peerMask == nullptr) {
-        theirs = [keyBytes, encrypt] { return OpenSslCbcThroughput(keyBytes, encrypt); };
-    } else {
-        peer = "OpenSSL-noni";
-        const std::string argument = std::to_string(keyBytes) + (encrypt ? " enc" : " dec");
-        theirs = [argument, peerMask] {
-            return ProbeInChild("openssl-aes-cbc", argument, {{"OPENSSL_ia32cap", peerMask}});
-        };
+    // Rijndael pads a 20-byte key with zeros to AES-192; OpenSSL gets the padded key.
+    Bytes aesKey = key;
+    aesKey.resize(AesKeyBytes(keyBytes), 0);
+    const std::string peer = "AES-" + std::to_string(8 * aesKey.size()) + "-CBC";
+    EvpCtx ctx = OpenSslCbc(peer.c_str(), aesKey, iv, encrypt);
+    Bytes mine = Random(kBuffer, 2), theirs = mine;
+    Compare(label, Throughput(OursCbc(ours, mine, encrypt)), "OpenSSL", Throughput([&] {
+                int n = 0;
+                EVP_CipherUpdate(ctx.get(), theirs.data(), &n, theirs.data(),
+                                 static_cast<int>(kBuffer));
+            }));
+}
+
+// The rows for CPUs without AES-NI, each measured in a child held to what its kernel needs,
+// with OpenSSL held to the same (SSSE3 for vector permutation, nothing for the tables).
+struct RestrictedSpec {
+    crypto::RijndaelKernel kernel;
+    crypto::CpuFeatureSet needs;
+    std::size_t keyBytes;
+    bool encrypt;
+
+    std::string Name() const {
+        return "Rijndael-" + std::to_string(keyBytes * 8) + " CBC " + (encrypt ? "enc " : "dec ") +
+               std::string(crypto::RijndaelKernelName(kernel));
     }
-    Compare(
-        label,
-        [&] {
-            crypto::ForceRijndaelKernel(kernel);
-            const double v = MegabytesPerSecond(run, kBuffer, kSecondsPerTurn);
-            crypto::ForceRijndaelKernel(std::nullopt);
-            return v;
-        },
-        peer, theirs);
+};
+
+std::vector<RestrictedSpec> RestrictedSpecs() {
+    std::vector<RestrictedSpec> specs;
+    for (bool encrypt : {true, false})
+        for (std::size_t keyBytes : {16u, 20u, 32u})
+            specs.push_back(
+                {crypto::RijndaelKernel::VectorPermutation, crypto::kCpuSsse3, keyBytes, encrypt});
+    for (bool encrypt : {true, false})
+        specs.push_back({crypto::RijndaelKernel::Tables, 0, 20, encrypt});
+    return specs;
 }
 
-std::string CpuModel() {
-    std::ifstream in("/proc/cpuinfo");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("model name", 0) == 0)
-            return line.substr(line.find(':') + 2);
-    return "unknown CPU";
-}
-
-void PrintCpu() {
-    std::printf("CPU: %s\n  features: %s%s; Rijndael kernel in use: %s\n", CpuModel().c_str(),
-                crypto::DescribeCpuFeatures(crypto::CpuFeaturesPresent()).c_str(),
-                crypto::aesni::CpuHasVaes() ? " vaes" : "",
-                std::string(crypto::RijndaelKernelName(crypto::ActiveRijndaelKernel())).c_str());
+// In the child: the one row asked for.
+int MeasureRow(std::string_view name) {
+    for (const RestrictedSpec& spec : RestrictedSpecs()) {
+        if (spec.Name() != name)
+            continue;
+        if (crypto::ActiveRijndaelKernel() != spec.kernel) {
+            std::printf("%s: the %s kernel did not run here\n", spec.Name().c_str(),
+                        std::string(crypto::RijndaelKernelName(spec.kernel)).c_str());
+            return 1;
+        }
+        RijndaelRow(spec.Name(), spec.keyBytes, spec.encrypt);
+        return 0;
+    }
+    std::printf("no such row: %s\n", std::string(name).c_str());
+    return 1;
 }
 
 void Rc6Row(const std::string& label, bool encrypt) {
@@ -180,32 +160,44 @@ void Rc6Row(const std::string& label, bool encrypt) {
 }
 
 void Run() {
-    crypto::ResetCryptoFeatures();
+    if (const std::string_view row = RequestedRow(); !row.empty()) {
+        std::fflush(stdout);
+        std::exit(MeasureRow(row));
+    }
+    using crypto::RijndaelKernel;
     crypto::ForceRijndaelKernel(std::nullopt);
     PrintCpu();
+    const RijndaelKernel inUse = crypto::ActiveRijndaelKernel();
+    std::printf("VAES %s; Rijndael kernel in use: %s\n",
+                crypto::aesni::CpuHasVaes() ? "present" : "absent",
+                std::string(crypto::RijndaelKernelName(inUse)).c_str());
     std::printf("16 KiB buffers, CBC in place; medians of %d turns taken in alternation\n", kTurns);
-    using crypto::RijndaelKernel;
-    const RijndaelKernel hardware = crypto::ActiveRijndaelKernel();
-    if (hardware == RijndaelKernel::AesNi || hardware == RijndaelKernel::Vaes) {
+    if (inUse == RijndaelKernel::AesNi || inUse == RijndaelKernel::Vaes) {
+        const std::string name(crypto::RijndaelKernelName(inUse));
         for (bool encrypt : {true, false})
             for (std::size_t keyBytes : {20u, 32u})
-                RijndaelRow(keyBytes, encrypt, hardware, nullptr);
+                RijndaelRow("Rijndael-" + std::to_string(keyBytes * 8) + " CBC " +
+                                (encrypt ? "enc " : "dec ") + name,
+                            keyBytes, encrypt);
     }
     for (bool encrypt : {true, false})
         Rc6Row(encrypt ? "RC6-128 CBC enc" : "RC6-128 CBC dec", encrypt);
-    // The kernels for CPUs without AES-NI, beside OpenSSL without it.
-    if (crypto::RijndaelKernelAvailable(RijndaelKernel::VectorPermutation)) {
-        for (bool encrypt : {true, false})
-            for (std::size_t keyBytes : {16u, 20u, 32u})
-                RijndaelRow(keyBytes, encrypt, RijndaelKernel::VectorPermutation, kWithoutAesNi);
+    for (const RestrictedSpec& spec : RestrictedSpecs()) {
+        if (const crypto::CpuFeatureSet missing = spec.needs & ~crypto::CpuFeaturesPresent();
+            missing != 0) {
+            std::printf("%-28s skipped: this CPU lacks %s\n", spec.Name().c_str(),
+                        crypto::DescribeCpuFeatures(missing).c_str());
+            continue;
+        }
+        if (!RunRestrictedRow("cipher", spec.Name(), spec.needs))
+            std::printf("%-28s failed to measure\n", spec.Name().c_str());
     }
-    for (bool encrypt : {true, false})
-        RijndaelRow(20, encrypt, RijndaelKernel::Tables, kWithoutAesNi);
 }
 
 const SuiteRegistration kCipher{
     {"cipher",
-     "Rijndael kernels and RC6, CBC, beside OpenSSL (with and without AES-NI) and Crypto++", &Run}};
+     "Rijndael per kernel and RC6, CBC, beside OpenSSL on the same instructions and Crypto++",
+     &Run}};
 
 }  // namespace
 }  // namespace vorn::bench

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Bench.h"
-#include "ChildProbe.h"
 
 namespace vorn::bench {
 namespace {
@@ -81,8 +80,6 @@ double MedianSeconds(const std::function<void()>& work, int runs) {
 
 int main(int argc, char** argv) {
     using namespace vorn::bench;
-    if (RunProbeIfAsked())
-        return 0;
     std::vector<std::string> wanted(argv + 1, argv + argc);
     if (!wanted.empty() && (wanted[0] == "--help" || wanted[0] == "-h")) {
         std::printf("Usage: vorn-bench [SUITE...]\nSuites:\n");
