@@ -182,6 +182,9 @@ void Run() {
     }
     for (bool encrypt : {true, false})
         Rc6Row(encrypt ? "RC6-128 CBC enc" : "RC6-128 CBC dec", encrypt);
+    std::printf(
+        "Below, each row in a child where ours and OpenSSL are held to the same instruction\n"
+        "sets: SSSE3 for vperm, none for tables (OPENSSL_ia32cap).\n");
     for (const RestrictedSpec& spec : RestrictedSpecs()) {
         if (const crypto::CpuFeatureSet missing = spec.needs & ~crypto::CpuFeaturesPresent();
             missing != 0) {

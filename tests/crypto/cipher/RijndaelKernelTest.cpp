@@ -135,8 +135,9 @@ TEST(RijndaelKernelChoice, FollowsTheExtensionsTheProcessAllows) {
     EXPECT_EQ(ActiveRijndaelKernel(), (present & kCpuSsse3) != 0 ? RijndaelKernel::VectorPermutation
                                                                  : RijndaelKernel::Tables);
     RestrictCryptoFeatures(kCpuSsse3 | kCpuAesNi);
-    if ((present & kCpuAesNi) != 0)
+    if ((present & kCpuAesNi) != 0) {
         EXPECT_EQ(ActiveRijndaelKernel(), RijndaelKernel::AesNi);  // VAES also needs AVX2
+    }
     ForcePortableCrypto(true);
     EXPECT_EQ(ActiveRijndaelKernel(), RijndaelKernel::Tables);
     ResetCryptoFeatures();
