@@ -10,6 +10,7 @@
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Secret.h"
+#include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingsStore.h"
@@ -94,7 +95,7 @@ int Create(const std::vector<std::string>& argv) {
         WipeOnExit wipeAgain{again};
         if (password.empty() || again.empty())
             throw std::runtime_error("no password given");
-        if (password != again)
+        if (!crypto::ConstantTimeEqual(password, again))
             throw std::runtime_error(
                 "the passwords do not match; check what you typed and try again");
     }

@@ -10,6 +10,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Secret.h"
+#include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/CryptoNote.h"
 #include "platform/Cp1251.h"
@@ -32,8 +33,10 @@ std::string ToNoteLines(const std::string& text) {
     // Every line break may double: sized for that, so the secret text never moves.
     out.reserve(2 * text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (text[i] == '\n') out += '\r';
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n')
+            out += '\r';
         out += text[i];
     }
     return out;
@@ -43,7 +46,8 @@ std::string FromNoteLines(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
         out += text[i];
     }
     return out;
@@ -77,7 +81,7 @@ std::string NotePassword(const SecretSource& source, bool twice) {
     std::string password = platform::EncodeCp1251(ReadSecret(source, "Note password: "));
     if (twice && SecretFromTerminal(source)) {
         std::string again = platform::EncodeCp1251(ReadSecret(source, "Repeat the password: "));
-        const bool same = again == password;
+        const bool same = crypto::ConstantTimeEqual(again, password);
         crypto::SecureClear(again);
         if (!same) {
             crypto::SecureClear(password);
@@ -103,7 +107,8 @@ int Read(const std::string& path, const SecretSource& source) {
     }
     std::string text = FromNoteLines(platform::DecodeCp1251(opened.body));
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+    if (!text.empty() && text.back() != '\n')
+        std::fputc('\n', stdout);
     crypto::SecureClear(text);
     return kExitOk;
 }
@@ -145,9 +150,12 @@ int Run(const std::vector<std::string>& raw) {
     }
     const SecretSource source = SecretSource::FromArgs(args);
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.size() != 2) throw UsageError("expected `read NOTE.cred` or `write NOTE.cred`");
-    if (rest[0] == "read") return Read(rest[1], source);
-    if (rest[0] == "write") return Write(rest[1], source);
+    if (rest.size() != 2)
+        throw UsageError("expected `read NOTE.cred` or `write NOTE.cred`");
+    if (rest[0] == "read")
+        return Read(rest[1], source);
+    if (rest[0] == "write")
+        return Write(rest[1], source);
     throw UsageError("unknown action '" + rest[0] + "' (expected read or write)");
 }
 

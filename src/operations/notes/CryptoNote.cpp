@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
 #include "crypto/Rijndael.h"
 #include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
@@ -39,14 +40,16 @@ std::string NoteDocument(std::string_view password, std::string_view text) {
 }
 
 std::string NoteCipherText(std::string_view fileContent) {
-    if (LooksLikeRtf(fileContent)) return RtfToPlainText(fileContent);
+    if (LooksLikeRtf(fileContent))
+        return RtfToPlainText(fileContent);
     return std::string(fileContent);
 }
 
 NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
                         std::string_view openedAt) {
     NoteOpenResult result;
-    if (password.empty()) return result;
+    if (password.empty())
+        return result;
     crypto::Rijndael cipher;
     cipher.InitFromPassphrase(password, crypto::HashKindOf<crypto::Sha1>());
     std::string plain = cipher.DecryptText(NoteCipherText(fileContent));
@@ -55,7 +58,7 @@ NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
     // The first line ends at the first line break of any kind, as the editor splits lines.
     const std::size_t lineEnd = plain.find_first_of("\r\n");
     const std::string_view firstLine = std::string_view(plain).substr(0, lineEnd);
-    if (firstLine != password) {
+    if (!crypto::ConstantTimeEqual(firstLine, password)) {
         crypto::SecureClear(plain);
         result.outcome = NoteOpenOutcome::WrongPassword;
         return result;
@@ -77,7 +80,8 @@ NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
 NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view password,
                         std::string_view text) {
     NoteSaveResult result;
-    if (password.empty()) return result;
+    if (password.empty())
+        return result;
     if (text.empty()) {
         result.outcome = NoteSaveOutcome::EmptyText;
         return result;
@@ -90,7 +94,8 @@ NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view pa
 
 NoteOpenResult OpenNoteFile(const std::filesystem::path& path, std::string_view password,
                             std::string_view openedAt) {
-    if (password.empty()) return {};
+    if (password.empty())
+        return {};
     return OpenNote(service::ReadSmallFile(path, kNoteFileMaxSize, "note"), password, openedAt);
 }
 

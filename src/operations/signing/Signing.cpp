@@ -4,6 +4,7 @@
 #include <exception>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
@@ -55,7 +56,7 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
             result.outcome = SignOutcome::DamagedKey;
             return result;
         }
-        const bool right = keyPassword == request.password;
+        const bool right = crypto::ConstantTimeEqual(keyPassword, request.password);
         crypto::SecureClear(keyPassword);
         if (!right) {
             result.outcome = SignOutcome::WrongPassword;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
+
 #include "platform/Cp1251.h"
 #include "service/SmallFile.h"
 #include "service/VornCryptoAPI.h"
@@ -15,7 +17,8 @@ namespace fs = std::filesystem;
 std::string SignedFileBaseName(const std::string& line) {
     const std::size_t slash = line.find_last_of("/\\");
     std::string base = slash == std::string::npos ? line : line.substr(slash + 1);
-    if (base == "." || base == ".." || base.find('\0') != std::string::npos) base.clear();
+    if (base == "." || base == ".." || base.find('\0') != std::string::npos)
+        base.clear();
     return base;
 }
 
@@ -26,9 +29,11 @@ namespace {
 fs::path FindOriginal(const fs::path& folder, const std::string& base) {
     const fs::path decoded = folder / platform::DecodeCp1251(base);
     std::error_code ec;
-    if (fs::is_regular_file(decoded, ec)) return decoded;
+    if (fs::is_regular_file(decoded, ec))
+        return decoded;
     const fs::path raw = folder / base;
-    if (raw != decoded && fs::is_regular_file(raw, ec)) return raw;
+    if (raw != decoded && fs::is_regular_file(raw, ec))
+        return raw;
     return decoded;
 }
 
@@ -38,7 +43,8 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
                              const fs::path& signature) {
     VerifyResult result;
     std::error_code ec;
-    if (!fs::is_regular_file(signature, ec)) return result;
+    if (!fs::is_regular_file(signature, ec))
+        return result;
     try {
         const std::string bytes =
             service::ReadSmallFile(signature, kSignatureFileMaxSize, "signature file");
@@ -51,7 +57,8 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
         result.lines = opened.lines;
         const std::string base = SignedFileBaseName(opened.lines.fileName);
         fs::path folder = signature.parent_path();
-        if (folder.empty()) folder = ".";
+        if (folder.empty())
+            folder = ".";
         if (base.empty()) {
             result.outcome = VerifyOutcome::OriginalNotFound;
             return result;
@@ -65,10 +72,10 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
         // is a changed content: the verdict and the lines stay as read.
         const std::string fresh = api.HashFile(result.original, 2);
         const std::string& stored = opened.lines.digest;
-        const bool same = fresh.size() >= kComparedDigestCharacters &&
-                          stored.size() >= kComparedDigestCharacters &&
-                          fresh.compare(0, kComparedDigestCharacters, stored, 0,
-                                        kComparedDigestCharacters) == 0;
+        const bool same =
+            fresh.size() >= kComparedDigestCharacters &&
+            stored.size() >= kComparedDigestCharacters &&
+            crypto::ConstantTimeEqual(fresh.data(), stored.data(), kComparedDigestCharacters);
         result.outcome = same ? VerifyOutcome::ContentSame : VerifyOutcome::ContentChanged;
     } catch (const std::exception& e) {
         result.outcome = VerifyOutcome::ReadError;
