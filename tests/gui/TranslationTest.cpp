@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
+#include "shell/SmallWindows.h"
 #include "shell/WaitWindow.h"
 
 namespace vorn::shell {
@@ -36,6 +37,7 @@ struct TranslationTest : ::testing::Test {
             store.WriteFlag(flag, false);
         store.WriteNumber(names::Hash, 5);
         store.WriteNumber(names::ACS, 3);
+        store.WriteText(names::FirstRun, "0");
     }
     void Make() {
         Application::Options options;
@@ -77,10 +79,11 @@ TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice)
     EXPECT_EQ(app->Wait().windowTitle(), "Пожалуйста подождите");
 }
 
-TEST_F(TranslationTest, StoredLanguageIsAppliedAtTheEndOfTheStart) {
+TEST_F(TranslationTest, StoredLanguageIsInForceFromTheFirstWindow) {
     store.WriteText(names::Language, "English");
     Make();
-    EXPECT_EQ(FileMenuTitle(), "&Файл");
+    EXPECT_EQ(FileMenuTitle(), "&File");
+    EXPECT_EQ(app->Splash().Status(), "Starting...");
     EXPECT_TRUE(app->Start());
     EXPECT_EQ(FileMenuTitle(), "&File");
     EXPECT_EQ(Child<QComboBox>(&app->Main(), "cbLanguages")->currentText(), "English");
