@@ -282,6 +282,11 @@ class Desktop:
         states = acc.getState()
         return states.contains(self._pyatspi.STATE_SHOWING)
 
+    def showing(self, acc):
+        """Whether the control is on screen now."""
+        acc.clear_cache()
+        return self._showing(acc)
+
     def _walk(self, root, showing_only):
         """Every accessible below root, breadth first; hidden branches are skipped."""
         queue = [root]
@@ -361,6 +366,29 @@ class Desktop:
             return wait_until(look, f"the window {title!r}", timeout)
         except E2EError as e:
             raise E2EError(f"{e}\nwindows now shown: {self.window_titles()}") from None
+
+    def messages(self):
+        """The texts of the message boxes now on screen."""
+        return [" ".join(t for t in self.texts(box) if t) for box in self.find_all("alert")]
+
+    def message(self, text, timeout=DEFAULT_TIMEOUT):
+        """Waits for a message box that shows text; returns the box.
+
+        Any other message box that comes up first fails at once: it is what the user met."""
+        found = []
+
+        def look():
+            for box in self.find_all("alert"):
+                shown = [t for t in self.texts(box) if t]
+                if text in shown:
+                    found[:] = [box]
+                    return True
+                if shown:
+                    raise E2EError(f"expected the message {text!r}, got {' '.join(shown)!r}")
+            return False
+
+        wait_until(look, f"the message {text!r}", timeout)
+        return found[0]
 
     def wait_gone(self, acc, what, timeout=DEFAULT_TIMEOUT):
         def gone():
