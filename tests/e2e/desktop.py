@@ -46,7 +46,11 @@ def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT):
 
 
 class Desktop:
-    """An X display with the two buses, a sandboxed home, and the program under test."""
+    """An X display with the two buses, a sandboxed home, and the program under test.
+
+    One per process: the accessibility client stays bound to the first bus it meets."""
+
+    _started = False
 
     def __init__(self, bin_dir, size="1280x1024x24", keep=False):
         self.bin_dir = Path(bin_dir).resolve()
@@ -109,6 +113,9 @@ class Desktop:
         return proc
 
     def start(self):
+        if Desktop._started:
+            raise E2EError("one Desktop per process: run the next one in a new process")
+        Desktop._started = True
         self._start_display()
         self._start_session_bus()
         self._start_accessibility_bus()
