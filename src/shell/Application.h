@@ -15,12 +15,15 @@
 #include "service/VornCryptoAPI.h"
 #include "shell/SplashAwareUserInterface.h"
 
+namespace vorn::platform {
+class WaitWindow;
+}
+
 namespace vorn {
 namespace shell {
 
 class MainWindow;
 class SettingsDialog;
-class WaitWindow;
 class SplashWindow;
 class WelcomeWindow;
 class TipDialog;
@@ -49,7 +52,7 @@ class Application : public QObject {
 
     MainWindow& Main() { return *main_; }
     SettingsDialog& Settings() { return *settings_; }
-    WaitWindow& Wait() { return *wait_; }
+    platform::WaitWindow& Wait() { return *wait_; }
     SplashWindow& Splash() { return *splash_; }
     TipDialog& Tips() { return *tips_; }
     platform::Translations& Languages() { return translations_; }
@@ -105,7 +108,7 @@ class Application : public QObject {
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<SettingsDialog> settings_;
-    std::unique_ptr<WaitWindow> wait_;
+    std::unique_ptr<platform::WaitWindow> wait_;
     std::unique_ptr<WelcomeWindow> welcome_;
     std::unique_ptr<TipDialog> tips_;
 };

@@ -20,7 +20,10 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
-#include "shell/SmallWindows.h"
+#include "shell/ShutdownWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/TipDialog.h"
+#include "shell/WelcomeWindow.h"
 
 namespace vorn::shell {
 namespace {
