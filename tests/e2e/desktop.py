@@ -63,7 +63,7 @@ class Desktop:
         self.log_path = self.root / "vorn-xp.log"
         self._procs = []  # (name, Popen), in start order
         self._program = None
-        self._app = None
+        self._apps = {}  # pid: the program's root on the accessibility bus
         self._pyatspi = None
         self.display = None
         runtime = self.root / "runtime"
@@ -216,7 +216,9 @@ class Desktop:
     # --- The program and the CLI -------------------------------------------------------------
 
     def launch(self, *args):
-        """Starts build/bin/vorn-xp on this display; its output goes to log_path."""
+        """Starts build/bin/vorn-xp on this display; its output goes to log_path.
+
+        The controls looked for later are this copy's; an earlier copy keeps running."""
         env = dict(self.env)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         log = open(self.log_path, "ab")
@@ -226,7 +228,6 @@ class Desktop:
                 stdout=log, stderr=subprocess.STDOUT)
         finally:
             log.close()
-        self._app = None
         return self._program
 
     def program_log(self):
@@ -242,6 +243,16 @@ class Desktop:
         if check and done.returncode != 0:
             raise E2EError(f"vorn {' '.join(args)} failed ({done.returncode}): {done.stderr}")
         return done
+
+    def returning_user(self, **extra):
+        """Settings of a user who has been through the first start (no welcome, no first-run
+        message, a small free-space fill), plus extra ones: name=value, blanks as "_"."""
+        values = {"DefragmentMemory": "0", "RegENC": "0", "RegPKY": "0", "RegSIG": "0",
+                  "RegUUE": "0", "Tip": "0", "Vector": "0", "cb_close": "0", "Hash": "5",
+                  "ACS": "3", "First Run": "0"}
+        values.update({name.replace("_", " "): value for name, value in extra.items()})
+        for name, value in values.items():
+            self.vorn("settings", "set", name, value)
 
     def setting(self, name):
         """The stored value of a setting as `vorn settings get` prints it; None when unset."""
@@ -262,15 +273,17 @@ class Desktop:
 
     # --- Finding controls ----------------------------------------------------------------------
 
-    def application(self, timeout=DEFAULT_TIMEOUT):
-        """The program's root on the accessibility bus, once it has registered there."""
-        if self._app is not None:
-            return self._app
-        pid = self._program.pid
+    def application(self, program=None, timeout=DEFAULT_TIMEOUT):
+        """A program's root on the accessibility bus (the last launched by default), once it
+        has registered there."""
+        program = program or self._program
+        pid = program.pid
+        if pid in self._apps:
+            return self._apps[pid]
 
         def registered():
-            if self._program.poll() is not None:
-                raise E2EError(f"vorn-xp ended with status {self._program.returncode}:\n"
+            if program.poll() is not None:
+                raise E2EError(f"vorn-xp ended with status {program.returncode}:\n"
                                + self.program_log())
             desktop = self._pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -282,8 +295,8 @@ class Desktop:
                     continue
             return None
 
-        self._app = wait_until(registered, "vorn-xp on the accessibility bus", timeout)
-        return self._app
+        self._apps[pid] = wait_until(registered, "vorn-xp on the accessibility bus", timeout)
+        return self._apps[pid]
 
     def _showing(self, acc):
         states = acc.getState()
@@ -396,6 +409,10 @@ class Desktop:
 
         wait_until(look, f"the message {text!r}", timeout)
         return found[0]
+
+    def main_window(self, timeout=DEFAULT_TIMEOUT):
+        """The main window, once the start-up is over: it then carries the version."""
+        return self.window(lambda title: title.startswith("Vorn XP| v "), timeout)
 
     def wait_gone(self, acc, what, timeout=DEFAULT_TIMEOUT):
         def gone():

@@ -6,10 +6,6 @@ from desktop import E2EError
 FIRST_RUN = "Программа запущена впервые! Запустите модуль настройки."
 
 
-def is_main_window(title):
-    return title.startswith("Vorn XP| v ")
-
-
 def run(d):
     if d.setting("Install_Dir") is not None or d.setting("First Run") is not None:
         raise E2EError("the sandbox is not empty")
@@ -35,7 +31,7 @@ def run(d):
     d.click(d.find("push button", "OK", within=settings))
     d.wait_gone(settings, "the settings dialog")
 
-    main = d.window(is_main_window)
+    main = d.main_window()
     if d.messages():
         raise E2EError(f"unexpected messages: {d.messages()}")
 

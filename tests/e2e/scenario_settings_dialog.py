@@ -5,12 +5,9 @@ from desktop import E2EError
 
 def run(d):
     # A user who has been through the first start: no welcome, no first-run message.
-    for name, value in [("DefragmentMemory", "0"), ("RegENC", "0"), ("RegPKY", "0"),
-                        ("RegSIG", "0"), ("RegUUE", "0"), ("Tip", "0"), ("Vector", "0"),
-                        ("cb_close", "0"), ("Hash", "5"), ("ACS", "3"), ("First Run", "0")]:
-        d.vorn("settings", "set", name, value)
+    d.returning_user()
     d.launch()
-    main = d.window(lambda title: title.startswith("Vorn XP| v "))
+    main = d.main_window()
 
     d.click(d.find("menu item", "Сервис", within=main))
     d.click(d.find("menu item", "Параметры..."))

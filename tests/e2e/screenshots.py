@@ -61,7 +61,7 @@ def shoot(bin_dir, out, code):
         d.click(d.find("push button", "OK", within=settings))
         d.wait_gone(settings, "the settings dialog")
 
-        main = d.window(lambda title: title.startswith("Vorn XP| v "))
+        main = d.main_window()
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
     return saved
 
