@@ -21,7 +21,9 @@ def run(d):
     if not d.checked(defragment):
         raise E2EError("the click did not tick the box")
 
-    acs = d.find("spin button", "Размер поля для ACS", within=settings)
+    # Named by its frame's title, with the unit after it.
+    acs = d.find("spin button", lambda name: name.startswith("Размер поля для ACS"),
+                 within=settings)
     d.focus(acs)
     d.key("ctrl+a")
     d.type_text("42")
