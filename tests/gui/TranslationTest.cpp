@@ -11,6 +11,7 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/gui/WaitWindow.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
