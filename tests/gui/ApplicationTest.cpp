@@ -15,6 +15,7 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/XdgPaths.h"
 #include "shell/Application.h"
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
@@ -141,8 +142,7 @@ TEST_F(ApplicationTest, NewUserWithoutSettingsIsWelcomedWithoutARecoveryMessage)
     EXPECT_EQ(store.ReadText(names::FirstRun), "0");
     // The data folder is the scratch folder, found and stored without troubling the user.
     const std::filesystem::path data = app->ScratchDir();
-    EXPECT_EQ(data.filename(), "vorn-xp");
-    EXPECT_EQ(data.parent_path(), qEnvironmentVariable("XDG_DATA_HOME").toStdString());
+    EXPECT_EQ(data, std::filesystem::path(platform::UserDataDir()));
     EXPECT_EQ(store.ReadText(names::InstallDir), data.string());
     EXPECT_FALSE(app->Splash().isVisible());
 }
