@@ -352,7 +352,10 @@ fs::path VornCryptoAPI::SetTemp() {
     if (!stored.empty() && fs::is_directory(stored, ec))
         return fs::absolute(stored, ec);
 
-    ui_.Message(kRecoveryMessage, MessageIcon::Plain);
+    // No installer writes the value here, so its absence is a new user, not a fault; only
+    // a folder that was stored and has gone is worth the user's attention.
+    if (!stored.empty())
+        ui_.Message(kRecoveryMessage, MessageIcon::Plain);
     const fs::path dir = platform::EnsureUserDataDir();
     settings_.WriteText(platform::settings::InstallDir, dir.string());
     return dir;

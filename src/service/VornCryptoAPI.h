@@ -75,9 +75,10 @@ class VornCryptoAPI {
     // A random password of count characters between "#" and "o" (77 kinds, uniformly, from
     // the operating system's cryptographic source); "" for count <= 0.
     static std::string GenPassword(int count);
-    // The scratch folder: "Install_Dir" when it names a folder; otherwise shows the recovery
-    // message, creates the user's data folder (mode 0700), stores and returns it. The process's
-    // current directory is left alone: callers build their paths on the result.
+    // The scratch folder: "Install_Dir" when it names a folder; otherwise creates the user's
+    // data folder (mode 0700), stores and returns it, with the recovery message only when the
+    // stored folder is gone (an absent or empty value is a new user). The process's current
+    // directory is left alone: callers build their paths on the result.
     std::filesystem::path SetTemp();
     static std::string Version() { return "6.55 | 20.04.2004"; }
 

@@ -49,6 +49,11 @@ std::uint64_t PhysicalMemoryBytes() {
 }
 }  // namespace
 
+void ApplyStoredLanguage(platform::SettingsStore& store, platform::Translations& translations) {
+    if (const std::optional<std::string> language = store.ReadText(names::Language))
+        translations.Switch(QString::fromStdString(*language));
+}
+
 const QStringList& ScratchNames() {
     // The original list names two of them on drive C:; here everything lives in the
     // scratch folder. The key-file scratch names are wiped as well, for old leftovers.
@@ -64,10 +69,14 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
       store_(store),
       ui_(ui),
       options_(std::move(options)),
-      api_(store, ui),
+      api_(store, ui_),
       translations_(options_.languagesDir.isEmpty() ? LanguagesDir() : options_.languagesDir) {
+    // Before the first window: the splash, the messages and the welcome speak the user's
+    // language, not Russian until the start-up ends.
+    ApplyStoredLanguage(store_, translations_);
     CreateMainWindow();
     splash_ = std::make_unique<SplashWindow>();
+    ui_.SetSplash(splash_.get());
     settings_ = std::make_unique<SettingsDialog>(store_, ui_, main_.get());
     wait_ = std::make_unique<platform::WaitWindow>(main_.get());
     welcome_ = std::make_unique<WelcomeWindow>(main_.get());
@@ -77,6 +86,9 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     main_->SetSettingsDialog(settings_.get());
     main_->SetShutdown([this] { return Shutdown(); });
     main_->SetLanguageStore([this](const QString& name) {
+        // The tips follow the language the user chose.
+        if (const std::optional<QStringList> tips = ReadTips())
+            tips_->SetTips(*tips);
         // Not caught on purpose: the default error report shows it, the language stays.
         store_.WriteText(names::Language, Utf8(name));
     });
@@ -146,13 +158,8 @@ void Application::CreateMainWindow() {
     } catch (const std::exception& e) {
         ReportError(e);
     }
-    QFile tips(options_.tipsFile.isEmpty() ? TipsFile() : options_.tipsFile);
-    QStringList lines;
-    if (tips.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&tips);
-        while (!in.atEnd())
-            lines << in.readLine();
-    } else {
+    const std::optional<QStringList> lines = ReadTips();
+    if (!lines) {
         ui_.Message(Utf8(tr("Файл с советами (Tips.txt) не найден!")),
                     platform::MessageIcon::Information);
     }
@@ -169,7 +176,19 @@ void Application::CreateMainWindow() {
     main_->SetTranslations(&translations_);
     main_->FillLanguageList();
     // The tip window comes later in the window order; it takes the lines then.
-    tipLines_ = lines;
+    tipLines_ = lines.value_or(QStringList());
+}
+
+std::optional<QStringList> Application::ReadTips() const {
+    const QString russian = options_.tipsFile.isEmpty() ? TipsFile() : options_.tipsFile;
+    QFile tips(LocalisedFile(russian, translations_.CurrentCode()));
+    if (!tips.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QStringList lines;
+    QTextStream in(&tips);
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
 }
 
 void Application::Show() {
@@ -211,7 +230,8 @@ void Application::StartupSteps() {
         Vectors();
 
     splash_->SetStatus(tr("Проверка первого запуска"));
-    if (store_.ReadText(names::FirstRun).value_or("") == "1") {
+    // No installer writes "First Run" here: a user without it starts for the first time.
+    if (store_.ReadText(names::FirstRun).value_or("1") == "1") {
         splash_->hide();
         welcome_->exec();
         settings_->exec();

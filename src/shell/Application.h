@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "platform/gui/Translations.h"
 #include "service/VornCryptoAPI.h"
+#include "shell/SplashAwareUserInterface.h"
 
 namespace vorn::platform {
 class WaitWindow;
@@ -30,11 +32,16 @@ class TipDialog;
 // operations stream through memory and make none of them; older runs and crashes may have.
 const QStringList& ScratchNames();
 
+// Switches to the language stored in "Language", if any, so that every window and message
+// made afterwards speaks it from the start.
+void ApplyStoredLanguage(platform::SettingsStore& store, platform::Translations& translations);
+
 class Application : public QObject {
     Q_OBJECT
   public:
     struct Options {
-        QString tipsFile;      // Tips.txt; empty: the installed one
+        QString tipsFile;      // Tips.txt (a language's twin Tips_en.txt beside it); empty: the
+                               // installed one
         QString languagesDir;  // .qm files; empty: the installed folder
         bool refreshDesktopDatabases = true;
     };
@@ -83,10 +90,12 @@ class Application : public QObject {
     void StartupSteps();
     void FreeSpaceFill(int megabytes);
     void Vectors();
+    // The tips in the current language; nullopt when no tips file can be read.
+    std::optional<QStringList> ReadTips() const;
 
     QStringList arguments_;
     platform::SettingsStore& store_;
-    platform::UserInterface& ui_;
+    SplashAwareUserInterface ui_;
     Options options_;
     service::VornCryptoAPI api_;
     std::filesystem::path scratchDir_;

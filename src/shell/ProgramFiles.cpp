@@ -26,6 +26,15 @@ QString ProgramDataDir() {
 QString TipsFile() {
     return QDir(ProgramDataDir()).filePath("Tips.txt");
 }
+QString LocalisedFile(const QString& path, const QString& language) {
+    if (language.isEmpty())
+        return path;
+    const QFileInfo file(path);
+    const QString suffix = file.completeSuffix();
+    const QString twin = file.dir().filePath(file.baseName() + "_" + language +
+                                             (suffix.isEmpty() ? QString() : "." + suffix));
+    return QFileInfo::exists(twin) ? twin : path;
+}
 QString DocumentsDir() {
     return QDir(ProgramDataDir()).filePath("doc");
 }

@@ -10,7 +10,10 @@ namespace shell {
 // VORN_XP_DATA_DIR in the environment overrides it.
 QString ProgramDataDir();
 
-QString TipsFile();      // Tips.txt
+QString TipsFile();  // Tips.txt, the tips in the built-in language
+// A language's twin of a program file ("Tips.txt" and "en": "Tips_en.txt" beside it) when it
+// exists; the file itself otherwise, and for the built-in language (an empty code).
+QString LocalisedFile(const QString& path, const QString& language);
 QString DocumentsDir();  // doc/
 QString LanguagesDir();  // lng/
 QString ProgramPath();   // the running program, absolute

@@ -12,6 +12,7 @@
 #include "shell/Application.h"
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramFiles.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
 
     vorn::platform::SingleInstance instance(QStringLiteral("VORN XP"));
     if (!instance.TryBecomePrimary()) {
+        // In the language the user chose, as the running copy speaks it.
+        vorn::platform::Translations language(vorn::shell::LanguagesDir());
+        try {
+            vorn::shell::ApplyStoredLanguage(*vorn::platform::OpenUserSettings(), language);
+        } catch (const std::exception&) {
+            // Unreadable settings leave the built-in language; the copy ends either way.
+        }
         ui.Message(QObject::tr("Попытка запуска второй копии! Приложение закрыто.").toStdString(),
                    vorn::platform::MessageIcon::Warning);
         instance.AskPrimaryToRaise();

@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -13,9 +15,11 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/XdgPaths.h"
 #include "shell/Application.h"
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
 #include "shell/ShutdownWindow.h"
 #include "shell/SplashWindow.h"
@@ -27,11 +31,22 @@ namespace {
 
 namespace names = platform::settings;
 
+// Lets a test look at the screen at the moment a message comes up.
+struct WatchingUserInterface : platform::RecordingUserInterface {
+    std::function<void(const QString&)> onMessage;
+    void Message(std::string_view text, platform::MessageIcon icon,
+                 std::string_view title) override {
+        if (onMessage)
+            onMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        RecordingUserInterface::Message(text, icon, title);
+    }
+};
+
 struct ApplicationTest : ::testing::Test {
     QTemporaryDir scratch;
     QTemporaryDir files;
     platform::MemorySettingsStore store;
-    platform::RecordingUserInterface ui;
+    WatchingUserInterface ui;
 
     ApplicationTest() {
         store.WriteText(names::InstallDir, scratch.path().toStdString());
@@ -87,6 +102,79 @@ TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBeh
     EXPECT_EQ(app->Main().windowTitle(), "Vorn XP| v " + ProgramVersion());
     // The start-up fill leaves nothing behind in the scratch folder.
     EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+}
+
+// What a new user meets, in order: each message noted with whether the splash covered it,
+// each dialog by its title.
+QStringList WalkFirstStart(Application& app, WatchingUserInterface& ui) {
+    QStringList events;
+    ui.onMessage = [&](const QString& text) {
+        events << text + (app.Splash().isVisible() ? " (under the splash)" : "");
+    };
+    test::OnNextModal([&](QWidget* welcome) {
+        events << welcome->windowTitle();
+        test::OnNextModal([&](QWidget* settings) {
+            events << settings->windowTitle();
+            settings->findChild<QSpinBox*>("se1")->setValue(3);
+            settings->findChild<QCheckBox*>("cb_tip")->setChecked(true);
+            test::OnNextModal([&](QWidget* tips) {
+                events << tips->windowTitle() + ": " + tips->findChild<QLabel*>("TipText")->text();
+            });
+        });
+    });
+    EXPECT_TRUE(app.Start());
+    ui.onMessage = nullptr;
+    return events;
+}
+
+TEST_F(ApplicationTest, NewUserWithoutSettingsIsWelcomedWithoutARecoveryMessage) {
+    store.Remove(names::InstallDir);
+    QFile::remove(files.filePath("Tips.txt"));
+    QFile tips(files.filePath("Tips.txt"));
+    ASSERT_TRUE(tips.open(QIODevice::WriteOnly));
+    tips.write("Единственный совет\n");
+    tips.close();
+    auto app = Make();
+    EXPECT_EQ(
+        WalkFirstStart(*app, ui),
+        QStringList({"Программа запущена впервые! Запустите модуль настройки.", "Добро пожаловать!",
+                     "Параметры системы", "Советы на каждый день: Единственный совет"}));
+    EXPECT_EQ(store.ReadText(names::FirstRun), "0");
+    // The data folder is the scratch folder, found and stored without troubling the user.
+    const std::filesystem::path data = app->ScratchDir();
+    EXPECT_EQ(data, std::filesystem::path(platform::UserDataDir()));
+    EXPECT_EQ(store.ReadText(names::InstallDir), data.string());
+    EXPECT_FALSE(app->Splash().isVisible());
+}
+
+TEST_F(ApplicationTest, StoredLanguageSpeaksFromTheFirstWindowWithItsOwnTips) {
+    store.WriteText(names::Language, "English");
+    QFile english(files.filePath("Tips_en.txt"));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.write("The only tip\n");
+    english.close();
+    Application::Options options;
+    options.tipsFile = files.filePath("Tips.txt");
+    options.languagesDir = LanguagesDir();  // the .qm files the build made
+    options.refreshDesktopDatabases = false;
+    auto app = std::make_unique<Application>(QStringList{"vorn-xp"}, store, ui, options);
+    EXPECT_EQ(WalkFirstStart(*app, ui),
+              QStringList({"The program runs for the first time! Open the settings.", "Welcome!",
+                           "System options", "Tip of the day: The only tip"}));
+    EXPECT_EQ(app->Splash().History().value(0), "Starting...");
+    EXPECT_EQ(app->Languages().Current(), "English");
+
+    // The user switches back to the built-in language: the Russian tips return with it.
+    auto* box = test::Child<QComboBox>(&app->Main(), "cbLanguages");
+    ASSERT_NE(box, nullptr);
+    const int russian = box->findText("Русский");
+    box->setCurrentIndex(russian);
+    emit box->activated(russian);
+    QString tip;
+    test::OnNextModal([&](QWidget* tips) { tip = tips->findChild<QLabel*>("TipText")->text(); });
+    app->Tips().exec();
+    EXPECT_TRUE(tip == "Первый совет" || tip == "Второй совет") << tip;
+    EXPECT_EQ(store.ReadText(names::Language), "Русский");
 }
 
 TEST_F(ApplicationTest, VectorTextsOnlyWithVectorOn) {

@@ -11,11 +11,12 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/gui/WaitWindow.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
-#include "platform/gui/WaitWindow.h"
+#include "shell/SplashWindow.h"
 
 namespace vorn::shell {
 namespace {
@@ -37,6 +38,7 @@ struct TranslationTest : ::testing::Test {
             store.WriteFlag(flag, false);
         store.WriteNumber(names::Hash, 5);
         store.WriteNumber(names::ACS, 3);
+        store.WriteText(names::FirstRun, "0");
     }
     void Make() {
         Application::Options options;
@@ -68,7 +70,8 @@ TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice)
     EXPECT_EQ(box->currentText(), "English");
     EXPECT_EQ(FileMenuTitle(), "&File");
     EXPECT_EQ(app->Settings().windowTitle(), "System options");
-    EXPECT_EQ(Child<QCheckBox>(&app->Settings(), "cb_close")->text(), "Minimise the program when X is clicked");
+    EXPECT_EQ(Child<QCheckBox>(&app->Settings(), "cb_close")->text(),
+              "Minimise the program when X is clicked");
     EXPECT_EQ(Child<QPushButton>(&app->Settings(), "btnReset")->text(), "Reset");
     EXPECT_EQ(app->Wait().windowTitle(), "Please wait");
 
@@ -78,10 +81,11 @@ TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice)
     EXPECT_EQ(app->Wait().windowTitle(), "Пожалуйста подождите");
 }
 
-TEST_F(TranslationTest, StoredLanguageIsAppliedAtTheEndOfTheStart) {
+TEST_F(TranslationTest, StoredLanguageIsInForceFromTheFirstWindow) {
     store.WriteText(names::Language, "English");
     Make();
-    EXPECT_EQ(FileMenuTitle(), "&Файл");
+    EXPECT_EQ(FileMenuTitle(), "&File");
+    EXPECT_EQ(app->Splash().Status(), "Starting...");
     EXPECT_TRUE(app->Start());
     EXPECT_EQ(FileMenuTitle(), "&File");
     EXPECT_EQ(Child<QComboBox>(&app->Main(), "cbLanguages")->currentText(), "English");

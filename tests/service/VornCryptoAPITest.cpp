@@ -65,14 +65,27 @@ TEST_F(ServiceTest, SetTempWithAValidInstallDirShowsNothingAndLeavesTheCurrentDi
 
 TEST_F(ServiceTest, SetTempRepairsAMissingOrWrongInstallDir) {
     const fs::path expected = dir / "data" / "vorn-xp";
-    for (const char* stored : {"", "c:\\Vorn XP", "/no/such/folder"}) {
-        SCOPED_TRACE(stored);
+    // A folder that was stored and has gone is reported; a value never written (or empty) is
+    // a new user and falls back quietly.
+    for (const auto& [stored, reported] :
+         std::vector<std::pair<std::optional<std::string>, bool>>{{std::nullopt, false},
+                                                                  {"", false},
+                                                                  {"c:\\Vorn XP", true},
+                                                                  {"/no/such/folder", true}}) {
+        SCOPED_TRACE(stored.value_or("(absent)"));
         ui.Clear();
-        settings.WriteText(platform::settings::InstallDir, stored);
+        if (stored)
+            settings.WriteText(platform::settings::InstallDir, *stored);
+        else
+            settings.Remove(platform::settings::InstallDir);
         EXPECT_EQ(api.SetTemp(), expected);
-        EXPECT_EQ(ui.Messages(),
-                  std::vector<std::string>{"Error in VORNCryptoAPI module! ERC#45. Recovery..."});
-        EXPECT_EQ(ui.Calls()[0].icon, MessageIcon::Plain);
+        if (reported) {
+            EXPECT_EQ(ui.Messages(), std::vector<std::string>{
+                                         "Error in VORNCryptoAPI module! ERC#45. Recovery..."});
+            EXPECT_EQ(ui.Calls()[0].icon, MessageIcon::Plain);
+        } else {
+            EXPECT_TRUE(ui.Calls().empty());
+        }
         EXPECT_EQ(settings.ReadText(platform::settings::InstallDir), expected.string());
         EXPECT_TRUE(fs::is_directory(expected));
     }
@@ -81,7 +94,8 @@ TEST_F(ServiceTest, SetTempRepairsAMissingOrWrongInstallDir) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(ServiceTest, SetTempWithTheValueAbsentRepairsIt) {
+TEST_F(ServiceTest, SetTempWithAStoredFolderGoneRepairsItOnce) {
+    settings.WriteText(platform::settings::InstallDir, (dir / "gone").string());
     EXPECT_EQ(api.SetTemp(), dir / "data" / "vorn-xp");
     EXPECT_EQ(ui.Messages().size(), 1u);
     // Once repaired, the next call is quiet.

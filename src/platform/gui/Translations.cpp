@@ -71,6 +71,10 @@ bool Translations::Switch(const QString& name) {
     return false;
 }
 
+QString Translations::CurrentCode() const {
+    return program_ ? program_->language().section(u'_', 0, 0) : QString();
+}
+
 void Translations::RemoveInstalled() {
     if (program_)
         QCoreApplication::removeTranslator(program_.get());

@@ -26,6 +26,8 @@ class Translations : public QObject {
     // An unknown name changes nothing and returns false.
     bool Switch(const QString& name);
     QString Current() const { return current_; }
+    // The current language's code ("en"), from its translation file; empty for the built-in.
+    QString CurrentCode() const;
 
   private:
     void RemoveInstalled();
