@@ -29,6 +29,8 @@ inline constexpr std::string_view Hash = "Hash";
 inline constexpr std::string_view ACS = "ACS";
 inline constexpr std::string_view Alarm = "Alarm";
 inline constexpr std::string_view AlarmDir = "Alarm dir";
+// Where the user left the main window: "x,y" of its top-left corner.
+inline constexpr std::string_view MainWindowPosition = "MainWindowPosition";
 // Built-in pass phrases; their defaults belong to the code that uses them.
 inline constexpr std::string_view KeyFilePassphrase = "KeyFilePassphrase";
 inline constexpr std::string_view SignLinePassphrase = "SignLinePassphrase";

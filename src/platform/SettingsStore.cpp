@@ -137,6 +137,7 @@ constexpr SettingInfo kKnown[] = {
     {settings::FirstRun, SettingType::Text},
     {settings::Server, SettingType::Text},
     {settings::Language, SettingType::Text},
+    {settings::MainWindowPosition, SettingType::Text},
     {settings::KeyFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignLinePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
