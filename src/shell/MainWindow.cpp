@@ -37,10 +37,28 @@ namespace {
 
 constexpr char kRfc2289Address[] = "https://www.rfc-editor.org/rfc/rfc2289";
 
-// Status panels, left to right; the Num Lock panel takes what the window leaves over.
+// Status panels, left to right. Together with the gaps between them they need more than
+// the window's 648 pixels, so the information panel, whose line may be cut anyway, gives
+// way: the clock and the lock states always show whole.
 constexpr int kClockPanelWidth = 150;
 constexpr int kInfoPanelWidth = 430;
 constexpr int kLockPanelWidth = 40;
+
+// Shrinks a panel's font until the widest of texts fits its fixed width.
+void FitFont(QLabel* panel, const QStringList& texts, int width) {
+    QFont font = panel->parentWidget()->font();
+    auto widest = [&font, &texts] {
+        int most = 0;
+        for (const QString& text : texts)
+            most = std::max(most, QFontMetrics(font).horizontalAdvance(text));
+        return most;
+    };
+    const int room = width - 2 * panel->frameWidth();
+    constexpr qreal kSmallest = 6.0;
+    while (font.pointSizeF() > kSmallest && widest() > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    panel->setFont(font);
+}
 
 // "x,y" of the window's top-left corner, as kept in the settings.
 std::optional<QPoint> ParsePosition(const std::string& text) {
@@ -221,16 +239,17 @@ void MainWindow::BuildStatusBar() {
     capsPanel_ = panel("StatusPanelCaps");
     numPanel_ = panel("StatusPanelNum");
     clockPanel_->setFixedWidth(kClockPanelWidth);
-    infoPanel_->setFixedWidth(kInfoPanelWidth);
+    infoPanel_->setMinimumWidth(kLockPanelWidth);
+    infoPanel_->setMaximumWidth(kInfoPanelWidth);
+    infoPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     capsPanel_->setFixedWidth(kLockPanelWidth);
-    numPanel_->setMinimumWidth(1);
-    numPanel_->setMaximumWidth(kLockPanelWidth);
+    numPanel_->setFixedWidth(kLockPanelWidth);
     capsPanel_->setAlignment(Qt::AlignCenter);
     numPanel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(clockPanel_, 0);
-    bar->addWidget(infoPanel_, 0);
+    bar->addWidget(infoPanel_, 1);
     bar->addWidget(capsPanel_, 0);
-    bar->addWidget(numPanel_, 1);
+    bar->addWidget(numPanel_, 0);
 }
 
 void MainWindow::BuildTray() {
@@ -268,7 +287,7 @@ void MainWindow::RetranslateUi() {
     numPanel_->setAccessibleName(tr("Состояние Num Lock"));
 
     hintPopup_->SetTitle(tr("Активные подсказки"));
-    FitClockFont();
+    FitPanelFonts();
     UpdateClock();
     FitToClientArea();
 }
@@ -358,22 +377,14 @@ QString MainWindow::ClockText(const QDateTime& when) const {
            locale.toString(when.time(), "h:mm:ss") + " ";
 }
 
-void MainWindow::FitClockFont() {
-    // The panel keeps its 150 pixels; the longest date of the year must still show whole,
-    // so the text gets smaller instead where the desktop's font is wider than that.
-    QString widest;
-    QFont font = ui_->StatusBar1->font();
-    for (int month = 1; month <= 12; ++month) {
-        const QString text = ClockText(QDateTime(QDate(2000, month, 28), QTime(23, 59, 59)));
-        if (QFontMetrics(font).horizontalAdvance(text) >
-            QFontMetrics(font).horizontalAdvance(widest))
-            widest = text;
-    }
-    const int room = kClockPanelWidth - 2 * clockPanel_->frameWidth();
-    constexpr qreal kSmallest = 6.0;
-    while (font.pointSizeF() > kSmallest && QFontMetrics(font).horizontalAdvance(widest) > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    clockPanel_->setFont(font);
+void MainWindow::FitPanelFonts() {
+    // The longest date of the year, in the language now in use.
+    QStringList dates;
+    for (int month = 1; month <= 12; ++month)
+        dates << ClockText(QDateTime(QDate(2000, month, 28), QTime(23, 59, 59)));
+    FitFont(clockPanel_, dates, kClockPanelWidth);
+    FitFont(capsPanel_, {"CAPS"}, kLockPanelWidth);
+    FitFont(numPanel_, {"NUM"}, kLockPanelWidth);
 }
 
 void MainWindow::UpdateClock() {

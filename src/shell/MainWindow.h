@@ -147,7 +147,8 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void RunCommand(const QString& name, const QString& hint = QString());
     void OpenDocument(const QString& relativePath, const QString& hint = QString());
     QString ClockText(const QDateTime& when) const;
-    void FitClockFont();
+    // Where the desktop font is wider than the panels, their texts get smaller, not cut.
+    void FitPanelFonts();
     void UpdateClock();
     void UpdateCommandStates();
     void FitToClientArea();

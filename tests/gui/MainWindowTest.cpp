@@ -331,21 +331,30 @@ TEST_F(MainWindowTest, GreyedToolButtonsLookGreyed) {
     EXPECT_GT(encrypt.saturation, 100);
 }
 
-TEST_F(MainWindowTest, StatusPanelsHaveTheirWidthsAndShowTheClockWhole) {
+TEST_F(MainWindowTest, StatusPanelsKeepTheirWidthsAndShowTheirTextsWhole) {
     window.show();
     const std::vector<std::pair<const char*, int>> widths = {
-        {"StatusPanelClock", 150}, {"StatusPanelInfo", 430}, {"StatusPanelCaps", 40}};
+        {"StatusPanelClock", 150}, {"StatusPanelCaps", 40}, {"StatusPanelNum", 40}};
     for (const auto& [name, width] : widths)
         EXPECT_EQ(Child<QLabel>(&window, name)->width(), width) << name;
-    // The Num Lock panel takes what is left, as far as the window's edge.
+    // The information panel gives way so the four fit in the window.
+    auto* info = Child<QLabel>(&window, "StatusPanelInfo");
+    EXPECT_GT(info->width(), 300);
+    EXPECT_LE(info->width(), 430);
     auto* num = Child<QLabel>(&window, "StatusPanelNum");
-    EXPECT_GT(num->width(), 0);
-    EXPECT_LE(num->width(), 40);
     EXPECT_LE(num->mapTo(&window, QPoint(num->width(), 0)).x(), window.width());
 
+    // The widest texts these panels show, each in its panel's font.
     auto* clock = Child<QLabel>(&window, "StatusPanelClock");
-    EXPECT_LE(clock->fontMetrics().horizontalAdvance(clock->text()), clock->contentsRect().width())
-        << clock->text();
+    const std::vector<std::pair<QLabel*, QString>> texts = {
+        {clock, " 28 сентября 2026 г. 23:59:59 "},
+        {clock, clock->text()},
+        {Child<QLabel>(&window, "StatusPanelCaps"), "CAPS"},
+        {num, "NUM"},
+    };
+    for (const auto& [panel, text] : texts)
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width())
+            << text;
 }
 
 TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
