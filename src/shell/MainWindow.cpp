@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 #include "platform/SettingNames.h"
@@ -54,9 +55,14 @@ void FitFont(QLabel* panel, const QStringList& texts, int width) {
         return most;
     };
     const int room = width - 2 * panel->frameWidth();
-    constexpr qreal kSmallest = 6.0;
-    while (font.pointSizeF() > kSmallest && widest() > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    // A font given in pixels has no point size; step whichever it has.
+    if (font.pointSizeF() > 0) {
+        while (font.pointSizeF() > 6.0 && widest() > room)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+    } else {
+        while (font.pixelSize() > 8 && widest() > room)
+            font.setPixelSize(font.pixelSize() - 1);
+    }
     panel->setFont(font);
 }
 
