@@ -14,15 +14,18 @@
 #include "crypto/Dsa.h"
 #include "crypto/Rsa.h"
 #include "platform/SettingNames.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/WaitWindow.h"
 #include "service/HelperLibraries.h"
 #include "service/UuCodec.h"
-#include "platform/gui/BackgroundTask.h"
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
-#include "shell/SmallWindows.h"
-#include "platform/gui/WaitWindow.h"
+#include "shell/ShutdownWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/TipDialog.h"
+#include "shell/WelcomeWindow.h"
 
 namespace vorn {
 namespace shell {
@@ -302,13 +305,20 @@ bool Application::Shutdown() {
         window = new ShutdownWindow;  // closes and releases itself
         window->ShowCentred();
         window->SetProgress(10);
-        for (const QString& name : ScratchNames())
-            api_.WipeFile(scratchDir_ / name.toStdString());
+        // Off the UI thread: a large leftover takes seconds to overwrite, and the window
+        // must keep painting meanwhile.
+        platform::BackgroundTask::RunWithoutWindow([this] {
+            for (const QString& name : ScratchNames())
+                api_.WipeFile(scratchDir_ / name.toStdString());
+        });
         window->SetProgress(30);
         store_.WriteText(names::Server, "0");
         window->SetProgress(60);
-        if (settings_->DefragmentMemory())
-            service::DefragMemory(static_cast<int>(PhysicalMemoryBytes() / 1048576));
+        if (settings_->DefragmentMemory()) {
+            const int megabytes = static_cast<int>(PhysicalMemoryBytes() / 1048576);
+            platform::BackgroundTask::RunWithoutWindow(
+                [megabytes] { service::DefragMemory(megabytes); });
+        }
         window->SetProgress(80);
         window->close();
         return true;

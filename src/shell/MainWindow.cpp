@@ -24,6 +24,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/KeyboardLocks.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/Translations.h"
 #include "shell/AppIcon.h"
 #include "shell/BuildInfo.h"
@@ -359,10 +360,7 @@ void MainWindow::PlaceOnScreen() {
             }
         }
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::CentreOnScreen(this);
 }
 
 void MainWindow::SavePlacement() {

@@ -86,10 +86,9 @@ TEST(BackgroundTask, RunsOffTheUiThreadAndReportsProgress) {
 
 TEST(BackgroundTask, FailureIsRethrownWithTheWindowHidden) {
     WaitWindow wait;
-    EXPECT_THROW(
-        BackgroundTask::Run(
-            wait, [](TaskProgress&) -> void { throw std::runtime_error("disk full"); }),
-        std::runtime_error);
+    EXPECT_THROW(BackgroundTask::Run(
+                     wait, [](TaskProgress&) -> void { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
     EXPECT_FALSE(wait.isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(BackgroundTask::IsRunning());

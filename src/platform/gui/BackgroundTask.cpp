@@ -72,9 +72,8 @@ void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(TaskPr
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(100);
-    QObject::connect(&poll, &QTimer::timeout, &wait, [&wait, &progress] {
-        wait.Show(progress.Read());
-    });
+    QObject::connect(&poll, &QTimer::timeout, &wait,
+                     [&wait, &progress] { wait.Show(progress.Read()); });
     QObject::connect(&wait, &WaitWindow::cancelClicked, &loop,
                      [&progress] { progress.RequestCancel(); });
     poll.start();

@@ -30,8 +30,7 @@ class BackgroundTask {
         } else {
             std::optional<Result> result;
             RunErased(
-                wait, [&](TaskProgress& progress) { result.emplace(work(progress)); },
-                cancellable);
+                wait, [&](TaskProgress& progress) { result.emplace(work(progress)); }, cancellable);
             return std::move(*result);
         }
     }

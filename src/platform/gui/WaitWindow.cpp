@@ -3,10 +3,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
+#include "platform/gui/ScreenPlacement.h"
 #include "ui_WaitWindow.h"
 
 namespace vorn::platform {
@@ -24,8 +23,8 @@ double Megabytes(std::uint64_t value, ProgressUnit unit) {
 }  // namespace
 
 WaitWindow::WaitWindow(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       ui_(std::make_unique<Ui::WaitWindow>()) {
     ui_->setupUi(this);
     // A title and nothing else: closing, minimising (which would send the program to the
@@ -66,10 +65,7 @@ void WaitWindow::ShowWait() {
     cancelRequested_ = false;
     ui_->btnCancel->setEnabled(true);
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentreOnScreen(this);
     show();
     raise();
 }
@@ -114,7 +110,8 @@ void WaitWindow::SetProgress(std::uint64_t done, std::uint64_t total, ProgressUn
             break;
         }
         case ProgressUnit::Files:
-            line = total > 0 ? tr("файлов: %1 из %2").arg(done).arg(total) : tr("файлов: %1").arg(done);
+            line = total > 0 ? tr("файлов: %1 из %2").arg(done).arg(total)
+                             : tr("файлов: %1").arg(done);
             break;
         case ProgressUnit::Entries:
             line = total > 0 ? tr("элементов: %1 из %2").arg(done).arg(total)
