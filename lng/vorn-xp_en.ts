@@ -9,6 +9,253 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Файловый менеджер</source>
+        <translation>File manager</translation>
+    </message>
+    <message>
+        <source>Крипто-Редактор</source>
+        <translation>Crypto editor</translation>
+    </message>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Ключи</source>
+        <translation>&amp;Keys</translation>
+    </message>
+    <message>
+        <source>К&amp;рипто</source>
+        <translation>&amp;Crypto</translation>
+    </message>
+    <message>
+        <source>&amp;Цифровая подпись</source>
+        <translation>&amp;Digital signature</translation>
+    </message>
+    <message>
+        <source>&amp;Сервис</source>
+        <translation>&amp;Service</translation>
+    </message>
+    <message>
+        <source>&amp;Информация</source>
+        <translation>&amp;Information</translation>
+    </message>
+    <message>
+        <source>&amp;Обновление</source>
+        <translation>&amp;Update</translation>
+    </message>
+    <message>
+        <source>&amp;Уничтожить файл...</source>
+        <translation>&amp;Destroy file...</translation>
+    </message>
+    <message>
+        <source>&amp;Хэш...</source>
+        <translation>&amp;Hash...</translation>
+    </message>
+    <message>
+        <source>&amp;Выход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>&amp;Создать ключ</source>
+        <translation>&amp;Create key</translation>
+    </message>
+    <message>
+        <source>С&amp;войства ключа</source>
+        <translation>Key &amp;properties</translation>
+    </message>
+    <message>
+        <source>&amp;Импорт</source>
+        <translation>&amp;Import</translation>
+    </message>
+    <message>
+        <source>&amp;Экспорт</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>&amp;Шифрование</source>
+        <translation>&amp;Encryption</translation>
+    </message>
+    <message>
+        <source>&amp;Расшифровка</source>
+        <translation>&amp;Decryption</translation>
+    </message>
+    <message>
+        <source>&amp;Подписать</source>
+        <translation>&amp;Sign</translation>
+    </message>
+    <message>
+        <source>П&amp;роверить</source>
+        <translation>&amp;Verify</translation>
+    </message>
+    <message>
+        <source>&amp;Архиватор</source>
+        <translation>&amp;Archiver</translation>
+    </message>
+    <message>
+        <source>&amp;Генератор паролей</source>
+        <translation>Password &amp;generator</translation>
+    </message>
+    <message>
+        <source>Модуль &amp;хэширования</source>
+        <translation>&amp;Hashing module</translation>
+    </message>
+    <message>
+        <source>UUE-&amp;Декодер</source>
+        <translation>&amp;UUE decoder</translation>
+    </message>
+    <message>
+        <source>&amp;Менеджер паролей</source>
+        <translation>Password &amp;manager</translation>
+    </message>
+    <message>
+        <source>&amp;Система очистки диска</source>
+        <translation>&amp;Disk cleaning system</translation>
+    </message>
+    <message>
+        <source>&amp;Параметры...</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>Акти&amp;вные подсказки</source>
+        <translation>Ac&amp;tive hints</translation>
+    </message>
+    <message>
+        <source>Включить систему активных подсказок</source>
+        <translation>Switch on active hints</translation>
+    </message>
+    <message>
+        <source>&amp;Закон</source>
+        <translation>&amp;Law</translation>
+    </message>
+    <message>
+        <source>&amp;Руководство пользователя</source>
+        <translation>User&apos;s &amp;manual</translation>
+    </message>
+    <message>
+        <source>&amp;Лицензия</source>
+        <translation>Li&amp;cense</translation>
+    </message>
+    <message>
+        <source>&amp;Что нового</source>
+        <translation>&amp;What&apos;s new</translation>
+    </message>
+    <message>
+        <source>&quot;&amp;A One-Time Password System&quot;</source>
+        <translation>&quot;A &amp;One-Time Password System&quot;</translation>
+    </message>
+    <message>
+        <source>Расшифровка &amp;кодов ошибок</source>
+        <translation>&amp;Error codes explained</translation>
+    </message>
+    <message>
+        <source>&amp;Через www</source>
+        <translation>Via the &amp;web</translation>
+    </message>
+    <message>
+        <source>&amp;По E-mail</source>
+        <translation>By &amp;e-mail</translation>
+    </message>
+    <message>
+        <source>&amp;Сообщить об ошибке</source>
+        <translation>&amp;Report a bug</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>О программе и ее создателях</source>
+        <translation>About the program and its authors</translation>
+    </message>
+    <message>
+        <source>Безвозвратное удаление файла</source>
+        <translation>Destroy a file beyond recovery</translation>
+    </message>
+    <message>
+        <source>Вычислить хэш файла</source>
+        <translation>Compute the hash of a file</translation>
+    </message>
+    <message>
+        <source>Подписать файл, документ</source>
+        <translation>Sign a file or document</translation>
+    </message>
+    <message>
+        <source>Шифрование</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>Расшифровка</source>
+        <translation>Decryption</translation>
+    </message>
+    <message>
+        <source>Экспорт ключа в ASCII формат</source>
+        <translation>Export a key to ASCII format</translation>
+    </message>
+    <message>
+        <source>Вызвать встроенный архиватор</source>
+        <translation>Open the built-in archiver</translation>
+    </message>
+    <message>
+        <source>Генератор паролей</source>
+        <translation>Password generator</translation>
+    </message>
+    <message>
+        <source>Менеджер паролей</source>
+        <translation>Password manager</translation>
+    </message>
+    <message>
+        <source>ASCII-Декодер</source>
+        <translation>ASCII decoder</translation>
+    </message>
+    <message>
+        <source>Система активной очитски диска</source>
+        <translation>Active disk cleaning system</translation>
+    </message>
+    <message>
+        <source>Параметры системы</source>
+        <translation>System options</translation>
+    </message>
+    <message>
+        <source>Руководство пользователя</source>
+        <translation>User&apos;s manual</translation>
+    </message>
+    <message>
+        <source>Проверить обновление</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Завершить работу с программой</source>
+        <translation>Quit the program</translation>
+    </message>
+    <message>
+        <source>Шифровать</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>Подписать</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>Параметры...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Восстановить</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Попытка запуска второй копии! Приложение закрыто.</source>
@@ -154,16 +401,16 @@
         <translation>Minimise the program when X is clicked</translation>
     </message>
     <message>
-        <source>Режим "Тревога" </source>
+        <source>Режим &quot;Тревога&quot; </source>
         <translation>Alarm mode </translation>
     </message>
     <message>
         <source>Клавиши режима «Тревога»</source>
-        <translation>"Alarm" mode keys</translation>
+        <translation>&quot;Alarm&quot; mode keys</translation>
     </message>
     <message>
         <source>Сочетание клавиш режима «Тревога»: Ctrl, Alt или Win с клавишей. Backspace или Delete очищают поле.</source>
-        <translation>Key combination of the "Alarm" mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
+        <translation>Key combination of the &quot;Alarm&quot; mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
     </message>
     <message>
         <source>Добавить</source>
@@ -300,7 +547,7 @@ process finishes.</translation>
   • текстовая кодировка: Base64 и UUE.</source>
         <translation>Welcome to VORN XP, a personal cryptographic system.
 
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
 
 The system uses open algorithms:
   • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
@@ -430,204 +677,8 @@ The system uses open algorithms:
 <context>
     <name>vorn::shell::MainWindow</name>
     <message>
-        <source>&amp;Файл</source>
-        <translation>&amp;File</translation>
-    </message>
-    <message>
-        <source>&amp;Ключи</source>
-        <translation>&amp;Keys</translation>
-    </message>
-    <message>
-        <source>&amp;Крипто</source>
-        <translation>&amp;Crypto</translation>
-    </message>
-    <message>
-        <source>&amp;Цифровая подпись</source>
-        <translation>&amp;Digital signature</translation>
-    </message>
-    <message>
-        <source>&amp;Сервис</source>
-        <translation>&amp;Service</translation>
-    </message>
-    <message>
-        <source>&amp;Информация</source>
-        <translation>&amp;Information</translation>
-    </message>
-    <message>
-        <source>Обновление</source>
-        <translation>Update</translation>
-    </message>
-    <message>
-        <source>&amp;Уничтожить файл...</source>
-        <translation>&amp;Destroy file...</translation>
-    </message>
-    <message>
-        <source>&amp;Хэш...</source>
-        <translation>&amp;Hash...</translation>
-    </message>
-    <message>
-        <source>Выход</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>&amp;Создать ключ</source>
-        <translation>&amp;Create key</translation>
-    </message>
-    <message>
-        <source>Свойства ключа</source>
-        <translation>Key properties</translation>
-    </message>
-    <message>
-        <source>Импорт</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>Экспорт</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>&amp;Шифрование</source>
-        <translation>&amp;Encryption</translation>
-    </message>
-    <message>
-        <source>&amp;Расшифровка</source>
-        <translation>&amp;Decryption</translation>
-    </message>
-    <message>
-        <source>&amp;Подписать</source>
-        <translation>&amp;Sign</translation>
-    </message>
-    <message>
-        <source>&amp;Проверить</source>
-        <translation>&amp;Verify</translation>
-    </message>
-    <message>
-        <source>&amp;Архиватор</source>
-        <translation>&amp;Archiver</translation>
-    </message>
-    <message>
-        <source>Генератор паролей</source>
-        <translation>Password generator</translation>
-    </message>
-    <message>
-        <source>Модуль хэширования</source>
-        <translation>Hashing module</translation>
-    </message>
-    <message>
-        <source>UUE-Декодер</source>
-        <translation>UUE decoder</translation>
-    </message>
-    <message>
-        <source>Менеджер паролей</source>
-        <translation>Password manager</translation>
-    </message>
-    <message>
-        <source>Система очистки диска</source>
-        <translation>Disk cleaning system</translation>
-    </message>
-    <message>
-        <source>&amp;Параметры...</source>
-        <translation>&amp;Options...</translation>
-    </message>
-    <message>
         <source>Активные подсказки</source>
         <translation>Active hints</translation>
-    </message>
-    <message>
-        <source>Закон</source>
-        <translation>Law</translation>
-    </message>
-    <message>
-        <source>Руководство пользователя</source>
-        <translation>User's manual</translation>
-    </message>
-    <message>
-        <source>Лицензия</source>
-        <translation>License</translation>
-    </message>
-    <message>
-        <source>Что нового</source>
-        <translation>What's new</translation>
-    </message>
-    <message>
-        <source>"A One-Time Password System"</source>
-        <translation>"A One-Time Password System"</translation>
-    </message>
-    <message>
-        <source>Расшифровка кодов ошибок</source>
-        <translation>Error codes explained</translation>
-    </message>
-    <message>
-        <source>Через www</source>
-        <translation>Via the web</translation>
-    </message>
-    <message>
-        <source>По E-mail</source>
-        <translation>By e-mail</translation>
-    </message>
-    <message>
-        <source>Сообщить об ошибке</source>
-        <translation>Report a bug</translation>
-    </message>
-    <message>
-        <source>?</source>
-        <translation>?</translation>
-    </message>
-    <message>
-        <source>О программе и ее создателях</source>
-        <translation>About the program and its authors</translation>
-    </message>
-    <message>
-        <source>Безвозвратное удаление файла</source>
-        <translation>Destroy a file beyond recovery</translation>
-    </message>
-    <message>
-        <source>Вычислить хэш файла</source>
-        <translation>Compute the hash of a file</translation>
-    </message>
-    <message>
-        <source>Подписать файл, документ</source>
-        <translation>Sign a file or document</translation>
-    </message>
-    <message>
-        <source>Шифрование</source>
-        <translation>Encryption</translation>
-    </message>
-    <message>
-        <source>Расшифровка</source>
-        <translation>Decryption</translation>
-    </message>
-    <message>
-        <source>Экспорт ключа в ASCII формат</source>
-        <translation>Export a key to ASCII format</translation>
-    </message>
-    <message>
-        <source>Вызвать встроенный архиватор</source>
-        <translation>Open the built-in archiver</translation>
-    </message>
-    <message>
-        <source>ASCII-Декодер</source>
-        <translation>ASCII decoder</translation>
-    </message>
-    <message>
-        <source>Система активной очитски диска</source>
-        <translation>Active disk cleaning system</translation>
-    </message>
-    <message>
-        <source>Параметры системы</source>
-        <translation>System options</translation>
-    </message>
-    <message>
-        <source>Включить систему активных подсказок</source>
-        <translation>Switch on active hints</translation>
-    </message>
-    <message>
-        <source>Проверить обновление</source>
-        <translation>Check for updates</translation>
-    </message>
-    <message>
-        <source>Завершить работу с программой</source>
-        <translation>Quit the program</translation>
     </message>
     <message>
         <source>Выберите язык</source>
@@ -636,14 +687,6 @@ The system uses open algorithms:
     <message>
         <source>Select language</source>
         <translation>Select language</translation>
-    </message>
-    <message>
-        <source>Файловый менеджер</source>
-        <translation>File manager</translation>
-    </message>
-    <message>
-        <source>Крипто-Редактор</source>
-        <translation>Crypto editor</translation>
     </message>
     <message>
         <source>текущее время</source>
@@ -658,31 +701,11 @@ The system uses open algorithms:
         <translation>Keyboard lock state</translation>
     </message>
     <message>
-        <source>Шифровать</source>
-        <translation>Encrypt</translation>
-    </message>
-    <message>
-        <source>Подписать</source>
-        <translation>Sign</translation>
-    </message>
-    <message>
-        <source>Параметры...</source>
-        <translation>Options...</translation>
-    </message>
-    <message>
-        <source>Восстановить</source>
-        <translation>Restore</translation>
-    </message>
-    <message>
-        <source>О программе...</source>
-        <translation>About...</translation>
-    </message>
-    <message>
         <source>ru_RU</source>
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy 'г.'</source>
+        <source>d MMMM yyyy &apos;г.&apos;</source>
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
@@ -727,7 +750,7 @@ The system uses open algorithms:
     </message>
     <message>
         <source>Руководство пользователя.</source>
-        <translation>User's manual.</translation>
+        <translation>User&apos;s manual.</translation>
     </message>
     <message>
         <source>Информация о изменениях и дополнениях в новой версии.</source>
@@ -740,6 +763,10 @@ The system uses open algorithms:
     <message>
         <source>Ждем Ваших отзывов и предложений!</source>
         <translation>We look forward to your feedback and suggestions!</translation>
+    </message>
+    <message>
+        <source>Состояние Num Lock</source>
+        <translation>Num Lock state</translation>
     </message>
 </context>
 <context>
@@ -757,8 +784,8 @@ The system uses open algorithms:
         <translation>When on, files with this extension are opened by VORN XP.</translation>
     </message>
     <message>
-        <source>Область зачистки дискового пространства (mb), которую программа постоянно "чистит". Чем больше - тем лучше (но медленнее)</source>
-        <translation>Amount of disk space (MB) the program keeps "cleaning". The more the better (but slower)</translation>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
     </message>
     <message>
         <source>Программа запущена впервые! Запустите модуль настройки.</source>
@@ -780,7 +807,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy 'г.' h:mm:ss</source>
+        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
         <translation>d MMMM yyyy h:mm:ss</translation>
     </message>
 </context>

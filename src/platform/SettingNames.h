@@ -32,6 +32,8 @@ inline constexpr std::string_view AlarmDir = "Alarm dir";
 // What key creation fills an empty e-mail or web address with; defaults in service/KeyFile.h.
 inline constexpr std::string_view KeyContactEmail = "KeyContactEmail";
 inline constexpr std::string_view KeyContactWWW = "KeyContactWWW";
+// Where the user left the main window: "x,y" of its top-left corner.
+inline constexpr std::string_view MainWindowPosition = "MainWindowPosition";
 // Built-in pass phrases; their defaults belong to the code that uses them.
 inline constexpr std::string_view KeyFilePassphrase = "KeyFilePassphrase";
 inline constexpr std::string_view SignLinePassphrase = "SignLinePassphrase";

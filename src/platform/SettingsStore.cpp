@@ -139,6 +139,7 @@ constexpr SettingInfo kKnown[] = {
     {settings::Language, SettingType::Text},
     {settings::KeyContactEmail, SettingType::Text},
     {settings::KeyContactWWW, SettingType::Text},
+    {settings::MainWindowPosition, SettingType::Text},
     {settings::KeyFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignLinePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},

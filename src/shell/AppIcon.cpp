@@ -2,6 +2,7 @@
 #include "shell/AppIcon.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -58,6 +59,26 @@ QPixmap GlyphTile(int size, const QColor& colour, const QString& glyph) {
     });
 }
 
+// The greyed look of a tile: no colour and little contrast, so a command that cannot run
+// does not look like one that can (the toolkit's own greying keeps a tile's full contrast).
+QPixmap Faded(const QPixmap& pixmap) {
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = 150 + qGray(line[x]) * 90 / 255;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 3 / 5);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+QIcon TileIcon(const QPixmap& pixmap) {
+    QIcon icon(pixmap);
+    icon.addPixmap(Faded(pixmap), QIcon::Disabled);
+    return icon;
+}
+
 const QColor kFiles(0x55, 0x6B, 0x88);
 const QColor kCrypto(0x1F, 0x5F, 0xAF);
 const QColor kTools(0x2F, 0x85, 0x5A);
@@ -90,37 +111,37 @@ QIcon PictogramIcon(Pictogram which) {
     };
     switch (which) {
         case Pictogram::Shred:
-            return QIcon(GlyphTile(kSize, kFiles, QString(QChar(0x2702))));
+            return TileIcon(GlyphTile(kSize, kFiles, QString(QChar(0x2702))));
         case Pictogram::Hash:
-            return QIcon(GlyphTile(kSize, kFiles, "#"));
+            return TileIcon(GlyphTile(kSize, kFiles, "#"));
         case Pictogram::Sign:
-            return QIcon(GlyphTile(kSize, kFiles, QString(QChar(0x270D))));
+            return TileIcon(GlyphTile(kSize, kFiles, QString(QChar(0x270D))));
         case Pictogram::Encrypt:
-            return QIcon(lock(false));
+            return TileIcon(lock(false));
         case Pictogram::Decrypt:
-            return QIcon(lock(true));
+            return TileIcon(lock(true));
         case Pictogram::ExportKey:
-            return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x21EA))));
+            return TileIcon(GlyphTile(kSize, kTools, QString(QChar(0x21EA))));
         case Pictogram::Archive:
-            return QIcon(GlyphTile(kSize, kTools, "Z"));
+            return TileIcon(GlyphTile(kSize, kTools, "Z"));
         case Pictogram::PasswordGenerator:
-            return QIcon(GlyphTile(kSize, kTools, "**"));
+            return TileIcon(GlyphTile(kSize, kTools, "**"));
         case Pictogram::PasswordManager:
-            return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x2630))));
+            return TileIcon(GlyphTile(kSize, kTools, QString(QChar(0x2630))));
         case Pictogram::Armour:
-            return QIcon(GlyphTile(kSize, kTools, "uu"));
+            return TileIcon(GlyphTile(kSize, kTools, "uu"));
         case Pictogram::DiskClean:
-            return QIcon(GlyphTile(kSize, kTools, QString(QChar(0x25CE))));
+            return TileIcon(GlyphTile(kSize, kTools, QString(QChar(0x25CE))));
         case Pictogram::Settings:
-            return QIcon(GlyphTile(kSize, kSystem, QString(QChar(0x2699))));
+            return TileIcon(GlyphTile(kSize, kSystem, QString(QChar(0x2699))));
         case Pictogram::Hints:
-            return QIcon(GlyphTile(kSize, kHelp, "i"));
+            return TileIcon(GlyphTile(kSize, kHelp, "i"));
         case Pictogram::Manual:
-            return QIcon(GlyphTile(kSize, kHelp, "?"));
+            return TileIcon(GlyphTile(kSize, kHelp, "?"));
         case Pictogram::Update:
-            return QIcon(GlyphTile(kSize, kHelp, QString(QChar(0x21BB))));
+            return TileIcon(GlyphTile(kSize, kHelp, QString(QChar(0x21BB))));
         case Pictogram::Exit:
-            return QIcon(GlyphTile(kSize, kExit, QString(QChar(0x2715))));
+            return TileIcon(GlyphTile(kSize, kExit, QString(QChar(0x2715))));
     }
     return {};
 }

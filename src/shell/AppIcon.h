@@ -8,7 +8,7 @@ namespace shell {
 
 QIcon AppIcon();
 
-// Small tool-bar pictures: the desktop's icon theme first, then our own drawing.
+// Small tool-bar pictures drawn in code, each with a greyed form for a command that cannot run.
 enum class Pictogram {
     Shred,
     Hash,

@@ -174,6 +174,7 @@ void Application::CreateMainWindow() {
         ReportError(e);
     }
     main_->SetTranslations(&translations_);
+    main_->SetPlacementStore(&store_);
     main_->FillLanguageList();
     // The tip window comes later in the window order; it takes the lines then.
     tipLines_ = lines.value_or(QStringList());
@@ -192,10 +193,7 @@ std::optional<QStringList> Application::ReadTips() const {
 }
 
 void Application::Show() {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        main_->move(area.center() - QPoint(main_->width() / 2, main_->height() / 2));
-    }
+    main_->PlaceOnScreen();
     if (startMinimised_)
         main_->showMinimized();
     else

@@ -2,59 +2,104 @@
 #include "shell/MainWindow.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "platform/gui/BackgroundTask.h"
 #include "platform/gui/KeyboardLocks.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/gui/Translations.h"
 #include "shell/AppIcon.h"
-#include "platform/gui/BackgroundTask.h"
 #include "shell/BuildInfo.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
+#include "ui_MainWindow.h"
 
 namespace vorn {
 namespace shell {
 
 namespace {
+
 constexpr char kRfc2289Address[] = "https://www.rfc-editor.org/rfc/rfc2289";
+
+// Status panels, left to right. Together with the gaps between them they need more than
+// the window's 648 pixels, so the information panel, whose line may be cut anyway, gives
+// way: the clock and the lock states always show whole.
+constexpr int kClockPanelWidth = 150;
+constexpr int kInfoPanelWidth = 430;
+constexpr int kLockPanelWidth = 40;
+
+// Shrinks a panel's font until the widest of texts fits its fixed width.
+void FitFont(QLabel* panel, const QStringList& texts, int width) {
+    QFont font = panel->parentWidget()->font();
+    auto widest = [&font, &texts] {
+        int most = 0;
+        for (const QString& text : texts)
+            most = std::max(most, QFontMetrics(font).horizontalAdvance(text));
+        return most;
+    };
+    const int room = width - 2 * panel->frameWidth();
+    // A font given in pixels has no point size; step whichever it has.
+    if (font.pointSizeF() > 0) {
+        while (font.pointSizeF() > 6.0 && widest() > room)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+    } else {
+        while (font.pixelSize() > 8 && widest() > room)
+            font.setPixelSize(font.pixelSize() - 1);
+    }
+    panel->setFont(font);
 }
+
+// "x,y" of the window's top-left corner, as kept in the settings.
+std::optional<QPoint> ParsePosition(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    const auto x = platform::ParseSettingNumber(std::string_view(text).substr(0, comma));
+    const auto y = platform::ParseSettingNumber(std::string_view(text).substr(comma + 1));
+    if (!x || !y)
+        return std::nullopt;
+    return QPoint(*x, *y);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
-      toolBar_(new QToolBar(this)),
-      languages_(new QComboBox(this)),
-      pages_(new QTabWidget(this)),
-      fileManagerPage_(new QWidget(this)),
-      editorPage_(new QWidget(this)),
-      clockPanel_(new QLabel(this)),
-      infoPanel_(new QLabel(this)),
-      capsPanel_(new QLabel(this)),
-      numPanel_(new QLabel(this)),
+      ui_(std::make_unique<Ui::MainWindow>()),
       hintPopup_(new HintPopup(this)),
       tray_(new QSystemTrayIcon(this)),
       trayMenu_(new QMenu(this)),
       openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-    setObjectName("TForm1");
+    ui_->setupUi(this);
+    // Fixed in size, so there is nothing to maximise; minimising leads to the tray.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
-    BuildMenus();
     BuildToolBar();
-    BuildPages();
     BuildStatusBar();
     BuildTray();
+    ConnectActions();
+    // The tab chain runs as the eye does: the language box, then the pages below it.
+    setTabOrder(languages_, ui_->PageControl1);
     RetranslateUi();
     UpdateCommandStates();
     FitToClientArea();
@@ -73,189 +118,141 @@ MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
 }
 
-QAction* MainWindow::NewAction(const QString& name, const char* slot, bool bindable) {
-    auto* action = new QAction(this);
-    action->setObjectName(name);
-    connect(action, SIGNAL(triggered()), this, slot);
-    actions_.insert(name, action);
-    if (bindable)
-        commandUsers_[name].append(action);
-    return action;
-}
-
-QAction* MainWindow::ToolAction(const QString& buttonName, const char* slot,
-                                const QString& command) {
-    auto* action = new QAction(this);
-    action->setObjectName("act" + buttonName);
-    connect(action, SIGNAL(triggered()), this, slot);
-    if (!command.isEmpty())
-        commandUsers_[command].append(action);
-    toolBar_->addAction(action);
-    toolBar_->widgetForAction(action)->setObjectName(buttonName);
-    actions_.insert("act" + buttonName, action);
-    return action;
-}
-
-void MainWindow::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    auto addMenu = [bar](const char* name) {
-        QMenu* menu = bar->addMenu(QString());
-        menu->setObjectName(name);
-        menu->setToolTipsVisible(false);
-        return menu;
+void MainWindow::ConnectActions() {
+    using Slot = void (MainWindow::*)();
+    struct Binding {
+        QAction* action;
+        Slot slot;
+        const char* command;  // the bound work it runs, or none
     };
-    QMenu* file = addMenu("File1");
-    file->addAction(NewAction("Shred1", SLOT(Shred1Click())));
-    file->addAction(NewAction("N9", SLOT(N9Click())));
-    file->addSeparator();
-    file->addAction(NewAction("Exit1", SLOT(Exit1Click()), false));
-
-    QMenu* keys = addMenu("Keys1");
-    keys->addAction(NewAction("N5", SLOT(N5Click())));
-    keys->addAction(NewAction("N6", SLOT(N6Click())));
-    keys->addSeparator();
-    keys->addAction(NewAction("Importkey1", SLOT(Importkey1Click())));
-    keys->addAction(NewAction("Exportkey1", SLOT(Exportkey1Click())));
-
-    QMenu* crypto = addMenu("Crypto1");
-    crypto->addAction(NewAction("N7", SLOT(N7Click())));
-    crypto->addAction(NewAction("N8", SLOT(N8Click())));
-
-    QMenu* signature = addMenu("Signature1");
-    signature->addAction(NewAction("N12", SLOT(N12Click())));
-    signature->addAction(NewAction("N13", SLOT(N13Click())));
-
-    QMenu* service = addMenu("Service1");
-    service->addAction(NewAction("Compress1", SLOT(Compress1Click())));
-    service->addAction(NewAction("Passwordgenerator1", SLOT(Passwordgenerator1Click())));
-    service->addAction(NewAction("N29", SLOT(N29Click())));
-    service->addAction(NewAction("ASCII1", SLOT(ASCII1Click())));
-    service->addAction(NewAction("N39", SLOT(N39Click())));
-    service->addAction(NewAction("Diskcleaning1", SLOT(ToolButton20Click())));
-    service->addSeparator();
-    service->addAction(NewAction("Options1", SLOT(Options1Click()), false));
-    service->addSeparator();
-    QAction* hints = NewAction("N25", SLOT(N25Click()), false);
-    hints->setCheckable(true);
-    service->addAction(hints);
-
-    QMenu* info = addMenu("Information1");
-    info->addAction(NewAction("N14", SLOT(N14Click()), false));
-    info->addAction(NewAction("N15", SLOT(N15Click()), false));
-    info->addAction(NewAction("License1", SLOT(License1Click()), false));
-    info->addAction(NewAction("Changes1", SLOT(Changes1Click()), false));
-    info->addSeparator();
-    info->addAction(NewAction("N21", SLOT(N21Click()), false));
-    info->addAction(NewAction("N38", SLOT(N38Click()), false));
-
-    QMenu* update = addMenu("Update1");
-    update->addAction(NewAction("Frominternet1", SLOT(Frominternet1Click()), false));
-    update->addAction(NewAction("Email1", SLOT(Email1Click()), false));
-    update->addSeparator();
-    update->addAction(NewAction("N23", SLOT(N23Click()), false));
-
-    QAction* about = NewAction("N47", SLOT(N47Click()), false);
-    bar->addAction(about);
-
-    actions_["Shred1"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    actions_["Exit1"]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    about->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* action : actions_)
-        action->setShortcutContext(Qt::WindowShortcut);
+    Ui::MainWindow& f = *ui_;
+    const Binding bindings[] = {
+        {f.Shred1, &MainWindow::Shred1Click, "Shred1"},
+        {f.N9, &MainWindow::N9Click, "N9"},
+        {f.Exit1, &MainWindow::Exit1Click, nullptr},
+        {f.N5, &MainWindow::N5Click, "N5"},
+        {f.N6, &MainWindow::N6Click, "N6"},
+        {f.Importkey1, &MainWindow::Importkey1Click, "Importkey1"},
+        {f.Exportkey1, &MainWindow::Exportkey1Click, "Exportkey1"},
+        {f.N7, &MainWindow::N7Click, "N7"},
+        {f.N8, &MainWindow::N8Click, "N8"},
+        {f.N12, &MainWindow::N12Click, "N12"},
+        {f.N13, &MainWindow::N13Click, "N13"},
+        {f.Compress1, &MainWindow::Compress1Click, "Compress1"},
+        {f.Passwordgenerator1, &MainWindow::Passwordgenerator1Click, "Passwordgenerator1"},
+        {f.N29, &MainWindow::N29Click, "N29"},
+        {f.ASCII1, &MainWindow::ASCII1Click, "ASCII1"},
+        {f.N39, &MainWindow::N39Click, "N39"},
+        {f.Diskcleaning1, &MainWindow::ToolButton20Click, "Diskcleaning1"},
+        {f.Options1, &MainWindow::Options1Click, nullptr},
+        {f.N25, &MainWindow::N25Click, nullptr},
+        {f.N14, &MainWindow::N14Click, nullptr},
+        {f.N15, &MainWindow::N15Click, nullptr},
+        {f.License1, &MainWindow::License1Click, nullptr},
+        {f.Changes1, &MainWindow::Changes1Click, nullptr},
+        {f.N21, &MainWindow::N21Click, nullptr},
+        {f.N38, &MainWindow::N38Click, nullptr},
+        {f.Frominternet1, &MainWindow::Frominternet1Click, nullptr},
+        {f.Email1, &MainWindow::Email1Click, nullptr},
+        {f.N23, &MainWindow::N23Click, nullptr},
+        {f.N47, &MainWindow::N47Click, nullptr},
+        {f.actToolButton1, &MainWindow::Shred1Click, "Shred1"},
+        {f.actToolButton2, &MainWindow::ToolButton2Click, "N29"},
+        {f.actToolButton4, &MainWindow::N12Click, "N12"},
+        {f.actToolButton5, &MainWindow::N7Click, "N7"},
+        {f.actToolButton6, &MainWindow::N8Click, "N8"},
+        {f.actToolButton7, &MainWindow::Exportkey1Click, "Exportkey1"},
+        {f.actToolButton8, &MainWindow::Compress1Click, "Compress1"},
+        {f.actToolButton3, &MainWindow::ToolButton3Click, "Passwordgenerator1"},
+        {f.actToolButton9, &MainWindow::N39Click, "N39"},
+        {f.actToolButton18, &MainWindow::ToolButton18Click, "ASCII1"},
+        {f.actToolButton20, &MainWindow::ToolButton20Click, "Diskcleaning1"},
+        {f.actToolButton10, &MainWindow::Options1Click, nullptr},
+        {f.actToolButton11, &MainWindow::N15Click, nullptr},
+        {f.actToolButton12, &MainWindow::Frominternet1Click, nullptr},
+        {f.actToolButton13, &MainWindow::Exit1Click, nullptr},
+        {f.TrayEncrypt1, &MainWindow::N7Click, "N7"},
+        {f.TraySign1, &MainWindow::N12Click, "N12"},
+        {f.TrayPasswords1, &MainWindow::N39Click, "N39"},
+        {f.TrayOptions1, &MainWindow::Options1Click, nullptr},
+        {f.TrayRestore1, &MainWindow::RestoreClick, nullptr},
+        // "О программе..." in the tray does nothing; the about box is "?" and F1.
+        {f.TrayExit1, &MainWindow::TrayExitClick, nullptr},
+    };
+    for (const Binding& b : bindings) {
+        connect(b.action, &QAction::triggered, this, b.slot);
+        if (b.command)
+            commandUsers_[b.command].append(b.action);
+    }
+    // The hints item shares its action with the tool button, so the check mark and the
+    // pressed button never disagree. Its picture stays on the button: in the menu it would
+    // take the place of the check mark.
+    ui_->N25->setIconVisibleInMenu(false);
 }
 
 void MainWindow::BuildToolBar() {
-    toolBar_->setObjectName("ToolBar1");
-    toolBar_->setMovable(false);
-    toolBar_->setFloatable(false);
-    toolBar_->setIconSize(QSize(20, 20));
-    // Sixteen buttons and the language box share 648 pixels; keep the buttons tight.
-    toolBar_->setStyleSheet("QToolButton { padding: 1px; margin: 0px; }");
-    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolBar(Qt::TopToolBarArea, toolBar_);
+    struct Picture {
+        QAction* action;
+        Pictogram pictogram;
+        const char* buttonName;
+    };
+    Ui::MainWindow& f = *ui_;
+    const Picture pictures[] = {
+        {f.actToolButton1, Pictogram::Shred, "ToolButton1"},
+        {f.actToolButton2, Pictogram::Hash, "ToolButton2"},
+        {f.actToolButton4, Pictogram::Sign, "ToolButton4"},
+        {f.actToolButton5, Pictogram::Encrypt, "ToolButton5"},
+        {f.actToolButton6, Pictogram::Decrypt, "ToolButton6"},
+        {f.actToolButton7, Pictogram::ExportKey, "ToolButton7"},
+        {f.actToolButton8, Pictogram::Archive, "ToolButton8"},
+        {f.actToolButton3, Pictogram::PasswordGenerator, "ToolButton3"},
+        {f.actToolButton9, Pictogram::PasswordManager, "ToolButton9"},
+        {f.actToolButton18, Pictogram::Armour, "ToolButton18"},
+        {f.actToolButton20, Pictogram::DiskClean, "ToolButton20"},
+        {f.actToolButton10, Pictogram::Settings, "ToolButton10"},
+        {f.N25, Pictogram::Hints, "ToolButton21"},
+        {f.actToolButton11, Pictogram::Manual, "ToolButton11"},
+        {f.actToolButton12, Pictogram::Update, "ToolButton12"},
+        {f.actToolButton13, Pictogram::Exit, "ToolButton13"},
+    };
+    // The tool bar holds actions; its buttons carry the names the rest of the program knows.
+    for (const Picture& p : pictures) {
+        p.action->setIcon(PictogramIcon(p.pictogram));
+        ui_->ToolBar1->widgetForAction(p.action)->setObjectName(p.buttonName);
+    }
 
-    ToolAction("ToolButton1", SLOT(Shred1Click()), "Shred1")
-        ->setIcon(PictogramIcon(Pictogram::Shred));
-    ToolAction("ToolButton2", SLOT(ToolButton2Click()), "N29")
-        ->setIcon(PictogramIcon(Pictogram::Hash));
-    ToolAction("ToolButton4", SLOT(N12Click()), "N12")->setIcon(PictogramIcon(Pictogram::Sign));
-    toolBar_->addSeparator();
-    ToolAction("ToolButton5", SLOT(N7Click()), "N7")->setIcon(PictogramIcon(Pictogram::Encrypt));
-    ToolAction("ToolButton6", SLOT(N8Click()), "N8")->setIcon(PictogramIcon(Pictogram::Decrypt));
-    toolBar_->addSeparator();
-    ToolAction("ToolButton7", SLOT(Exportkey1Click()), "Exportkey1")
-        ->setIcon(PictogramIcon(Pictogram::ExportKey));
-    ToolAction("ToolButton8", SLOT(Compress1Click()), "Compress1")
-        ->setIcon(PictogramIcon(Pictogram::Archive));
-    ToolAction("ToolButton3", SLOT(ToolButton3Click()), "Passwordgenerator1")
-        ->setIcon(PictogramIcon(Pictogram::PasswordGenerator));
-    ToolAction("ToolButton9", SLOT(N39Click()), "N39")
-        ->setIcon(PictogramIcon(Pictogram::PasswordManager));
-    ToolAction("ToolButton18", SLOT(ToolButton18Click()), "ASCII1")
-        ->setIcon(PictogramIcon(Pictogram::Armour));
-    ToolAction("ToolButton20", SLOT(ToolButton20Click()), "Diskcleaning1")
-        ->setIcon(PictogramIcon(Pictogram::DiskClean));
-    toolBar_->addSeparator();
-    ToolAction("ToolButton10", SLOT(Options1Click()), QString())
-        ->setIcon(PictogramIcon(Pictogram::Settings));
-    toolBar_->addSeparator();
-    // The hints button shares its action with the menu item, so the check mark and the
-    // pressed button can never disagree.
-    QAction* hints = actions_["N25"];
-    hints->setIcon(PictogramIcon(Pictogram::Hints));
-    toolBar_->addAction(hints);
-    toolBar_->widgetForAction(hints)->setObjectName("ToolButton21");
-    ToolAction("ToolButton11", SLOT(N15Click()), QString())
-        ->setIcon(PictogramIcon(Pictogram::Manual));
-    ToolAction("ToolButton12", SLOT(Frominternet1Click()), QString())
-        ->setIcon(PictogramIcon(Pictogram::Update));
-    toolBar_->addSeparator();
-    ToolAction("ToolButton13", SLOT(Exit1Click()), QString())
-        ->setIcon(PictogramIcon(Pictogram::Exit));
-
+    languages_ = new QComboBox(ui_->ToolBar1);
     languages_->setObjectName("cbLanguages");
     languages_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     languages_->setMinimumWidth(110);
-    auto* spacer = new QWidget(toolBar_);
+    auto* spacer = new QWidget(ui_->ToolBar1);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolBar_->addWidget(spacer);
-    toolBar_->addWidget(languages_);
+    ui_->ToolBar1->addWidget(spacer);
+    ui_->ToolBar1->addWidget(languages_);
     connect(languages_, &QComboBox::activated, this, &MainWindow::cbLanguagesChange);
 }
 
-void MainWindow::BuildPages() {
-    pages_->setObjectName("PageControl1");
-    fileManagerPage_->setObjectName("TabSheet1");
-    editorPage_->setObjectName("TabSheet2");
-    for (QWidget* page : {fileManagerPage_, editorPage_}) {
-        auto* layout = new QVBoxLayout(page);
-        layout->setContentsMargins(4, 4, 4, 4);
-    }
-    pages_->addTab(fileManagerPage_, QString());
-    pages_->addTab(editorPage_, QString());
-    setCentralWidget(pages_);
-}
-
 void MainWindow::BuildStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName("StatusBar1");
-    bar->setSizeGripEnabled(false);
-    clockPanel_->setObjectName("StatusPanelClock");
-    infoPanel_->setObjectName("StatusPanelInfo");
-    capsPanel_->setObjectName("StatusPanelCaps");
-    numPanel_->setObjectName("StatusPanelNum");
-    clockPanel_->setMinimumWidth(150);
-    capsPanel_->setFixedWidth(40);
-    numPanel_->setFixedWidth(40);
+    QStatusBar* bar = ui_->StatusBar1;
+    auto panel = [bar](const char* name) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(name);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        return label;
+    };
+    clockPanel_ = panel("StatusPanelClock");
+    infoPanel_ = panel("StatusPanelInfo");
+    capsPanel_ = panel("StatusPanelCaps");
+    numPanel_ = panel("StatusPanelNum");
+    clockPanel_->setFixedWidth(kClockPanelWidth);
+    infoPanel_->setMinimumWidth(kLockPanelWidth);
+    infoPanel_->setMaximumWidth(kInfoPanelWidth);
+    infoPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    capsPanel_->setFixedWidth(kLockPanelWidth);
+    numPanel_->setFixedWidth(kLockPanelWidth);
     capsPanel_->setAlignment(Qt::AlignCenter);
     numPanel_->setAlignment(Qt::AlignCenter);
-    // The report panel gives way so that a long date never pushes the lock panels out.
-    infoPanel_->setMinimumWidth(40);
-    infoPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (QLabel* panel : {clockPanel_, infoPanel_, capsPanel_, numPanel_}) {
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-    }
     bar->addWidget(clockPanel_, 0);
     bar->addWidget(infoPanel_, 1);
     bar->addWidget(capsPanel_, 0);
@@ -267,28 +264,10 @@ void MainWindow::BuildTray() {
     tray_->setIcon(AppIcon());
     tray_->setToolTip(QStringLiteral("VORN XP"));
     trayMenu_->setObjectName("PopupMenuTray");
-    auto add = [this](const char* name, const char* slot, const QString& command) {
-        auto* action = new QAction(this);
-        action->setObjectName(name);
-        connect(action, SIGNAL(triggered()), this, slot);
-        if (!command.isEmpty())
-            commandUsers_[command].append(action);
-        actions_.insert(name, action);
-        trayMenu_->addAction(action);
-        return action;
-    };
-    add("TrayEncrypt1", SLOT(N7Click()), "N7");
-    add("TraySign1", SLOT(N12Click()), "N12");
-    add("TrayPasswords1", SLOT(N39Click()), "N39");
-    add("TrayOptions1", SLOT(Options1Click()), QString());
+    Ui::MainWindow& f = *ui_;
+    trayMenu_->addActions({f.TrayEncrypt1, f.TraySign1, f.TrayPasswords1, f.TrayOptions1});
     trayMenu_->addSeparator();
-    add("TrayRestore1", SLOT(RestoreClick()), QString());
-    // Nothing is attached to this entry; the about box is reached through "?" and F1.
-    auto* about = new QAction(this);
-    about->setObjectName("TrayAbout1");
-    actions_.insert("TrayAbout1", about);
-    trayMenu_->addAction(about);
-    add("TrayExit1", SLOT(TrayExitClick()), QString());
+    trayMenu_->addActions({f.TrayRestore1, f.TrayAbout1, f.TrayExit1});
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
@@ -296,87 +275,26 @@ void MainWindow::BuildTray() {
     });
 }
 
+// The texts the form cannot hold: the widgets made in code and what is composed at run time.
 void MainWindow::RetranslateUi() {
-    auto menu = [this](const char* name) { return menuBar()->findChild<QMenu*>(name); };
-    menu("File1")->setTitle(tr("&Файл"));
-    menu("Keys1")->setTitle(tr("&Ключи"));
-    menu("Crypto1")->setTitle(tr("&Крипто"));
-    menu("Signature1")->setTitle(tr("&Цифровая подпись"));
-    menu("Service1")->setTitle(tr("&Сервис"));
-    menu("Information1")->setTitle(tr("&Информация"));
-    menu("Update1")->setTitle(tr("Обновление"));
-
-    auto text = [this](const char* name, const QString& value) { actions_[name]->setText(value); };
-    text("Shred1", tr("&Уничтожить файл..."));
-    text("N9", tr("&Хэш..."));
-    text("Exit1", tr("Выход"));
-    text("N5", tr("&Создать ключ"));
-    text("N6", tr("Свойства ключа"));
-    text("Importkey1", tr("Импорт"));
-    text("Exportkey1", tr("Экспорт"));
-    text("N7", tr("&Шифрование"));
-    text("N8", tr("&Расшифровка"));
-    text("N12", tr("&Подписать"));
-    text("N13", tr("&Проверить"));
-    text("Compress1", tr("&Архиватор"));
-    text("Passwordgenerator1", tr("Генератор паролей"));
-    text("N29", tr("Модуль хэширования"));
-    text("ASCII1", tr("UUE-Декодер"));
-    text("N39", tr("Менеджер паролей"));
-    text("Diskcleaning1", tr("Система очистки диска"));
-    text("Options1", tr("&Параметры..."));
-    text("N25", tr("Активные подсказки"));
-    text("N14", tr("Закон"));
-    text("N15", tr("Руководство пользователя"));
-    text("License1", tr("Лицензия"));
-    text("Changes1", tr("Что нового"));
-    text("N21", tr("\"A One-Time Password System\""));
-    text("N38", tr("Расшифровка кодов ошибок"));
-    text("Frominternet1", tr("Через www"));
-    text("Email1", tr("По E-mail"));
-    text("N23", tr("Сообщить об ошибке"));
-    text("N47", tr("?"));
-    actions_["N47"]->setToolTip(tr("О программе и ее создателях"));
-
-    auto tip = [this](const char* name, const QString& value) {
-        actions_[QString("act") + name]->setText(value);
-        actions_[QString("act") + name]->setToolTip(value);
-    };
-    tip("ToolButton1", tr("Безвозвратное удаление файла"));
-    tip("ToolButton2", tr("Вычислить хэш файла"));
-    tip("ToolButton4", tr("Подписать файл, документ"));
-    tip("ToolButton5", tr("Шифрование"));
-    tip("ToolButton6", tr("Расшифровка"));
-    tip("ToolButton7", tr("Экспорт ключа в ASCII формат"));
-    tip("ToolButton8", tr("Вызвать встроенный архиватор"));
-    tip("ToolButton3", tr("Генератор паролей"));
-    tip("ToolButton9", tr("Менеджер паролей"));
-    tip("ToolButton18", tr("ASCII-Декодер"));
-    tip("ToolButton20", tr("Система активной очитски диска"));
-    tip("ToolButton10", tr("Параметры системы"));
-    actions_["N25"]->setToolTip(tr("Включить систему активных подсказок"));
-    tip("ToolButton11", tr("Руководство пользователя"));
-    tip("ToolButton12", tr("Проверить обновление"));
-    tip("ToolButton13", tr("Завершить работу с программой"));
+    // A screen reader names a picture-only button by the hint a sighted user reads.
+    for (QAction* action : ui_->ToolBar1->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(ui_->ToolBar1->widgetForAction(action)))
+            button->setAccessibleName(action->toolTip());
+    }
     languages_->setToolTip(tr("Выберите язык"));
+    languages_->setAccessibleName(tr("Выберите язык"));
     languages_->setPlaceholderText(tr("Select language"));
-
-    pages_->setTabText(0, tr("Файловый менеджер"));
-    pages_->setTabText(1, tr("Крипто-Редактор"));
 
     clockPanel_->setToolTip(tr("текущее время"));
     infoPanel_->setToolTip(tr("Информационная панель"));
     capsPanel_->setToolTip(tr("Состояние регистра клавиатуры"));
-
-    text("TrayEncrypt1", tr("Шифровать"));
-    text("TraySign1", tr("Подписать"));
-    text("TrayPasswords1", tr("Менеджер паролей"));
-    text("TrayOptions1", tr("Параметры..."));
-    text("TrayRestore1", tr("Восстановить"));
-    text("TrayAbout1", tr("О программе..."));
-    text("TrayExit1", tr("Выход"));
+    for (QLabel* panel : {clockPanel_, infoPanel_, capsPanel_})
+        panel->setAccessibleName(panel->toolTip());
+    numPanel_->setAccessibleName(tr("Состояние Num Lock"));
 
     hintPopup_->SetTitle(tr("Активные подсказки"));
+    FitPanelFonts();
     UpdateClock();
     FitToClientArea();
 }
@@ -388,7 +306,13 @@ void MainWindow::FitToClientArea() {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
+        ui_->retranslateUi(this);
         RetranslateUi();
+        // The controls hear of the new language after this window; read the hint after them.
+        QTimer::singleShot(0, this, [this] {
+            if (mirroredHint_)
+                infoPanel_->setText(" " + mirroredHint_->toolTip());
+        });
     } else if (event->type() == QEvent::WindowStateChange) {
         if ((windowState() & Qt::WindowMinimized) && !tray_->isVisible() &&
             QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -399,6 +323,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::GoToTray() {
+    SavePlacement();
     tray_->show();
     // Hidden after the state change has finished, so the taskbar button goes too.
     QTimer::singleShot(0, this, [this] {
@@ -416,11 +341,58 @@ void MainWindow::RestoreWindow(bool removeTrayIcon) {
     activateWindow();
 }
 
-void MainWindow::UpdateClock() {
-    const QDateTime now = QDateTime::currentDateTime();
+void MainWindow::PlaceOnScreen() {
+    std::optional<QPoint> stored;
+    if (placementStore_) {
+        try {
+            if (const auto text = placementStore_->ReadText(platform::settings::MainWindowPosition))
+                stored = ParsePosition(*text);
+        } catch (const std::exception&) {
+            // An unreadable place is no reason to keep the window from showing.
+        }
+    }
+    if (stored) {
+        const QRect wanted(*stored, frameGeometry().size());
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().contains(wanted)) {
+                move(*stored);
+                return;
+            }
+        }
+    }
+    platform::CentreOnScreen(this);
+}
+
+void MainWindow::SavePlacement() {
+    if (!placementStore_)
+        return;
+    const QPoint at = pos();
+    try {
+        placementStore_->WriteText(platform::settings::MainWindowPosition,
+                                   QString("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+    } catch (const std::exception&) {
+        // Losing the window's place is not worth a message at every exit.
+    }
+}
+
+QString MainWindow::ClockText(const QDateTime& when) const {
     const QLocale locale(tr("ru_RU"));
-    clockPanel_->setText(" " + locale.toString(now.date(), tr("d MMMM yyyy 'г.'")) + " " +
-                         locale.toString(now.time(), "h:mm:ss") + " ");
+    return " " + locale.toString(when.date(), tr("d MMMM yyyy 'г.'")) + " " +
+           locale.toString(when.time(), "h:mm:ss") + " ";
+}
+
+void MainWindow::FitPanelFonts() {
+    // The longest date of the year, in the language now in use.
+    QStringList dates;
+    for (int month = 1; month <= 12; ++month)
+        dates << ClockText(QDateTime(QDate(2000, month, 28), QTime(23, 59, 59)));
+    FitFont(clockPanel_, dates, kClockPanelWidth);
+    FitFont(capsPanel_, {"CAPS"}, kLockPanelWidth);
+    FitFont(numPanel_, {"NUM"}, kLockPanelWidth);
+}
+
+void MainWindow::UpdateClock() {
+    clockPanel_->setText(ClockText(QDateTime::currentDateTime()));
     const auto locks = platform::QueryKeyboardLocks();
     capsPanel_->setText(locks && locks->capsLock ? "CAPS" : "");
     numPanel_->setText(locks && locks->numLock ? "NUM" : "");
@@ -430,8 +402,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Whatever hint a control of this window shows also goes to the information panel.
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == this && !widget->toolTip().isEmpty())
-            SetInformation(widget->toolTip());
+        if (widget->window() == this && !widget->toolTip().isEmpty()) {
+            infoPanel_->setText(" " + widget->toolTip());
+            mirroredHint_ = widget;
+        }
     } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         // Lock keys change the two panels at once, not only at the next tick.
         QTimer::singleShot(0, this, &MainWindow::UpdateClock);
@@ -455,12 +429,12 @@ void MainWindow::UpdateCommandStates() {
             action->setEnabled(commands_.contains(it.key()));
     }
     const bool haveSettings = !settings_.isNull();
-    for (const char* name : {"Options1", "actToolButton10", "TrayOptions1"})
-        actions_[name]->setEnabled(haveSettings);
+    for (QAction* action : {ui_->Options1, ui_->actToolButton10, ui_->TrayOptions1})
+        action->setEnabled(haveSettings);
 }
 
 bool MainWindow::ActiveHints() const {
-    return actions_["N25"]->isChecked();
+    return ui_->N25->isChecked();
 }
 
 void MainWindow::Hint(const QString& text) {
@@ -469,6 +443,8 @@ void MainWindow::Hint(const QString& text) {
 }
 
 void MainWindow::SetInformation(const QString& text) {
+    // A report of its own: whoever wrote it writes it again in a new language.
+    mirroredHint_ = nullptr;
     infoPanel_->setText(" " + text);
 }
 QString MainWindow::Information() const {
@@ -656,8 +632,8 @@ void MainWindow::cbLanguagesChange(int index) {
 }
 
 void MainWindow::SelectFileManagerPage() {
-    pages_->setCurrentWidget(fileManagerPage_);
-    fileManagerPage_->setFocus();
+    ui_->PageControl1->setCurrentWidget(ui_->TabSheet1);
+    ui_->TabSheet1->setFocus();
 }
 
 // --- Closing -------------------------------------------------------------------------------
@@ -667,6 +643,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    SavePlacement();
     if (settings_ && settings_->CloseMinimises()) {
         event->ignore();
         showMinimized();

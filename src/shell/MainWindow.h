@@ -1,30 +1,38 @@
 // The main window: menus, tool bar, the two pages, status bar, active hints and the tray.
 #pragma once
 
-#include <QComboBox>
 #include <QHash>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
+#include "platform/gui/CommandHost.h"
 #include "shell/HintPopup.h"
 
-namespace vorn::platform {
-class Translations;
+class QComboBox;
+class QDateTime;
+class QLabel;
+class QMenu;
+
+namespace Ui {
+class MainWindow;
 }
+
+namespace vorn::platform {
+class SettingsStore;
+class Translations;
+}  // namespace vorn::platform
 
 namespace vorn {
 namespace shell {
 
 class SettingsDialog;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public platform::CommandHost {
     Q_OBJECT
   public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -43,23 +51,29 @@ class MainWindow : public QMainWindow {
     void SetTranslations(platform::Translations* translations) { translations_ = translations; }
     // Called after "Восстановить" and other commands that may have changed files.
     void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+    // Where the window keeps its place on the screen from one start to the next.
+    void SetPlacementStore(platform::SettingsStore* store) { placementStore_ = store; }
+
+    // Puts the window where the user left it, when that place still lies on a screen;
+    // otherwise in the middle of the primary screen.
+    void PlaceOnScreen();
+
+    // platform::CommandHost
+    // Until a command is bound its menu item, tool buttons and tray entry stay greyed.
+    void BindCommand(const QString& name, std::function<void()> run) override;
+    QWidget* HostWindow() override { return this; }
     // Re-reads the file manager's lists, where there is one.
-    void Refresh() {
+    void Refresh() override {
         if (refresh_)
             refresh_();
     }
+    void SetInformation(const QString& text) override;
+    // Shows text in the hint pop-up while active hints are on.
+    void Hint(const QString& text) override;
 
-    // Gives a command its work and enables it; until then its menu item and buttons stay
-    // disabled. name is the menu item's object name (e.g. "N7").
-    void BindCommand(const QString& name, std::function<void()> run);
     bool IsCommandBound(const QString& name) const { return commands_.contains(name); }
-
     HintPopup& Hints() { return *hintPopup_; }
     bool ActiveHints() const;
-    // Shows text in the hint pop-up while active hints are on.
-    void Hint(const QString& text);
-
-    void SetInformation(const QString& text);
     QString Information() const;
 
     // Lists the languages found beside the program in the language box.
@@ -125,39 +139,39 @@ class MainWindow : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QAction* NewAction(const QString& name, const char* slot, bool bindable = true);
-    QAction* ToolAction(const QString& buttonName, const char* slot, const QString& command);
-    void BuildMenus();
+    void ConnectActions();
     void BuildToolBar();
-    void BuildPages();
     void BuildStatusBar();
     void BuildTray();
     void RetranslateUi();
     void RunCommand(const QString& name, const QString& hint = QString());
     void OpenDocument(const QString& relativePath, const QString& hint = QString());
+    QString ClockText(const QDateTime& when) const;
+    // Where the desktop font is wider than the panels, their texts get smaller, not cut.
+    void FitPanelFonts();
     void UpdateClock();
     void UpdateCommandStates();
     void FitToClientArea();
     void GoToTray();
+    void SavePlacement();
 
-    QHash<QString, QAction*> actions_;              // by menu item name
+    std::unique_ptr<Ui::MainWindow> ui_;
     QHash<QString, QList<QAction*>> commandUsers_;  // every action that runs a command
     QHash<QString, std::function<void()>> commands_;
-    QToolBar* toolBar_;
-    QComboBox* languages_;
-    QTabWidget* pages_;
-    QWidget* fileManagerPage_;
-    QWidget* editorPage_;
-    QLabel* clockPanel_;
-    QLabel* infoPanel_;
-    QLabel* capsPanel_;
-    QLabel* numPanel_;
+    QComboBox* languages_ = nullptr;
+    QLabel* clockPanel_ = nullptr;
+    QLabel* infoPanel_ = nullptr;
+    QLabel* capsPanel_ = nullptr;
+    QLabel* numPanel_ = nullptr;
     QTimer clock_;
     HintPopup* hintPopup_;
     QSystemTrayIcon* tray_;
     QMenu* trayMenu_;
     QPointer<SettingsDialog> settings_;
+    // The control whose hint the information panel mirrors, so a new language reaches it.
+    QPointer<QWidget> mirroredHint_;
     platform::Translations* translations_ = nullptr;
+    platform::SettingsStore* placementStore_ = nullptr;
     std::function<bool()> shutdown_;
     std::function<void(const QUrl&)> openUrl_;
     std::function<void(const QString&)> storeLanguage_;

@@ -1,18 +1,30 @@
 // The main window's frame: menus in order, disabled commands, active hints, documents, closing.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionMenuItem>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "GuiTestSupport.h"
 #include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/gui/Translations.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
 
 namespace vorn::shell {
@@ -54,24 +66,24 @@ QStringList MenuTexts(QMenu* menu) {
 
 TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithShortcuts) {
     const std::vector<std::pair<const char*, QStringList>> expected = {
-        {"File1", {"&Уничтожить файл... [Ctrl+S]", "&Хэш...", "-", "Выход [Ctrl+X]"}},
-        {"Keys1", {"&Создать ключ", "Свойства ключа", "-", "Импорт", "Экспорт"}},
+        {"File1", {"&Уничтожить файл... [Ctrl+S]", "&Хэш...", "-", "&Выход [Ctrl+X]"}},
+        {"Keys1", {"&Создать ключ", "С&войства ключа", "-", "&Импорт", "&Экспорт"}},
         {"Crypto1", {"&Шифрование", "&Расшифровка"}},
-        {"Signature1", {"&Подписать", "&Проверить"}},
+        {"Signature1", {"&Подписать", "П&роверить"}},
         {"Service1",
-         {"&Архиватор", "Генератор паролей", "Модуль хэширования", "UUE-Декодер",
-          "Менеджер паролей", "Система очистки диска", "-", "&Параметры...", "-",
-          "Активные подсказки"}},
+         {"&Архиватор", "&Генератор паролей", "Модуль &хэширования", "UUE-&Декодер",
+          "&Менеджер паролей", "&Система очистки диска", "-", "&Параметры...", "-",
+          "Акти&вные подсказки"}},
         {"Information1",
-         {"Закон", "Руководство пользователя", "Лицензия", "Что нового", "-",
-          "\"A One-Time Password System\"", "Расшифровка кодов ошибок"}},
-        {"Update1", {"Через www", "По E-mail", "-", "Сообщить об ошибке"}},
+         {"&Закон", "&Руководство пользователя", "&Лицензия", "&Что нового", "-",
+          "\"&A One-Time Password System\"", "Расшифровка &кодов ошибок"}},
+        {"Update1", {"&Через www", "&По E-mail", "-", "&Сообщить об ошибке"}},
     };
     QStringList titles;
     for (QAction* a : window.menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, QStringList({"&Файл", "&Ключи", "&Крипто", "&Цифровая подпись", "&Сервис",
-                                   "&Информация", "Обновление", "?"}));
+    EXPECT_EQ(titles, QStringList({"&Файл", "&Ключи", "К&рипто", "&Цифровая подпись", "&Сервис",
+                                   "&Информация", "&Обновление", "?"}));
     for (const auto& [name, items] : expected) {
         EXPECT_EQ(MenuTexts(Child<QMenu>(&window, name)), items) << name;
     }
@@ -251,6 +263,303 @@ TEST_F(MainWindowTest, TrayExitEndsAndAFailedShutdownKeepsTheProgramOpen) {
     Action("TrayExit1")->trigger();
     EXPECT_EQ(finished.count(), 1);
 }
+
+TEST_F(MainWindowTest, FixedWindowOffersMinimiseButNotMaximise) {
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// What the style is told to draw for a menu item.
+struct MenuItemLook : QMenu {
+    static QStyleOptionMenuItem Of(QMenu* menu, QAction* item) {
+        QStyleOptionMenuItem option;
+        const auto init = &MenuItemLook::initStyleOption;
+        (menu->*init)(&option, item);
+        return option;
+    }
+};
+
+TEST_F(MainWindowTest, ActiveHintsItemShowsACheckMarkNotItsPicture) {
+    Action("N25")->trigger();
+    const QStyleOptionMenuItem look =
+        MenuItemLook::Of(Child<QMenu>(&window, "Service1"), Action("N25"));
+    EXPECT_NE(look.checkType, QStyleOptionMenuItem::NotCheckable);
+    EXPECT_TRUE(look.checked);
+    EXPECT_TRUE(look.icon.isNull());
+    // The tool button keeps its picture.
+    EXPECT_FALSE(Child<QToolButton>(&window, "ToolButton21")->icon().isNull());
+}
+
+// Lightness spread and strongest colour of what a widget paints.
+struct Look {
+    int contrast = 0;
+    int saturation = 0;
+};
+Look LookOf(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int low = 255, high = 0;
+    Look look;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            low = std::min(low, c.lightness());
+            high = std::max(high, c.lightness());
+            look.saturation = std::max(look.saturation, c.hslSaturation());
+        }
+    }
+    look.contrast = high - low;
+    return look;
+}
+
+TEST_F(MainWindowTest, GreyedToolButtonsLookGreyed) {
+    window.show();
+    int greyed = 0;
+    for (QToolButton* button : Child<QToolBar>(&window, "ToolBar1")->findChildren<QToolButton*>()) {
+        if (button->isEnabled() || !button->isVisible())
+            continue;
+        ++greyed;
+        const Look look = LookOf(button);
+        EXPECT_LT(look.contrast, 100) << button->objectName();
+        EXPECT_LT(look.saturation, 40) << button->objectName();
+    }
+    EXPECT_GE(greyed, 10);  // every command nothing is bound to yet
+
+    window.BindCommand("N7", [] {});
+    const Look encrypt = LookOf(Child<QToolButton>(&window, "ToolButton5"));
+    EXPECT_GT(encrypt.contrast, 150);
+    EXPECT_GT(encrypt.saturation, 100);
+}
+
+TEST_F(MainWindowTest, StatusPanelsKeepTheirWidthsAndShowTheirTextsWhole) {
+    window.show();
+    const std::vector<std::pair<const char*, int>> widths = {
+        {"StatusPanelClock", 150}, {"StatusPanelCaps", 40}, {"StatusPanelNum", 40}};
+    for (const auto& [name, width] : widths)
+        EXPECT_EQ(Child<QLabel>(&window, name)->width(), width) << name;
+    // The information panel gives way so the four fit in the window.
+    auto* info = Child<QLabel>(&window, "StatusPanelInfo");
+    EXPECT_GT(info->width(), 300);
+    EXPECT_LE(info->width(), 430);
+    auto* num = Child<QLabel>(&window, "StatusPanelNum");
+    EXPECT_LE(num->mapTo(&window, QPoint(num->width(), 0)).x(), window.width());
+
+    // The widest texts these panels show, each in its panel's font.
+    auto* clock = Child<QLabel>(&window, "StatusPanelClock");
+    const std::vector<std::pair<QLabel*, QString>> texts = {
+        {clock, " 28 сентября 2026 г. 23:59:59 "},
+        {clock, clock->text()},
+        {Child<QLabel>(&window, "StatusPanelCaps"), "CAPS"},
+        {num, "NUM"},
+    };
+    for (const auto& [panel, text] : texts)
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width())
+            << text;
+}
+
+TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
+    window.show();
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window || !widget->isVisible() ||
+            !(qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget)))
+            continue;
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(said, nullptr);
+        EXPECT_FALSE(said->text(QAccessible::Name).isEmpty()) << widget->objectName();
+    }
+    const std::vector<std::pair<const char*, QString>> names = {
+        {"ToolButton5", "Шифрование"},
+        {"ToolButton21", "Включить систему активных подсказок"},
+        {"ToolButton13", "Завершить работу с программой"},
+        {"cbLanguages", "Выберите язык"},
+        {"TabSheet1", "Файловый менеджер"},
+        {"TabSheet2", "Крипто-Редактор"},
+        {"StatusPanelClock", "текущее время"},
+        {"StatusPanelInfo", "Информационная панель"},
+        {"StatusPanelCaps", "Состояние регистра клавиатуры"},
+        {"StatusPanelNum", "Состояние Num Lock"},
+    };
+    for (const auto& [name, said] : names) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(Child<QWidget>(&window, name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), said) << name;
+    }
+}
+
+void Activate(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST_F(MainWindowTest, TabReachesTheLanguageBoxAndThenThePagesBelowIt) {
+    Activate(&window);
+    auto* languages = Child<QComboBox>(&window, "cbLanguages");
+    auto* pages = Child<QTabWidget>(&window, "PageControl1");
+    for (int presses = 0; presses < 20 && QApplication::focusWidget() != languages; ++presses) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : &window, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), languages);
+    QTest::keyClick(languages, Qt::Key_Tab);
+    EXPECT_TRUE(pages->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), languages);
+}
+
+// --- Where the window stands ---------------------------------------------------------------
+
+QPoint Centred(const QWidget& window) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return area.center() - QPoint(window.width() / 2, window.height() / 2);
+}
+
+TEST_F(MainWindowTest, StartsWhereTheUserLeftItWhenThatLiesOnAScreen) {
+    window.SetPlacementStore(&store);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        std::optional<std::string> stored;
+        std::optional<QPoint> at;  // empty: centred
+    };
+    const Case cases[] = {
+        {"on the screen", std::to_string(area.left() + 10) + "," + std::to_string(area.top() + 5),
+         area.topLeft() + QPoint(10, 5)},
+        {"off to the left", "-700,50", {}},
+        {"below the screen", "10," + std::to_string(area.bottom()), {}},
+        {"half over the right edge", std::to_string(area.right() - 100) + ",0", {}},
+        {"not a position", "middle", {}},
+        {"one number", "10", {}},
+        {"never stored", {}, {}},
+    };
+    for (const Case& c : cases) {
+        if (c.stored)
+            store.WriteText(platform::settings::MainWindowPosition, *c.stored);
+        else
+            store.Remove(platform::settings::MainWindowPosition);
+        window.move(1, 1);
+        window.PlaceOnScreen();
+        EXPECT_EQ(window.pos(), c.at.value_or(Centred(window))) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, KeepsItsPlaceOnExitAndOnTheWayToTheTray) {
+    window.SetPlacementStore(&store);
+    window.show();
+    window.move(30, 20);
+    Action("Exit1")->trigger();
+    EXPECT_EQ(store.ReadText(platform::settings::MainWindowPosition), "30,20");
+
+    window.show();
+    window.move(40, 25);
+    settings.SetCloseMinimises(true);
+    window.close();
+    EXPECT_EQ(store.ReadText(platform::settings::MainWindowPosition), "40,25");
+}
+
+// A store that refuses every write, as a read-only settings file does.
+struct ReadOnlyStore : platform::MemorySettingsStore {
+  protected:
+    void WriteRaw(std::string_view, std::string_view) override {
+        throw platform::SettingsError("read-only");
+    }
+};
+
+TEST_F(MainWindowTest, AStoreThatCannotKeepThePlaceDoesNotHoldUpTheExit) {
+    ReadOnlyStore readOnly;
+    window.SetPlacementStore(&readOnly);
+    QSignalSpy finished(&window, &MainWindow::finished);
+    window.show();
+    Action("Exit1")->trigger();
+    EXPECT_EQ(finished.count(), 1);
+}
+
+// --- In each language ----------------------------------------------------------------------
+
+struct MainWindowLanguageTest : MainWindowTest, ::testing::WithParamInterface<const char*> {
+    platform::Translations translations{LanguagesDir()};
+    MainWindowLanguageTest() {
+        EXPECT_TRUE(translations.Switch(GetParam())) << "is lng/vorn-xp_en.qm built?";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+    ~MainWindowLanguageTest() override {
+        translations.Switch("Русский");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+};
+
+// Presses the key a text's "&" marks, as a user does: Alt+key on the window, the bare key in
+// an open menu.
+void PressMnemonic(QWidget* target, const QString& text, Qt::KeyboardModifiers modifiers) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+    ASSERT_FALSE(mnemonic.isEmpty()) << "no mnemonic in " << text;
+    const Qt::Key key = mnemonic[0].key();
+    QTest::sendKeyEvent(QTest::Click, target, key, QString(QChar(key)).toLower(), modifiers);
+}
+
+TEST_P(MainWindowLanguageTest, EveryMenuItemRunsFromTheKeyboard) {
+    for (const char* name :
+         {"Shred1", "N9", "N5", "N6", "Importkey1", "Exportkey1", "N7", "N8", "N12", "N13",
+          "Compress1", "Passwordgenerator1", "N29", "ASCII1", "N39", "Diskcleaning1"})
+        window.BindCommand(name, [] {});
+    int menus = 0, items = 0;
+    for (QAction* title : window.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu)
+            continue;
+        ++menus;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            ++items;
+            Activate(&window);
+            QSignalSpy triggered(item, &QAction::triggered);
+            if (item == Action("Options1"))
+                test::OnNextModal();
+            PressMnemonic(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                          title->text(), Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000))
+                << title->text() << " did not open";
+            PressMnemonic(menu, item->text(), Qt::NoModifier);
+            EXPECT_EQ(triggered.count(), 1) << title->text() << " / " << item->text();
+            menu->close();
+            window.Hints().hide();
+        }
+    }
+    EXPECT_EQ(menus, 7);
+    EXPECT_EQ(items, 28);
+
+    Activate(&window);
+    QSignalSpy about(Action("N47"), &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(about.count(), 1);
+}
+
+TEST_P(MainWindowLanguageTest, MirroredHintFollowsTheNextLanguage) {
+    window.show();
+    auto* button = Child<QToolButton>(&window, "ToolButton5");
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &help);
+    const QString before = window.Information();
+    EXPECT_EQ(before, button->toolTip());
+
+    const bool english = QString(GetParam()) == "English";
+    translations.Switch(english ? "Русский" : "English");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Information(), english ? "Шифрование" : "Encryption");
+    // A report someone else wrote stays as they wrote it.
+    window.SetInformation("42 files");
+    translations.Switch(GetParam());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Information(), "42 files");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowLanguageTest,
+                         ::testing::Values("Русский", "English"));
 
 }  // namespace
 }  // namespace vorn::shell
