@@ -21,6 +21,8 @@
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
+#include "platform/gui/DialogContext.h"
+#include "shell/Features.h"
 #include "shell/SettingsDialog.h"
 #include "shell/ShutdownWindow.h"
 #include "shell/SplashWindow.h"
@@ -109,6 +111,10 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     };
     main_->BindCommand("Exportkey1", [this] { ExportKey(); });
     main_->BindCommand("Importkey1", [this] { ImportKey(); });
+
+    context_ = std::make_unique<platform::DialogContext>(
+        platform::DialogContext{store_, ui_, *wait_, api_, *settings_, main_.get()});
+    InstallFeatures(*context_, *main_);
 }
 
 void Application::ExportKey() {

@@ -17,6 +17,7 @@
 
 namespace vorn::platform {
 class WaitWindow;
+struct DialogContext;
 }
 
 namespace vorn {
@@ -111,6 +112,8 @@ class Application : public QObject {
     std::unique_ptr<platform::WaitWindow> wait_;
     std::unique_ptr<WelcomeWindow> welcome_;
     std::unique_ptr<TipDialog> tips_;
+    // What every feature window is given; made once the windows it names exist.
+    std::unique_ptr<platform::DialogContext> context_;
 };
 
 }  // namespace shell
