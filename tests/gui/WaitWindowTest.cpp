@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -183,10 +184,20 @@ TEST(BackgroundTask, AMessageFromTheWorkIsOwnedByTheWaitWindow) {
     WidgetUserInterface ui;
     QWidget* owner = nullptr;
     bool onTop = false;
-    test::OnNextModal([&](QWidget* box) {
-        owner = box->parentWidget();
-        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+    // The wait window is itself the active modal window until the box comes up, so look for
+    // the box by its kind rather than for whatever is modal.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            owner = box->parentWidget();
+            onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            box->accept();
+        }
     });
+    answer.start(10);
     BackgroundTask::Run(wait, [&](TaskProgress&) { ui.Message("Диск заполнен"); });
     EXPECT_EQ(owner, &wait);
     EXPECT_TRUE(onTop);
