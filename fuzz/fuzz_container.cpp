@@ -14,7 +14,8 @@ static const std::string kPassword = "seed password 123";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorn::operations;
     const int fd = ::memfd_create("container", MFD_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     if (size > 0 && ::write(fd, data, size) != static_cast<ssize_t>(size)) {
         ::close(fd);
         return 0;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const operations::KeyInfo info =
         operations::ReadKeyInfo(input, service::kBuiltInKeyFilePassphrase);
     // Both readers apply the same integrity test.
-    if ((reading.status == service::KeyFileStatus::Ok) != (info.outcome == operations::KeyInfoOutcome::Read) &&
+    if ((reading.status == service::KeyFileStatus::Ok) !=
+            (info.outcome == operations::KeyInfoOutcome::Read) &&
         reading.status != service::KeyFileStatus::TooLarge)
         __builtin_trap();
     return 0;

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Any single-paragraph text we write reads back unchanged.
     std::string line;
     for (char c : input)
-        if (c != '\r' && c != '\n') line += c;
-    if (RtfToPlainText(WriteRtf(line)) != line) __builtin_trap();
+        if (c != '\r' && c != '\n')
+            line += c;
+    if (RtfToPlainText(WriteRtf(line)) != line)
+        __builtin_trap();
     return 0;
 }

@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (opened.intact && oneLine(opened.lines.owner) && oneLine(opened.lines.digest) &&
         oneLine(opened.lines.fileName) && oneLine(opened.lines.signedAt)) {
         // Lines without line breaks, sealed again, open to the same lines.
-        const OpenedSignature again = OpenSignature(passphrases, SealSignature(passphrases, opened.lines));
-        if (!again.intact || !(again.lines == opened.lines)) __builtin_trap();
+        const OpenedSignature again =
+            OpenSignature(passphrases, SealSignature(passphrases, opened.lines));
+        if (!again.intact || !(again.lines == opened.lines))
+            __builtin_trap();
     }
     return 0;
 }

@@ -12,7 +12,8 @@ bool Matches(const std::string& arg, std::string_view longName, std::string_view
 bool Args::Flag(std::string_view longName, std::string_view shortName) {
     bool found = false;
     for (auto it = args_.begin(); it != args_.end();) {
-        if (*it == "--") break;
+        if (*it == "--")
+            break;
         if (Matches(*it, longName, shortName)) {
             it = args_.erase(it);
             found = true;
@@ -26,7 +27,8 @@ bool Args::Flag(std::string_view longName, std::string_view shortName) {
 std::optional<std::string> Args::Value(std::string_view longName, std::string_view shortName) {
     std::optional<std::string> value;
     for (auto it = args_.begin(); it != args_.end();) {
-        if (*it == "--") break;
+        if (*it == "--")
+            break;
         const std::string prefix = std::string(longName) + "=";
         if (!longName.empty() && it->starts_with(prefix)) {
             value = it->substr(prefix.size());

@@ -11,12 +11,12 @@ namespace vorn::cli {
 
 // Bad options or arguments; main prints the message and exits with status 2.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Args {
-public:
+  public:
     explicit Args(std::vector<std::string> args) : args_(std::move(args)) {}
 
     // True (and consumed) when --long or -s is present.
@@ -26,7 +26,7 @@ public:
     // What is left; UsageError for any leftover option ("-" alone is a positional).
     std::vector<std::string> Positionals() const;
 
-private:
+  private:
     std::vector<std::string> args_;
 };
 

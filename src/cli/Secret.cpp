@@ -23,18 +23,22 @@ std::string ReadLine(int fd) {
     char c;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error(std::string("cannot read password: ") + std::strerror(errno));
-        if (n == 0 || c == '\n') break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw std::runtime_error(std::string("cannot read password: ") + std::strerror(errno));
+        if (n == 0 || c == '\n')
+            break;
         crypto::SecureAppend(line, std::string_view(&c, 1));
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
     crypto::SecureZero(&c, 1);
     return line;
 }
 
 class TerminalEchoOff {
-public:
+  public:
     explicit TerminalEchoOff(int fd) : fd_(fd) {
         if (::tcgetattr(fd_, &saved_) == 0) {
             termios quiet = saved_;
@@ -43,12 +47,13 @@ public:
         }
     }
     ~TerminalEchoOff() {
-        if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+        if (active_)
+            ::tcsetattr(fd_, TCSAFLUSH, &saved_);
     }
     TerminalEchoOff(const TerminalEchoOff&) = delete;
     TerminalEchoOff& operator=(const TerminalEchoOff&) = delete;
 
-private:
+  private:
     int fd_;
     termios saved_{};
     bool active_ = false;
@@ -70,9 +75,11 @@ SecretSource SecretSource::FromArgs(Args& args) {
 }
 
 bool SecretFromTerminal(const SecretSource& source) {
-    if (source.file || source.fd) return false;
+    if (source.file || source.fd)
+        return false;
     const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-    if (tty < 0) return false;
+    if (tty < 0)
+        return false;
     ::close(tty);
     return true;
 }
@@ -87,7 +94,8 @@ std::string ReadSecret(const SecretSource& source, std::string_view prompt) {
         ::close(fd);
         return line;
     }
-    if (source.fd) return ReadLine(*source.fd);
+    if (source.fd)
+        return ReadLine(*source.fd);
 
     const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (tty < 0)
@@ -96,9 +104,11 @@ std::string ReadSecret(const SecretSource& source, std::string_view prompt) {
     std::string line;
     {
         TerminalEchoOff quiet(tty);
-        if (::write(tty, prompt.data(), prompt.size()) < 0) { /* prompt is best effort */ }
+        if (::write(tty, prompt.data(), prompt.size()) < 0) { /* prompt is best effort */
+        }
         line = ReadLine(tty);
-        if (::write(tty, "\n", 1) < 0) { /* best effort */ }
+        if (::write(tty, "\n", 1) < 0) { /* best effort */
+        }
     }
     ::close(tty);
     return line;

@@ -44,8 +44,10 @@ int Run(const std::vector<std::string>& raw) {
     const std::optional<std::string> key = args.Value("--key", "-k");
     const SecretSource source = SecretSource::FromArgs(args);
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.size() != 1) throw UsageError("name one file to sign");
-    if (!key || key->empty()) throw UsageError("give the personal key with --key KEY.pky");
+    if (rest.size() != 1)
+        throw UsageError("name one file to sign");
+    if (!key || key->empty())
+        throw UsageError("give the personal key with --key KEY.pky");
 
     auto settings = platform::OpenUserSettings();
     ConsoleUserInterface ui;

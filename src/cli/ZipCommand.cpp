@@ -31,9 +31,11 @@ constexpr const char* kHelp =
 
 std::string ArchivePath(const std::string& given) {
     const auto endsWithZip = [](const std::string& s) {
-        if (s.size() < 4) return false;
+        if (s.size() < 4)
+            return false;
         std::string tail = s.substr(s.size() - 4);
-        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : tail)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return tail == ".zip";
     };
     return endsWithZip(given) ? given : operations::ArchiveName(given).string();
@@ -50,13 +52,16 @@ int Run(const std::vector<std::string>& raw) {
     const std::optional<std::string> output = args.Value("--output", "-o");
     const SecretSource source = SecretSource::FromArgs(args);
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.size() != 1) throw UsageError("expected one folder to pack");
-    if (!output || output->empty()) throw UsageError("give the archive with -o ARCHIVE");
+    if (rest.size() != 1)
+        throw UsageError("expected one folder to pack");
+    if (!output || output->empty())
+        throw UsageError("give the archive with -o ARCHIVE");
 
     operations::ArchiveOptions options;
     if (askPassword || source.file || source.fd) {
         options.password = ReadSecret(source, "Archive password: ");
-        if (options.password.empty()) throw std::runtime_error("the archive password is empty");
+        if (options.password.empty())
+            throw std::runtime_error("the archive password is empty");
     }
     if (!quiet)
         options.onItem = [](const operations::ArchiveItem& item) {

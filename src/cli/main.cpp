@@ -35,9 +35,13 @@ void PrintUsage(std::FILE* out) {
 
 }  // namespace
 
-const std::vector<Command>& AllCommands() { return Registry(); }
+const std::vector<Command>& AllCommands() {
+    return Registry();
+}
 
-CommandRegistration::CommandRegistration(Command command) { Registry().push_back(command); }
+CommandRegistration::CommandRegistration(Command command) {
+    Registry().push_back(command);
+}
 
 }  // namespace vorn::cli
 
@@ -55,12 +59,13 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command& c : AllCommands()) {
-        if (c.name != args[0]) continue;
+        if (c.name != args[0])
+            continue;
         try {
             return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
         } catch (const UsageError& e) {
-            std::fprintf(stderr, "vorn %s: %s\nRun 'vorn %s --help' for usage.\n",
-                         args[0].c_str(), e.what(), args[0].c_str());
+            std::fprintf(stderr, "vorn %s: %s\nRun 'vorn %s --help' for usage.\n", args[0].c_str(),
+                         e.what(), args[0].c_str());
             return kExitUsage;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "vorn %s: %s\n", args[0].c_str(), e.what());

@@ -19,8 +19,9 @@ class FileTooLarge : public std::runtime_error {
 // The whole content of `file`, at most `limit` bytes. `what` names the format for the message
 // ("signature file"). A larger file raises FileTooLarge before anything is read, so a huge or
 // hostile file costs no memory; a file that is no regular file or cannot be read raises
-// std::filesystem::filesystem_error naming it. The buffer is sized once from the file's length (and grows only
-// through SecureAppend), so secrets read this way leave no partial copies in freed memory.
+// std::filesystem::filesystem_error naming it. The buffer is sized once from the file's length (and
+// grows only through SecureAppend), so secrets read this way leave no partial copies in freed
+// memory.
 std::string ReadSmallFile(const std::filesystem::path& file, std::size_t limit,
                           std::string_view what);
 

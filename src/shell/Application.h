@@ -18,7 +18,7 @@
 namespace vorn::platform {
 class WaitWindow;
 struct DialogContext;
-}
+}  // namespace vorn::platform
 
 namespace vorn {
 namespace shell {

@@ -37,9 +37,11 @@ TEST(PmCommand, AddListAndSet) {
     EXPECT_NE(r.out.find("a label of twenty-two\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("s3cret!"), std::string::npos) << "passwords stay hidden by default";
 
-    r = home.Run(Args({"pm", "set", "2", "--store", store, "--password-file", master, "--user", "petr"}));
+    r = home.Run(
+        Args({"pm", "set", "2", "--store", store, "--password-file", master, "--user", "petr"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = home.Run(Args({"pm", "list", "--show-passwords", "--store", store, "--password-file", master}));
+    r = home.Run(
+        Args({"pm", "list", "--show-passwords", "--store", store, "--password-file", master}));
     EXPECT_NE(r.out.find("s3cret!"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("petr"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("note"), std::string::npos) << "fields not given are kept";

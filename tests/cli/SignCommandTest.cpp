@@ -10,13 +10,13 @@ namespace vorn::cli {
 namespace {
 
 class SignCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pw_ = home_.Write("pw", "a long key password\n");
         key_ = home_.Path("me.pky");
-        const CliRun made = home_.Run(Args({"key", "create", "-o", key_, "--name", "Иван Петров",
-                                            "--label", "work", "--email", "ivan@example.org",
-                                            "--password-file", pw_}));
+        const CliRun made =
+            home_.Run(Args({"key", "create", "-o", key_, "--name", "Иван Петров", "--label", "work",
+                            "--email", "ivan@example.org", "--password-file", pw_}));
         ASSERT_EQ(made.exitCode, 0) << made.err;
         file_ = home_.Write("report.txt", "version 1\n");
     }
@@ -32,7 +32,8 @@ TEST_F(SignCommand, SignThenVerify) {
     CliRun v = home_.Run(Args({"verify", home_.Path("report.fsig")}));
     EXPECT_EQ(v.exitCode, 0) << v.out << v.err;
     EXPECT_NE(v.out.find("Signature:     intact"), std::string::npos) << v.out;
-    EXPECT_NE(v.out.find("Иван Петров | E-mail.: ivan@example.org | RSA"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("Иван Петров | E-mail.: ivan@example.org | RSA"), std::string::npos)
+        << v.out;
     EXPECT_NE(v.out.find("Signed file:   report.txt"), std::string::npos) << v.out;
     EXPECT_NE(v.out.find("unchanged"), std::string::npos) << v.out;
 

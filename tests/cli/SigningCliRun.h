@@ -35,7 +35,8 @@ class CliHome {
     }
     std::string Read(const std::string& relative) const {
         QFile f(QString::fromStdString(Path(relative)));
-        if (!f.open(QIODevice::ReadOnly)) return {};
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
         return f.readAll().toStdString();
     }
 
@@ -62,7 +63,8 @@ class CliHome {
 
 inline QStringList Args(std::initializer_list<std::string> args) {
     QStringList list;
-    for (const std::string& a : args) list << QString::fromStdString(a);
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
     return list;
 }
 

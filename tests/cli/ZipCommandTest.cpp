@@ -26,7 +26,8 @@ TEST(ZipCommand, PacksWithAndWithoutPassword) {
     EXPECT_NE(r.err.find("sub/b.txt"), std::string::npos);
     EXPECT_EQ(SevenZip("t '" + home.Path("plain.zip") + "'"), 0);
 
-    r = home.Run(Args({"zip", home.Path("src"), "-o", home.Path("locked.ZIP"), "--password-file", pw, "-q"}));
+    r = home.Run(Args(
+        {"zip", home.Path("src"), "-o", home.Path("locked.ZIP"), "--password-file", pw, "-q"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.err.empty());
     EXPECT_EQ(SevenZip("t -p'zip password' '" + home.Path("locked.ZIP") + "'"), 0);

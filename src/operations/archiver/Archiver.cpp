@@ -43,10 +43,11 @@ ArchiveResult PackFolder(const fs::path& folder, const fs::path& archive,
         // Walk first, so that the archive being written (and its temporary file, when the
         // target lies inside the folder) is never packed into itself.
         std::vector<fs::path> entries;
-        for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
-             ++it) {
+        for (auto it = fs::recursive_directory_iterator(folder);
+             it != fs::recursive_directory_iterator(); ++it) {
             const fs::path& p = it->path();
-            if (SameFile(p, target.TemporaryPath()) || SameFile(p, archive)) continue;
+            if (SameFile(p, target.TemporaryPath()) || SameFile(p, archive))
+                continue;
             entries.push_back(p);
         }
         std::sort(entries.begin(), entries.end());

@@ -361,9 +361,8 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             crypto::Rc6 cipher;
             cipher.InitFromPassphrase<crypto::Sha1>(password.text);
             out.emplace(request.target);
-            result.archiveSize =
-                WriteContainer(request, folder, *stamp, cipher, *out, hooks, packed,
-                               result.notPacked);
+            result.archiveSize = WriteContainer(request, folder, *stamp, cipher, *out, hooks,
+                                                packed, result.notPacked);
             cipher.Wipe();
             out->Commit();
             written = true;

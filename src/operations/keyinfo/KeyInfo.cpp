@@ -42,7 +42,8 @@ std::string_view NextLine(std::string_view& rest) {
         rest = {};
     } else {
         std::size_t next = end + 1;
-        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n')
+            ++next;
         rest.remove_prefix(next);
     }
     return line;
@@ -72,7 +73,8 @@ KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase
     sha1.UpdateFromText(body);
     sha1.Final(digest);
     for (std::size_t i = 0; i < kHeaderSize; ++i)
-        if (header[i] != digest[i + 1]) ++info.differingPositions;
+        if (header[i] != digest[i + 1])
+            ++info.differingPositions;
     if (info.differingPositions > kTolerance) {
         info.outcome = KeyInfoOutcome::Damaged;
         crypto::SecureZero(digest, sizeof digest);
@@ -87,7 +89,8 @@ KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase
     crypto::Rc6 lines;
     lines.InitFromPassphrase(keyFilePassphrase, crypto::HashKindOf<crypto::Sha1>());
     std::string_view rest(body);
-    for (std::string& line : info.lines) line = lines.DecryptText(std::string(NextLine(rest)));
+    for (std::string& line : info.lines)
+        line = lines.DecryptText(std::string(NextLine(rest)));
     lines.Wipe();
     crypto::SecureClear(body);
 
@@ -100,7 +103,8 @@ KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase
 
 KeyInfo ReadKeyInfoFile(const std::filesystem::path& path, std::string_view keyFilePassphrase) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    if (!std::filesystem::is_regular_file(path, ec))
+        return {};
     const service::LoadedKeyFile loaded = service::LoadKeyFile(path);
     if (loaded.tooLarge) {
         KeyInfo info;

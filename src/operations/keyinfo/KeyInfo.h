@@ -22,8 +22,10 @@ enum class KeyInfoOutcome {
 
 // Prefixes of the seven listed lines and of the key's signature line, as the dialog shows them.
 inline constexpr std::array<std::string_view, 7> kKeyInfoPrefixes = {
-    "Дата создания: ", "Время создания: ", "Владелец: ", "Метка ключа/сертификата: ",
-    "E-mail: ",        "WWW: ",            "Тип: ",
+    "Дата создания: ", "Время создания: ",
+    "Владелец: ",      "Метка ключа/сертификата: ",
+    "E-mail: ",        "WWW: ",
+    "Тип: ",
 };
 inline constexpr std::string_view kKeySignaturePrefix = "Подпись ключа: ";
 

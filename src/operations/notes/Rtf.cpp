@@ -17,17 +17,58 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // Destinations whose text is not part of the body. A group opened by one of these words
 // is skipped as a whole, nested groups included.
 constexpr std::array<std::string_view, 52> kSkippedDestinations = {
-    "fonttbl",    "colortbl",     "stylesheet",   "info",          "pict",
-    "header",     "headerl",      "headerr",      "headerf",       "footer",
-    "footerl",    "footerr",      "footerf",      "object",        "objdata",
-    "listtable",  "listoverridetable", "rsidtbl", "generator",     "xmlnstbl",
-    "themedata",  "colorschememapping", "datastore", "latentstyles", "pgdsctbl",
-    "revtbl",     "filetbl",      "fldinst",      "author",        "operator",
-    "title",      "subject",      "keywords",     "comment",       "doccomm",
-    "company",    "creatim",      "revtim",       "printim",       "buptim",
-    "ftnsep",     "ftnsepc",      "ftncn",        "aftnsep",       "aftnsepc",
-    "aftncn",     "pntext",       "listtext",     "template",      "shppict",
-    "nonshppict", "mmathPr",
+    "fonttbl",
+    "colortbl",
+    "stylesheet",
+    "info",
+    "pict",
+    "header",
+    "headerl",
+    "headerr",
+    "headerf",
+    "footer",
+    "footerl",
+    "footerr",
+    "footerf",
+    "object",
+    "objdata",
+    "listtable",
+    "listoverridetable",
+    "rsidtbl",
+    "generator",
+    "xmlnstbl",
+    "themedata",
+    "colorschememapping",
+    "datastore",
+    "latentstyles",
+    "pgdsctbl",
+    "revtbl",
+    "filetbl",
+    "fldinst",
+    "author",
+    "operator",
+    "title",
+    "subject",
+    "keywords",
+    "comment",
+    "doccomm",
+    "company",
+    "creatim",
+    "revtim",
+    "printim",
+    "buptim",
+    "ftnsep",
+    "ftnsepc",
+    "ftncn",
+    "aftnsep",
+    "aftnsepc",
+    "aftncn",
+    "pntext",
+    "listtext",
+    "template",
+    "shppict",
+    "nonshppict",
+    "mmathPr",
 };
 
 // Control words that stand for one character of text (CP1251 has these at the same
@@ -61,24 +102,33 @@ std::optional<unsigned char> Cp1251FromCodePoint(char32_t cp) {
         utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     }
     utf8 += static_cast<char>(0x80 | (cp & 0x3F));
-    if (!platform::IsCp1251Encodable(utf8)) return std::nullopt;
+    if (!platform::IsCp1251Encodable(utf8))
+        return std::nullopt;
     const std::string bytes = platform::EncodeCp1251(utf8);
-    if (bytes.size() != 1) return std::nullopt;
+    if (bytes.size() != 1)
+        return std::nullopt;
     return static_cast<unsigned char>(bytes[0]);
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view doc) : doc_(doc) {}
 
     std::string Run() {
@@ -94,11 +144,13 @@ public:
             if (c == '}') {
                 ++pos_;
                 fallbackLeft_ = 0;
-                if (stack_.empty()) continue;
+                if (stack_.empty())
+                    continue;
                 state_ = stack_.back();
                 stack_.pop_back();
                 // The document ends with its outermost group; what follows is not text.
-                if (stack_.empty()) finished_ = true;
+                if (stack_.empty())
+                    finished_ = true;
                 groupStart_ = false;
                 continue;
             }
@@ -109,7 +161,8 @@ public:
                 continue;
             }
             ++pos_;
-            if (c == '\r' || c == '\n') continue;  // source line breaks are not text
+            if (c == '\r' || c == '\n')
+                continue;  // source line breaks are not text
             Emit(c);
         }
         if (out_.size() >= 2 && out_.compare(out_.size() - 2, 2, "\r\n") == 0)
@@ -117,7 +170,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     struct State {
         bool skip = false;
         int uc = 1;  // fallback characters that follow each \uN
@@ -128,16 +181,19 @@ private:
             --fallbackLeft_;
             return;
         }
-        if (!state_.skip) out_.push_back(c);
+        if (!state_.skip)
+            out_.push_back(c);
     }
 
     void Paragraph() {
-        if (!state_.skip) out_ += "\r\n";
+        if (!state_.skip)
+            out_ += "\r\n";
     }
 
     void ControlAt(bool atGroupStart) {
         ++pos_;  // the backslash
-        if (pos_ >= doc_.size()) return;
+        if (pos_ >= doc_.size())
+            return;
         const char d = doc_[pos_];
         if (!IsLetter(d)) {
             ++pos_;
@@ -146,9 +202,11 @@ private:
                 if (pos_ + 1 < doc_.size()) {
                     const int hi = HexValue(doc_[pos_]);
                     const int lo = HexValue(doc_[pos_ + 1]);
-                    if (hi >= 0 && lo >= 0) value = hi * 16 + lo;
+                    if (hi >= 0 && lo >= 0)
+                        value = hi * 16 + lo;
                 }
-                if (value < 0) return;  // a broken escape is dropped, not guessed at
+                if (value < 0)
+                    return;  // a broken escape is dropped, not guessed at
                 pos_ += 2;
                 Emit(static_cast<char>(value));
                 return;
@@ -170,7 +228,8 @@ private:
                     Emit('-');
                     break;
                 case '*':
-                    if (atGroupStart) state_.skip = true;
+                    if (atGroupStart)
+                        state_.skip = true;
                     break;
                 case '\r':
                 case '\n':
@@ -183,7 +242,8 @@ private:
         }
 
         const std::size_t wordStart = pos_;
-        while (pos_ < doc_.size() && IsLetter(doc_[pos_]) && pos_ - wordStart < 32) ++pos_;
+        while (pos_ < doc_.size() && IsLetter(doc_[pos_]) && pos_ - wordStart < 32)
+            ++pos_;
         const std::string_view word = doc_.substr(wordStart, pos_ - wordStart);
         std::optional<long> param;
         bool negative = false;
@@ -196,12 +256,14 @@ private:
             long value = 0;
             const std::size_t digitsStart = pos_;
             while (pos_ < doc_.size() && IsDigit(doc_[pos_])) {
-                if (pos_ - digitsStart < 10) value = value * 10 + (doc_[pos_] - '0');
+                if (pos_ - digitsStart < 10)
+                    value = value * 10 + (doc_[pos_] - '0');
                 ++pos_;
             }
             param = negative ? -value : value;
         }
-        if (pos_ < doc_.size() && doc_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
+        if (pos_ < doc_.size() && doc_[pos_] == ' ')
+            ++pos_;  // the delimiter belongs to the word
 
         if (word == "bin") {
             // Binary data is skipped as raw bytes, whatever they look like.
@@ -223,11 +285,13 @@ private:
             return;
         }
         if (word == "uc") {
-            if (param) state_.uc = static_cast<int>(std::clamp(*param, 0L, 16L));
+            if (param)
+                state_.uc = static_cast<int>(std::clamp(*param, 0L, 16L));
             return;
         }
         if (word == "u") {
-            if (param) Unicode(*param);
+            if (param)
+                Unicode(*param);
             return;
         }
         for (const CharWord& cw : kCharWords) {
@@ -239,7 +303,8 @@ private:
     }
 
     void Unicode(long value) {
-        if (value < 0) value += 65536;  // RTF writes code points above 32767 as negative
+        if (value < 0)
+            value += 65536;  // RTF writes code points above 32767 as negative
         const auto unit = static_cast<char32_t>(value & 0xFFFF);
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             // A high surrogate: no CP1251 letter lies beyond the basic plane, so its
@@ -252,7 +317,8 @@ private:
             byte = static_cast<unsigned char>(unit);
         else if (unit < 0xD800 || unit > 0xDFFF)
             byte = Cp1251FromCodePoint(unit);
-        if (!byte) return;  // keep the writer's fallback characters instead
+        if (!byte)
+            return;  // keep the writer's fallback characters instead
         Emit(static_cast<char>(*byte));
         fallbackLeft_ = state_.uc;
     }
@@ -278,7 +344,8 @@ std::string WriteRtf(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             out += "\\par\r\n";
         } else if (c == '\t') {
             out += "\\tab ";
@@ -299,13 +366,14 @@ std::string WriteRtf(std::string_view text) {
 
 bool LooksLikeRtf(std::string_view document) {
     std::size_t i = 0;
-    while (i < document.size() &&
-           (document[i] == ' ' || document[i] == '\t' || document[i] == '\r' ||
-            document[i] == '\n'))
+    while (i < document.size() && (document[i] == ' ' || document[i] == '\t' ||
+                                   document[i] == '\r' || document[i] == '\n'))
         ++i;
     return document.substr(i, 5) == "{\\rtf";
 }
 
-std::string RtfToPlainText(std::string_view document) { return Reader(document).Run(); }
+std::string RtfToPlainText(std::string_view document) {
+    return Reader(document).Run();
+}
 
 }  // namespace vorn::operations

@@ -39,21 +39,24 @@ class StoreLock {
 
 }  // namespace
 
-PasswordStore::PasswordStore(const std::filesystem::path& path, StoreAccess access)
-    : path_(path) {
-    fd_ = access == StoreAccess::ReadOnly ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
-                                          : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) ThrowErrno("cannot open the password store", path);
+PasswordStore::PasswordStore(const std::filesystem::path& path, StoreAccess access) : path_(path) {
+    fd_ = access == StoreAccess::ReadOnly
+              ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+              : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+        ThrowErrno("cannot open the password store", path);
     recordCount_ = WholeRecordsInFile();
 }
 
 PasswordStore::~PasswordStore() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 std::size_t PasswordStore::WholeRecordsInFile() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowErrno("cannot read the size of", path_);
+    if (::fstat(fd_, &st) != 0)
+        ThrowErrno("cannot read the size of", path_);
     return static_cast<std::size_t>(st.st_size) / kStoreRecordSize;
 }
 
@@ -66,7 +69,8 @@ void PasswordStore::SeekBehind(std::size_t number) {
 
 StoreReadResult PasswordStore::ReadNext(std::string_view masterPassword) {
     StoreReadResult result;
-    if (recordCount_ == 0) return result;
+    if (recordCount_ == 0)
+        return result;
     result.outcome = StoreReadOutcome::Read;
     if (position_ >= recordCount_) {
         result.outcome = StoreReadOutcome::WrappedToStart;
@@ -79,8 +83,10 @@ StoreReadResult PasswordStore::ReadNext(std::string_view masterPassword) {
     while (done < record.size()) {
         const ssize_t n = ::pread(fd_, record.data() + done, record.size() - done,
                                   offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowErrno("cannot read", path_);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowErrno("cannot read", path_);
         if (n == 0) {
             // Someone shortened the file since it was opened.
             recordCount_ = WholeRecordsInFile();
@@ -102,11 +108,14 @@ void PasswordStore::WriteRecord(std::size_t index, const StoreRecordBytes& recor
     while (done < record.size()) {
         const ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done,
                                    offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ThrowErrno("cannot write", path_);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ThrowErrno("cannot write", path_);
         done += static_cast<std::size_t>(n);
     }
-    if (::fdatasync(fd_) != 0) ThrowErrno("cannot flush", path_);
+    if (::fdatasync(fd_) != 0)
+        ThrowErrno("cannot flush", path_);
 }
 
 std::size_t PasswordStore::Append(std::string_view masterPassword, const StoreEntry& entry) {
@@ -129,7 +138,8 @@ std::size_t PasswordStore::Append(std::string_view masterPassword, const StoreEn
 
 StoreChangeOutcome PasswordStore::ChangeCurrent(std::string_view masterPassword,
                                                 const StoreEntry& entry) {
-    if (position_ == 0) return StoreChangeOutcome::NoCurrentRecord;
+    if (position_ == 0)
+        return StoreChangeOutcome::NoCurrentRecord;
     StoreRecordBytes record = EncodeStoreRecord(masterPassword, entry);
     const StoreLock lock(fd_, LOCK_EX, path_);
     try {

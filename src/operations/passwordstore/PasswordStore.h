@@ -10,9 +10,9 @@
 namespace vorn::operations {
 
 enum class StoreReadOutcome {
-    Read,           // the next record
-    WrappedToStart, // the end was reached; record 1 was read instead
-    Empty,          // the store holds no record
+    Read,            // the next record
+    WrappedToStart,  // the end was reached; record 1 was read instead
+    Empty,           // the store holds no record
 };
 
 enum class StoreChangeOutcome {
@@ -35,7 +35,7 @@ enum class StoreAccess {
 };
 
 class PasswordStore {
-public:
+  public:
     // Opens the store; a missing store is created only for ReadWrite. Changing a store opened
     // ReadOnly throws std::system_error.
     explicit PasswordStore(const std::filesystem::path& path,
@@ -62,7 +62,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::size_t WholeRecordsInFile() const;
     void WriteRecord(std::size_t index, const StoreRecordBytes& record);
 

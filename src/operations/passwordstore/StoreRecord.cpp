@@ -15,8 +15,7 @@ StoreRecordBytes EncodeStoreRecord(std::string_view masterPassword, const StoreE
     cipher.InitFromPassphrase(masterPassword, crypto::HashKindOf<crypto::Sha1>());
     for (std::size_t i = 0; i < kStoreFieldCount; ++i) {
         const StoreFieldLayout& f = kStoreFields[i];
-        const std::string_view plain =
-            std::string_view(entry.fields[i]).substr(0, f.keptWhole);
+        const std::string_view plain = std::string_view(entry.fields[i]).substr(0, f.keptWhole);
         std::string stored = cipher.EncryptText(plain);
         const std::size_t length = std::min(stored.size(), f.width);
         record[f.offset] = static_cast<std::uint8_t>(length);

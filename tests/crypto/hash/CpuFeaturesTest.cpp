@@ -47,7 +47,7 @@ TEST(KernelSetting, NarrowingPicksTheFastestAllowedKernel) {
     EXPECT_FALSE(UseShaNi());
     EXPECT_FALSE(UseAesNi());
     RestrictCryptoFeatures(kCpuSsse3 | kCpuShaNi);
-    EXPECT_EQ(Sha1::ActiveKernel().name, (CpuFeaturesPresent() & kCpuShaNi) ? "shani"
+    EXPECT_EQ(Sha1::ActiveKernel().name, (CpuFeaturesPresent() & kCpuShaNi)   ? "shani"
                                          : (CpuFeaturesPresent() & kCpuSsse3) ? "ssse3"
                                                                               : "portable");
     ForcePortableCrypto(false);

@@ -148,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(AllOracles, HashDifferential, ::testing::ValuesIn(Cases
 // state (not only the initial words), including odd runs that leave a two-block kernel a
 // lone block at the end.
 template <class Word, std::size_t kWords, std::size_t kBlock>
-void ExpectSameStateAsPortable(std::span<const CompressKernel<Word>> kernels,
-                               const char* what) {
+void ExpectSameStateAsPortable(std::span<const CompressKernel<Word>> kernels, const char* what) {
     std::mt19937_64 rng(5);
     const auto& portable = kernels.back();
     ASSERT_EQ(portable.name, "portable");

@@ -22,13 +22,14 @@ std::string Shell(const std::string& command, int* status) {
     FILE* p = ::popen((command + " 2>&1").c_str(), "r");
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     *status = ::pclose(p);
     return out;
 }
 
 class ArchiverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/vorn-zip-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -43,7 +44,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    static void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+    static void Write(const fs::path& p, const std::string& s) {
+        std::ofstream(p, std::ios::binary) << s;
+    }
 
     // The paths 7-Zip lists in an archive, sorted.
     static std::vector<std::string> Listed(const fs::path& archive) {
@@ -55,7 +58,8 @@ protected:
         while ((at = out.find("\nPath = ", at)) != std::string::npos) {
             at += 8;
             const std::string path = out.substr(at, out.find('\n', at) - at);
-            if (!first) paths.push_back(path);
+            if (!first)
+                paths.push_back(path);
             first = false;
         }
         std::sort(paths.begin(), paths.end());
@@ -82,14 +86,14 @@ TEST_F(ArchiverTest, PacksTheFolderWithRelativePaths) {
     int status = 0;
     const std::string test = Shell("7zz t '" + archive.string() + "'", &status);
     EXPECT_EQ(status, 0) << test;
-    const std::vector<std::string> expected = {".hidden", "a.txt",        "empty",
-                                               "sub",     "sub/b.bin",    "sub/deeper",
-                                               "sub/deeper/c.txt"};
+    const std::vector<std::string> expected = {".hidden",   "a.txt",      "empty",           "sub",
+                                               "sub/b.bin", "sub/deeper", "sub/deeper/c.txt"};
     EXPECT_EQ(Listed(archive), expected);
     std::sort(items.begin(), items.end());
     std::vector<std::string> itemsWithoutSlash;
     for (std::string s : items) {
-        if (!s.empty() && s.back() == '/') s.pop_back();
+        if (!s.empty() && s.back() == '/')
+            s.pop_back();
         itemsWithoutSlash.push_back(s);
     }
     EXPECT_EQ(itemsWithoutSlash, expected);
@@ -123,7 +127,10 @@ TEST_F(ArchiverTest, ArchiveInsideTheFolderDoesNotPackItself) {
     ASSERT_EQ(PackFolder(src_, archive).outcome, ArchiveOutcome::Packed);
     const std::vector<std::string> listed = Listed(archive);
     EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
-                            [](const std::string& p) { return p.find(".zip") != std::string::npos || p.find(".vorn") != std::string::npos; }),
+                            [](const std::string& p) {
+                                return p.find(".zip") != std::string::npos ||
+                                       p.find(".vorn") != std::string::npos;
+                            }),
               0);
     EXPECT_EQ(listed.size(), 7u);
 }
@@ -134,7 +141,8 @@ TEST_F(ArchiverTest, FailureLeavesNoArchiveAndKeepsTheOldOne) {
     ArchiveOptions options;
     int seen = 0;
     options.onItem = [&](const ArchiveItem&) {
-        if (++seen == 3) throw std::runtime_error("No space left on device");
+        if (++seen == 3)
+            throw std::runtime_error("No space left on device");
     };
     const ArchiveResult result = PackFolder(src_, archive, options);
     EXPECT_EQ(result.outcome, ArchiveOutcome::Failed);

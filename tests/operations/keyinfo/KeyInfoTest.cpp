@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class KeyInfoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/vorn-keyinfo-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -34,7 +34,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    KeyInfo Read(const std::string& bytes) { return ReadKeyInfo(bytes, KeyFilePassphrase(settings_)); }
+    KeyInfo Read(const std::string& bytes) {
+        return ReadKeyInfo(bytes, KeyFilePassphrase(settings_));
+    }
 
     platform::MemorySettingsStore settings_;
     platform::RecordingUserInterface ui_;
@@ -54,7 +56,8 @@ TEST_F(KeyInfoTest, FreshKeyListsSevenLinesAndTwoFingerprints) {
     EXPECT_EQ(info.lines[4], "ivan@example.org");
     EXPECT_EQ(info.lines[5], "http://example.org");
     EXPECT_EQ(info.lines[6], "RSA");
-    for (const std::string& line : info.lines) EXPECT_EQ(line.find("the key password"), std::string::npos);
+    for (const std::string& line : info.lines)
+        EXPECT_EQ(line.find("the key password"), std::string::npos);
 
     ASSERT_EQ(info.seal.size(), 26u);
     ASSERT_EQ(info.signature.size(), 26u);
@@ -63,14 +66,16 @@ TEST_F(KeyInfoTest, FreshKeyListsSevenLinesAndTwoFingerprints) {
     EXPECT_EQ(info.seal.substr(2), info.signature.substr(0, 24));
 
     // The service's own reader agrees on every line.
-    const service::KeyFileReading service = service::ReadKeyFile(bytes_, service::kBuiltInKeyFilePassphrase);
+    const service::KeyFileReading service =
+        service::ReadKeyFile(bytes_, service::kBuiltInKeyFilePassphrase);
     EXPECT_EQ(info.lines[0], service.fields.date);
     EXPECT_EQ(info.lines[1], service.fields.time);
 }
 
 TEST_F(KeyInfoTest, IntegrityToleratesThreeHeaderBytes) {
     std::string three = bytes_;
-    for (std::size_t i : {0u, 10u, 21u}) three[i] = static_cast<char>(three[i] ^ 0xFF);
+    for (std::size_t i : {0u, 10u, 21u})
+        three[i] = static_cast<char>(three[i] ^ 0xFF);
     const KeyInfo shown = Read(three);
     EXPECT_EQ(shown.outcome, KeyInfoOutcome::Read);
     EXPECT_EQ(shown.differingPositions, 3);

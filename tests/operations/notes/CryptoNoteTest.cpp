@@ -58,7 +58,7 @@ void WriteFile(const fs::path& p, const std::string& content) {
 }
 
 class CryptoNoteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/vorn-note-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -157,8 +157,8 @@ TEST_F(CryptoNoteTest, RtfFromOtherWritersOpens) {
     std::ostringstream rtf;
     rtf << "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fswiss Arial;}}"
         << "{\\*\\generator Other writer;}\\pard\\f0\\fs20 "
-        << "\\'" << std::hex << static_cast<int>(static_cast<unsigned char>(b[0]))
-        << "\\uc1\\u" << std::dec << static_cast<int>(b[1]) << "?"
+        << "\\'" << std::hex << static_cast<int>(static_cast<unsigned char>(b[0])) << "\\uc1\\u"
+        << std::dec << static_cast<int>(b[1]) << "?"
         << "{\\b " << b.substr(2, 5) << "}" << b.substr(7, 3) << "\r\n"
         << b.substr(10) << "\\par\r\n}";
     WriteFile(dir_ / "rich.cred", rtf.str());
@@ -176,7 +176,8 @@ TEST_F(CryptoNoteTest, NothingIsWrittenWithoutTextOrPassword) {
 TEST_F(CryptoNoteTest, FailedSaveKeepsTheOldNoteAndLeavesNoScraps) {
     const fs::path path = SaveNote(dir_ / "n.cred", "pw", "old").path;
     const std::string before = ReadFile(path);
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores file modes";
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(SaveNote(path, "pw", "new"), std::system_error);
     fs::permissions(dir_, fs::perms::owner_all);

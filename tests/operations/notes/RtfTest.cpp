@@ -25,7 +25,8 @@ TEST(Rtf, WrittenTextReadsBack) {
 
 TEST(Rtf, WriterKeepsNonAsciiOutOfTheSource) {
     const std::string doc = WriteRtf("\xff\x01");
-    for (char c : doc) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+    for (char c : doc)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80);
     EXPECT_NE(doc.find("\\'ff\\'01"), std::string::npos);
 }
 
@@ -44,20 +45,20 @@ TEST(Rtf, ReadsDocumentsOfOtherWriters) {
          "Hello"},
         {"ignorable destination", "{\\rtf1{\\*\\generator Msftedit 5.41;}{\\*\\unknown {x}y}ok}",
          "ok"},
-        {"nested formatting groups keep their text",
-         "{\\rtf1 a{\\b b{\\i c}}d\\par e}", "abcd\r\ne"},
+        {"nested formatting groups keep their text", "{\\rtf1 a{\\b b{\\i c}}d\\par e}",
+         "abcd\r\ne"},
         {"hex escapes", "{\\rtf1\\ansicpg1251 \\'cf\\'f0\\'e8}", "\xcf\xf0\xe8"},
-        {"unicode with fallback skipped", "{\\rtf1\\uc1\\u1055?\\u1088?\\u1080?}",
-         "\xcf\xf0\xe8"},
+        {"unicode with fallback skipped", "{\\rtf1\\uc1\\u1055?\\u1088?\\u1080?}", "\xcf\xf0\xe8"},
         {"unicode with a hex-escape fallback", "{\\rtf1\\uc1\\u1025\\'a8x}", "\xa8x"},
         {"negative unicode parameter", "{\\rtf1\\u-3913?}", "?"},  // U+F0B7 has no CP1251 letter
         {"uc0 has no fallback", "{\\rtf1\\uc0\\u1025 x}", "\xa8x"},
         {"uc2 skips two", "{\\rtf1\\uc2\\u1025??x}", "\xa8x"},
         {"fallback counting ends with the group", "{\\rtf1{\\uc3\\u1025?}x}", "\xa8x"},
         {"surrogate pair keeps one fallback", "{\\rtf1\\uc1\\u-10179?\\u-8704?}", "?"},
-        {"control symbols", "{\\rtf1 a\\~b\\-c\\_d\\{\\}\\\\}", "a\xa0" "bc-d{}\\"},
-        {"character words", "{\\rtf1 \\ldblquote q\\rdblquote\\tab t\\emdash}",
-         "\x93q\x94\tt\x97"},
+        {"control symbols", "{\\rtf1 a\\~b\\-c\\_d\\{\\}\\\\}",
+         "a\xa0"
+         "bc-d{}\\"},
+        {"character words", "{\\rtf1 \\ldblquote q\\rdblquote\\tab t\\emdash}", "\x93q\x94\tt\x97"},
         {"line and backslash-newline", "{\\rtf1 a\\line b\\\nc}", "a\r\nb\r\nc"},
         {"source line breaks ignored", "{\\rtf1 QUJD\r\nRA==\n}", "QUJDRA=="},
         {"space after a control word is its delimiter", "{\\rtf1\\b  two}", " two"},
@@ -67,7 +68,8 @@ TEST(Rtf, ReadsDocumentsOfOtherWriters) {
         {"text after the document ends", "{\\rtf1 a}b", "a"},
         {"final paragraph mark only", "{\\rtf1 a\\par\\par}", "a\r\n"},
     };
-    for (const ReadCase& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.name;
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.name;
 }
 
 TEST(Rtf, MalformedInputReadsAsFarAsItGoes) {
@@ -80,7 +82,8 @@ TEST(Rtf, MalformedInputReadsAsFarAsItGoes) {
         {"bin longer than the rest", "{\\rtf1 a\\bin999999 xyz", "a"},
         {"huge parameters", "{\\rtf1\\uc99999999999999999\\u99999999999999 x}", "x"},
     };
-    for (const ReadCase& c : cases) EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.name;
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(RtfToPlainText(c.rtf), c.text) << c.name;
 }
 
 TEST(Rtf, RecognisesRtfOnlyByItsOpening) {

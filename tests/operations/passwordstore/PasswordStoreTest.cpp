@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PasswordStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/vorn-pm-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -186,7 +186,8 @@ TEST_F(PasswordStoreTest, SeekingToTheStartLeavesNoCurrentRecord) {
 }
 
 TEST_F(PasswordStoreTest, UnopenableStoreThrowsWithItsName) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file modes";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores file modes";
     ::chmod(dir_.c_str(), 0500);
     try {
         PasswordStore store(path_);

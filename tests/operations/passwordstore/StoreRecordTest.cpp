@@ -16,7 +16,7 @@ namespace {
 StoreEntry Entry(std::string label, std::string user, std::string password, std::string url,
                  std::string email, std::string other) {
     StoreEntry e;
-    e.fields = {std::move(label), std::move(user), std::move(password),
+    e.fields = {std::move(label), std::move(user),  std::move(password),
                 std::move(url),   std::move(email), std::move(other)};
     return e;
 }
@@ -59,12 +59,13 @@ TEST(StoreRecord, IsTwoHundredSeventySixBytesTheLastFieldEndingThere) {
 }
 
 TEST(StoreRecord, FieldsAreOneCfb8StreamEachBase64OnItsOwn) {
-    const StoreEntry entry = Entry("mail", "ivan", "s3cr3t pass", "https://example.org",
-                                   "", "\xcf\xf0\xe8\xec\xe5\xf7\xe0\xed\xe8\xe5");
+    const StoreEntry entry = Entry("mail", "ivan", "s3cr3t pass", "https://example.org", "",
+                                   "\xcf\xf0\xe8\xec\xe5\xf7\xe0\xed\xe8\xe5");
     const StoreRecordBytes record = EncodeStoreRecord("master key", entry);
 
     std::string plain;
-    for (const std::string& f : entry.fields) plain += f;
+    for (const std::string& f : entry.fields)
+        plain += f;
     const std::string expected = OracleCfb8("master key", plain);
     std::size_t at = 0;
     for (std::size_t i = 0; i < kStoreFieldCount; ++i) {
@@ -87,8 +88,8 @@ TEST(StoreRecord, LongTextsKeepTheirFirstBytesAndSpareTheNextField) {
         std::size_t readBack;
     };
     const Case cases[] = {
-        {0, 21, 21}, {0, 22, 21}, {0, 30, 21}, {1, 21, 21}, {1, 200, 21},
-        {2, 36, 36}, {2, 37, 36}, {3, 22, 21}, {4, 22, 21}, {5, 75, 75}, {5, 76, 75},
+        {0, 21, 21}, {0, 22, 21}, {0, 30, 21}, {1, 21, 21}, {1, 200, 21}, {2, 36, 36},
+        {2, 37, 36}, {3, 22, 21}, {4, 22, 21}, {5, 75, 75}, {5, 76, 75},
     };
     for (const Case& c : cases) {
         StoreEntry entry = Entry("label", "user", "pw", "url", "mail", "other");
@@ -107,7 +108,8 @@ TEST(StoreRecord, LongTextsKeepTheirFirstBytesAndSpareTheNextField) {
 TEST(StoreRecord, EmptyFieldsAreStoredWithLengthZero) {
     const StoreEntry entry = Entry("", "user", "", "", "mail", "");
     const StoreRecordBytes record = EncodeStoreRecord("m", entry);
-    for (std::size_t i : {0u, 2u, 3u, 5u}) EXPECT_EQ(record[kStoreFields[i].offset], 0);
+    for (std::size_t i : {0u, 2u, 3u, 5u})
+        EXPECT_EQ(record[kStoreFields[i].offset], 0);
     EXPECT_EQ(DecodeStoreRecord("m", record), entry);
     EXPECT_EQ(DecodeStoreRecord("m", StoreRecordBytes{}), StoreEntry{});
 }
@@ -123,7 +125,8 @@ TEST(StoreRecord, WrongPasswordReadsGarbageWithoutError) {
 TEST(StoreRecord, LengthBytesBeyondTheFieldAreClamped) {
     StoreRecordBytes record{};
     record.fill('A');
-    for (const StoreFieldLayout& f : kStoreFields) record[f.offset] = 0xFF;
+    for (const StoreFieldLayout& f : kStoreFields)
+        record[f.offset] = 0xFF;
     const StoreEntry read = DecodeStoreRecord("m", record);
     for (std::size_t i = 0; i < kStoreFieldCount; ++i)
         EXPECT_EQ(read.fields[i].size(), kStoreFields[i].width / 4 * 3) << StoreFieldName(i);

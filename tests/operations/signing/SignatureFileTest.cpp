@@ -21,7 +21,8 @@ const SignatureLines kLines{"Ivan | E-mail.: ivan@example.org | RSA",
 
 std::uint32_t Le32(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
     return v;
 }
 
@@ -51,7 +52,8 @@ TEST(SignatureFile, LayoutMatchesAnIndependentRc6) {
     enc.ProcessBlock(cv);  // IV
     enc.ProcessBlock(cv);  // E(IV)
     std::string check = file.substr(5, 8);
-    for (int i = 0; i < 8; ++i) check[i] = static_cast<char>(check[i] ^ cv[i]);
+    for (int i = 0; i < 8; ++i)
+        check[i] = static_cast<char>(check[i] ^ cv[i]);
     EXPECT_EQ(Le32(check, 0), 0x1234u + 65536u * 0x1234u);
     EXPECT_EQ(Le32(check, 4), Le32(check, 0));
 
@@ -62,13 +64,15 @@ TEST(SignatureFile, LayoutMatchesAnIndependentRc6) {
         std::memcpy(block, body.data() + at, 16);
         CryptoPP::byte plain[16];
         dec.ProcessBlock(block, plain);
-        for (int i = 0; i < 16; ++i) plain[i] ^= cv[i];
+        for (int i = 0; i < 16; ++i)
+            plain[i] ^= cv[i];
         std::memcpy(cv, block, 16);
         std::memcpy(body.data() + at, plain, 16);
     }
     if (at < body.size()) {
         enc.ProcessBlock(cv);
-        for (std::size_t i = at; i < body.size(); ++i) body[i] = static_cast<char>(body[i] ^ cv[i - at]);
+        for (std::size_t i = at; i < body.size(); ++i)
+            body[i] = static_cast<char>(body[i] ^ cv[i - at]);
     }
     // Four Base64 lines, CR LF after each: the line file.
     std::size_t lines = 0, base64 = 0;
@@ -76,7 +80,8 @@ TEST(SignatureFile, LayoutMatchesAnIndependentRc6) {
         const std::size_t end = body.find("\r\n", p);
         ASSERT_NE(end, std::string::npos) << body;
         const std::string line = body.substr(p, end - p);
-        EXPECT_EQ(line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+        EXPECT_EQ(line.find_first_not_of(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                   std::string::npos);
         base64 += line.size();
         ++lines;
@@ -135,7 +140,8 @@ TEST(SignatureFile, SealedLinesOpenAgain) {
     const SignaturePassphrases passphrases;
     for (std::uint32_t draw : {0u, 1u, 0x7Fu, 0xFFu}) {
         const auto draws = FixedDraws(draw);
-        const OpenedSignature opened = OpenSignature(passphrases, SealSignature(passphrases, kLines));
+        const OpenedSignature opened =
+            OpenSignature(passphrases, SealSignature(passphrases, kLines));
         EXPECT_TRUE(opened.intact) << draw;
         EXPECT_EQ(opened.lines, kLines) << draw;
     }
@@ -186,7 +192,8 @@ TEST(SignatureFile, BuiltInPassPhrasesAreDistinctGuids) {
             if (i == 8 || i == 13 || i == 18 || i == 23)
                 EXPECT_EQ(p[i], '-');
             else
-                EXPECT_NE(std::string_view("0123456789ABCDEF").find(p[i]), std::string_view::npos) << p;
+                EXPECT_NE(std::string_view("0123456789ABCDEF").find(p[i]), std::string_view::npos)
+                    << p;
         }
     }
     EXPECT_NE(kBuiltInSignLinePassphrase, kBuiltInSignFilePassphrase);

@@ -27,10 +27,12 @@ std::string ReadFile(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+void WriteFile(const fs::path& p, const std::string& s) {
+    std::ofstream(p, std::ios::binary) << s;
+}
 
 class SigningTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/vorn-sign-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -183,10 +185,15 @@ TEST_F(SigningTest, PathsInTheFileLineAreNeverFollowed) {
     const struct {
         const char* line;
         const char* base;
-    } cases[] = {{"a.txt", "a.txt"},       {"c:\\docs\\a.txt", "a.txt"}, {"/etc/passwd", "passwd"},
-                 {"..", ""},               {"dir/", ""},                 {"", ""},
+    } cases[] = {{"a.txt", "a.txt"},
+                 {"c:\\docs\\a.txt", "a.txt"},
+                 {"/etc/passwd", "passwd"},
+                 {"..", ""},
+                 {"dir/", ""},
+                 {"", ""},
                  {"x/..", ""}};
-    for (const auto& c : cases) EXPECT_EQ(SignedFileBaseName(c.line), c.base) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(SignedFileBaseName(c.line), c.base) << c.line;
 }
 
 TEST_F(SigningTest, ShortOrOddDigestLinesCountAsChanged) {
