@@ -20,6 +20,8 @@ packages=(
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # fuzzing with clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
+  # the format check (scripts/check-format.sh)
+  clang-format
 )
 
 missing=()
