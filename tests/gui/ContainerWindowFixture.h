@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,8 +51,10 @@ inline void WriteBytes(const fs::path& p, const std::string& content) {
 inline std::string NoiseBytes(std::size_t size, unsigned seed) {
     std::mt19937_64 gen(seed);
     std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        s[i] = static_cast<char>(gen() & 0xFF);
+    for (std::size_t i = 0; i < size; i += 8) {
+        const std::uint64_t v = gen();
+        std::memcpy(&s[i], &v, std::min<std::size_t>(8, size - i));
+    }
     return s;
 }
 
@@ -146,6 +150,8 @@ class ContainerWindowTest : public ::testing::Test {
     // Names of leftovers a failed or stopped run must not leave: temporary and part files.
     static std::vector<std::string> HalfFiles(const fs::path& dir) {
         std::vector<std::string> out;
+        if (!fs::exists(dir))
+            return out;
         for (auto& e : fs::recursive_directory_iterator(dir)) {
             const std::string n = e.path().filename().string();
             if (n.find("vorn-part") != std::string::npos || n.find(".tmp") != std::string::npos ||

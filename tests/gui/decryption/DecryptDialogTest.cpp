@@ -1,11 +1,12 @@
 // The decryption window: its controls, every outcome in the order it is checked with its
 // message and focus, the statistics, armour, refused entries, and stopping.
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "ContainerWindowFixture.h"
+#include "gui/ContainerWindowFixture.h"
 #include "operations/decryption/ui/DecryptDialog.h"
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ContainerFixture.h"
@@ -139,8 +140,8 @@ TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
     };
     const std::vector<Case> cases = {
         {"no source", "", key, out, password, "Файл для расшифровки не выбран!", "e1", false},
-        {"missing source", root / "none.enc", key, out, password,
-         "Указанного файла не существует!", "e1", false},
+        {"missing source", root / "none.enc", key, out, password, "Указанного файла не существует!",
+         "e1", false},
         {"no key", container, "", out, password, "Укажите пользовательский ключ!", "e2", false},
         {"missing key", container, root / "none.pky", out, password,
          "Указанного ключа не существует!", "e2", false},
@@ -176,8 +177,9 @@ TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
         EXPECT_TRUE(c->Label9->text().isEmpty());
         EXPECT_EQ(c->e4->text().isEmpty(), std::string(k.focus) == "e4");
         EXPECT_TRUE(TreeOf(out).empty());
-        if (!k.from.empty() && k.from.filename() != "none.enc")
+        if (!k.from.empty() && k.from.filename() != "none.enc") {
             EXPECT_TRUE(fs::exists(k.from));
+        }
     }
     EXPECT_TRUE(fs::is_empty(scratch));
 }
@@ -233,8 +235,7 @@ TEST_F(DecryptDialogTest, ArmouredSourceWithDeleteLeavesOnlyTheUnpackedFiles) {
 }
 
 TEST_F(DecryptDialogTest, RefusedEntriesAreReportedAndTheContainerKept) {
-    const std::string zip =
-        testing::CraftZip({{"fine.txt", "fine"}, {"../escape.txt", "out"}});
+    const std::string zip = testing::CraftZip({{"fine.txt", "fine"}, {"../escape.txt", "out"}});
     const fs::path hostile = root / "hostile.enc";
     WriteBytes(hostile, testing::WrapInContainer(zip, key, password));
     c->cb1->setChecked(true);

@@ -2,13 +2,14 @@
 // order, a run's statistics and code, round trips through the decryption dialog, and stop.
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "ContainerWindowFixture.h"
+#include "gui/ContainerWindowFixture.h"
 #include "operations/decryption/ui/DecryptDialog.h"
 #include "operations/encryption/ui/EncryptChoiceDialog.h"
 #include "operations/encryption/ui/EncryptDialog.h"
@@ -184,8 +185,9 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
         ASSERT_EQ(calls.size(), k.beep ? 2u : 1u);
         EXPECT_EQ(calls[0].kind, Kind::Message);
         EXPECT_EQ(calls[0].text, k.message);
-        if (k.beep)
+        if (k.beep) {
             EXPECT_EQ(calls[1].kind, Kind::Beep);
+        }
         EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
         EXPECT_TRUE(c->Label8->text().isEmpty());
         EXPECT_FALSE(fs::exists(target));
@@ -194,7 +196,7 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
 
 TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
     const fs::path source = root / "in/report.txt";
-    const std::string content = test::NoiseBytes(5000, 7);
+    const std::string content = test::NoiseBytes(4500, 7);
     WriteBytes(source, content);
     const fs::path target = root / "report.enc";
     Start(source, key, target);
@@ -209,7 +211,8 @@ TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
     const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
     EXPECT_TRUE(time.match(c->Label8->text()).hasMatch()) << c->Label8->text();
     EXPECT_TRUE(time.match(c->Label9->text()).hasMatch()) << c->Label9->text();
-    // 5000 random bytes are stored, so the archive is a little over 4 KiB.
+    // The archive's size in whole KiB: the container less its 114 header bytes.
+    EXPECT_EQ(c->Label10->text(), QString::number((fs::file_size(target) - 114) / 1024) + ".kb ");
     EXPECT_EQ(c->Label10->text(), "4.kb ");
     EXPECT_TRUE(c->e1->text().isEmpty());
     EXPECT_EQ(c->e3->text(), Q(target));
@@ -294,6 +297,21 @@ TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledComple
         EXPECT_EQ(c->e4->text().size(), 40);
         EXPECT_TRUE(c->Label10->text().isEmpty());
     }
+}
+
+TEST_F(EncryptDialogTest, ADamagedKeyIsReportedByTheServiceAndNothingIsWritten) {
+    const fs::path damaged = root / "damaged.pky";
+    std::string bytes = ReadBytes(key);
+    bytes[bytes.size() - 3] ^= 0x55;  // inside the key body: its digest no longer fits
+    WriteBytes(damaged, bytes);
+    const fs::path source = root / "plain.txt";
+    WriteBytes(source, "plain");
+    Start(source, damaged, root / "x.enc");
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 2u) << messages[0];  // the service's word, then the window's
+    EXPECT_EQ(messages[1],
+              "Шифрование не выполнено: ключ не может быть использован. Файл не создан.");
+    EXPECT_FALSE(fs::exists(root / "x.enc"));
 }
 
 TEST_F(EncryptDialogTest, StopLeavesNoTargetAndKeepsTheSource) {

@@ -334,16 +334,23 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
     }
     if (!result.extracted.refused.empty()) {
         notes << tr("Не распакованы, так как ведут за пределы папки или небезопасны:") + "\n" +
-                     NameList(result.extracted.refused, [](const ZipReadEvent& e) {
-                         return QString::fromStdString(e.name + " (" + e.reason + ")");
-                     }, tr("…и еще %1"));
+                     NameList(
+                         result.extracted.refused,
+                         [](const ZipReadEvent& e) {
+                             return QString::fromStdString(e.name + " (" + e.reason + ")");
+                         },
+                         tr("…и еще %1"));
     }
     if (!result.extracted.renamed.empty()) {
         notes << tr("Файлы с такими именами уже были в папке, распакованные записаны рядом:") +
-                     "\n" + NameList(result.extracted.renamed, [](const ZipReadEvent& e) {
-                         return QString::fromStdString(e.name) + " → " +
-                                platform::FromPath(e.writtenTo.filename());
-                     }, tr("…и еще %1"));
+                     "\n" +
+                     NameList(
+                         result.extracted.renamed,
+                         [](const ZipReadEvent& e) {
+                             return QString::fromStdString(e.name) + " → " +
+                                    platform::FromPath(e.writtenTo.filename());
+                         },
+                         tr("…и еще %1"));
     }
     if (request.deleteSource && !result.sourceDestroyed && result.outcome == DecryptOutcome::Done)
         notes << tr("Оригинал не удален: %1").arg(QString::fromStdString(result.sourceKeptBecause));

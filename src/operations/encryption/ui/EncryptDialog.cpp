@@ -143,7 +143,8 @@ void EncryptDialog::FlatButton4Click() {
 }
 
 void EncryptDialog::FlatButton5Click() {
-    const QString preset = lastOpenFile_.isEmpty() ? QString() : WithExtension(lastOpenFile_, ".enc");
+    const QString preset =
+        lastOpenFile_.isEmpty() ? QString() : WithExtension(lastOpenFile_, ".enc");
     const QString chosen = choosers_.saveFile(preset);
     if (!chosen.isEmpty())
         form_->e3->setText(chosen);
@@ -233,9 +234,9 @@ void EncryptDialog::FlatButton3Click() {
                     }
                 };
                 hooks.onEntry = [feed = statusFeed_](const platform::zip::ZipWriteEvent& entry) {
-                    feed->Set(QString::fromStdString(entry.name) + " Size (or/com): " +
-                                     QString::number(entry.size) + "/" +
-                                     QString::number(entry.packedSize));
+                    feed->Set(QString::fromStdString(entry.name) +
+                              " Size (or/com): " + QString::number(entry.size) + "/" +
+                              QString::number(entry.packedSize));
                 };
                 return Encrypt(context_.api, request, hooks);
             },
@@ -255,8 +256,8 @@ void EncryptDialog::FlatButton3Click() {
         form_->Label10->setText(QString::fromStdString(result.sizeLabel));
     if (!result.output.empty())
         form_->e3->setText(platform::FromPath(result.output));
-    form_->Label9->setText(QString::fromStdString(
-        result.finishTime.empty() ? TimeText() : result.finishTime));
+    form_->Label9->setText(
+        QString::fromStdString(result.finishTime.empty() ? TimeText() : result.finishTime));
     Report(request, result);
     form_->e1->clear();
 }
