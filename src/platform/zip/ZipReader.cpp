@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PartFiles.h"
 #include "platform/zip/Utf8Locale.h"
 #include "platform/zip/Zip.h"
 
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
-constexpr const char* kPartPrefix = ".vorn-part-";
 
 std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
@@ -334,10 +334,12 @@ class Extractor {
 
     void File(Reader& reader, archive_entry* entry, ZipReadEvent event, const fs::path& folder,
               const std::string& leaf) {
-        std::string temp = (folder / (std::string(kPartPrefix) + "XXXXXX")).string();
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) {
-            throw ZipError(ErrnoText("cannot create a file in", folder, errno));
+        fs::path temp;
+        int fd = -1;
+        try {
+            fd = CreatePartFile(folder, "", 0600, temp);
+        } catch (const fs::filesystem_error& e) {
+            throw ZipError(ErrnoText("cannot create a file in", folder, e.code().value()));
         }
         bool placed = false;
         bool open = true;
