@@ -708,6 +708,10 @@ The system uses open algorithms:
         <translation>The original was not deleted: %1</translation>
     </message>
     <message>
+        <source>Оригинал удален не целиком: уничтожено файлов: %1, сохранены:</source>
+        <translation>The original was not deleted whole: %1 file(s) destroyed, these kept:</translation>
+    </message>
+    <message>
         <source>Форсированная очистка диска не выполнена: %1</source>
         <translation>The forced disk cleaning was not done: %1</translation>
     </message>

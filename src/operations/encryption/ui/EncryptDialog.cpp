@@ -265,8 +265,20 @@ void EncryptDialog::FlatButton3Click() {
 void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& result) {
     platform::UserInterface& ui = context_.ui;
     QStringList notes;
-    if (request.deleteSource && !result.sourceDestroyed && result.outcome == EncryptOutcome::Done)
-        notes << tr("Оригинал не удален: %1").arg(QString::fromStdString(result.sourceKeptBecause));
+    if (request.deleteSource && !result.sourceDestroyed && result.outcome == EncryptOutcome::Done) {
+        if (result.sourceKept.empty()) {
+            notes << tr("Оригинал не удален: %1")
+                         .arg(QString::fromStdString(result.sourceKeptBecause));
+        } else {
+            // Exactly what went and what stayed: a changed file must not look destroyed.
+            QStringList kept;
+            for (const std::string& line : result.sourceKept)
+                kept << QString::fromStdString(line);
+            notes << tr("Оригинал удален не целиком: уничтожено файлов: %1, сохранены:")
+                             .arg(result.sourceFilesDestroyed) +
+                         "\n" + kept.join('\n');
+        }
+    }
     if (request.wipeFreeSpace && !result.freeSpaceWiped &&
         result.outcome != EncryptOutcome::Cancelled)
         notes << tr("Форсированная очистка диска не выполнена: %1")
