@@ -1,6 +1,8 @@
 // Binds the commands of every feature's windows to the main window.
 #include "shell/Features.h"
 
+#include "operations/decryption/ui/InstallDecryption.h"
+#include "operations/encryption/ui/InstallEncryption.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -8,10 +10,9 @@ namespace vorn {
 namespace shell {
 
 void InstallFeatures(platform::DialogContext& context, platform::CommandHost& host) {
-    // One line per feature, in the order of the main window's menus, e.g.
-    // InstallEncryption(context, host);
-    (void)context;
-    (void)host;
+    // One line per feature, in the order of the main window's menus.
+    operations::InstallEncryption(context, host);
+    operations::InstallDecryption(context, host);
 }
 
 }  // namespace shell

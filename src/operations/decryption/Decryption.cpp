@@ -31,6 +31,26 @@ struct SecretText {
 
 }  // namespace
 
+DecryptOutcome ValidateDecryptRequest(const DecryptRequest& request) {
+    std::error_code ec;
+    if (request.source.empty()) {
+        return DecryptOutcome::NoSource;
+    }
+    if (!fs::exists(request.source, ec) || fs::is_directory(request.source, ec)) {
+        return DecryptOutcome::SourceMissing;
+    }
+    if (request.keyFile.empty()) {
+        return DecryptOutcome::NoKey;
+    }
+    if (!fs::exists(request.keyFile, ec) || fs::is_directory(request.keyFile, ec)) {
+        return DecryptOutcome::KeyFileMissing;
+    }
+    if (request.targetFolder.empty()) {
+        return DecryptOutcome::NoTarget;
+    }
+    return DecryptOutcome::Done;
+}
+
 DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request,
                       const DecryptHooks& hooks) {
     DecryptResult result;
@@ -46,21 +66,9 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     crypto::SystemRandom::Randomize();
     const fs::path scratch = api.SetTemp();
 
-    std::error_code ec;
-    if (request.source.empty()) {
-        return end(DecryptOutcome::NoSource);
-    }
-    if (!fs::exists(request.source, ec) || fs::is_directory(request.source, ec)) {
-        return end(DecryptOutcome::SourceMissing);
-    }
-    if (request.keyFile.empty()) {
-        return end(DecryptOutcome::NoKey);
-    }
-    if (!fs::exists(request.keyFile, ec) || fs::is_directory(request.keyFile, ec)) {
-        return end(DecryptOutcome::KeyFileMissing);
-    }
-    if (request.targetFolder.empty()) {
-        return end(DecryptOutcome::NoTarget);
+    if (const DecryptOutcome fields = ValidateDecryptRequest(request);
+        fields != DecryptOutcome::Done) {
+        return end(fields);
     }
     result.startTime = TimeText();
 

@@ -69,6 +69,10 @@ struct DecryptResult {
     std::string wipeError;
 };
 
+// The dialog's field checks, in its order, made before any work: Done when they pass,
+// otherwise the first failure (NoSource ... NoTarget). Touches nothing.
+DecryptOutcome ValidateDecryptRequest(const DecryptRequest& request);
+
 // The whole operation, checks in the dialog's order. The body streams from the container
 // through Rc6 into the ZIP reader and out into the target folder; no decrypted archive is
 // written anywhere. Extraction follows the rule of platform/zip/Zip.h.

@@ -269,6 +269,23 @@ std::string CheckText(ContainerCheck check, const std::string& detail) {
 
 }  // namespace
 
+EncryptOutcome ValidateEncryptRequest(const EncryptRequest& request) {
+    if (request.source.empty()) {
+        return EncryptOutcome::NoSource;
+    }
+    if (request.keyFile.empty()) {
+        return EncryptOutcome::NoKey;
+    }
+    if (request.target.empty()) {
+        return EncryptOutcome::NoTarget;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(request.keyFile, ec)) {
+        return EncryptOutcome::KeyFileMissing;
+    }
+    return EncryptOutcome::Done;
+}
+
 EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request,
                       const EncryptHooks& hooks) {
     EncryptResult result;
@@ -278,23 +295,11 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
         }
     };
     crypto::SystemRandom::Randomize();
-    if (request.source.empty()) {
-        result.outcome = EncryptOutcome::NoSource;
-        return result;
-    }
-    if (request.keyFile.empty()) {
-        result.outcome = EncryptOutcome::NoKey;
-        return result;
-    }
-    if (request.target.empty()) {
-        result.outcome = EncryptOutcome::NoTarget;
+    result.outcome = ValidateEncryptRequest(request);
+    if (result.outcome != EncryptOutcome::Done) {
         return result;
     }
     std::error_code ec;
-    if (!fs::is_regular_file(request.keyFile, ec)) {
-        result.outcome = EncryptOutcome::KeyFileMissing;
-        return result;
-    }
     result.startTime = TimeText();
 
     SecretText password;

@@ -76,6 +76,10 @@ struct EncryptResult {
     std::vector<std::string> notPacked;
 };
 
+// The dialog's field checks, in its order, made before any work: Done when they pass,
+// otherwise the first failure (NoSource, NoKey, NoTarget, KeyFileMissing). Touches nothing.
+EncryptOutcome ValidateEncryptRequest(const EncryptRequest& request);
+
 // The whole operation: validation in the dialog's order, the container written under a
 // temporary name and renamed into place when whole and on disk (a failure leaves no target
 // and the source untouched), then the options. The ZIP archive never touches the disk: it

@@ -1,7 +1,4 @@
 // Decryption core: each check in its order, damaged containers, and safe extraction.
-#include <archive.h>
-#include <archive_entry.h>
-
 #include "operations/encryption/ContainerFixture.h"
 #include "service/UuCodec.h"
 
@@ -118,31 +115,6 @@ TEST_F(DecryptionTest, ExistingFilesStayAndNewOnesAreNumbered) {
     EXPECT_EQ(ReadAll(out / "first.txt"), "mine, do not touch");
     EXPECT_EQ(ReadAll(out / "first (1).txt"), "first, small");
     ASSERT_EQ(res.extracted.renamed.size(), 1u);
-}
-
-std::string CraftZip(const std::vector<std::pair<std::string, std::string>>& files) {
-    std::string out;
-    archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    archive_write_set_bytes_per_block(a, 0);
-    auto cb = [](archive*, void* self, const void* d, size_t n) -> la_ssize_t {
-        static_cast<std::string*>(self)->append(static_cast<const char*>(d), n);
-        return static_cast<la_ssize_t>(n);
-    };
-    archive_write_open2(a, &out, nullptr, cb, nullptr, nullptr);
-    for (const auto& [name, data] : files) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, name.c_str());
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
-        archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
-        archive_write_header(a, e);
-        archive_write_data(a, data.data(), data.size());
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    return out;
 }
 
 TEST_F(DecryptionTest, HostileArchiveWritesNothingOutsideTheTarget) {

@@ -1,6 +1,8 @@
 // Shared fixture of the container tests: a scratch folder, two personal keys, tree helpers.
 #pragma once
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -168,6 +170,32 @@ inline std::string WrapInContainer(const std::string& zip, const fs::path& keyFi
     for (char c : inner) {
         out.push_back(static_cast<char>(c ^ static_cast<char>(mask)));
     }
+    return out;
+}
+
+// A ZIP archive written by libarchive with exactly these names, hostile ones included.
+inline std::string CraftZip(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string out;
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_set_bytes_per_block(a, 0);
+    auto cb = [](archive*, void* self, const void* d, size_t n) -> la_ssize_t {
+        static_cast<std::string*>(self)->append(static_cast<const char*>(d), n);
+        return static_cast<la_ssize_t>(n);
+    };
+    archive_write_open2(a, &out, nullptr, cb, nullptr, nullptr);
+    for (const auto& [name, data] : files) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.c_str());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, static_cast<la_int64_t>(data.size()));
+        archive_write_header(a, e);
+        archive_write_data(a, data.data(), data.size());
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
     return out;
 }
 

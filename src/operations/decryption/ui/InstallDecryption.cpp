@@ -1,0 +1,19 @@
+// Binds the decryption command of the main window to its dialog.
+#include "operations/decryption/ui/InstallDecryption.h"
+
+#include "operations/decryption/ui/DecryptDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+DecryptDialog& InstallDecryption(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* dialog = new DecryptDialog(context, host.HostWindow());
+    host.BindCommand("N8", [dialog, &host] {
+        dialog->exec();
+        host.Refresh();
+    });
+    return *dialog;
+}
+
+}  // namespace vorn::operations

@@ -1,0 +1,18 @@
+// Binds the decryption command of the main window to its dialog.
+#pragma once
+
+namespace vorn::platform {
+struct DialogContext;
+class CommandHost;
+}  // namespace vorn::platform
+
+namespace vorn::operations {
+
+class DecryptDialog;
+
+// Creates the decryption dialog once, for the whole run, on the host's window, and binds
+// "N8" (menu and tool bar) to it. The file manager and a container named on the command
+// line reach it through the returned dialog's OpenWith.
+DecryptDialog& InstallDecryption(platform::DialogContext& context, platform::CommandHost& host);
+
+}  // namespace vorn::operations

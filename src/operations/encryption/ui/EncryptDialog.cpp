@@ -1,0 +1,318 @@
+// "Шифрование": a file or a folder into a container bound to the personal key.
+#include "operations/encryption/ui/EncryptDialog.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+#include <exception>
+
+#include "operations/encryption/Container.h"
+#include "operations/encryption/Encryption.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/DialogContext.h"
+#include "platform/gui/FileDrop.h"
+#include "platform/gui/LabelFeed.h"
+#include "platform/gui/PathText.h"
+#include "platform/gui/SettingsView.h"
+#include "ui_EncryptDialog.h"
+
+namespace vorn::operations {
+
+namespace {
+
+// The extension as the user sees it: from the last dot of the file name on ("name." has
+// one, "dir.d/name" has none).
+qsizetype ExtensionStart(const QString& path) {
+    const qsizetype dot = path.lastIndexOf('.');
+    return dot > path.lastIndexOf('/') ? dot : -1;
+}
+
+QString WithExtension(const QString& path, const QString& extension) {
+    const qsizetype dot = ExtensionStart(path);
+    return (dot < 0 ? path : path.left(dot)) + extension;
+}
+
+}  // namespace
+
+EncryptDialog::EncryptDialog(platform::DialogContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      form_(std::make_unique<Ui::EncryptDialog>()),
+      context_(context) {
+    form_->setupUi(this);
+    auto* panel = new QLabel(form_->sb);
+    panel->setObjectName("sbPanel0");
+    form_->sb->addWidget(panel, 1);
+    statusFeed_ = new platform::LabelFeed(panel, this);
+    platform::AcceptFileDrops(form_->e1);
+
+    choosers_.openFile = [this](int filterIndex) {
+        const QStringList filters = {tr("Все файлы (*)"), tr("Файлы ключей VORN (*.pky)")};
+        QString selected = filters.value(filterIndex - 1);
+        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(lastOpenFile_).path(),
+                                            filters.join(";;"), &selected);
+    };
+    choosers_.folder = [this](const QString& title) {
+        return QFileDialog::getExistingDirectory(this, title, form_->e1->text());
+    };
+    choosers_.saveFile = [this](const QString& preset) {
+        return QFileDialog::getSaveFileName(this, QString(), preset,
+                                            tr("Зашифрованые файлы (*.enc)"));
+    };
+
+    connect(form_->FlatButton1, &QPushButton::clicked, this, &EncryptDialog::FlatButton1Click);
+    connect(form_->FlatButton4, &QPushButton::clicked, this, &EncryptDialog::FlatButton4Click);
+    connect(form_->FlatButton5, &QPushButton::clicked, this, &EncryptDialog::FlatButton5Click);
+    connect(form_->Button1, &QPushButton::clicked, this, &EncryptDialog::FlatButton3Click);
+    connect(form_->Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+EncryptDialog::~EncryptDialog() = default;
+
+void EncryptDialog::SetChoosers(Choosers choosers) {
+    if (choosers.openFile)
+        choosers_.openFile = std::move(choosers.openFile);
+    if (choosers.folder)
+        choosers_.folder = std::move(choosers.folder);
+    if (choosers.saveFile)
+        choosers_.saveFile = std::move(choosers.saveFile);
+}
+
+int EncryptDialog::OpenWith(const QString& source) {
+    form_->e1->setText(source);
+    return exec();
+}
+
+void EncryptDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        const QString code = form_->e4->text();
+        form_->retranslateUi(this);
+        form_->Label1->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
+                                                : tr("Выберите файл для шифрования:"));
+        form_->e4->setText(code);
+    }
+    QDialog::changeEvent(event);
+}
+
+void EncryptDialog::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void EncryptDialog::FormShow() {
+    form_->e2->setText(context_.options.DefaultKey());
+    form_->Label1->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
+                                            : tr("Выберите файл для шифрования:"));
+    findChild<QLabel*>("sbPanel0")->clear();
+}
+
+void EncryptDialog::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void EncryptDialog::FormClose() {
+    form_->Label8->clear();
+    form_->Label9->clear();
+    form_->Label10->clear();
+    form_->e1->clear();
+    form_->e3->clear();
+    form_->e4->clear();
+}
+
+void EncryptDialog::FlatButton1Click() {
+    if (SourceIsFolder()) {
+        form_->e1->setText(choosers_.folder(tr("Выберите папку...")));
+        return;
+    }
+    const QString file = choosers_.openFile(1);
+    if (!file.isEmpty()) {
+        lastOpenFile_ = file;
+        form_->e1->setText(file);
+    }
+}
+
+void EncryptDialog::FlatButton4Click() {
+    const QString file = choosers_.openFile(2);
+    if (!file.isEmpty()) {
+        lastOpenFile_ = file;
+        form_->e2->setText(file);
+    }
+}
+
+void EncryptDialog::FlatButton5Click() {
+    const QString preset =
+        lastOpenFile_.isEmpty() ? QString() : WithExtension(lastOpenFile_, ".enc");
+    const QString chosen = choosers_.saveFile(preset);
+    if (!chosen.isEmpty())
+        form_->e3->setText(chosen);
+    // Typed or chosen, a name without an extension is given the container's.
+    if (ExtensionStart(form_->e3->text()) < 0)
+        form_->e3->setText(form_->e3->text() + ".enc");
+}
+
+void EncryptDialog::FlatButton3Click() {
+    platform::UserInterface& ui = context_.ui;
+    EncryptRequest request;
+    request.source = platform::ToPath(form_->e1->text());
+    request.keyFile = platform::ToPath(form_->e2->text());
+    request.target = platform::ToPath(form_->e3->text());
+    request.deleteSource = form_->cb1->isChecked();
+    request.armour = form_->cb2->isChecked();
+    request.wipeFreeSpace = form_->cb3->isChecked();
+
+    auto fieldError = [&](EncryptOutcome outcome) {
+        switch (outcome) {
+            case EncryptOutcome::NoSource:
+                ui.Message(tr("Не задан источник!").toStdString(), platform::MessageIcon::Warning);
+                ui.Beep();
+                form_->e1->setFocus();
+                return true;
+            case EncryptOutcome::NoKey:
+                ui.Message(tr("Выбери ключ!").toStdString(), platform::MessageIcon::Warning);
+                ui.Beep();
+                form_->e2->setFocus();
+                return true;
+            case EncryptOutcome::NoTarget:
+                ui.Message(tr("Укажите имя файла для сохранения!").toStdString(),
+                           platform::MessageIcon::Warning);
+                form_->e3->setFocus();
+                return true;
+            case EncryptOutcome::KeyFileMissing:
+                ui.Message(tr("Файл ключа отсутствует!").toStdString(),
+                           platform::MessageIcon::Warning);
+                ui.Beep();
+                return true;
+            default:
+                return false;
+        }
+    };
+    if (fieldError(ValidateEncryptRequest(request)))
+        return;
+
+    const bool folder = SourceIsFolder();
+    request.sourceIsFolder = folder;
+    form_->Label8->setText(QString::fromStdString(TimeText()));
+    if (folder) {
+        form_->Label4->setText(tr("Шифрование..."));
+        form_->e4->clear();
+    }
+
+    EncryptResult result;
+    statusFeed_->Start();
+    try {
+        result = platform::BackgroundTask::Run(
+            context_.wait,
+            [&](platform::TaskProgress& progress) {
+                using platform::ProgressUnit;
+                EncryptHooks hooks;
+                hooks.progress = progress.Callback();
+                hooks.onStage = [&](EncryptStage stage) {
+                    switch (stage) {
+                        case EncryptStage::Packing:
+                            progress.SetStage(tr("Упаковка и шифрование"), ProgressUnit::Bytes);
+                            break;
+                        case EncryptStage::Verifying:
+                            statusFeed_->Set(QString());
+                            progress.SetStage(tr("Проверка зашифрованного файла"));
+                            break;
+                        case EncryptStage::Armouring:
+                            statusFeed_->Set(QString());
+                            progress.SetStage(tr("Преобразование в ASCII"));
+                            break;
+                        case EncryptStage::DestroyingSource:
+                            statusFeed_->Set(QString());
+                            progress.SetStage(tr("Уничтожение оригинала"));
+                            break;
+                        case EncryptStage::WipingFreeSpace:
+                            statusFeed_->Set(QString());
+                            progress.SetStage(tr("Форсированная очистка диска"),
+                                              ProgressUnit::Megabytes);
+                            break;
+                    }
+                };
+                hooks.onEntry = [feed = statusFeed_](const platform::zip::ZipWriteEvent& entry) {
+                    feed->Set(QString::fromStdString(entry.name) +
+                              " Size (or/com): " + QString::number(entry.size) + "/" +
+                              QString::number(entry.packedSize));
+                };
+                return Encrypt(context_.api, request, hooks);
+            },
+            true);
+    } catch (const std::exception& e) {
+        result.outcome = EncryptOutcome::Failed;
+        result.detail = e.what();
+    }
+    statusFeed_->Stop();
+    findChild<QLabel*>("sbPanel0")->clear();
+    if (fieldError(result.outcome))  // the key went away between the check and the work
+        return;
+
+    form_->Label4->setText(tr("Код транзакции:"));
+    form_->e4->setText(QString::fromStdString(result.transactionCode));
+    if (!result.sizeLabel.empty())
+        form_->Label10->setText(QString::fromStdString(result.sizeLabel));
+    if (!result.output.empty())
+        form_->e3->setText(platform::FromPath(result.output));
+    form_->Label9->setText(
+        QString::fromStdString(result.finishTime.empty() ? TimeText() : result.finishTime));
+    Report(request, result);
+    form_->e1->clear();
+}
+
+void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& result) {
+    platform::UserInterface& ui = context_.ui;
+    QStringList notes;
+    if (request.deleteSource && !result.sourceDestroyed && result.outcome == EncryptOutcome::Done) {
+        if (result.sourceKept.empty()) {
+            notes << tr("Оригинал не удален: %1")
+                         .arg(QString::fromStdString(result.sourceKeptBecause));
+        } else {
+            // Exactly what went and what stayed: a changed file must not look destroyed.
+            QStringList kept;
+            for (const std::string& line : result.sourceKept)
+                kept << QString::fromStdString(line);
+            notes << tr("Оригинал удален не целиком: уничтожено файлов: %1, сохранены:")
+                             .arg(result.sourceFilesDestroyed) +
+                         "\n" + kept.join('\n');
+        }
+    }
+    if (request.wipeFreeSpace && !result.freeSpaceWiped &&
+        result.outcome != EncryptOutcome::Cancelled)
+        notes << tr("Форсированная очистка диска не выполнена: %1")
+                     .arg(QString::fromStdString(result.wipeError));
+
+    QString text;
+    platform::MessageIcon icon = platform::MessageIcon::Warning;
+    switch (result.outcome) {
+        case EncryptOutcome::Done:
+            text = tr("Шифрование завершено!");
+            icon = notes.isEmpty() ? platform::MessageIcon::Information
+                                   : platform::MessageIcon::Warning;
+            break;
+        case EncryptOutcome::DamagedKey:
+            text = tr("Шифрование не выполнено: ключ не может быть использован. Файл не создан.");
+            break;
+        case EncryptOutcome::Cancelled:
+            text = tr("Шифрование прервано. Файл не создан, оригинал не тронут.");
+            break;
+        case EncryptOutcome::Failed:
+        default:
+            // Armouring is the one step that can fail after the container was written.
+            text = result.sizeLabel.empty()
+                       ? tr("Ошибка шифрования! Файл не создан, оригинал не тронут.")
+                       : tr("Ошибка преобразования в ASCII! Зашифрованный файл сохранен: %1")
+                             .arg(platform::FromPath(result.output));
+            notes.prepend(QString::fromStdString(result.detail));
+            icon = platform::MessageIcon::Error;
+            break;
+    }
+    if (!notes.isEmpty())
+        text += "\n\n" + notes.join('\n');
+    ui.Beep();
+    ui.Message(text.toStdString(), icon);
+}
+
+}  // namespace vorn::operations

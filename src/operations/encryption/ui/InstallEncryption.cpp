@@ -1,0 +1,24 @@
+// Binds the encryption command of the main window to its windows.
+#include "operations/encryption/ui/InstallEncryption.h"
+
+#include "operations/encryption/ui/EncryptChoiceDialog.h"
+#include "operations/encryption/ui/EncryptDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+EncryptChoiceDialog& InstallEncryption(platform::DialogContext& context,
+                                       platform::CommandHost& host) {
+    auto* dialog = new EncryptDialog(context, host.HostWindow());
+    auto* choice = new EncryptChoiceDialog(*dialog, host.HostWindow());
+    // The new container belongs in the file lists once the dialog closes.
+    QObject::connect(dialog, &QDialog::finished, dialog, [&host] { host.Refresh(); });
+    host.BindCommand("N7", [choice, &host] {
+        choice->ShowChoice();
+        host.Refresh();
+    });
+    return *choice;
+}
+
+}  // namespace vorn::operations

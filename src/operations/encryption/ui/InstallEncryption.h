@@ -1,0 +1,19 @@
+// Binds the encryption command of the main window to its windows.
+#pragma once
+
+namespace vorn::platform {
+struct DialogContext;
+class CommandHost;
+}  // namespace vorn::platform
+
+namespace vorn::operations {
+
+class EncryptChoiceDialog;
+
+// Creates the choice window and the encryption dialog once, for the whole run, on the host's
+// window, and binds "N7" (menu, tool bar and tray) to the choice window. The file manager
+// reaches the dialog through the returned window's EncryptPath.
+EncryptChoiceDialog& InstallEncryption(platform::DialogContext& context,
+                                       platform::CommandHost& host);
+
+}  // namespace vorn::operations

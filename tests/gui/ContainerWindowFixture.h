@@ -1,0 +1,199 @@
+// Shared ground of the encryption and decryption window tests: a scratch folder, a personal key
+// (and a second one with the same password), the context every window is given, a fake host.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+#include "platform/gui/SettingsView.h"
+#include "platform/gui/WaitWindow.h"
+#include "service/VornCryptoAPI.h"
+
+namespace vorn::test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteBytes(const fs::path& p, const std::string& content) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
+}
+
+inline std::string NoiseBytes(std::size_t size, unsigned seed) {
+    std::mt19937_64 gen(seed);
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; i += 8) {
+        const std::uint64_t v = gen();
+        std::memcpy(&s[i], &v, std::min<std::size_t>(8, size - i));
+    }
+    return s;
+}
+
+// Every entry below dir with its content: what a round trip must bring back unchanged.
+inline std::map<std::string, std::string> TreeOf(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(dir))
+        return out;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string rel = e.path().lexically_relative(dir).string();
+        out[rel] = e.is_directory() ? std::string("<dir>") : ReadBytes(e.path());
+    }
+    return out;
+}
+
+// The live options: only the default key matters to these windows.
+class FakeOptions : public platform::SettingsView {
+  public:
+    QString defaultKey;
+    bool CloseMinimises() const override { return false; }
+    std::optional<int> HashNumber() const override { return 5; }
+    QString DefaultKey() const override { return defaultKey; }
+    QString AlarmDir() const override { return {}; }
+    QString AlarmText() const override { return {}; }
+    int Acs() const override { return 1; }
+    bool DefragmentMemory() const override { return false; }
+    bool Tip() const override { return false; }
+    bool Vector() const override { return false; }
+    bool RegisterEnc() const override { return false; }
+    bool RegisterPky() const override { return false; }
+    bool RegisterSig() const override { return false; }
+    bool RegisterUue() const override { return false; }
+};
+
+// The main window as a feature sees it: commands, refreshes and the information panel.
+class FakeCommandHost : public platform::CommandHost {
+  public:
+    std::map<QString, std::function<void()>> commands;
+    int refreshes = 0;
+    QWidget window;
+
+    void BindCommand(const QString& name, std::function<void()> run) override {
+        commands[name] = std::move(run);
+    }
+    QWidget* HostWindow() override { return &window; }
+    void Refresh() override { ++refreshes; }
+    void SetInformation(const QString&) override {}
+    void Hint(const QString&) override {}
+};
+
+class ContainerWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-windows-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        scratch = root / "scratch";
+        fs::create_directories(scratch);
+        store.WriteText(platform::settings::InstallDir, scratch.string());
+        api = std::make_unique<service::VornCryptoAPI>(store, ui);
+        key = root / "keys/mine.pky";
+        otherKey = root / "keys/other.pky";
+        fs::create_directories(key.parent_path());
+        api->MakeKey(key, "Owner", "label", "owner@example.org", "example.org", "RSA", password);
+        // Same password, another key file: only the key stamp tells them apart.
+        api->MakeKey(otherKey, "Owner", "label", "owner@example.org", "example.org", "RSA",
+                     password);
+        options.defaultKey = QString::fromStdString(key.string());
+        context = std::make_unique<platform::DialogContext>(
+            platform::DialogContext{store, ui, wait, *api, options, nullptr});
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+    // Clicks the wait window's "Прервать" as soon as it shows.
+    void CancelWhenWaitShows() {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
+            auto* cancel = wait.findChild<QPushButton*>("btnCancel");
+            if (!wait.isVisible() || !cancel || !cancel->isVisible())
+                return;
+            cancel->click();
+            timer->stop();
+            timer->deleteLater();
+        });
+        timer->start();
+    }
+
+    // Names of leftovers a failed or stopped run must not leave: temporary and part files.
+    static std::vector<std::string> HalfFiles(const fs::path& dir) {
+        std::vector<std::string> out;
+        if (!fs::exists(dir))
+            return out;
+        for (auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n.find("vorn-part") != std::string::npos || n.find(".tmp") != std::string::npos ||
+                (n.size() > 1 && n[0] == '.'))
+                out.push_back(e.path().string());
+        }
+        return out;
+    }
+
+    fs::path root, scratch, key, otherKey;
+    const std::string password = "correct horse battery";
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+    platform::WaitWindow wait;
+    std::unique_ptr<service::VornCryptoAPI> api;
+    FakeOptions options;
+    std::unique_ptr<platform::DialogContext> context;
+};
+
+// Every control a user can reach with Tab has a name a screen reader speaks.
+inline void ExpectAccessibleNames(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr) << w->objectName();
+        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+            << w->objectName().toStdString() << " has no accessible name";
+    }
+}
+
+// The Tab order from the first control on, by object name.
+inline QStringList TabOrder(QWidget* first, int count) {
+    QStringList names;
+    QWidget* w = first;
+    for (int i = 0; i < count && w; ++i) {
+        names << w->objectName();
+        do {
+            w = w->nextInFocusChain();
+        } while (w && w != first && !(w->focusPolicy() & Qt::TabFocus));
+    }
+    return names;
+}
+
+}  // namespace vorn::test

@@ -1,0 +1,423 @@
+// The encryption windows: the choice window, the dialog's controls, its checks in their
+// order, a run's statistics and code, round trips through the decryption dialog, and stop.
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "gui/ContainerWindowFixture.h"
+#include "operations/decryption/ui/DecryptDialog.h"
+#include "operations/encryption/ui/EncryptChoiceDialog.h"
+#include "operations/encryption/ui/EncryptDialog.h"
+#include "operations/encryption/ui/InstallEncryption.h"
+
+namespace vorn::operations {
+namespace {
+
+using test::Child;
+using test::ReadBytes;
+using test::TreeOf;
+using test::WriteBytes;
+using Kind = platform::RecordingUserInterface::Kind;
+namespace fs = std::filesystem;
+
+struct EncryptControls {
+    explicit EncryptControls(QWidget* d)
+        : e1(Child<QLineEdit>(d, "e1")),
+          e2(Child<QLineEdit>(d, "e2")),
+          e3(Child<QLineEdit>(d, "e3")),
+          e4(Child<QLineEdit>(d, "e4")),
+          cb1(Child<QCheckBox>(d, "cb1")),
+          cb2(Child<QCheckBox>(d, "cb2")),
+          cb3(Child<QCheckBox>(d, "cb3")),
+          Label1(Child<QLabel>(d, "Label1")),
+          Label4(Child<QLabel>(d, "Label4")),
+          Label8(Child<QLabel>(d, "Label8")),
+          Label9(Child<QLabel>(d, "Label9")),
+          Label10(Child<QLabel>(d, "Label10")),
+          sbPanel0(Child<QLabel>(d, "sbPanel0")),
+          FlatButton1(Child<QPushButton>(d, "FlatButton1")),
+          FlatButton4(Child<QPushButton>(d, "FlatButton4")),
+          FlatButton5(Child<QPushButton>(d, "FlatButton5")),
+          Button1(Child<QPushButton>(d, "Button1")),
+          Button2(Child<QPushButton>(d, "Button2")) {}
+    QLineEdit *e1, *e2, *e3, *e4;
+    QCheckBox *cb1, *cb2, *cb3;
+    QLabel *Label1, *Label4, *Label8, *Label9, *Label10, *sbPanel0;
+    QPushButton *FlatButton1, *FlatButton4, *FlatButton5, *Button1, *Button2;
+};
+
+class EncryptDialogTest : public test::ContainerWindowTest {
+  protected:
+    void SetUp() override {
+        ContainerWindowTest::SetUp();
+        dialog = std::make_unique<EncryptDialog>(*context);
+        choice = std::make_unique<EncryptChoiceDialog>(*dialog);
+        c = std::make_unique<EncryptControls>(dialog.get());
+        dialog->show();  // FormShow: the default key goes into e2
+    }
+    void TearDown() override {
+        dialog->hide();
+        choice.reset();
+        dialog.reset();
+        ContainerWindowTest::TearDown();
+    }
+
+    // Fills the three paths and presses "Старт".
+    void Start(const fs::path& source, const fs::path& keyFile, const fs::path& target) {
+        c->e1->setText(source.empty() ? QString() : Q(source));
+        c->e2->setText(keyFile.empty() ? QString() : Q(keyFile));
+        c->e3->setText(target.empty() ? QString() : Q(target));
+        c->Button1->click();
+    }
+
+    // Opens a container with the decryption dialog into folder; the closing message.
+    std::string DecryptThroughWindow(const fs::path& container, const fs::path& folder) {
+        DecryptDialog decrypt(*context);
+        decrypt.SetChoosers({{}, [&](const QString&) { return Q(folder); }});
+        decrypt.show();
+        Child<QLineEdit>(&decrypt, "e1")->setText(Q(container));
+        Child<QPushButton>(&decrypt, "FlatButton3")->click();
+        Child<QLineEdit>(&decrypt, "e4")->setText(QString::fromStdString(password));
+        ui.Clear();
+        Child<QPushButton>(&decrypt, "Button1")->click();
+        const auto messages = ui.Messages();
+        return messages.empty() ? std::string() : messages.back();
+    }
+
+    std::unique_ptr<EncryptDialog> dialog;
+    std::unique_ptr<EncryptChoiceDialog> choice;
+    std::unique_ptr<EncryptControls> c;
+};
+
+TEST_F(EncryptDialogTest, ControlsCaptionsHintsAndFirstState) {
+    EXPECT_EQ(dialog->objectName(), "TForm6");
+    EXPECT_EQ(dialog->windowTitle(), "Шифрование");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox1")->title(), "Параметры шифрования");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox2")->title(), "Статистика");
+    EXPECT_EQ(c->Label1->text(), "Выберите файл для шифрования:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label2")->text(), "Выберите свой персональный ключ:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label3")->text(), "Сохранить файл как:");
+    EXPECT_EQ(c->Label4->text(), "Код транзакции:");
+    EXPECT_TRUE(c->e4->isReadOnly());
+    for (QWidget* w : {static_cast<QWidget*>(c->e1), static_cast<QWidget*>(c->FlatButton1)})
+        EXPECT_EQ(w->toolTip(), "Имя файла и путь к нему не должны содержать пробелов!");
+    for (QWidget* w : {static_cast<QWidget*>(c->e2), static_cast<QWidget*>(c->FlatButton4)})
+        EXPECT_EQ(w->toolTip(),
+                  "Укажите путь к ключу при помощи которого будет произведено шифрование");
+    for (QWidget* w : {static_cast<QWidget*>(c->e3), static_cast<QWidget*>(c->FlatButton5)})
+        EXPECT_EQ(w->toolTip(), "Укажите местоположение результирующего файла");
+    EXPECT_EQ(c->cb1->text(), "Удалять оригинал");
+    EXPECT_EQ(c->cb1->toolTip(), "Удалить исходный файл после шифрования");
+    EXPECT_EQ(c->cb2->text(), "Вывод в ASCII");
+    EXPECT_EQ(c->cb2->toolTip(), "Расширение файла измениться на .ASC!");
+    EXPECT_EQ(c->cb3->text(), "Форсировать ACS");
+    EXPECT_EQ(c->cb3->toolTip(), "Запустить систему активной чистки в форсированном режиме");
+    for (QCheckBox* b : {c->cb1, c->cb2, c->cb3})
+        EXPECT_FALSE(b->isChecked());
+    EXPECT_EQ(c->Button1->text(), "Старт");
+    EXPECT_EQ(c->Button2->text(), "Закрыть");
+    EXPECT_EQ(c->e2->text(), Q(key));
+    test::ExpectAccessibleNames(dialog.get());
+    EXPECT_EQ(test::TabOrder(c->e1, 12),
+              QStringList({"e1", "FlatButton1", "e2", "FlatButton4", "e3", "FlatButton5", "e4",
+                           "cb1", "cb2", "cb3", "Button1", "Button2"}));
+}
+
+TEST_F(EncryptDialogTest, ChoiceWindowStaysOnTopAndTellsTheDialogWhatTheSourceIs) {
+    EXPECT_EQ(choice->objectName(), "TForm17");
+    EXPECT_EQ(choice->windowTitle(), "Условия шифрования");
+    EXPECT_TRUE(choice->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(choice->isModal());
+    EXPECT_EQ(Child<QGroupBox>(choice.get(), "GroupBox1")->title(), " Что шифровать? ");
+    auto* file = Child<QRadioButton>(choice.get(), "RadioButton1");
+    auto* folder = Child<QRadioButton>(choice.get(), "RadioButton2");
+    EXPECT_EQ(file->text(), "Файл");
+    EXPECT_EQ(folder->text(), "Каталог");
+    EXPECT_EQ(Child<QLabel>(choice.get(), "Label1")->text(), "или");
+    EXPECT_TRUE(file->isChecked());
+    test::ExpectAccessibleNames(choice.get());
+
+    // "Далее >>" closes the choice and shows the dialog modally, captioned for the choice.
+    dialog->hide();
+    folder->click();
+    choice->ShowChoice();
+    EXPECT_TRUE(choice->isVisible());
+    QString shownLabel;
+    test::OnNextModal([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "TForm6");
+        shownLabel = Child<QLabel>(modal, "Label1")->text();
+    });
+    Child<QPushButton>(choice.get(), "Button1")->click();
+    EXPECT_FALSE(choice->isVisible());
+    EXPECT_EQ(shownLabel, "Выберите каталог для шифрования:");
+}
+
+TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
+    const fs::path source = root / "plain.txt";
+    WriteBytes(source, "some plain text");
+    const fs::path target = root / "out.enc";
+    struct Case {
+        const char* label;
+        fs::path source, keyFile, target;
+        const char* message;
+        bool beep;
+        const char* focus;  // where the focus goes; the start field when it is left alone
+    };
+    const std::vector<Case> cases = {
+        {"all empty", "", "", "", "Не задан источник!", true, "e1"},
+        {"no key", source, "", "", "Выбери ключ!", true, "e2"},
+        {"no target", source, key, "", "Укажите имя файла для сохранения!", false, "e3"},
+        {"missing key", source, root / "none.pky", target, "Файл ключа отсутствует!", true,
+         "Button2"},
+        // The source is not checked with the fields; its absence is the work's failure.
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        ui.Clear();
+        c->Button2->setFocus();
+        Start(k.source, k.keyFile, k.target);
+        const auto calls = ui.Calls();
+        ASSERT_EQ(calls.size(), k.beep ? 2u : 1u);
+        EXPECT_EQ(calls[0].kind, Kind::Message);
+        EXPECT_EQ(calls[0].text, k.message);
+        if (k.beep) {
+            EXPECT_EQ(calls[1].kind, Kind::Beep);
+        }
+        EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
+        EXPECT_TRUE(c->Label8->text().isEmpty());
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
+    const fs::path source = root / "in/report.txt";
+    const std::string content = test::NoiseBytes(4500, 7);
+    WriteBytes(source, content);
+    const fs::path target = root / "report.enc";
+    Start(source, key, target);
+
+    const auto calls = ui.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, Kind::Beep);
+    EXPECT_EQ(calls[1].text, "Шифрование завершено!");
+    EXPECT_EQ(c->Label4->text(), "Код транзакции:");
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{40}$").match(c->e4->text()).hasMatch())
+        << c->e4->text();
+    const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
+    EXPECT_TRUE(time.match(c->Label8->text()).hasMatch()) << c->Label8->text();
+    EXPECT_TRUE(time.match(c->Label9->text()).hasMatch()) << c->Label9->text();
+    // The archive's size in whole KiB: the container less its 114 header bytes.
+    EXPECT_EQ(c->Label10->text(), QString::number((fs::file_size(target) - 114) / 1024) + ".kb ");
+    EXPECT_EQ(c->Label10->text(), "4.kb ");
+    EXPECT_TRUE(c->e1->text().isEmpty());
+    EXPECT_EQ(c->e3->text(), Q(target));
+    EXPECT_TRUE(c->sbPanel0->text().isEmpty());
+    EXPECT_TRUE(fs::exists(source));
+
+    const fs::path out = root / "out";
+    EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
+    EXPECT_EQ(ReadBytes(out / "report.txt"), content);
+
+    // Closing clears the paths, the code and the statistics, and keeps the key.
+    dialog->reject();
+    for (QLineEdit* e : {c->e1, c->e3, c->e4})
+        EXPECT_TRUE(e->text().isEmpty());
+    for (QLabel* l : {c->Label8, c->Label9, c->Label10})
+        EXPECT_TRUE(l->text().isEmpty());
+    EXPECT_EQ(c->e2->text(), Q(key));
+}
+
+TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasReadBack) {
+    const fs::path folder = root / "album";
+    WriteBytes(folder / "a.txt", "alpha");
+    WriteBytes(folder / ".hidden", "hidden");
+    WriteBytes(folder / "deep/er/b.bin", test::NoiseBytes(70000, 3));
+    fs::create_directories(folder / "empty");
+    const auto before = TreeOf(folder);
+    choice->ChooseFolder(true);
+    c->cb1->setChecked(true);
+    const fs::path target = root / "album.enc";
+    Start(folder, key, target);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
+    EXPECT_EQ(c->Label4->text(), "Код транзакции:");
+    EXPECT_FALSE(fs::exists(folder));
+
+    const fs::path out = root / "back";
+    EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
+    EXPECT_EQ(TreeOf(out), before);
+}
+
+TEST_F(EncryptDialogTest, ArmourLeavesOnlyTheAscFileShownInTheTargetField) {
+    const fs::path source = root / "note.txt";
+    WriteBytes(source, "armour me");
+    c->cb2->setChecked(true);
+    const fs::path target = root / "note.enc";
+    Start(source, key, target);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(c->e3->text(), Q(root / "note.asc"));
+    const fs::path out = root / "out";
+    EXPECT_EQ(DecryptThroughWindow(root / "note.asc", out), "Расшифровка завершена!");
+    EXPECT_EQ(ReadBytes(out / "note.txt"), "armour me");
+}
+
+TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledCompleted) {
+    const fs::path source = root / "keep.txt";
+    WriteBytes(source, "keep me");
+    WriteBytes(root / "short.pky", std::string(100, 'k'));
+    struct Case {
+        const char* label;
+        fs::path source, keyFile, target;
+        bool folder;
+    };
+    const std::vector<Case> cases = {
+        {"missing source", root / "none.txt", key, root / "a.enc", false},
+        {"key of 100 bytes", source, root / "short.pky", root / "b.enc", false},
+        {"a file where a folder was chosen", source, key, root / "c.enc", true},
+        {"target inside the source", root, key, root / "d.enc", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        ui.Clear();
+        choice->ChooseFolder(k.folder);
+        c->cb1->setChecked(true);
+        Start(k.source, k.keyFile, k.target);
+        const auto messages = ui.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("Ошибка шифрования! Файл не создан", 0), 0u) << messages[0];
+        EXPECT_EQ(ui.Calls()[0].kind, Kind::Beep);
+        EXPECT_FALSE(fs::exists(k.target));
+        EXPECT_EQ(ReadBytes(source), "keep me");
+        // The receipt is made after every run, failed or not.
+        EXPECT_EQ(c->e4->text().size(), 40);
+        EXPECT_TRUE(c->Label10->text().isEmpty());
+    }
+}
+
+TEST_F(EncryptDialogTest, ADamagedKeyIsReportedByTheServiceAndNothingIsWritten) {
+    const fs::path damaged = root / "damaged.pky";
+    std::string bytes = ReadBytes(key);
+    bytes[bytes.size() - 3] ^= 0x55;  // inside the key body: its digest no longer fits
+    WriteBytes(damaged, bytes);
+    const fs::path source = root / "plain.txt";
+    WriteBytes(source, "plain");
+    Start(source, damaged, root / "x.enc");
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 2u) << messages[0];  // the service's word, then the window's
+    EXPECT_EQ(messages[1],
+              "Шифрование не выполнено: ключ не может быть использован. Файл не создан.");
+    EXPECT_FALSE(fs::exists(root / "x.enc"));
+}
+
+TEST_F(EncryptDialogTest, StopLeavesNoTargetAndKeepsTheSource) {
+    const fs::path source = root / "big.bin";
+    const std::string content = test::NoiseBytes(64u << 20, 11);
+    WriteBytes(source, content);
+    c->cb1->setChecked(true);
+    const fs::path target = root / "target/big.enc";
+    fs::create_directories(target.parent_path());
+    CancelWhenWaitShows();
+    Start(source, key, target);
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Шифрование прервано. Файл не создан, оригинал не тронут."});
+    EXPECT_TRUE(fs::is_empty(target.parent_path()));
+    EXPECT_EQ(ReadBytes(source), content);
+    EXPECT_FALSE(wait.isVisible());
+}
+
+TEST_F(EncryptDialogTest, BrowseButtonsFillTheFieldsFromTheirDialogs) {
+    std::vector<int> filters;
+    QString folderTitle, savePreset;
+    QString nextFile = Q(root / "docs/letter.txt");
+    QString nextFolder;
+    QString nextSave;
+    dialog->SetChoosers({[&](int index) {
+                             filters.push_back(index);
+                             return nextFile;
+                         },
+                         [&](const QString& title) {
+                             folderTitle = title;
+                             return nextFolder;
+                         },
+                         [&](const QString& preset) {
+                             savePreset = preset;
+                             return nextSave;
+                         }});
+    c->FlatButton1->click();
+    EXPECT_EQ(c->e1->text(), Q(root / "docs/letter.txt"));
+    nextFile = Q(root / "keys/other.pky");
+    c->FlatButton4->click();
+    EXPECT_EQ(c->e2->text(), Q(otherKey));
+    EXPECT_EQ(filters, std::vector<int>({1, 2}));
+
+    // The save dialog starts from the open dialog's last file, as a container.
+    c->FlatButton5->click();
+    EXPECT_EQ(savePreset, Q(root / "keys/other.enc"));
+    struct Case {
+        QString typed, chosen, expected;
+    };
+    for (const Case& k : std::vector<Case>{
+             {"", "", ".enc"},  // cancelled on an empty field
+             {"/tmp/name", "", "/tmp/name.enc"},
+             {"/tmp/name.bin", "", "/tmp/name.bin"},
+             {"", "/tmp/chosen", "/tmp/chosen.enc"},
+             {"/tmp/x", "/tmp/dir.d/chosen.enc", "/tmp/dir.d/chosen.enc"},
+             {"/tmp/dir.d/name", "", "/tmp/dir.d/name.enc"},
+         }) {
+        c->e3->setText(k.typed);
+        nextSave = k.chosen;
+        c->FlatButton5->click();
+        EXPECT_EQ(c->e3->text(), k.expected) << k.typed.toStdString();
+    }
+
+    // A folder source is browsed with the folder dialog; cancelling empties the field.
+    choice->ChooseFolder(true);
+    nextFolder = Q(root / "keys");
+    c->FlatButton1->click();
+    EXPECT_EQ(folderTitle, "Выберите папку...");
+    EXPECT_EQ(c->e1->text(), Q(root / "keys"));
+    nextFolder.clear();
+    c->FlatButton1->click();
+    EXPECT_TRUE(c->e1->text().isEmpty());
+}
+
+TEST_F(EncryptDialogTest, AFileDroppedOnTheSourceFieldFillsIt) {
+    const fs::path dropped = root / "dropped file.txt";
+    WriteBytes(dropped, "x");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(dropped))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c->e1, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c->e1, &drop);
+    EXPECT_EQ(c->e1->text(), Q(dropped));
+}
+
+TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+    platform::WaitWindow wait;
+    service::VornCryptoAPI api(store, ui);
+    test::FakeOptions options;
+    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+    test::FakeCommandHost host;
+    EncryptChoiceDialog& choice = InstallEncryption(context, host);
+    ASSERT_TRUE(host.commands.count("N7"));
+    EXPECT_EQ(choice.parentWidget(), &host.window);
+    host.commands["N7"]();
+    EXPECT_TRUE(choice.isVisible());
+    EXPECT_EQ(host.refreshes, 1);
+    // The dialog closing refreshes the lists once more: a container may have appeared.
+    test::OnNextModal();
+    Child<QPushButton>(&choice, "Button1")->click();
+    EXPECT_EQ(host.refreshes, 2);
+}
+
+}  // namespace
+}  // namespace vorn::operations
