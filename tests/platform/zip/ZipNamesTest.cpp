@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Utf8.h"
+#include "platform/zip/EntryNames.h"
 #include "platform/zip/Zip.h"
 
 namespace vorn::platform::zip {
@@ -152,6 +153,170 @@ TEST(ZipNames, NamesTooLongForTheFormatAreRefusedWholeArchiveStaysUsable) {
     TempDir tmp;
     ExtractZip(FromBytes(out), tmp.path);
     EXPECT_EQ(ReadFile(tmp.path / "\xFF\xFE"), "raw");
+}
+
+// A stored entry as a DOS or Windows archiver of the 1990s wrote it: no Unix extra fields,
+// "made by" FAT, the name in whatever bytes it had; `extra` adds an extra field.
+struct HandEntry {
+    std::string name;
+    std::string data;
+    std::string extra;
+};
+
+Bytes HandMadeZip(const std::vector<HandEntry>& entries) {
+    Bytes zip;
+    Bytes central;
+    auto put16 = [](Bytes& b, unsigned v) {
+        b.push_back(static_cast<std::uint8_t>(v));
+        b.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto put32 = [&](Bytes& b, std::uint32_t v) {
+        put16(b, v & 0xFFFF);
+        put16(b, v >> 16);
+    };
+    auto crc32 = [](const std::string& s) {
+        std::uint32_t c = 0xFFFFFFFF;
+        for (unsigned char ch : s) {
+            c ^= ch;
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+        }
+        return ~c;
+    };
+    for (const HandEntry& e : entries) {
+        const auto offset = static_cast<std::uint32_t>(zip.size());
+        const std::uint32_t crc = crc32(e.data);
+        const auto size = static_cast<std::uint32_t>(e.data.size());
+        for (Bytes* b : {&zip, &central}) {
+            const bool local = b == &zip;
+            put32(*b, local ? 0x04034b50 : 0x02014b50);
+            if (!local)
+                put16(*b, 20);      // made by: FAT, version 2.0
+            put16(*b, 10);          // needed to extract
+            put16(*b, 0);           // flags: no UTF-8
+            put16(*b, 0);           // stored
+            put32(*b, 0x21000000);  // 1980-01-01 00:00
+            put32(*b, crc);
+            put32(*b, size);
+            put32(*b, size);
+            put16(*b, static_cast<unsigned>(e.name.size()));
+            put16(*b, static_cast<unsigned>(local ? e.extra.size() : 0));
+            if (!local) {
+                put16(*b, 0);     // comment
+                put16(*b, 0);     // disk
+                put16(*b, 0);     // internal attributes
+                put32(*b, 0x20);  // archive bit
+                put32(*b, offset);
+            }
+            b->insert(b->end(), e.name.begin(), e.name.end());
+            if (local) {
+                b->insert(b->end(), e.extra.begin(), e.extra.end());
+                b->insert(b->end(), e.data.begin(), e.data.end());
+            }
+        }
+    }
+    const auto cdOffset = static_cast<std::uint32_t>(zip.size());
+    zip.insert(zip.end(), central.begin(), central.end());
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, static_cast<unsigned>(entries.size()));
+    put16(zip, static_cast<unsigned>(entries.size()));
+    put32(zip, static_cast<std::uint32_t>(central.size()));
+    put32(zip, cdOffset);
+    put16(zip, 0);
+    return zip;
+}
+
+const std::string kUxField("ux\x0b\x00\x01\x04\xe8\x03\x00\x00\x04\xe8\x03\x00\x00", 15);
+std::string XlField(unsigned char host) {
+    return std::string("xl\x03\x00\x01\x14", 6) + static_cast<char>(host);
+}
+
+TEST(ZipNames, WindowsNamesAreDecodedUnixNamesKeptAsBytes) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string extra;
+        std::string onDisk;
+    };
+    const std::vector<Case> cases = {
+        {"CP866 from a DOS archiver", kCp866, "", kUtf8},
+        {"CP1251 from a Windows archiver", kCp1251, "", kUtf8},
+        {"ANSI capitals and a Ё", "\xC0\xC1\xC2\xA8", "", "\xD0\x90\xD0\x91\xD0\x92\xD0\x81"},
+        {"a stray byte", "\xFF", "", "\xD1\x8F"},
+        {"a tie goes to the OEM page", "\xF0", "", "\xD0\x81"},
+        {"UTF-8 without the flag", "\xD1\x8F.txt", "", "\xD1\x8F.txt"},
+        {"Unix extra field keeps the bytes", kCp866, kUxField, kCp866},
+        {"xl naming a Unix host keeps the bytes", kCp1251, XlField(3), kCp1251},
+        {"xl naming NTFS decodes", kCp866, XlField(10), kUtf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        const Bytes zip = HandMadeZip({{c.stored, "data", c.extra}});
+        ExtractZip(FromBytes(zip), tmp.path);
+        EXPECT_EQ(ReadFile(tmp.path / c.onDisk), "data");
+        EXPECT_EQ(Tree(tmp.path).size(), 1u);
+    }
+}
+
+TEST(ZipNames, WindowsBackslashesAreFoldersAndEqualNamesAreBothKept) {
+    TempDir tmp;
+    // "папка\файл.txt" in CP866, then the same name written in CP1251 and in UTF-8.
+    const std::string folder866 = "\xAF\xA0\xAF\xAA\xA0";
+    const std::string file866 = "\xE4\xA0\xA9\xAB.txt";
+    const std::string folder1251 = "\xEF\xE0\xEF\xEA\xE0";
+    const std::string file1251 = "\xF4\xE0\xE9\xEB.txt";
+    const std::string folder = "\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";
+    const std::string file = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB";
+    const Bytes zip = HandMadeZip({{folder866 + "\\" + file866, "one", ""},
+                                   {folder1251 + "/" + file1251, "two", ""},
+                                   {folder + "/" + file + ".txt", "three", ""}});
+    std::vector<std::string> names;
+    ZipExtractOptions options;
+    options.onEntry = [&](const ZipReadEvent& e) { names.push_back(e.name); };
+    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path, options);
+    EXPECT_EQ(report.files, 3u);
+    EXPECT_EQ(ReadFile(tmp.path / folder / (file + ".txt")), "one");
+    EXPECT_EQ(ReadFile(tmp.path / folder / (file + " (1).txt")), "two");
+    EXPECT_EQ(ReadFile(tmp.path / folder / (file + " (2).txt")), "three");
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& n : names)
+        EXPECT_TRUE(IsValidUtf8(n)) << n;
+}
+
+// The origin is read from the header's bytes, which the reader must still hold however the
+// archive arrives: far behind a large entry, or split between two of its read blocks.
+TEST(ZipNames, OriginIsFoundWhereverTheHeaderLies) {
+    const std::size_t block = 256 * 1024;
+    for (const std::size_t headerAt : {3 * block + 1000, block - 10, block - 40, 2 * block - 31}) {
+        SCOPED_TRACE(headerAt);
+        const std::string first = "first.bin";
+        const std::string filler(headerAt - 30 - first.size(), 'z');
+        for (const std::string& extra : {std::string(), kUxField}) {
+            TempDir tmp;
+            ExtractZip(FromBytes(HandMadeZip({{first, filler, ""}, {kCp866, "x", extra}})),
+                       tmp.path);
+            EXPECT_EQ(ReadFile(tmp.path / (extra.empty() ? kUtf8 : kCp866)), "x");
+        }
+    }
+}
+
+TEST(ZipNames, TestZipReportsTheDecodedNames) {
+    const Bytes zip = HandMadeZip({{kCp866, "x", ""}, {kCp1251, "y", kUxField}});
+    std::vector<std::string> names;
+    TestZip(FromBytes(zip), {}, [&](const ZipReadEvent& e) { names.push_back(e.name); });
+    EXPECT_EQ(names, (std::vector<std::string>{kUtf8, kCp1251}));
+}
+
+TEST(ZipNames, Cp1251OrCp866IsChosenByTheLettersTheBytesMake) {
+    EXPECT_TRUE(LooksLikeCp1251(kCp1251));
+    EXPECT_FALSE(LooksLikeCp1251(kCp866));
+    EXPECT_FALSE(LooksLikeCp1251("\xF0"));  // Ё in CP866, р in CP1251: a tie
+    EXPECT_TRUE(LooksLikeCp1251("\xFF"));   // я in CP1251, a blank in CP866
+    EXPECT_EQ(NameOnDisk(kCp866, EntryOrigin::Unix), kCp866);
+    EXPECT_EQ(NameOnDisk("a\\b", EntryOrigin::DosWindows), "a\\b");  // valid UTF-8: as stored
 }
 
 }  // namespace
