@@ -72,10 +72,22 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
             return result;
         }
         const std::string& stored = opened.lines.digest;
-        const bool same = fresh.size() >= kComparedDigestCharacters &&
-                          stored.size() >= kComparedDigestCharacters &&
-                          fresh.compare(0, kComparedDigestCharacters, stored, 0,
-                                        kComparedDigestCharacters) == 0;
+        const auto matches = [&](const std::string& digest) {
+            return digest.size() >= kComparedDigestCharacters &&
+                   stored.size() >= kComparedDigestCharacters &&
+                   digest.compare(0, kComparedDigestCharacters, stored, 0,
+                                  kComparedDigestCharacters) == 0;
+        };
+        bool same = matches(fresh);
+        // The same stored bytes may name two files side by side: one whose name is their
+        // CP1251 reading and one named by the bytes themselves (copied from Windows media).
+        // Either may be the signed one.
+        const fs::path raw = folder / base;
+        if (!same && raw != result.original && fs::is_regular_file(raw, ec) &&
+            matches(api.HashFile(raw, 2))) {
+            result.original = raw;
+            same = true;
+        }
         result.outcome = same ? VerifyOutcome::ContentSame : VerifyOutcome::ContentChanged;
     } catch (const std::exception& e) {
         result.outcome = VerifyOutcome::ReadError;
