@@ -6,6 +6,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "cli/Progress.h"
 #include "operations/encryption/Encryption.h"
 #include "platform/SettingsStore.h"
@@ -110,14 +111,16 @@ int Run(const std::vector<std::string>& raw) {
         case EncryptOutcome::NoTarget:
             throw UsageError("SOURCE, --key and the target must not be empty");
         case EncryptOutcome::KeyFileMissing:
-            std::fprintf(stderr, "vorn encrypt: no key file at %s\n", request.keyFile.c_str());
+            std::fprintf(stderr, "vorn encrypt: no key file at %s\n",
+                         Shown(request.keyFile).c_str());
             return kExitFailure;
         case EncryptOutcome::DamagedKey:
             std::fprintf(stderr,
                          "vorn encrypt: the key file cannot be used; nothing was written\n");
             return kExitFailure;
         case EncryptOutcome::Failed:
-            std::fprintf(stderr, "vorn encrypt: %s; nothing was written\n", result.detail.c_str());
+            std::fprintf(stderr, "vorn encrypt: %s; nothing was written\n",
+                         Shown(result.detail).c_str());
             return kExitFailure;
         case EncryptOutcome::Cancelled:
             std::fprintf(stderr, "vorn encrypt: interrupted; nothing was written\n");
@@ -125,21 +128,21 @@ int Run(const std::vector<std::string>& raw) {
     }
     int status = kExitOk;
     if (!result.detail.empty()) {
-        std::fprintf(stderr, "vorn encrypt: %s\n", result.detail.c_str());
+        std::fprintf(stderr, "vorn encrypt: %s\n", Shown(result.detail).c_str());
         status = kExitFailure;
     }
     if (!quiet) {
-        std::fprintf(stderr, "Encrypted %s into %s (archive %s)\n", request.source.c_str(),
-                     result.output.c_str(), result.sizeLabel.c_str());
+        std::fprintf(stderr, "Encrypted %s into %s (archive %s)\n", Shown(request.source).c_str(),
+                     Shown(result.output).c_str(), result.sizeLabel.c_str());
     }
     if (request.deleteSource && !result.sourceDestroyed) {
         std::fprintf(stderr, "vorn encrypt: the source was kept: %s\n",
-                     result.sourceKeptBecause.c_str());
+                     Shown(result.sourceKeptBecause).c_str());
         status = kExitFailure;
     }
     if (request.wipeFreeSpace && !result.freeSpaceWiped) {
         std::fprintf(stderr, "vorn encrypt: the free-space wipe stopped: %s\n",
-                     result.wipeError.c_str());
+                     Shown(result.wipeError).c_str());
         status = kExitFailure;
     }
     std::printf("%s\n", result.transactionCode.c_str());

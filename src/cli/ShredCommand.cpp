@@ -5,6 +5,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "service/SecureDelete.h"
 
 namespace vorn::cli {
@@ -27,13 +28,13 @@ void PrintUsage() {
 int ShredOne(const fs::path& file) {
     try {
         if (!fs::exists(fs::symlink_status(file))) {
-            std::fprintf(stderr, "vorn shred: %s: no such file\n", file.c_str());
+            std::fprintf(stderr, "vorn shred: %s: no such file\n", Shown(file).c_str());
             return kExitFailure;
         }
         service::Shred(file);
         return kExitOk;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vorn shred: %s\n", e.what());
+        std::fprintf(stderr, "vorn shred: %s\n", Shown(e.what()).c_str());
         return kExitFailure;
     }
 }
@@ -41,7 +42,7 @@ int ShredOne(const fs::path& file) {
 int ShredTree(const fs::path& folder) {
     const fs::file_status status = fs::symlink_status(folder);
     if (!fs::exists(status)) {
-        std::fprintf(stderr, "vorn shred: %s: no such folder\n", folder.c_str());
+        std::fprintf(stderr, "vorn shred: %s: no such folder\n", Shown(folder).c_str());
         return kExitFailure;
     }
     if (!fs::is_directory(status))
@@ -56,11 +57,12 @@ int ShredTree(const fs::path& folder) {
             result = kExitFailure;
     }
     if (ec) {
-        std::fprintf(stderr, "vorn shred: %s: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "vorn shred: %s: %s\n", Shown(folder).c_str(),
+                     Shown(ec.message()).c_str());
         result = kExitFailure;
     }
     service::DeleteDir(folder, [&](const std::string& name) {
-        std::fprintf(stderr, "Could NOT delete %s\n", name.c_str());
+        std::fprintf(stderr, "Could NOT delete %s\n", Shown(name).c_str());
         result = kExitFailure;
     });
     if (fs::exists(fs::symlink_status(folder)))

@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 
 namespace vorn::cli {
 namespace {
@@ -55,15 +56,15 @@ int main(int argc, char** argv) {
         try {
             return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
         } catch (const UsageError& e) {
-            std::fprintf(stderr, "vorn %s: %s\nRun 'vorn %s --help' for usage.\n",
-                         args[0].c_str(), e.what(), args[0].c_str());
+            std::fprintf(stderr, "vorn %s: %s\nRun 'vorn %s --help' for usage.\n", args[0].c_str(),
+                         Shown(e.what()).c_str(), args[0].c_str());
             return kExitUsage;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "vorn %s: %s\n", args[0].c_str(), e.what());
+            std::fprintf(stderr, "vorn %s: %s\n", args[0].c_str(), Shown(e.what()).c_str());
             return kExitFailure;
         }
     }
-    std::fprintf(stderr, "vorn: unknown command '%s'\n\n", args[0].c_str());
+    std::fprintf(stderr, "vorn: unknown command '%s'\n\n", Shown(args[0]).c_str());
     PrintUsage(stderr);
     return kExitUsage;
 }
