@@ -16,6 +16,335 @@
     </message>
 </context>
 <context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Параметры системы</source>
+        <translation>System options</translation>
+    </message>
+    <message>
+        <source>Использовать хэш</source>
+        <translation>Hash to use</translation>
+    </message>
+    <message>
+        <source>Message Digest 4</source>
+        <translation>Message Digest 4</translation>
+    </message>
+    <message>
+        <source>Алгоритм хэширования применяемый при шифровании, вычислении хэш-суммы файла и транзакции</source>
+        <translation>Hash algorithm used for encryption, file checksums and transactions</translation>
+    </message>
+    <message>
+        <source>Message Digest 5</source>
+        <translation>Message Digest 5</translation>
+    </message>
+    <message>
+        <source>RipeMD 128</source>
+        <translation>RipeMD 128</translation>
+    </message>
+    <message>
+        <source>RipeMD 160</source>
+        <translation>RipeMD 160</translation>
+    </message>
+    <message>
+        <source>SHA1</source>
+        <translation>SHA1</translation>
+    </message>
+    <message>
+        <source>Зарезервировать расширения:</source>
+        <translation>Claim extensions:</translation>
+    </message>
+    <message>
+        <source>*.ENC</source>
+        <translation>*.ENC</translation>
+    </message>
+    <message>
+        <source>Зашифрованные файлы</source>
+        <translation>Encrypted files</translation>
+    </message>
+    <message>
+        <source>*.ENC — Зашифрованные файлы</source>
+        <translation>*.ENC — Encrypted files</translation>
+    </message>
+    <message>
+        <source>*.PKY</source>
+        <translation>*.PKY</translation>
+    </message>
+    <message>
+        <source>Файлы ключей</source>
+        <translation>Key files</translation>
+    </message>
+    <message>
+        <source>*.PKY — Файлы ключей</source>
+        <translation>*.PKY — Key files</translation>
+    </message>
+    <message>
+        <source>*.FSIG</source>
+        <translation>*.FSIG</translation>
+    </message>
+    <message>
+        <source>Файлы цифровой подписи VORN</source>
+        <translation>VORN digital signature files</translation>
+    </message>
+    <message>
+        <source>*.FSIG — Файлы цифровой подписи VORN</source>
+        <translation>*.FSIG — VORN digital signature files</translation>
+    </message>
+    <message>
+        <source>*.ASC</source>
+        <translation>*.ASC</translation>
+    </message>
+    <message>
+        <source>ASCII - файлы</source>
+        <translation>ASCII files</translation>
+    </message>
+    <message>
+        <source>*.ASC — ASCII - файлы</source>
+        <translation>*.ASC — ASCII files</translation>
+    </message>
+    <message>
+        <source>Размер поля для ACS</source>
+        <translation>ACS fill size</translation>
+    </message>
+    <message>
+        <source>Система активной чистки. При большом размере возможно замедление производительности.</source>
+        <translation>Active cleaning system. A large size may slow the program down.</translation>
+    </message>
+    <message>
+        <source>Размер поля для ACS, МБ</source>
+        <translation>ACS field size, MB</translation>
+    </message>
+    <message>
+        <source>МБ</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>Дефрагментация оперативной памяти при выходе</source>
+        <translation>Defragment memory on exit</translation>
+    </message>
+    <message>
+        <source>Дополнительная принудительная очистка памяти для повышения уровня безопасности</source>
+        <translation>Extra forced memory cleaning for more security</translation>
+    </message>
+    <message>
+        <source>Советы при запуске программы</source>
+        <translation>Tips at program start</translation>
+    </message>
+    <message>
+        <source>Включить отображение советов при запуске программы</source>
+        <translation>Show tips when the program starts</translation>
+    </message>
+    <message>
+        <source>Инициализировать вектора при запуске программы</source>
+        <translation>Initialise vectors at program start</translation>
+    </message>
+    <message>
+        <source>Повышает уровень безопасности, но может увеличить время загрузки программы.</source>
+        <translation>Raises security but may make the program start more slowly.</translation>
+    </message>
+    <message>
+        <source>Запускать программу при загрузке компьютера</source>
+        <translation>Start the program when the computer starts</translation>
+    </message>
+    <message>
+        <source>Включить режим автозагрузки</source>
+        <translation>Switch on autostart</translation>
+    </message>
+    <message>
+        <source>При нажатии на X сворачивать программу</source>
+        <translation>Minimise the program when X is clicked</translation>
+    </message>
+    <message>
+        <source>Режим "Тревога" </source>
+        <translation>Alarm mode </translation>
+    </message>
+    <message>
+        <source>Клавиши режима «Тревога»</source>
+        <translation>"Alarm" mode keys</translation>
+    </message>
+    <message>
+        <source>Сочетание клавиш режима «Тревога»: Ctrl, Alt или Win с клавишей. Backspace или Delete очищают поле.</source>
+        <translation>Key combination of the "Alarm" mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Уничтожаемый каталог:</source>
+        <translation>Folder to destroy:</translation>
+    </message>
+    <message>
+        <source>:::</source>
+        <translation>:::</translation>
+    </message>
+    <message>
+        <source>Обзор каталога…</source>
+        <translation>Browse for folder…</translation>
+    </message>
+    <message>
+        <source>Выбрать уничтожаемый каталог</source>
+        <translation>Choose the folder to destroy</translation>
+    </message>
+    <message>
+        <source>Файл ключа по умолчанию</source>
+        <translation>Default key file</translation>
+    </message>
+    <message>
+        <source>Обзор ключа…</source>
+        <translation>Browse for key…</translation>
+    </message>
+    <message>
+        <source>Выбрать файл ключа по умолчанию</source>
+        <translation>Choose the default key file</translation>
+    </message>
+    <message>
+        <source>Версия:</source>
+        <translation>Version:</translation>
+    </message>
+    <message>
+        <source>Сбросить</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ShutdownWindow</name>
+    <message>
+        <source>Завершение работы программы</source>
+        <translation>Closing the program</translation>
+    </message>
+    <message>
+        <source> Завершение работы программы </source>
+        <translation> Shutting down the program </translation>
+    </message>
+    <message>
+        <source>Ход завершения</source>
+        <translation>Closing progress</translation>
+    </message>
+</context>
+<context>
+    <name>SplashWindow</name>
+    <message>
+        <source>Запуск...</source>
+        <translation>Starting...</translation>
+    </message>
+</context>
+<context>
+    <name>TipDialog</name>
+    <message>
+        <source>Советы на каждый день</source>
+        <translation>Tip of the day</translation>
+    </message>
+    <message>
+        <source>Совет</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>&amp;Показывать при запуске</source>
+        <translation>&amp;Show at start</translation>
+    </message>
+    <message>
+        <source>&amp;Дальше</source>
+        <translation>&amp;Next</translation>
+    </message>
+    <message>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>WaitWindow</name>
+    <message>
+        <source>Пожалуйста подождите</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>Идет обработка запроса...
+Дождитесь завершения
+текущего процесса.</source>
+        <translation>Processing the request...
+Wait until the current
+process finishes.</translation>
+    </message>
+    <message>
+        <source>Индикатор работы</source>
+        <translation>Activity indicator</translation>
+    </message>
+    <message>
+        <source>Ход работы</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeWindow</name>
+    <message>
+        <source>Добро пожаловать!</source>
+        <translation>Welcome!</translation>
+    </message>
+    <message>
+        <source>Добро пожаловать в VORN XP — персональную криптографическую систему.
+
+Сейчас откроются параметры системы: выберите алгоритм хэширования, расширения файлов, которые будет открывать программа, и файл ключа по умолчанию. Затем создайте свой персональный ключ (меню «Ключи»).
+
+Система использует открытые алгоритмы:
+  • шифрование: RC6 и Rijndael (AES), 128-битный блок, режим CBC;
+  • хэширование: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
+  • открытые ключи: RSA и DSA;
+  • текстовая кодировка: Base64 и UUE.</source>
+        <translation>Welcome to VORN XP, a personal cryptographic system.
+
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
+
+The system uses open algorithms:
+  • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
+  • hashing: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
+  • public keys: RSA and DSA;
+  • text encoding: Base64 and UUE.</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::platform::WaitWindow</name>
+    <message>
+        <source>%1 из %2 МБ</source>
+        <translation>%1 of %2 MB</translation>
+    </message>
+    <message>
+        <source>%1 МБ</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>, %1 МБ/с</source>
+        <translation>, %1 MB/s</translation>
+    </message>
+    <message>
+        <source>файлов: %1 из %2</source>
+        <translation>files: %1 of %2</translation>
+    </message>
+    <message>
+        <source>файлов: %1</source>
+        <translation>files: %1</translation>
+    </message>
+    <message>
+        <source>элементов: %1 из %2</source>
+        <translation>entries: %1 of %2</translation>
+    </message>
+    <message>
+        <source>элементов: %1</source>
+        <translation>entries: %1</translation>
+    </message>
+</context>
+<context>
     <name>vorn::shell::Application</name>
     <message>
         <source>Файл с советами (Tips.txt) не найден!</source>
@@ -221,8 +550,8 @@
         <translation>What's new</translation>
     </message>
     <message>
-        <source>&quot;A One-Time Password System&quot;</source>
-        <translation>&quot;A One-Time Password System&quot;</translation>
+        <source>"A One-Time Password System"</source>
+        <translation>"A One-Time Password System"</translation>
     </message>
     <message>
         <source>Расшифровка кодов ошибок</source>
@@ -353,7 +682,7 @@
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy &apos;г.&apos;</source>
+        <source>d MMMM yyyy 'г.'</source>
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
@@ -428,152 +757,8 @@
         <translation>When on, files with this extension are opened by VORN XP.</translation>
     </message>
     <message>
-        <source>Параметры системы</source>
-        <translation>System options</translation>
-    </message>
-    <message>
-        <source>Использовать хэш</source>
-        <translation>Hash to use</translation>
-    </message>
-    <message>
-        <source>Message Digest 4</source>
-        <translation>Message Digest 4</translation>
-    </message>
-    <message>
-        <source>Message Digest 5</source>
-        <translation>Message Digest 5</translation>
-    </message>
-    <message>
-        <source>RipeMD 128</source>
-        <translation>RipeMD 128</translation>
-    </message>
-    <message>
-        <source>RipeMD 160</source>
-        <translation>RipeMD 160</translation>
-    </message>
-    <message>
-        <source>SHA1</source>
-        <translation>SHA1</translation>
-    </message>
-    <message>
-        <source>Алгоритм хэширования применяемый при шифровании, вычислении хэш-суммы файла и транзакции</source>
-        <translation>Hash algorithm used for encryption, file checksums and transactions</translation>
-    </message>
-    <message>
-        <source>Зарезервировать расширения:</source>
-        <translation>Claim extensions:</translation>
-    </message>
-    <message>
-        <source>*.ENC</source>
-        <translation>*.ENC</translation>
-    </message>
-    <message>
-        <source>*.PKY</source>
-        <translation>*.PKY</translation>
-    </message>
-    <message>
-        <source>*.FSIG</source>
-        <translation>*.FSIG</translation>
-    </message>
-    <message>
-        <source>*.ASC</source>
-        <translation>*.ASC</translation>
-    </message>
-    <message>
-        <source>Зашифрованные файлы</source>
-        <translation>Encrypted files</translation>
-    </message>
-    <message>
-        <source>Файлы ключей</source>
-        <translation>Key files</translation>
-    </message>
-    <message>
-        <source>Файлы цифровой подписи VORN</source>
-        <translation>VORN digital signature files</translation>
-    </message>
-    <message>
-        <source>ASCII - файлы</source>
-        <translation>ASCII files</translation>
-    </message>
-    <message>
-        <source>Размер поля для ACS</source>
-        <translation>ACS fill size</translation>
-    </message>
-    <message>
-        <source>МБ</source>
-        <translation>MB</translation>
-    </message>
-    <message>
-        <source>Система активной чистки. При большом размере возможно замедление производительности.</source>
-        <translation>Active cleaning system. A large size may slow the program down.</translation>
-    </message>
-    <message>
-        <source>Дефрагментация оперативной памяти при выходе</source>
-        <translation>Defragment memory on exit</translation>
-    </message>
-    <message>
-        <source>Дополнительная принудительная очистка памяти для повышения уровня безопасности</source>
-        <translation>Extra forced memory cleaning for more security</translation>
-    </message>
-    <message>
-        <source>Советы при запуске программы</source>
-        <translation>Tips at program start</translation>
-    </message>
-    <message>
-        <source>Включить отображение советов при запуске программы</source>
-        <translation>Show tips when the program starts</translation>
-    </message>
-    <message>
-        <source>Инициализировать вектора при запуске программы</source>
-        <translation>Initialise vectors at program start</translation>
-    </message>
-    <message>
-        <source>Повышает уровень безопасности, но может увеличить время загрузки программы.</source>
-        <translation>Raises security but may make the program start more slowly.</translation>
-    </message>
-    <message>
-        <source>Запускать программу при загрузке компьютера</source>
-        <translation>Start the program when the computer starts</translation>
-    </message>
-    <message>
-        <source>Включить режим автозагрузки</source>
-        <translation>Switch on autostart</translation>
-    </message>
-    <message>
-        <source>При нажатии на X сворачивать программу</source>
-        <translation>Minimise the program when X is clicked</translation>
-    </message>
-    <message>
-        <source>Режим &quot;Тревога&quot; </source>
-        <translation>Alarm mode </translation>
-    </message>
-    <message>
-        <source>Добавить</source>
-        <translation>Add</translation>
-    </message>
-    <message>
-        <source>Уничтожаемый каталог:</source>
-        <translation>Folder to destroy:</translation>
-    </message>
-    <message>
-        <source>Файл ключа по умолчанию</source>
-        <translation>Default key file</translation>
-    </message>
-    <message>
-        <source>Версия:</source>
-        <translation>Version:</translation>
-    </message>
-    <message>
-        <source>Сбросить</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
-        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно "чистит". Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps "cleaning". The more the better (but slower)</translation>
     </message>
     <message>
         <source>Программа запущена впервые! Запустите модуль настройки.</source>
@@ -591,112 +776,19 @@
 <context>
     <name>vorn::shell::ShutdownWindow</name>
     <message>
-        <source> Завершение работы программы </source>
-        <translation> Shutting down the program </translation>
-    </message>
-    <message>
         <source>ru_RU</source>
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
+        <source>d MMMM yyyy 'г.' h:mm:ss</source>
         <translation>d MMMM yyyy h:mm:ss</translation>
     </message>
 </context>
 <context>
     <name>vorn::shell::SplashWindow</name>
     <message>
-        <source>Запуск...</source>
-        <translation>Starting...</translation>
-    </message>
-    <message>
         <source>Персональная криптографическая система</source>
         <translation>Personal cryptographic system</translation>
-    </message>
-</context>
-<context>
-    <name>vorn::shell::TipDialog</name>
-    <message>
-        <source>Советы на каждый день</source>
-        <translation>Tip of the day</translation>
-    </message>
-    <message>
-        <source>&amp;Закрыть</source>
-        <translation>&amp;Close</translation>
-    </message>
-    <message>
-        <source>&amp;Дальше</source>
-        <translation>&amp;Next</translation>
-    </message>
-    <message>
-        <source>&amp;Показывать при запуске</source>
-        <translation>&amp;Show at start</translation>
-    </message>
-</context>
-<context>
-    <name>vorn::shell::WaitWindow</name>
-    <message>
-        <source>Пожалуйста подождите</source>
-        <translation>Please wait</translation>
-    </message>
-    <message>
-        <source>Идет обработка запроса...</source>
-        <translation>Processing the request...</translation>
-    </message>
-    <message>
-        <source>Дождитесь завершения</source>
-        <translation>Wait until the current</translation>
-    </message>
-    <message>
-        <source>текущего процесса.</source>
-        <translation>process finishes.</translation>
-    </message>
-    <message>
-        <source>Прервать</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>%1 из %2 МБ</source>
-        <translation>%1 of %2 MB</translation>
-    </message>
-    <message>
-        <source>%1 МБ</source>
-        <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>, %1 МБ/с</source>
-        <translation>, %1 MB/s</translation>
-    </message>
-</context>
-<context>
-    <name>vorn::shell::WelcomeWindow</name>
-    <message>
-        <source>Добро пожаловать!</source>
-        <translation>Welcome!</translation>
-    </message>
-    <message>
-        <source>Продолжить</source>
-        <translation>Continue</translation>
-    </message>
-    <message>
-        <source>Добро пожаловать в VORN XP — персональную криптографическую систему.
-
-Сейчас откроются параметры системы: выберите алгоритм хэширования, расширения файлов, которые будет открывать программа, и файл ключа по умолчанию. Затем создайте свой персональный ключ (меню «Ключи»).
-
-Система использует открытые алгоритмы:
-  • шифрование: RC6 и Rijndael (AES), 128-битный блок, режим CBC;
-  • хэширование: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
-  • открытые ключи: RSA и DSA;
-  • текстовая кодировка: Base64 и UUE.</source>
-        <translation>Welcome to VORN XP, a personal cryptographic system.
-
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
-
-The system uses open algorithms:
-  • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
-  • hashing: SHA-1, SHA-256, SHA-384, SHA-512, MD4, MD5, RIPEMD-128, RIPEMD-160, HAVAL, Tiger;
-  • public keys: RSA and DSA;
-  • text encoding: Base64 and UUE.</translation>
     </message>
 </context>
 </TS>

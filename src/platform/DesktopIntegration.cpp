@@ -1,6 +1,8 @@
 // Writes the freedesktop.org registrations: MIME package, desktop entries, autostart entry.
 #include "platform/DesktopIntegration.h"
 
+#include "platform/ProgramIcon.h"
+
 #include <unistd.h>
 
 #include <QDir>
@@ -174,6 +176,11 @@ std::string DesktopIntegration::DesktopFilePath() const {
 std::string DesktopIntegration::ContextMenuFilePath() const {
     return folders_.dataHome + "/applications/vorn-xp-open.desktop";
 }
+std::string DesktopIntegration::IconFilePath() const {
+    return folders_.dataHome + "/icons/hicolor/scalable/apps/" + std::string(kProgramIconName) +
+           ".svg";
+}
+
 std::string DesktopIntegration::AutostartFilePath() const {
     return folders_.configHome + "/autostart/vorn-xp.desktop";
 }
@@ -228,6 +235,9 @@ bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensio
         "TryExec=" +
         EntryValue(programPath_) +
         "\n"
+        "Icon=" +
+        std::string(kProgramIconName) +
+        "\n"
         "Terminal=false\n"
         "Categories=Utility;Security;\n";
     if (!extensions.empty()) {
@@ -236,6 +246,7 @@ bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensio
             entry += MimeTypeOf(ext) + ";";
         entry += "\n";
     }
+    changed = WriteFileText(IconFilePath(), std::string(ProgramIconSvg())) || changed;
     changed = WriteFileText(DesktopFilePath(), entry) || changed;
     return changed;
 }
@@ -254,6 +265,9 @@ void DesktopIntegration::RegisterContextMenu(bool on) {
                                     " %f\n"
                                     "TryExec=" +
                                     EntryValue(programPath_) +
+                                    "\n"
+                                    "Icon=" +
+                                    std::string(kProgramIconName) +
                                     "\n"
                                     "Terminal=false\n"
                                     "NoDisplay=true\n"
@@ -284,6 +298,9 @@ void DesktopIntegration::SetAutostart(bool on) {
                       "TryExec=" +
                       EntryValue(programPath_) +
                       "\n"
+                      "Icon=" +
+                      std::string(kProgramIconName) +
+                      "\n"
                       "Terminal=false\n"
                       "X-GNOME-Autostart-enabled=true\n");
 }
@@ -296,6 +313,7 @@ void DesktopIntegration::RemoveDesktopEntries() {
     bool changed = RemoveFile(MimePackagePath());
     changed = RemoveFile(DesktopFilePath()) || changed;
     changed = RemoveFile(ContextMenuFilePath()) || changed;
+    changed = RemoveFile(IconFilePath()) || changed;
     Refresh(changed);
 }
 

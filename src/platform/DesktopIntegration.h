@@ -51,6 +51,7 @@ struct RefreshReport {
 // - applications/vorn-xp-open.desktop "Запустить [VORN XP]" for application/octet-stream,
 //   from which every file type descends, so file managers offer it in "Open with" for any
 //   file (freedesktop has no context-menu entry for all files; this is the nearest);
+// - icons/hicolor/scalable/apps/vorn-xp.svg, the icon every entry names;
 // - autostart/vorn-xp.desktop under the config folder, starting `"<path>" -autostart`.
 // Every file is replaced atomically, and writing the same state again leaves the same bytes.
 class DesktopIntegration {
@@ -89,6 +90,8 @@ class DesktopIntegration {
     std::string DesktopFilePath() const;
     std::string ContextMenuFilePath() const;
     std::string AutostartFilePath() const;
+    // icons/hicolor/scalable/apps/vorn-xp.svg under the data folder.
+    std::string IconFilePath() const;
 
   private:
     bool WriteFileTypes(const std::vector<std::string>& extensions);

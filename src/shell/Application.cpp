@@ -14,15 +14,18 @@
 #include "crypto/Dsa.h"
 #include "crypto/Rsa.h"
 #include "platform/SettingNames.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/WaitWindow.h"
 #include "service/HelperLibraries.h"
 #include "service/UuCodec.h"
-#include "shell/BackgroundTask.h"
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
-#include "shell/SmallWindows.h"
-#include "shell/WaitWindow.h"
+#include "shell/ShutdownWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/TipDialog.h"
+#include "shell/WelcomeWindow.h"
 
 namespace vorn {
 namespace shell {
@@ -66,7 +69,7 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     CreateMainWindow();
     splash_ = std::make_unique<SplashWindow>();
     settings_ = std::make_unique<SettingsDialog>(store_, ui_, main_.get());
-    wait_ = std::make_unique<WaitWindow>(main_.get());
+    wait_ = std::make_unique<platform::WaitWindow>(main_.get());
     welcome_ = std::make_unique<WelcomeWindow>(main_.get());
     tips_ = std::make_unique<TipDialog>(main_.get());
     tips_->SetTips(tipLines_);
@@ -261,14 +264,14 @@ void Application::StartupSteps() {
 void Application::Vectors() {
     splash_->SetStatus(tr("Инициализация векторов..."));
     // Throw-away keys: generated and dropped, they only warm the generators up.
-    BackgroundTask::RunWithoutWindow([] {
+    platform::BackgroundTask::RunWithoutWindow([] {
         crypto::Rsa rsa;
         rsa.SetKeySize(crypto::aks128);
         rsa.SetPrimeTestIterations(1);
         rsa.GenerateKeyPair();
     });
     splash_->SetStatus(tr("Initialize RSA vector..."));
-    BackgroundTask::RunWithoutWindow([] {
+    platform::BackgroundTask::RunWithoutWindow([] {
         crypto::Dsa dsa;
         dsa.SetKeySize(crypto::aks512);
         dsa.SetPrimeTestIterations(1);
@@ -288,7 +291,7 @@ void Application::FreeSpaceFill(int megabytes) {
     });
     tick.start(200);
     const std::filesystem::path dir = scratchDir_;
-    BackgroundTask::RunWithoutWindow([&] {
+    platform::BackgroundTask::RunWithoutWindow([&] {
         service::FillFreeSpaceAtStart(dir, megabytes, [&](std::uint64_t d, std::uint64_t) {
             done = d;
             return true;
@@ -304,13 +307,20 @@ bool Application::Shutdown() {
         window = new ShutdownWindow;  // closes and releases itself
         window->ShowCentred();
         window->SetProgress(10);
-        for (const QString& name : ScratchNames())
-            api_.WipeFile(scratchDir_ / name.toStdString());
+        // Off the UI thread: a large leftover takes seconds to overwrite, and the window
+        // must keep painting meanwhile.
+        platform::BackgroundTask::RunWithoutWindow([this] {
+            for (const QString& name : ScratchNames())
+                api_.WipeFile(scratchDir_ / name.toStdString());
+        });
         window->SetProgress(30);
         store_.WriteText(names::Server, "0");
         window->SetProgress(60);
-        if (settings_->DefragmentMemory())
-            service::DefragMemory(static_cast<int>(PhysicalMemoryBytes() / 1048576));
+        if (settings_->DefragmentMemory()) {
+            const int megabytes = static_cast<int>(PhysicalMemoryBytes() / 1048576);
+            platform::BackgroundTask::RunWithoutWindow(
+                [megabytes] { service::DefragMemory(megabytes); });
+        }
         window->SetProgress(80);
         window->close();
         return true;

@@ -13,12 +13,15 @@
 #include "platform/gui/Translations.h"
 #include "service/VornCryptoAPI.h"
 
+namespace vorn::platform {
+class WaitWindow;
+}
+
 namespace vorn {
 namespace shell {
 
 class MainWindow;
 class SettingsDialog;
-class WaitWindow;
 class SplashWindow;
 class WelcomeWindow;
 class TipDialog;
@@ -42,7 +45,7 @@ class Application : public QObject {
 
     MainWindow& Main() { return *main_; }
     SettingsDialog& Settings() { return *settings_; }
-    WaitWindow& Wait() { return *wait_; }
+    platform::WaitWindow& Wait() { return *wait_; }
     SplashWindow& Splash() { return *splash_; }
     TipDialog& Tips() { return *tips_; }
     platform::Translations& Languages() { return translations_; }
@@ -96,7 +99,7 @@ class Application : public QObject {
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<SettingsDialog> settings_;
-    std::unique_ptr<WaitWindow> wait_;
+    std::unique_ptr<platform::WaitWindow> wait_;
     std::unique_ptr<WelcomeWindow> welcome_;
     std::unique_ptr<TipDialog> tips_;
 };

@@ -21,7 +21,7 @@
 #include "platform/gui/KeyboardLocks.h"
 #include "platform/gui/Translations.h"
 #include "shell/AppIcon.h"
-#include "shell/BackgroundTask.h"
+#include "platform/gui/BackgroundTask.h"
 #include "shell/BuildInfo.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
@@ -663,7 +663,7 @@ void MainWindow::SelectFileManagerPage() {
 // --- Closing -------------------------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (closing_ || BackgroundTask::IsRunning()) {
+    if (closing_ || platform::BackgroundTask::IsRunning()) {
         event->ignore();
         return;
     }

@@ -1,21 +1,18 @@
 // The settings dialog: its controls are the live options the rest of the program reads.
 #include "shell/SettingsDialog.h"
 
-#include <QApplication>
-#include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "shell/BuildInfo.h"
 #include "shell/KeyCombination.h"
+#include "ui_SettingsDialog.h"
 
 namespace vorn {
 namespace shell {
@@ -34,230 +31,61 @@ QString FromUtf8(const std::string& text) {
 SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInterface& ui,
                                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      form_(std::make_unique<Ui::SettingsDialog>()),
       store_(store),
       ui_(ui) {
-    setObjectName("TForm7");
-    setModal(true);
-    BuildUi();
-    RetranslateUi();
+    form_->setupUi(this);
+    acceptedHotKey_ = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
+    form_->HotKey1->setKeySequence(acceptedHotKey_);
     chooseKeyFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(fe_k->text()).path(),
+        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(DefaultKey()).path(),
                                             tr("Файлы ключей VORN (*.pky)"));
     };
     chooseFolder_ = [this] {
-        return QFileDialog::getExistingDirectory(this, tr("Укажите папку..."), fe1->text());
+        return QFileDialog::getExistingDirectory(this, tr("Укажите папку..."), AlarmDir());
     };
-}
 
-void SettingsDialog::BuildUi() {
-    auto radio = [this](const char* name) {
-        auto* b = new QRadioButton(this);
-        b->setObjectName(name);
-        return b;
-    };
-    auto check = [this](const char* name) {
-        auto* b = new QCheckBox(this);
-        b->setObjectName(name);
-        return b;
-    };
-    rb1 = radio("rb1");
-    rb2 = radio("rb2");
-    rb3 = radio("rb3");
-    rb4 = radio("rb4");
-    rb5 = radio("rb5");
-    rb5->setChecked(true);
-    cb3 = check("cb3");
-    cb4 = check("cb4");
-    cb5 = check("cb5");
-    cb6 = check("cb6");
-    cb7 = check("cb7");
-    cb_tip = check("cb_tip");
-    vector = check("vector");
-    cb_start = check("cb_start");
-    cb_close = check("cb_close");
-    se1 = new QSpinBox(this);
-    se1->setObjectName("se1");
-    se1->setRange(3, 300);
-    se1->setValue(30);
-    HotKey1 = new QKeySequenceEdit(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A), this);
-    HotKey1->setObjectName("HotKey1");
-    fe1 = new QLineEdit(this);
-    fe1->setObjectName("fe1");
-    fe_k = new QLineEdit(this);
-    fe_k->setObjectName("fe_k");
-    fe_k->setReadOnly(true);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    versionCaption_ = new QLabel(this);
-    alarmDirLabel_ = new QLabel(this);
-    acsUnit_ = new QLabel(this);
-    addHotKey_ = new QPushButton(this);
-    addHotKey_->setObjectName("btnAddHotKey");
-    fe1Button_ = new QPushButton(":::", this);
-    fe1Button_->setObjectName("btnAlarmDir");
-    fe_kButton_ = new QPushButton(":::", this);
-    fe_kButton_->setObjectName("btnDefaultKey");
-    for (QPushButton* b : {fe1Button_, fe_kButton_}) {
-        b->setFixedWidth(32);
-        b->setAutoDefault(false);
-    }
-    addHotKey_->setAutoDefault(false);
-    reset_ = new QPushButton(this);
-    reset_->setObjectName("btnReset");
-    reset_->setAutoDefault(false);
-    ok_ = new QPushButton(this);
-    ok_->setObjectName("btnOk");
-    ok_->setDefault(true);
-
-    hashGroup_ = new QGroupBox(this);
-    hashGroup_->setObjectName("RadioGroup1");
-    auto* hashLayout = new QVBoxLayout(hashGroup_);
-    auto* hashButtons = new QButtonGroup(this);
-    int id = 1;
-    for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) {
-        hashLayout->addWidget(b);
-        hashButtons->addButton(b, id++);
-    }
-
-    extensionsGroup_ = new QGroupBox(this);
-    extensionsGroup_->setObjectName("GroupBoxExtensions");
-    auto* extLayout = new QGridLayout(extensionsGroup_);
-    extLayout->addWidget(cb4, 0, 0);
-    extLayout->addWidget(cb5, 0, 1);
-    extLayout->addWidget(cb6, 1, 0);
-    extLayout->addWidget(cb7, 1, 1);
-
-    acsGroup_ = new QGroupBox(this);
-    acsGroup_->setObjectName("GroupBoxAcs");
-    auto* acsLayout = new QHBoxLayout(acsGroup_);
-    acsLayout->addWidget(se1, 1);
-    acsLayout->addWidget(acsUnit_);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(hashGroup_);
-    left->addWidget(extensionsGroup_);
-    left->addWidget(acsGroup_);
-    left->addStretch(1);
-
-    alarmGroup_ = new QGroupBox(this);
-    alarmGroup_->setObjectName("GroupBoxAlarm");
-    auto* alarmLayout = new QGridLayout(alarmGroup_);
-    alarmLayout->addWidget(HotKey1, 0, 0);
-    alarmLayout->addWidget(addHotKey_, 0, 1, 1, 2);
-    alarmLayout->addWidget(alarmDirLabel_, 1, 0, 1, 3);
-    alarmLayout->addWidget(fe1, 2, 0, 1, 2);
-    alarmLayout->addWidget(fe1Button_, 2, 2);
-    alarmLayout->setColumnStretch(0, 1);
-
-    keyGroup_ = new QGroupBox(this);
-    keyGroup_->setObjectName("GroupBoxDefaultKey");
-    auto* keyLayout = new QHBoxLayout(keyGroup_);
-    keyLayout->addWidget(fe_k, 1);
-    keyLayout->addWidget(fe_kButton_);
-
-    auto* right = new QVBoxLayout;
-    for (QCheckBox* b : {cb3, cb_tip, vector, cb_start, cb_close})
-        right->addWidget(b);
-    right->addSpacing(6);
-    right->addWidget(alarmGroup_);
-    right->addWidget(keyGroup_);
-    right->addStretch(1);
-
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 0);
-    columns->addSpacing(6);
-    columns->addLayout(right, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(versionCaption_);
-    bottom->addWidget(Label1);
-    bottom->addStretch(1);
-    bottom->addWidget(reset_);
-    bottom->addWidget(ok_);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(columns, 1);
-    outer->addLayout(bottom);
-
-    connect(reset_, &QPushButton::clicked, this, &SettingsDialog::ResetClick);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(fe_kButton_, &QPushButton::clicked, this, &SettingsDialog::fe_kButtonClick);
-    connect(fe1Button_, &QPushButton::clicked, this, &SettingsDialog::fe1ButtonClick);
-    connect(addHotKey_, &QPushButton::clicked, this, &SettingsDialog::AddClick);
-    connect(cb_start, &QCheckBox::clicked, this, &SettingsDialog::cb_startClick);
-    connect(se1, &QSpinBox::valueChanged, this, &SettingsDialog::se1Change);
-    // The hot-key field holds one combination, not a sequence of several.
-    connect(HotKey1, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& s) {
-        if (s.count() > 1)
-            HotKey1->setKeySequence(QKeySequence(s[0]));
-    });
-    for (QCheckBox* b : {cb4, cb5, cb6, cb7}) {
+    connect(form_->btnReset, &QPushButton::clicked, this, &SettingsDialog::ResetClick);
+    connect(form_->btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form_->btnDefaultKey, &QPushButton::clicked, this, &SettingsDialog::fe_kButtonClick);
+    connect(form_->btnAlarmDir, &QPushButton::clicked, this, &SettingsDialog::fe1ButtonClick);
+    connect(form_->btnAddHotKey, &QPushButton::clicked, this, &SettingsDialog::AddClick);
+    connect(form_->cb_start, &QCheckBox::clicked, this, &SettingsDialog::cb_startClick);
+    connect(form_->se1, &QSpinBox::valueChanged, this, &SettingsDialog::se1Change);
+    connect(form_->HotKey1, &QKeySequenceEdit::keySequenceChanged, this,
+            &SettingsDialog::HotKeyChanged);
+    for (QCheckBox* b : {form_->cb4, form_->cb5, form_->cb6, form_->cb7}) {
         connect(b, &QCheckBox::clicked, this, [this] {
             Hint(
                 tr("При включенных опция, файлы с таким расширением будут "
                    "зарезервированны за системой VORN XP."));
         });
     }
-    se1->installEventFilter(this);
-    for (QObject* child : se1->children())
+    form_->HotKey1->installEventFilter(this);
+    form_->se1->installEventFilter(this);
+    for (QObject* child : form_->se1->children())
         child->installEventFilter(this);
 }
 
-void SettingsDialog::RetranslateUi() {
-    setWindowTitle(tr("Параметры системы"));
-    hashGroup_->setTitle(tr("Использовать хэш"));
-    rb1->setText(tr("Message Digest 4"));
-    rb2->setText(tr("Message Digest 5"));
-    rb3->setText(tr("RipeMD 128"));
-    rb4->setText(tr("RipeMD 160"));
-    rb5->setText(tr("SHA1"));
-    const QString hashHint =
-        tr("Алгоритм хэширования применяемый при шифровании, вычислении хэш-суммы файла и "
-           "транзакции");
-    for (QRadioButton* b : {rb1, rb2, rb3, rb4, rb5})
-        b->setToolTip(hashHint);
-    extensionsGroup_->setTitle(tr("Зарезервировать расширения:"));
-    cb4->setText(tr("*.ENC"));
-    cb5->setText(tr("*.PKY"));
-    cb6->setText(tr("*.FSIG"));
-    cb7->setText(tr("*.ASC"));
-    cb4->setToolTip(tr("Зашифрованные файлы"));
-    cb5->setToolTip(tr("Файлы ключей"));
-    cb6->setToolTip(tr("Файлы цифровой подписи VORN"));
-    cb7->setToolTip(tr("ASCII - файлы"));
-    acsGroup_->setTitle(tr("Размер поля для ACS"));
-    acsUnit_->setText(tr("МБ"));
-    se1->setToolTip(
-        tr("Система активной чистки. При большом размере возможно замедление "
-           "производительности."));
-    cb3->setText(tr("Дефрагментация оперативной памяти при выходе"));
-    cb3->setToolTip(
-        tr("Дополнительная принудительная очистка памяти для повышения уровня "
-           "безопасности"));
-    cb_tip->setText(tr("Советы при запуске программы"));
-    cb_tip->setToolTip(tr("Включить отображение советов при запуске программы"));
-    vector->setText(tr("Инициализировать вектора при запуске программы"));
-    vector->setToolTip(
-        tr("Повышает уровень безопасности, но может увеличить время загрузки программы."));
-    cb_start->setText(tr("Запускать программу при загрузке компьютера"));
-    cb_start->setToolTip(tr("Включить режим автозагрузки"));
-    cb_close->setText(tr("При нажатии на X сворачивать программу"));
-    alarmGroup_->setTitle(tr("Режим \"Тревога\" "));
-    addHotKey_->setText(tr("Добавить"));
-    alarmDirLabel_->setText(tr("Уничтожаемый каталог:"));
-    keyGroup_->setTitle(tr("Файл ключа по умолчанию"));
-    versionCaption_->setText(tr("Версия:"));
-    reset_->setText(tr("Сбросить"));
-    ok_->setText(tr("OK"));
-}
+SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        RetranslateUi();
+        form_->retranslateUi(this);
     QDialog::changeEvent(event);
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_->HotKey1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) &&
+            key->modifiers() == Qt::NoModifier) {
+            form_->HotKey1->clear();
+            acceptedHotKey_ = QKeySequence();
+            return true;
+        }
+    }
+    QSpinBox* se1 = form_->se1;
     if (event->type() == QEvent::MouseButtonPress && (watched == se1 || watched->parent() == se1)) {
         Hint(
             tr("Область зачистки дискового пространства (mb), которую программа постоянно "
@@ -271,9 +99,13 @@ void SettingsDialog::Hint(const QString& text) {
         hint_(text);
 }
 
+QList<QRadioButton*> SettingsDialog::HashButtons() const {
+    return {form_->rb1, form_->rb2, form_->rb3, form_->rb4, form_->rb5};
+}
+
 std::optional<int> SettingsDialog::HashNumber() const {
     int number = 1;
-    for (const QRadioButton* b : {rb1, rb2, rb3, rb4, rb5}) {
+    for (const QRadioButton* b : HashButtons()) {
         if (b->isChecked())
             return number;
         ++number;
@@ -282,14 +114,53 @@ std::optional<int> SettingsDialog::HashNumber() const {
 }
 
 void SettingsDialog::SetHashNumber(int number) {
-    QRadioButton* buttons[] = {rb1, rb2, rb3, rb4, rb5};
     if (number >= 1 && number <= 5)
-        buttons[number - 1]->setChecked(true);
+        HashButtons()[number - 1]->setChecked(true);
 }
 
 QString SettingsDialog::AlarmText() const {
-    const QKeySequence sequence = HotKey1->keySequence();
+    const QKeySequence sequence = form_->HotKey1->keySequence();
     return sequence.isEmpty() ? QString() : KeyCombinationText(sequence[0]);
+}
+
+bool SettingsDialog::CloseMinimises() const {
+    return form_->cb_close->isChecked();
+}
+void SettingsDialog::SetCloseMinimises(bool on) {
+    form_->cb_close->setChecked(on);
+}
+QString SettingsDialog::DefaultKey() const {
+    return form_->fe_k->text();
+}
+QString SettingsDialog::AlarmDir() const {
+    return form_->fe1->text();
+}
+int SettingsDialog::Acs() const {
+    return form_->se1->value();
+}
+bool SettingsDialog::DefragmentMemory() const {
+    return form_->cb3->isChecked();
+}
+bool SettingsDialog::Tip() const {
+    return form_->cb_tip->isChecked();
+}
+void SettingsDialog::SetTip(bool on) {
+    form_->cb_tip->setChecked(on);
+}
+bool SettingsDialog::Vector() const {
+    return form_->vector->isChecked();
+}
+bool SettingsDialog::RegisterEnc() const {
+    return form_->cb4->isChecked();
+}
+bool SettingsDialog::RegisterPky() const {
+    return form_->cb5->isChecked();
+}
+bool SettingsDialog::RegisterSig() const {
+    return form_->cb6->isChecked();
+}
+bool SettingsDialog::RegisterUue() const {
+    return form_->cb7->isChecked();
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
@@ -298,9 +169,9 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 }
 
 void SettingsDialog::FormShow() {
-    Label1->setText(ProgramVersion());
+    form_->Label1->setText(ProgramVersion());
     if (autostartExists_)
-        cb_start->setChecked(autostartExists_());
+        form_->cb_start->setChecked(autostartExists_());
 }
 
 bool SettingsDialog::LoadSettings() {
@@ -315,12 +186,13 @@ bool SettingsDialog::LoadSettings() {
         return FromUtf8(store_.ReadText(name).value_or(std::string()));
     };
     const bool complete = [&] {
-        if (!flag(names::DefragmentMemory, cb3))
+        if (!flag(names::DefragmentMemory, form_->cb3))
             return false;
-        fe_k->setText(text(names::DefaultKey));
-        if (!flag(names::RegENC, cb4) || !flag(names::RegPKY, cb5) || !flag(names::RegSIG, cb6) ||
-            !flag(names::RegUUE, cb7) || !flag(names::Tip, cb_tip) ||
-            !flag(names::Vector, vector) || !flag(names::cb_close, cb_close))
+        form_->fe_k->setText(text(names::DefaultKey));
+        if (!flag(names::RegENC, form_->cb4) || !flag(names::RegPKY, form_->cb5) ||
+            !flag(names::RegSIG, form_->cb6) || !flag(names::RegUUE, form_->cb7) ||
+            !flag(names::Tip, form_->cb_tip) || !flag(names::Vector, form_->vector) ||
+            !flag(names::cb_close, form_->cb_close))
             return false;
         const std::optional<std::int32_t> hash = store_.ReadNumber(names::Hash);
         if (!hash)
@@ -329,12 +201,16 @@ bool SettingsDialog::LoadSettings() {
         const std::optional<std::int32_t> acs = store_.ReadNumber(names::ACS);
         if (!acs)
             return false;
-        se1->setValue(*acs);
+        form_->se1->setValue(*acs);
         const std::optional<QKeyCombination> alarm = ParseKeyCombination(text(names::Alarm));
-        HotKey1->setKeySequence(alarm ? QKeySequence(*alarm) : QKeySequence());
+        {
+            const QSignalBlocker block(form_->HotKey1);
+            acceptedHotKey_ = alarm ? QKeySequence(*alarm) : QKeySequence();
+            form_->HotKey1->setKeySequence(acceptedHotKey_);
+        }
         if (alarm)
             emit alarmHotKeyAdded(*alarm);
-        fe1->setText(text(names::AlarmDir));
+        form_->fe1->setText(text(names::AlarmDir));
         return true;
     }();
     if (!complete) {
@@ -345,20 +221,20 @@ bool SettingsDialog::LoadSettings() {
 }
 
 void SettingsDialog::SaveSettings() {
-    store_.WriteText(names::DefaultKey, Utf8(fe_k->text()));
-    store_.WriteFlag(names::DefragmentMemory, cb3->isChecked());
-    store_.WriteFlag(names::RegENC, cb4->isChecked());
-    store_.WriteFlag(names::RegPKY, cb5->isChecked());
-    store_.WriteFlag(names::RegSIG, cb6->isChecked());
-    store_.WriteFlag(names::RegUUE, cb7->isChecked());
-    store_.WriteFlag(names::Tip, cb_tip->isChecked());
-    store_.WriteFlag(names::Vector, vector->isChecked());
-    store_.WriteFlag(names::cb_close, cb_close->isChecked());
+    store_.WriteText(names::DefaultKey, Utf8(form_->fe_k->text()));
+    store_.WriteFlag(names::DefragmentMemory, form_->cb3->isChecked());
+    store_.WriteFlag(names::RegENC, form_->cb4->isChecked());
+    store_.WriteFlag(names::RegPKY, form_->cb5->isChecked());
+    store_.WriteFlag(names::RegSIG, form_->cb6->isChecked());
+    store_.WriteFlag(names::RegUUE, form_->cb7->isChecked());
+    store_.WriteFlag(names::Tip, form_->cb_tip->isChecked());
+    store_.WriteFlag(names::Vector, form_->vector->isChecked());
+    store_.WriteFlag(names::cb_close, form_->cb_close->isChecked());
     if (const std::optional<int> hash = HashNumber())
         store_.WriteNumber(names::Hash, *hash);
-    store_.WriteNumber(names::ACS, se1->value());
+    store_.WriteNumber(names::ACS, form_->se1->value());
     store_.WriteText(names::Alarm, Utf8(AlarmText()));
-    store_.WriteText(names::AlarmDir, Utf8(fe1->text()));
+    store_.WriteText(names::AlarmDir, Utf8(form_->fe1->text()));
 }
 
 void SettingsDialog::done(int result) {
@@ -371,29 +247,57 @@ void SettingsDialog::done(int result) {
 }
 
 void SettingsDialog::ResetClick() {
-    se1->setValue(30);
-    fe_k->clear();
-    rb5->setChecked(true);
+    form_->se1->setValue(30);
+    ResetAcsColour();  // 30 is no longer a size to warn about
+    form_->fe_k->clear();
+    form_->rb5->setChecked(true);
+}
+
+void SettingsDialog::ResetAcsColour() {
+    QPalette pal = form_->se1->palette();
+    pal.setColor(QPalette::Text, palette().color(QPalette::Text));
+    form_->se1->setPalette(pal);
 }
 
 void SettingsDialog::fe_kButtonClick() {
     const QString chosen = chooseKeyFile_ ? chooseKeyFile_() : QString();
     if (!chosen.isEmpty())
-        fe_k->setText(QDir::toNativeSeparators(chosen));
+        form_->fe_k->setText(QDir::toNativeSeparators(chosen));
 }
 
 void SettingsDialog::fe1ButtonClick() {
     const QString chosen = chooseFolder_ ? chooseFolder_() : QString();
-    fe1->setText(chosen);
-    if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
+    if (chosen.isEmpty())
+        return;  // cancelled: the folder that was set stays
+    form_->fe1->setText(chosen);
+    if (!QFileInfo(chosen).isDir()) {
         ui_.Beep();
         ui_.Message(Utf8(tr("Указанного каталога не существует!")), platform::MessageIcon::Warning);
-        fe1->clear();
+        form_->fe1->clear();
+    }
+}
+
+void SettingsDialog::HotKeyChanged(const QKeySequence& sequence) {
+    if (sequence.isEmpty())
+        return;
+    // One combination, not a sequence of several.
+    const QKeyCombination combination = sequence[0];
+    constexpr auto kModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool usable = (combination.keyboardModifiers() & kModifiers) &&
+                        !KeyCombinationText(combination).isEmpty();
+    const QKeySequence wanted = usable ? QKeySequence(combination) : acceptedHotKey_;
+    if (usable)
+        acceptedHotKey_ = wanted;
+    else
+        ui_.Beep();  // a bare key would fire on every ordinary key press
+    if (wanted != sequence) {
+        const QSignalBlocker block(form_->HotKey1);
+        form_->HotKey1->setKeySequence(wanted);
     }
 }
 
 void SettingsDialog::AddClick() {
-    const QKeySequence sequence = HotKey1->keySequence();
+    const QKeySequence sequence = form_->HotKey1->keySequence();
     if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty()) {
         ui_.Message(Utf8(tr("Клавиши не определены.")), platform::MessageIcon::Warning);
         return;
@@ -405,12 +309,12 @@ void SettingsDialog::cb_startClick() {
     if (!setAutostart_)
         return;
     try {
-        setAutostart_(cb_start->isChecked());
+        setAutostart_(form_->cb_start->isChecked());
     } catch (const std::exception& e) {
         // The box shows what is really on the disk, not what was wished.
         ui_.Message(e.what(), platform::MessageIcon::Error);
         if (autostartExists_)
-            cb_start->setChecked(autostartExists_());
+            form_->cb_start->setChecked(autostartExists_());
     }
 }
 
@@ -424,9 +328,9 @@ void SettingsDialog::se1Change(int value) {
         colour = Qt::blue;
     else
         return;  // a lower value keeps the last colour
-    QPalette pal = se1->palette();
+    QPalette pal = form_->se1->palette();
     pal.setColor(QPalette::Text, colour);
-    se1->setPalette(pal);
+    form_->se1->setPalette(pal);
 }
 
 }  // namespace shell

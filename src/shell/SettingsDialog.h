@@ -1,17 +1,21 @@
 // The settings dialog: its controls are the live options the rest of the program reads.
 #pragma once
 
-#include <QCheckBox>
 #include <QDialog>
-#include <QGroupBox>
-#include <QKeySequenceEdit>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
+#include <QKeyCombination>
+#include <QKeySequence>
+#include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "platform/gui/SettingsView.h"
+
+class QRadioButton;
+
+namespace Ui {
+class SettingsDialog;
+}
 
 namespace vorn::platform {
 class SettingsStore;
@@ -21,11 +25,12 @@ class UserInterface;
 namespace vorn {
 namespace shell {
 
-class SettingsDialog : public QDialog {
+class SettingsDialog : public QDialog, public platform::SettingsView {
     Q_OBJECT
   public:
     SettingsDialog(platform::SettingsStore& store, platform::UserInterface& ui,
                    QWidget* parent = nullptr);
+    ~SettingsDialog() override;
 
     // Reads every value into the controls in the fixed order. The first missing flag or
     // number stops the reading with the first-run message, and the controls after it keep
@@ -35,23 +40,22 @@ class SettingsDialog : public QDialog {
     void SaveSettings();
 
     // The options as the other windows read them.
-    bool CloseMinimises() const { return cb_close->isChecked(); }
-    void SetCloseMinimises(bool on) { cb_close->setChecked(on); }
-    // 1 MD4, 2 MD5, 3 RIPEMD-128, 4 RIPEMD-160, 5 SHA-1; empty when none is checked.
-    std::optional<int> HashNumber() const;
+    bool CloseMinimises() const override;
+    void SetCloseMinimises(bool on);
+    std::optional<int> HashNumber() const override;
     void SetHashNumber(int number);  // another number leaves the choice as it is
-    QString DefaultKey() const { return fe_k->text(); }
-    QString AlarmDir() const { return fe1->text(); }
-    int Acs() const { return se1->value(); }
-    bool DefragmentMemory() const { return cb3->isChecked(); }
-    bool Tip() const { return cb_tip->isChecked(); }
-    void SetTip(bool on) { cb_tip->setChecked(on); }
-    bool Vector() const { return vector->isChecked(); }
-    bool RegisterEnc() const { return cb4->isChecked(); }
-    bool RegisterPky() const { return cb5->isChecked(); }
-    bool RegisterSig() const { return cb6->isChecked(); }
-    bool RegisterUue() const { return cb7->isChecked(); }
-    QString AlarmText() const;
+    QString DefaultKey() const override;
+    QString AlarmDir() const override;
+    QString AlarmText() const override;
+    int Acs() const override;
+    bool DefragmentMemory() const override;
+    bool Tip() const override;
+    void SetTip(bool on);
+    bool Vector() const override;
+    bool RegisterEnc() const override;
+    bool RegisterPky() const override;
+    bool RegisterSig() const override;
+    bool RegisterUue() const override;
 
     // Shows a text in the hint pop-up while active hints are on.
     void SetHint(std::function<void(const QString&)> hint) { hint_ = std::move(hint); }
@@ -85,46 +89,16 @@ class SettingsDialog : public QDialog {
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  public:
-    // The controls, under the names the other windows and the tests look for.
-    QRadioButton* rb1;
-    QRadioButton* rb2;
-    QRadioButton* rb3;
-    QRadioButton* rb4;
-    QRadioButton* rb5;
-    QCheckBox* cb3;
-    QCheckBox* cb4;
-    QCheckBox* cb5;
-    QCheckBox* cb6;
-    QCheckBox* cb7;
-    QCheckBox* cb_tip;
-    QCheckBox* vector;
-    QCheckBox* cb_start;
-    QCheckBox* cb_close;
-    QSpinBox* se1;
-    QKeySequenceEdit* HotKey1;
-    QLineEdit* fe1;
-    QLineEdit* fe_k;
-    QLabel* Label1;
-
   private:
-    void BuildUi();
-    void RetranslateUi();
     void Hint(const QString& text);
+    // The alarm field takes one combination with Ctrl, Alt or Win; Backspace and Delete
+    // empty it, and a bare key gives the last accepted combination back.
+    void HotKeyChanged(const QKeySequence& sequence);
+    void ResetAcsColour();
+    QList<QRadioButton*> HashButtons() const;
 
-    QGroupBox* hashGroup_;
-    QGroupBox* extensionsGroup_;
-    QGroupBox* acsGroup_;
-    QGroupBox* alarmGroup_;
-    QGroupBox* keyGroup_;
-    QLabel* versionCaption_;
-    QLabel* alarmDirLabel_;
-    QLabel* acsUnit_;
-    QPushButton* addHotKey_;
-    QPushButton* fe1Button_;
-    QPushButton* fe_kButton_;
-    QPushButton* reset_;
-    QPushButton* ok_;
+    std::unique_ptr<Ui::SettingsDialog> form_;
+    QKeySequence acceptedHotKey_;
     platform::SettingsStore& store_;
     platform::UserInterface& ui_;
     std::function<void(const QString&)> hint_;

@@ -17,7 +17,10 @@
 #include "shell/BuildInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsDialog.h"
-#include "shell/SmallWindows.h"
+#include "shell/ShutdownWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/TipDialog.h"
+#include "shell/WelcomeWindow.h"
 
 namespace vorn::shell {
 namespace {

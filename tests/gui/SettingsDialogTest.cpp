@@ -1,9 +1,15 @@
 // The settings dialog: reading the store with its first-run rule, writing back, the controls.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,10 +27,34 @@ using test::Child;
 
 constexpr char kFirstRun[] = "Программа запущена впервые! Запустите модуль настройки.";
 
+// The dialog's controls, found by their object names as a user's tools would find them.
+struct Controls {
+    explicit Controls(QWidget* d)
+        : rb2(Child<QRadioButton>(d, "rb2")),
+          rb5(Child<QRadioButton>(d, "rb5")),
+          cb3(Child<QCheckBox>(d, "cb3")),
+          cb4(Child<QCheckBox>(d, "cb4")),
+          cb5(Child<QCheckBox>(d, "cb5")),
+          cb6(Child<QCheckBox>(d, "cb6")),
+          cb_tip(Child<QCheckBox>(d, "cb_tip")),
+          vector(Child<QCheckBox>(d, "vector")),
+          cb_start(Child<QCheckBox>(d, "cb_start")),
+          se1(Child<QSpinBox>(d, "se1")),
+          HotKey1(Child<QKeySequenceEdit>(d, "HotKey1")),
+          fe1(Child<QLineEdit>(d, "fe1")),
+          fe_k(Child<QLineEdit>(d, "fe_k")) {}
+    QRadioButton *rb2, *rb5;
+    QCheckBox *cb3, *cb4, *cb5, *cb6, *cb_tip, *vector, *cb_start;
+    QSpinBox* se1;
+    QKeySequenceEdit* HotKey1;
+    QLineEdit *fe1, *fe_k;
+};
+
 struct SettingsDialogTest : ::testing::Test {
     platform::MemorySettingsStore store;
     platform::RecordingUserInterface ui;
     SettingsDialog dialog{store, ui};
+    Controls c{&dialog};
 
     void FillStore() {
         store.WriteFlag(names::DefragmentMemory, true);
@@ -50,8 +80,8 @@ struct SettingsDialogTest : ::testing::Test {
 TEST_F(SettingsDialogTest, EmptyStoreStopsAtTheFirstFlagAndOneCloseWritesEveryValue) {
     EXPECT_FALSE(dialog.LoadSettings());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kFirstRun});
-    EXPECT_TRUE(dialog.rb5->isChecked());
-    EXPECT_EQ(dialog.se1->value(), 30);
+    EXPECT_TRUE(c.rb5->isChecked());
+    EXPECT_EQ(c.se1->value(), 30);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+A");
 
     Close();
@@ -73,19 +103,19 @@ TEST_F(SettingsDialogTest, FullStoreIsReadIntoEveryControlAndWrittenBackUnchange
     QSignalSpy hotKeys(&dialog, &SettingsDialog::alarmHotKeyAdded);
     EXPECT_TRUE(dialog.LoadSettings());
     EXPECT_TRUE(ui.Calls().empty());
-    EXPECT_TRUE(dialog.cb3->isChecked());
-    EXPECT_EQ(dialog.fe_k->text(), "/keys/me.pky");
-    EXPECT_TRUE(dialog.cb4->isChecked());
-    EXPECT_FALSE(dialog.cb5->isChecked());
-    EXPECT_TRUE(dialog.cb6->isChecked());
-    EXPECT_TRUE(dialog.cb_tip->isChecked());
-    EXPECT_TRUE(dialog.vector->isChecked());
+    EXPECT_TRUE(c.cb3->isChecked());
+    EXPECT_EQ(c.fe_k->text(), "/keys/me.pky");
+    EXPECT_TRUE(c.cb4->isChecked());
+    EXPECT_FALSE(c.cb5->isChecked());
+    EXPECT_TRUE(c.cb6->isChecked());
+    EXPECT_TRUE(c.cb_tip->isChecked());
+    EXPECT_TRUE(c.vector->isChecked());
     EXPECT_TRUE(dialog.CloseMinimises());
-    EXPECT_TRUE(dialog.rb2->isChecked());
-    EXPECT_EQ(dialog.se1->value(), 120);
+    EXPECT_TRUE(c.rb2->isChecked());
+    EXPECT_EQ(c.se1->value(), 120);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Shift+F12");
     EXPECT_EQ(hotKeys.count(), 1);
-    EXPECT_EQ(dialog.fe1->text(), "/tmp/secret");
+    EXPECT_EQ(c.fe1->text(), "/tmp/secret");
 
     platform::MemorySettingsStore before;
     for (const std::string& name : store.Names())
@@ -100,17 +130,17 @@ TEST_F(SettingsDialogTest, MissingNumberStopsThereAndLaterControlsKeepTheirState
     store.Remove(names::ACS);
     EXPECT_FALSE(dialog.LoadSettings());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kFirstRun});
-    EXPECT_TRUE(dialog.rb2->isChecked());         // read before the gap
-    EXPECT_EQ(dialog.se1->value(), 30);           // the gap itself
+    EXPECT_TRUE(c.rb2->isChecked());              // read before the gap
+    EXPECT_EQ(c.se1->value(), 30);                // the gap itself
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+A");  // after it
-    EXPECT_EQ(dialog.fe1->text(), "");
+    EXPECT_EQ(c.fe1->text(), "");
 }
 
 TEST_F(SettingsDialogTest, HashOutsideOneToFiveKeepsSha1) {
     FillStore();
     store.WriteNumber(names::Hash, 7);
     EXPECT_TRUE(dialog.LoadSettings());
-    EXPECT_TRUE(dialog.rb5->isChecked());
+    EXPECT_TRUE(c.rb5->isChecked());
     EXPECT_EQ(dialog.HashNumber(), 5);
 }
 
@@ -118,27 +148,27 @@ TEST_F(SettingsDialogTest, ResetTouchesOnlyItsThreeControls) {
     FillStore();
     dialog.LoadSettings();
     Child<QPushButton>(&dialog, "btnReset")->click();
-    EXPECT_EQ(dialog.se1->value(), 30);
-    EXPECT_EQ(dialog.fe_k->text(), "");
-    EXPECT_TRUE(dialog.rb5->isChecked());
-    EXPECT_TRUE(dialog.cb3->isChecked());
-    EXPECT_TRUE(dialog.cb4->isChecked());
-    EXPECT_TRUE(dialog.cb_tip->isChecked());
+    EXPECT_EQ(c.se1->value(), 30);
+    EXPECT_EQ(c.fe_k->text(), "");
+    EXPECT_TRUE(c.rb5->isChecked());
+    EXPECT_TRUE(c.cb3->isChecked());
+    EXPECT_TRUE(c.cb4->isChecked());
+    EXPECT_TRUE(c.cb_tip->isChecked());
     EXPECT_TRUE(dialog.CloseMinimises());
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Shift+F12");
-    EXPECT_EQ(dialog.fe1->text(), "/tmp/secret");
+    EXPECT_EQ(c.fe1->text(), "/tmp/secret");
 }
 
 TEST_F(SettingsDialogTest, AcsStaysInRangeAndIsColouredByValue) {
-    dialog.se1->setValue(1);
-    EXPECT_EQ(dialog.se1->value(), 3);
-    dialog.se1->setValue(1000);
-    EXPECT_EQ(dialog.se1->value(), 300);
+    c.se1->setValue(1);
+    EXPECT_EQ(c.se1->value(), 3);
+    c.se1->setValue(1000);
+    EXPECT_EQ(c.se1->value(), 300);
     const std::vector<std::pair<int, QColor>> steps = {
         {60, Qt::blue}, {150, QColor(0x80, 0, 0)}, {250, Qt::red}, {40, Qt::red}, {51, Qt::blue}};
     for (const auto& [value, colour] : steps) {
-        dialog.se1->setValue(value);
-        EXPECT_EQ(dialog.se1->palette().color(QPalette::Text), colour) << value;
+        c.se1->setValue(value);
+        EXPECT_EQ(c.se1->palette().color(QPalette::Text), colour) << value;
     }
 }
 
@@ -146,36 +176,109 @@ TEST_F(SettingsDialogTest, ChoosersFillTheirFieldsAndRefuseAMissingFolder) {
     QTemporaryDir dir;
     dialog.SetKeyFileChooser([] { return QString("/keys/other.pky"); });
     Child<QPushButton>(&dialog, "btnDefaultKey")->click();
-    EXPECT_EQ(dialog.fe_k->text(), "/keys/other.pky");
+    EXPECT_EQ(c.fe_k->text(), "/keys/other.pky");
     dialog.SetKeyFileChooser([] { return QString(); });  // cancelled: kept
     Child<QPushButton>(&dialog, "btnDefaultKey")->click();
-    EXPECT_EQ(dialog.fe_k->text(), "/keys/other.pky");
+    EXPECT_EQ(c.fe_k->text(), "/keys/other.pky");
 
     dialog.SetFolderChooser([&] { return dir.path(); });
     Child<QPushButton>(&dialog, "btnAlarmDir")->click();
-    EXPECT_EQ(dialog.fe1->text(), dir.path());
+    EXPECT_EQ(c.fe1->text(), dir.path());
     EXPECT_TRUE(ui.Calls().empty());
 
-    for (const QString& chosen : {dir.filePath("gone"), QString()}) {
-        ui.Clear();
-        dialog.SetFolderChooser([&] { return chosen; });
-        Child<QPushButton>(&dialog, "btnAlarmDir")->click();
-        EXPECT_EQ(dialog.fe1->text(), "");
-        EXPECT_EQ(ui.Beeps(), 1u);
-        EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Указанного каталога не существует!"});
+    // Cancelling the chooser keeps the folder that was set, without a word.
+    dialog.SetFolderChooser([] { return QString(); });
+    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
+    EXPECT_EQ(c.fe1->text(), dir.path());
+    EXPECT_TRUE(ui.Calls().empty());
+
+    dialog.SetFolderChooser([&] { return dir.filePath("gone"); });
+    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
+    EXPECT_EQ(c.fe1->text(), "");
+    EXPECT_EQ(ui.Beeps(), 1u);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Указанного каталога не существует!"});
+}
+
+TEST_F(SettingsDialogTest, ResetBringsTheAcsFigureBackToItsPlainColour) {
+    const QColor plain = c.se1->palette().color(QPalette::Text);
+    c.se1->setValue(250);
+    ASSERT_EQ(c.se1->palette().color(QPalette::Text), Qt::red);
+    Child<QPushButton>(&dialog, "btnReset")->click();
+    EXPECT_EQ(c.se1->value(), 30);
+    EXPECT_EQ(c.se1->palette().color(QPalette::Text), plain);
+}
+
+TEST_F(SettingsDialogTest, HotKeyFieldClearsOnBackspaceOrDeleteAndRefusesABareKey) {
+    dialog.show();
+    c.HotKey1->setFocus();
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+        QTest::keyClick(c.HotKey1, key);
+        EXPECT_EQ(dialog.AlarmText(), "") << key;
     }
+    c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    struct Case {
+        QKeySequence typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {QKeySequence(Qt::Key_A), "Ctrl+Alt+Q"},
+        {QKeySequence(Qt::SHIFT | Qt::Key_A), "Ctrl+Alt+Q"},
+        {QKeySequence(Qt::Key_F5), "Ctrl+Alt+Q"},
+        {QKeySequence(Qt::ALT | Qt::Key_F5), "Alt+F5"},
+        {QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_X), QKeyCombination(Qt::Key_Y)), "Ctrl+X"},
+    };
+    for (const Case& k : cases) {
+        c.HotKey1->setKeySequence(k.typed);
+        EXPECT_EQ(dialog.AlarmText(), k.kept) << k.typed.toString().toStdString();
+    }
+    EXPECT_EQ(ui.Beeps(), 3u);
+}
+
+TEST_F(SettingsDialogTest, EveryControlHasAnAccessibleNameAndTabFollowsTheColumns) {
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().startsWith("qt_"))
+            continue;
+        if (!w->parentWidget() || w->parentWidget()->inherits("QAbstractSpinBox") ||
+            w->parentWidget()->inherits("QKeySequenceEdit"))
+            continue;  // the inner editors of compound fields
+        // What a screen reader says: the explicit name, a label's buddy text, a caption.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(Child<QPushButton>(&dialog, "btnAlarmDir")->text(), ":::");
+    EXPECT_EQ(Child<QPushButton>(&dialog, "btnAlarmDir")->accessibleName(), "Обзор каталога…");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(c.fe1)->text(QAccessible::Name),
+              "Уничтожаемый каталог:");
+
+    const QStringList expected = {
+        "rb1",         "rb2",      "rb3",           "rb4",      "rb5",          "cb4",
+        "cb5",         "cb6",      "cb7",           "se1",      "cb3",          "cb_tip",
+        "vector",      "cb_start", "cb_close",      "HotKey1",  "btnAddHotKey", "fe1",
+        "btnAlarmDir", "fe_k",     "btnDefaultKey", "btnReset", "btnOk"};
+    QStringList order;
+    QWidget* w = Child<QRadioButton>(&dialog, "rb1");
+    for (int i = 0; i < expected.size() && w; ++i) {
+        order << w->objectName();
+        do
+            w = w->nextInFocusChain();
+        while (w && (!(w->focusPolicy() & Qt::TabFocus) || w->objectName().isEmpty() ||
+                     w->objectName().startsWith("qt_")));
+    }
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(SettingsDialogTest, AddWithoutKeysWarnsAndRegistersNothing) {
     QSignalSpy added(&dialog, &SettingsDialog::alarmHotKeyAdded);
-    dialog.HotKey1->clear();
+    c.HotKey1->clear();
     Child<QPushButton>(&dialog, "btnAddHotKey")->click();
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].text, "Клавиши не определены.");
     EXPECT_EQ(ui.Calls()[0].icon, platform::MessageIcon::Warning);
     EXPECT_EQ(added.count(), 0);
 
-    dialog.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
     Child<QPushButton>(&dialog, "btnAddHotKey")->click();
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+Q");
@@ -185,16 +288,16 @@ TEST_F(SettingsDialogTest, AutostartBoxWritesAtOnceAndShowsTheRealState) {
     bool entry = false;
     dialog.SetAutostart([&] { return entry; }, [&](bool on) { entry = on; });
     dialog.show();
-    EXPECT_FALSE(dialog.cb_start->isChecked());
-    dialog.cb_start->click();
+    EXPECT_FALSE(c.cb_start->isChecked());
+    c.cb_start->click();
     EXPECT_TRUE(entry);
-    dialog.cb_start->click();
+    c.cb_start->click();
     EXPECT_FALSE(entry);
 
     dialog.SetAutostart([&] { return entry; },
                         [](bool) { throw std::runtime_error("read-only config folder"); });
-    dialog.cb_start->click();
-    EXPECT_FALSE(dialog.cb_start->isChecked());
+    c.cb_start->click();
+    EXPECT_FALSE(c.cb_start->isChecked());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"read-only config folder"});
 }
 
@@ -202,8 +305,8 @@ TEST_F(SettingsDialogTest, ExtensionAndAcsClicksGiveTheirHints) {
     QStringList hints;
     dialog.SetHint([&](const QString& text) { hints << text; });
     dialog.show();
-    dialog.cb6->click();
-    QTest::mouseClick(dialog.se1, Qt::LeftButton);
+    c.cb6->click();
+    QTest::mouseClick(c.se1, Qt::LeftButton);
     ASSERT_EQ(hints.size(), 2);
     EXPECT_TRUE(hints[0].startsWith("При включенных опция"));
     EXPECT_TRUE(hints[1].startsWith("Область зачистки дискового пространства"));

@@ -1,6 +1,7 @@
 // Switching the language at run time: every window retranslated, the choice stored.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -14,7 +15,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
-#include "shell/WaitWindow.h"
+#include "platform/gui/WaitWindow.h"
 
 namespace vorn::shell {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice)
     EXPECT_EQ(box->currentText(), "English");
     EXPECT_EQ(FileMenuTitle(), "&File");
     EXPECT_EQ(app->Settings().windowTitle(), "System options");
-    EXPECT_EQ(app->Settings().cb_close->text(), "Minimise the program when X is clicked");
+    EXPECT_EQ(Child<QCheckBox>(&app->Settings(), "cb_close")->text(), "Minimise the program when X is clicked");
     EXPECT_EQ(Child<QPushButton>(&app->Settings(), "btnReset")->text(), "Reset");
     EXPECT_EQ(app->Wait().windowTitle(), "Please wait");
 

@@ -11,10 +11,12 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
-#include "shell/BackgroundTask.h"
-#include "shell/WaitWindow.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/BusyBar.h"
+#include "platform/gui/WaitWindow.h"
+#include "platform/gui/WidgetUserInterface.h"
 
-namespace vorn::shell {
+namespace vorn::platform {
 namespace {
 
 using test::Child;
@@ -68,7 +70,7 @@ TEST(BackgroundTask, RunsOffTheUiThreadAndReportsProgress) {
         }
     });
     probe.start(20);
-    const int result = BackgroundTask::Run(wait, [&](const ProgressFn& progress) {
+    const int result = BackgroundTask::Run(wait, [&](TaskProgress& progress) {
         EXPECT_NE(std::this_thread::get_id(), uiThread);
         progress(5'000'000, 10'000'000);
         for (int i = 0; i < 500 && !release; ++i)
@@ -84,10 +86,9 @@ TEST(BackgroundTask, RunsOffTheUiThreadAndReportsProgress) {
 
 TEST(BackgroundTask, FailureIsRethrownWithTheWindowHidden) {
     WaitWindow wait;
-    EXPECT_THROW(
-        BackgroundTask::Run(
-            wait, [](const ProgressFn&) -> void { throw std::runtime_error("disk full"); }),
-        std::runtime_error);
+    EXPECT_THROW(BackgroundTask::Run(
+                     wait, [](TaskProgress&) -> void { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
     EXPECT_FALSE(wait.isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(BackgroundTask::IsRunning());
@@ -105,7 +106,7 @@ TEST(BackgroundTask, CancelReachesTheWorkAndASecondRunIsRefused) {
     bool nestedRefused = false;
     const bool stopped = BackgroundTask::Run(
         wait,
-        [&](const ProgressFn& progress) {
+        [&](TaskProgress& progress) {
             for (int i = 0; i < 1000; ++i) {
                 if (!progress(i, 1000))
                     return true;
@@ -116,12 +117,12 @@ TEST(BackgroundTask, CancelReachesTheWorkAndASecondRunIsRefused) {
         true);
     EXPECT_TRUE(stopped);
     // While one runs, another is refused rather than sharing the window.
-    BackgroundTask::Run(wait, [&](const ProgressFn&) {
+    BackgroundTask::Run(wait, [&](TaskProgress&) {
         QMetaObject::invokeMethod(
             qApp,
             [&] {
                 try {
-                    BackgroundTask::Run(wait, [](const ProgressFn&) {});
+                    BackgroundTask::Run(wait, [](TaskProgress&) {});
                 } catch (const std::logic_error&) {
                     nestedRefused = true;
                 }
@@ -131,5 +132,65 @@ TEST(BackgroundTask, CancelReachesTheWorkAndASecondRunIsRefused) {
     EXPECT_TRUE(nestedRefused);
 }
 
+TEST(WaitWindow, ShowsEachUnitWithItsOwnFiguresAndTheStage) {
+    WaitWindow wait;
+    wait.ShowWait();
+    auto* line = Child<QLabel>(&wait, "ProgressLine");
+    auto* stage = Child<QLabel>(&wait, "StageLine");
+    struct Case {
+        ProgressUnit unit;
+        std::uint64_t done, total;
+        QString expected;
+    };
+    const Case cases[] = {
+        {ProgressUnit::Bytes, 25'000'000, 50'000'000, "25.0 из 50.0 МБ"},
+        {ProgressUnit::Megabytes, 25, 50, "25.0 из 50.0 МБ"},
+        {ProgressUnit::Megabytes, 7, 0, "7.0 МБ"},
+        {ProgressUnit::Files, 3, 12, "файлов: 3 из 12"},
+        {ProgressUnit::Entries, 40, 0, "элементов: 40"},
+    };
+    for (const Case& c : cases) {
+        TaskProgress progress;
+        progress.SetStage("Шифрование", c.unit);
+        progress.Report(c.done, c.total);
+        wait.Show(progress.Read());
+        EXPECT_TRUE(line->text().startsWith(c.expected)) << line->text();
+        EXPECT_EQ(stage->text(), "Шифрование");
+        EXPECT_FALSE(stage->isHidden());
+    }
+    wait.HideWait();
+    EXPECT_TRUE(stage->isHidden());
+}
+
+TEST(TaskProgress, ANewStageStartsItsFiguresAfreshAndCancelIsHeard) {
+    TaskProgress progress;
+    progress.SetStage("Упаковка", ProgressUnit::Entries);
+    EXPECT_TRUE(progress.Report(5, 10));
+    progress.SetStage("Проверка", ProgressUnit::Bytes);
+    const auto state = progress.Read();
+    EXPECT_EQ(state.stage, "Проверка");
+    EXPECT_FALSE(state.reported);
+    EXPECT_EQ(state.done, 0u);
+    EXPECT_EQ(state.stageNumber, 2u);
+    const service::Progress callback = progress;
+    progress.RequestCancel();
+    EXPECT_FALSE(callback(1, 2));
+    EXPECT_EQ(progress.Read().done, 1u);
+}
+
+TEST(BackgroundTask, AMessageFromTheWorkIsOwnedByTheWaitWindow) {
+    WaitWindow wait;
+    WidgetUserInterface ui;
+    QWidget* owner = nullptr;
+    bool onTop = false;
+    test::OnNextModal([&](QWidget* box) {
+        owner = box->parentWidget();
+        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+    });
+    BackgroundTask::Run(wait, [&](TaskProgress&) { ui.Message("Диск заполнен"); });
+    EXPECT_EQ(owner, &wait);
+    EXPECT_TRUE(onTop);
+}
+
 }  // namespace
-}  // namespace vorn::shell
+}  // namespace vorn::platform

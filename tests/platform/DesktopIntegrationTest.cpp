@@ -88,6 +88,19 @@ TEST_F(Desktop, FileTypesGoToThePackageAndTheEntry) {
     EXPECT_TRUE(Contains(entry, "\nMimeType=application/x-vorn-enc;application/x-vorn-pky;\n"));
 }
 
+TEST_F(Desktop, EveryEntryNamesTheIconItInstallsUnderHicolor) {
+    DesktopIntegration desktop = Make();
+    desktop.RegisterFileType("enc", true);
+    desktop.RegisterContextMenu(true);
+    desktop.SetAutostart(true);
+    EXPECT_TRUE(desktop.IconFilePath().ends_with("/data/icons/hicolor/scalable/apps/vorn-xp.svg"));
+    const std::string icon = ReadWhole(desktop.IconFilePath());
+    EXPECT_TRUE(Contains(icon, "<svg ")) << icon;
+    for (const std::string& path :
+         {desktop.DesktopFilePath(), desktop.ContextMenuFilePath(), desktop.AutostartFilePath()})
+        EXPECT_TRUE(Contains(ReadWhole(path), "\nIcon=vorn-xp\n")) << path;
+}
+
 TEST_F(Desktop, RegisteringAgainChangesNothing) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
@@ -180,8 +193,9 @@ TEST_F(Desktop, UnregisterAllLeavesNoFile) {
     desktop.RegisterContextMenu(true);
     desktop.SetAutostart(true);
     desktop.UnregisterAll();
-    for (const std::string& path : {desktop.MimePackagePath(), desktop.DesktopFilePath(),
-                                    desktop.ContextMenuFilePath(), desktop.AutostartFilePath()})
+    for (const std::string& path :
+         {desktop.MimePackagePath(), desktop.DesktopFilePath(), desktop.ContextMenuFilePath(),
+          desktop.AutostartFilePath(), desktop.IconFilePath()})
         EXPECT_FALSE(Exists(path)) << path;
 }
 

@@ -35,6 +35,22 @@ void OnUiThread(Fn&& fn) {
     }
 }
 
+// A box goes above whatever modal window is up (the wait window while work runs, a dialog),
+// else on the window the seam was given: a message must never hide behind another window.
+QWidget* OwnerFor(QWidget* fallback) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    return fallback;
+}
+
+// Keeps a box above an owner that stays on top of everything (the wait window).
+void KeepAboveOwner(QMessageBox& box) {
+    if (const QWidget* owner = box.parentWidget();
+        owner && (owner->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+}
+
 QString TitleOr(std::string_view title) {
     return title.empty() ? QStringLiteral("VORN XP")
                          : QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
@@ -46,8 +62,9 @@ void WidgetUserInterface::Message(std::string_view text, MessageIcon icon, std::
     const QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QString caption = TitleOr(title);
     OnUiThread([&] {
-        QMessageBox box(IconOf(icon), caption, body, QMessageBox::Ok, parent_.data());
+        QMessageBox box(IconOf(icon), caption, body, QMessageBox::Ok, OwnerFor(parent_.data()));
         box.setObjectName("MessageBox");
+        KeepAboveOwner(box);
         box.exec();
     });
 }
@@ -58,8 +75,9 @@ bool WidgetUserInterface::Ask(std::string_view text, MessageIcon icon, std::stri
     bool yes = false;
     OnUiThread([&] {
         QMessageBox box(IconOf(icon), caption, body, QMessageBox::Yes | QMessageBox::No,
-                        parent_.data());
+                        OwnerFor(parent_.data()));
         box.setObjectName("MessageBox");
+        KeepAboveOwner(box);
         box.setDefaultButton(QMessageBox::No);
         yes = box.exec() == QMessageBox::Yes;
     });

@@ -1,0 +1,14 @@
+// The program's icon as a scalable image for the desktop's icon theme (hicolor): the same
+// blue tile with a closed lock that the program draws for its own windows.
+#pragma once
+
+#include <string_view>
+
+namespace vorn::platform {
+
+// The theme name every desktop entry's Icon= gives.
+inline constexpr std::string_view kProgramIconName = "vorn-xp";
+
+std::string_view ProgramIconSvg();
+
+}  // namespace vorn::platform

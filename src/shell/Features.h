@@ -1,0 +1,17 @@
+// Binds the commands of every feature's windows to the main window.
+#pragma once
+
+namespace vorn::platform {
+struct DialogContext;
+class CommandHost;
+}  // namespace vorn::platform
+
+namespace vorn {
+namespace shell {
+
+// Calls each feature's Install…(context, host) once, at start; a new feature adds its line
+// in Features.cpp and nothing else in the shell.
+void InstallFeatures(platform::DialogContext& context, platform::CommandHost& host);
+
+}  // namespace shell
+}  // namespace vorn

@@ -1,0 +1,43 @@
+// The shutdown's borderless box.
+#include "shell/ShutdownWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLocale>
+
+#include "platform/gui/ScreenPlacement.h"
+#include "ui_ShutdownWindow.h"
+
+namespace vorn {
+namespace shell {
+
+ShutdownWindow::ShutdownWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      form_(std::make_unique<Ui::ShutdownWindow>()) {
+    form_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QLocale locale(tr("ru_RU"));
+    form_->StatusLabel->setText(
+        locale.toString(QDateTime::currentDateTime(), tr("d MMMM yyyy 'г.' h:mm:ss")));
+    setFixedSize(340, 110);
+}
+
+ShutdownWindow::~ShutdownWindow() = default;
+
+void ShutdownWindow::SetProgress(int percent) {
+    form_->ProgressBar1->setValue(percent);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int ShutdownWindow::Progress() const {
+    return form_->ProgressBar1->value();
+}
+
+void ShutdownWindow::ShowCentred() {
+    platform::CentreOnScreen(this);
+    show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace shell
+}  // namespace vorn

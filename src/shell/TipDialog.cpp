@@ -1,0 +1,60 @@
+// "Советы на каждый день": one tip at a time from the tips file.
+#include "shell/TipDialog.h"
+
+#include <QRandomGenerator>
+
+#include "ui_TipDialog.h"
+
+namespace vorn {
+namespace shell {
+
+TipDialog::TipDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      form_(std::make_unique<Ui::TipDialog>()) {
+    form_->setupUi(this);
+    QFont big = form_->Header->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    form_->Header->setFont(big);
+    connect(form_->btnNext, &QPushButton::clicked, this, &TipDialog::NextClick);
+}
+
+TipDialog::~TipDialog() = default;
+
+bool TipDialog::ShowAtStart() const {
+    return form_->cbShowAtStart->isChecked();
+}
+
+QString TipDialog::CurrentTip() const {
+    return form_->TipText->text();
+}
+
+void TipDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        form_->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void TipDialog::SetTips(QStringList tips) {
+    tips.removeAll(QString());
+    tips_ = std::move(tips);
+    index_ = tips_.isEmpty() ? -1
+                             : static_cast<int>(QRandomGenerator::global()->bounded(
+                                   static_cast<quint32>(tips_.size())));
+}
+
+void TipDialog::showEvent(QShowEvent* event) {
+    form_->TipText->setText(index_ >= 0 ? tips_[index_] : QString());
+    form_->btnNext->setEnabled(tips_.size() > 1);
+    QDialog::showEvent(event);
+}
+
+void TipDialog::NextClick() {
+    if (tips_.isEmpty())
+        return;
+    index_ = (index_ + 1) % static_cast<int>(tips_.size());
+    form_->TipText->setText(tips_[index_]);
+}
+
+}  // namespace shell
+}  // namespace vorn
