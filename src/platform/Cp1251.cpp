@@ -98,11 +98,7 @@ std::string EncodeCp1251Lossy(std::string_view utf8) {
 }
 
 std::string DecodeCp1251(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char b : bytes)
-        AppendUtf8(out, CharOf(static_cast<std::uint8_t>(b)));
-    return out;
+    return DecodeSingleByte(bytes, &CharOf);
 }
 
 bool IsCp1251Encodable(std::string_view utf8) {

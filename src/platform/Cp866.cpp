@@ -41,11 +41,7 @@ char32_t CharOf(std::uint8_t byte) {
 }  // namespace
 
 std::string DecodeCp866(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char b : bytes)
-        AppendUtf8(out, CharOf(static_cast<std::uint8_t>(b)));
-    return out;
+    return DecodeSingleByte(bytes, &CharOf);
 }
 
 }  // namespace vorn::platform

@@ -1,8 +1,6 @@
 // Strict UTF-8: what Linux file names and terminals are checked against.
 #include "platform/Utf8.h"
 
-#include <cstdint>
-
 namespace vorn::platform {
 
 std::optional<char32_t> DecodeUtf8At(std::string_view text, std::size_t& pos) {
@@ -66,6 +64,15 @@ bool IsValidUtf8(std::string_view text) {
         }
     }
     return true;
+}
+
+std::string DecodeSingleByte(std::string_view bytes, char32_t (*charOf)(std::uint8_t)) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char b : bytes) {
+        AppendUtf8(out, charOf(static_cast<std::uint8_t>(b)));
+    }
+    return out;
 }
 
 }  // namespace vorn::platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +17,8 @@ std::optional<char32_t> DecodeUtf8At(std::string_view text, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t c);
 
 bool IsValidUtf8(std::string_view text);
+
+// UTF-8 of a text in a single-byte code page whose byte b stands for charOf(b).
+std::string DecodeSingleByte(std::string_view bytes, char32_t (*charOf)(std::uint8_t));
 
 }  // namespace vorn::platform

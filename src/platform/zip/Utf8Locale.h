@@ -26,31 +26,32 @@ class ScopedThreadLocale {
     locale_t previous_ = locale_t(nullptr);
 };
 
+// The thread switched to the locale `Name::kLocale`, made once per process.
+template <typename Name>
+class CachedThreadLocale : public ScopedThreadLocale {
+  public:
+    CachedThreadLocale() : ScopedThreadLocale(Handle()) {}
+
+  private:
+    static locale_t Handle() {
+        static const locale_t made = newlocale(LC_CTYPE_MASK, Name::kLocale, locale_t(nullptr));
+        return made;
+    }
+};
+
 // libarchive converts entry names through the calling thread's locale; under the plain "C"
 // locale non-ASCII names fail to convert and come back empty, and the writer does not set
 // the ZIP "UTF-8 names" flag.
-class Utf8Locale : public ScopedThreadLocale {
-  public:
-    Utf8Locale() : ScopedThreadLocale(Handle()) {}
-
-  private:
-    static locale_t Handle() {
-        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-        return utf8;
-    }
+struct Utf8LocaleName {
+    static constexpr const char* kLocale = "C.UTF-8";
 };
+using Utf8Locale = CachedThreadLocale<Utf8LocaleName>;
 
 // The plain "C" locale, for a name that is not UTF-8: there libarchive writes the name's
 // bytes as they are and does not claim they are UTF-8.
-class ByteLocale : public ScopedThreadLocale {
-  public:
-    ByteLocale() : ScopedThreadLocale(Handle()) {}
-
-  private:
-    static locale_t Handle() {
-        static const locale_t plain = newlocale(LC_CTYPE_MASK, "C", locale_t(nullptr));
-        return plain;
-    }
+struct ByteLocaleName {
+    static constexpr const char* kLocale = "C";
 };
+using ByteLocale = CachedThreadLocale<ByteLocaleName>;
 
 }  // namespace vorn::platform::zip

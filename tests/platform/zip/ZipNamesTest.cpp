@@ -12,39 +12,16 @@
 #include "platform/Utf8.h"
 #include "platform/zip/EntryNames.h"
 #include "platform/zip/Zip.h"
+#include "platform/zip/ZipTestSupport.h"
 
 namespace vorn::platform::zip {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using namespace testing;
 
 const std::string kCp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2.txt";  // "Привет.txt" in CP1251
 const std::string kCp866 = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";   // the same in CP866
 const std::string kUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-names-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void WriteFile(const fs::path& p, const std::string& content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every entry below `dir` by its name bytes: "d", "f:<content>" or "l:<target>".
 std::map<std::string, std::string> Tree(const fs::path& dir) {
@@ -70,17 +47,6 @@ Bytes Pack(const fs::path& source) {
     writer.AddPath(source);
     writer.Finish();
     return out;
-}
-
-// Delivers `bytes` in uneven pieces, as a decrypting pipe does.
-ZipSource FromBytes(const Bytes& bytes) {
-    auto pos = std::make_shared<std::size_t>(0);
-    return [&bytes, pos](std::uint8_t* buf, std::size_t cap) {
-        const std::size_t n = std::min({cap, bytes.size() - *pos, std::size_t{7777}});
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(*pos), n, buf);
-        *pos += n;
-        return n;
-    };
 }
 
 unsigned Le16(const Bytes& b, std::size_t at) {

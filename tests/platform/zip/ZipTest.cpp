@@ -15,36 +15,12 @@
 #include <vector>
 
 #include "platform/zip/Zip.h"
+#include "platform/zip/ZipTestSupport.h"
 
 namespace vorn::platform::zip {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-zip-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void WriteFile(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace testing;
 
 std::string RandomText(std::size_t size, unsigned seed) {
     std::mt19937 gen(seed);
@@ -83,18 +59,6 @@ Bytes Pack(const fs::path& source, ZipWriteOptions options = {}) {
     writer.Finish();
     EXPECT_EQ(writer.BytesWritten(), out.size());
     return out;
-}
-
-// Delivers `bytes` in small uneven pieces, like a decrypting pipe would.
-ZipSource FromBytes(const Bytes& bytes, std::size_t limit = SIZE_MAX) {
-    auto pos = std::make_shared<std::size_t>(0);
-    const std::size_t end = std::min(limit, bytes.size());
-    return [&bytes, pos, end](std::uint8_t* buf, std::size_t cap) {
-        const std::size_t n = std::min({cap, end - *pos, std::size_t{7777}});
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(*pos), n, buf);
-        *pos += n;
-        return n;
-    };
 }
 
 void SaveBytes(const fs::path& p, const Bytes& b) {
