@@ -119,8 +119,13 @@ int Run(const std::vector<std::string>& raw) {
                          "vorn encrypt: the key file cannot be used; nothing was written\n");
             return kExitFailure;
         case EncryptOutcome::Failed:
-            std::fprintf(stderr, "vorn encrypt: %s; nothing was written\n",
-                         Shown(result.detail).c_str());
+            // Armouring fails after the container is whole; that container stays.
+            std::fprintf(stderr, "vorn encrypt: %s; %s%s\n", Shown(result.detail).c_str(),
+                         result.output.empty() ? "nothing was written" : "the container was kept: ",
+                         Shown(result.output).c_str());
+            if (request.deleteSource) {
+                std::fprintf(stderr, "vorn encrypt: the source was kept\n");
+            }
             return kExitFailure;
         case EncryptOutcome::Cancelled:
             std::fprintf(stderr, "vorn encrypt: interrupted; nothing was written\n");
@@ -136,8 +141,19 @@ int Run(const std::vector<std::string>& raw) {
                      Shown(result.output).c_str(), result.sizeLabel.c_str());
     }
     if (request.deleteSource && !result.sourceDestroyed) {
-        std::fprintf(stderr, "vorn encrypt: the source was kept: %s\n",
-                     Shown(result.sourceKeptBecause).c_str());
+        if (result.sourceKept.empty()) {
+            std::fprintf(stderr, "vorn encrypt: the source was kept: %s\n",
+                         Shown(result.sourceKeptBecause).c_str());
+        } else {
+            // Exactly what went and what stayed: a changed file must not look destroyed.
+            std::fprintf(stderr,
+                         "vorn encrypt: the source was not destroyed whole: %llu file(s) "
+                         "destroyed, these kept:\n",
+                         static_cast<unsigned long long>(result.sourceFilesDestroyed));
+            for (const std::string& kept : result.sourceKept) {
+                std::fprintf(stderr, "  %s\n", Shown(kept).c_str());
+            }
+        }
         status = kExitFailure;
     }
     if (request.wipeFreeSpace && !result.freeSpaceWiped) {

@@ -1,7 +1,6 @@
 // Progress line drawing and the interrupt flag behind it.
 #include "cli/Progress.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,14 +8,6 @@
 namespace vorn::cli {
 
 namespace {
-
-volatile sig_atomic_t g_interrupted = 0;
-struct sigaction g_oldInt;
-struct sigaction g_oldTerm;
-
-void OnInterrupt(int) {
-    g_interrupted = 1;
-}
 
 std::string Amount(double value, bool bytes) {
     char text[32];
@@ -31,19 +22,10 @@ std::string Amount(double value, bool bytes) {
 }  // namespace
 
 ProgressLine::ProgressLine(bool enabled, std::string label)
-    : enabled_(enabled), label_(std::move(label)), start_(std::chrono::steady_clock::now()) {
-    g_interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = &OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &g_oldInt);
-    sigaction(SIGTERM, &action, &g_oldTerm);
-}
+    : enabled_(enabled), label_(std::move(label)), start_(std::chrono::steady_clock::now()) {}
 
 ProgressLine::~ProgressLine() {
     Clear();
-    sigaction(SIGINT, &g_oldInt, nullptr);
-    sigaction(SIGTERM, &g_oldTerm, nullptr);
 }
 
 bool ProgressLine::StderrIsTerminal() {
@@ -58,7 +40,7 @@ void ProgressLine::SetLabel(std::string label, bool bytes) {
 }
 
 bool ProgressLine::Interrupted() const {
-    return g_interrupted != 0;
+    return InterruptGuard::Interrupted();
 }
 
 bool ProgressLine::Update(std::uint64_t done, std::uint64_t total) {

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/Interrupts.h"
 #include "service/Progress.h"
 
 namespace vorn::cli {
 
 // Redraws one line on stderr ("label  12.3 MB of 256.0 MB  48%  96.1 MB/s") at most ten times
 // a second, and only when enabled (stderr is a terminal and -q was not given). Between
-// construction and destruction Ctrl-C (SIGINT, SIGTERM) no longer kills the process: the
-// next progress call answers "stop", so the command can remove what it half wrote.
+// construction and destruction Ctrl-C, SIGTERM, SIGHUP and SIGQUIT no longer end the process:
+// the next progress call answers "stop", so the command can remove what it half wrote.
 class ProgressLine {
   public:
     ProgressLine(bool enabled, std::string label);
@@ -33,6 +34,7 @@ class ProgressLine {
     bool Interrupted() const;
 
   private:
+    InterruptGuard interrupts_;
     bool enabled_;
     bool bytes_ = true;
     bool drawn_ = false;

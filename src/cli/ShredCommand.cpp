@@ -20,19 +20,47 @@ void PrintUsage() {
         "       vorn shred -r FOLDER...\n"
         "Overwrites each file with random bytes, flushes it to the disk and deletes it.\n"
         "With -r (--recursive) every file below the folder is destroyed so, then the folder\n"
-        "is removed. Symbolic links are removed themselves; what they point to is left alone.\n"
+        "is removed. Symbolic links are removed themselves; what they point to is left alone\n"
+        "(also for \"link/\"). A file with other hard links is only unlinked, as its content\n"
+        "lives on under them; that is reported.\n"
         "See README for what overwriting can and cannot promise on SSDs and journaling or\n"
         "copy-on-write file systems.\n");
 }
 
+// Says what a file's content did not meet; true when the name was dealt with as asked.
+bool Told(const std::string& name, service::ShredOutcome outcome, const std::string& error) {
+    using service::ShredOutcome;
+    if (!error.empty()) {
+        std::fprintf(stderr, "vorn shred: %s: %s\n", Shown(name).c_str(), Shown(error).c_str());
+        return false;
+    }
+    if (outcome == ShredOutcome::UnlinkedOnly) {
+        std::fprintf(stderr,
+                     "vorn shred: %s has other hard links: only this name was removed, its "
+                     "content lives on under the others\n",
+                     Shown(name).c_str());
+        return false;
+    }
+    return true;
+}
+
 int ShredOne(const fs::path& file) {
     try {
-        if (!fs::exists(fs::symlink_status(file))) {
-            std::fprintf(stderr, "vorn shred: %s: no such file\n", Shown(file).c_str());
-            return kExitFailure;
+        switch (service::ShredFile(file)) {
+            case service::ShredOutcome::Missing:
+                std::fprintf(stderr, "vorn shred: %s: no such file\n", Shown(file).c_str());
+                return kExitFailure;
+            case service::ShredOutcome::NotAFile:
+                std::fprintf(stderr,
+                             "vorn shred: %s is a folder; -r destroys it with its content\n",
+                             Shown(file).c_str());
+                return kExitFailure;
+            case service::ShredOutcome::UnlinkedOnly:
+                return Told(file.string(), service::ShredOutcome::UnlinkedOnly, {}) ? kExitOk
+                                                                                    : kExitFailure;
+            default:
+                return kExitOk;
         }
-        service::Shred(file);
-        return kExitOk;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorn shred: %s\n", Shown(e.what()).c_str());
         return kExitFailure;
@@ -40,34 +68,21 @@ int ShredOne(const fs::path& file) {
 }
 
 int ShredTree(const fs::path& folder) {
-    const fs::file_status status = fs::symlink_status(folder);
-    if (!fs::exists(status)) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(folder, ec))) {
         std::fprintf(stderr, "vorn shred: %s: no such folder\n", Shown(folder).c_str());
         return kExitFailure;
     }
-    if (!fs::is_directory(status))
-        return ShredOne(folder);
-    int result = kExitOk;
-    // Overwrite first: removing a folder alone would leave its files' blocks readable.
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(
-             folder, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && !it->is_symlink(ec) && ShredOne(it->path()) != kExitOk)
-            result = kExitFailure;
-    }
-    if (ec) {
-        std::fprintf(stderr, "vorn shred: %s: %s\n", Shown(folder).c_str(),
-                     Shown(ec.message()).c_str());
-        result = kExitFailure;
-    }
-    service::DeleteDir(folder, [&](const std::string& name) {
-        std::fprintf(stderr, "Could NOT delete %s\n", Shown(name).c_str());
-        result = kExitFailure;
-    });
-    if (fs::exists(fs::symlink_status(folder)))
-        result = kExitFailure;
-    return result;
+    // Overwritten first: removing a folder alone would leave its files' blocks readable.
+    bool allWell = true;
+    service::TreeRemoval how;
+    how.overwrite = true;
+    how.onEntry = [&](const std::string& name, service::ShredOutcome outcome,
+                      const std::string& error) {
+        allWell = Told(name, outcome, error) && allWell;
+    };
+    const service::TreeRemovalReport report = service::RemoveTree(folder, how);
+    return allWell && report.folderRemoved ? kExitOk : kExitFailure;
 }
 
 int Run(const std::vector<std::string>& argv) {

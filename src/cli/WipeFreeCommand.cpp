@@ -1,8 +1,6 @@
 // `vorn wipe-free`: overwrite free disk space with a fill file and remove it again.
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -10,6 +8,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Interrupts.h"
 #include "cli/Printable.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -18,32 +17,6 @@
 
 namespace vorn::cli {
 namespace {
-
-std::atomic<bool> gInterrupted{false};
-
-void OnInterrupt(int) {
-    gInterrupted = true;
-}
-
-// An interrupt asks the fill to stop, so the fill file is still removed on the way out.
-class InterruptGuard {
-  public:
-    InterruptGuard() {
-        struct sigaction action {};
-        action.sa_handler = &OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &savedInt_);
-        sigaction(SIGTERM, &action, &savedTerm_);
-    }
-    ~InterruptGuard() {
-        sigaction(SIGINT, &savedInt_, nullptr);
-        sigaction(SIGTERM, &savedTerm_, nullptr);
-    }
-
-  private:
-    struct sigaction savedInt_ {};
-    struct sigaction savedTerm_ {};
-};
 
 int ParseMegabytes(const std::string& text) {
     std::size_t used = 0;
@@ -94,8 +67,7 @@ int Run(const std::vector<std::string>& argv) {
     }
 
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    InterruptGuard guard;
-    gInterrupted = false;
+    const InterruptGuard guard;
     const service::FillResult result =
         service::FillFreeSpace(folder, megabytes, [&](std::uint64_t done, std::uint64_t total) {
             if (terminal) {
@@ -105,7 +77,7 @@ int Run(const std::vector<std::string>& argv) {
                              static_cast<unsigned long long>(total ? done * 100 / total : 100));
                 std::fflush(stderr);
             }
-            return !gInterrupted.load();
+            return !InterruptGuard::Interrupted();
         });
     if (terminal && megabytes > 0)
         std::fputc('\n', stderr);

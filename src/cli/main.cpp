@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Interrupts.h"
 #include "cli/Printable.h"
 
 namespace vorn::cli {
@@ -42,6 +43,7 @@ CommandRegistration::CommandRegistration(Command command) { Registry().push_back
 
 int main(int argc, char** argv) {
     using namespace vorn::cli;
+    IgnoreFileSizeSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintUsage(stderr);

@@ -2,7 +2,8 @@
 #include "service/AtomicFile.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+
+#include "platform/PartFiles.h"
 
 namespace vorn::service {
 
@@ -34,24 +37,38 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
     return true;
 }
 
-std::string RandomSuffix() {
-    static constexpr char kAlphabet[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::array<unsigned char, 8> raw{};
-    if (::getrandom(raw.data(), raw.size(), 0) != static_cast<ssize_t>(raw.size())) {
-        // Uniqueness, not secrecy, is what the name needs; O_EXCL guards the rest.
-        const auto t = static_cast<unsigned long>(::getpid()) ^
-                       static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(&raw));
-        for (std::size_t i = 0; i < raw.size(); ++i)
-            raw[i] = static_cast<unsigned char>(t >> i);
-    }
-    std::string suffix;
-    for (unsigned char c : raw)
-        suffix.push_back(kAlphabet[c % (sizeof(kAlphabet) - 1)]);
-    return suffix;
+// Renames without ever replacing: EEXIST when `to` is taken. File systems that refuse the
+// no-replace flag get a hard link, which fails on a taken name just as safely.
+int RenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(from, to) != 0)
+        return errno;
+    ::unlink(from);
+    return 0;
+}
+
+// "key.pky" -> "key (n).pky"; ".profile" -> ".profile (n)".
+fs::path NumberedName(const fs::path& target, int n) {
+    const fs::path leaf = target.filename();
+    fs::path numbered = target;
+    numbered.replace_filename(leaf.stem().string() + " (" + std::to_string(n) + ")" +
+                              leaf.extension().string());
+    return numbered;
 }
 
 }  // namespace
+
+bool IsSameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+        return fs::equivalent(a, b, ec);
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ca.empty() && ca == cb;
+}
 
 // Stream buffer straight on the descriptor; keeps the first write error for the report.
 class AtomicFile::Buffer : public std::streambuf {
@@ -105,30 +122,22 @@ AtomicFile::AtomicFile(fs::path target, unsigned mode) : target_(std::move(targe
         throw fs::filesystem_error("cannot write a file without a name", target_,
                                    std::make_error_code(std::errc::invalid_argument));
     const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const std::string base = target_.filename().string();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = folder / ("." + base + "." + RandomSuffix() + ".part");
-        const int fd =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                   static_cast<mode_t>(mode & 07777));
-        if (fd >= 0) {
-            fd_ = fd;
-            temporary_ = std::move(candidate);
-            buffer_ = std::make_unique<Buffer>(fd_);
-            stream_ = std::make_unique<std::ostream>(buffer_.get());
-            return;
-        }
-        if (errno != EEXIST)
-            throw fs::filesystem_error("cannot create a file beside", target_,
-                                       std::error_code(errno, std::system_category()));
+    try {
+        // Locked from birth: Commit of another writer refuses to replace a locked file, and
+        // a later run knows the part file is not a leftover.
+        fd_ = platform::CreatePartFile(folder, "." + target_.filename().string(), mode, temporary_);
+    } catch (const fs::filesystem_error& e) {
+        throw fs::filesystem_error("cannot create a file beside", target_, e.code());
     }
-    throw fs::filesystem_error("cannot find a free temporary name beside", target_,
-                               std::make_error_code(std::errc::file_exists));
+    buffer_ = std::make_unique<Buffer>(fd_);
+    stream_ = std::make_unique<std::ostream>(buffer_.get());
 }
 
 AtomicFile::~AtomicFile() {
     if (!committed_)
         Discard();
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void AtomicFile::Write(const void* data, std::size_t size) {
@@ -150,9 +159,10 @@ void AtomicFile::Fail(std::string_view what, int error) {
                                std::error_code(error, std::system_category()));
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Flush() {
     if (committed_)
-        return;
+        throw fs::filesystem_error("file already committed", target_,
+                                   std::make_error_code(std::errc::bad_file_descriptor));
     if (fd_ < 0)
         throw fs::filesystem_error("file already discarded", target_,
                                    std::make_error_code(std::errc::bad_file_descriptor));
@@ -161,13 +171,70 @@ void AtomicFile::Commit() {
         Fail("cannot write", buffer_->Error() ? buffer_->Error() : EIO);
     if (::fsync(fd_) != 0)
         Fail("cannot flush", errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        Fail("cannot close", errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        Fail("cannot rename into", errno);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        Fail("cannot examine", errno);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+}
+
+void AtomicFile::Commit() {
+    if (committed_)
+        return;
+    Flush();
+    // A few rounds: the name can appear or go between looking and renaming.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int old =
+            ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (old < 0 && errno == ENOENT) {
+            const int error = RenameNoReplace(temporary_.c_str(), target_.c_str());
+            if (error == 0)
+                return Placed();
+            if (error != EEXIST)
+                Fail("cannot rename into", error);
+            continue;
+        }
+        if (old >= 0) {
+            struct stat st {};
+            const bool held = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) &&
+                              ::flock(old, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (held) {
+                ::close(old);
+                Fail("another run is still writing or using", EBUSY);
+            }
+        }
+        // A link under the name is replaced itself, never followed.
+        const int error = ::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+        if (old >= 0)
+            ::close(old);
+        if (error != 0)
+            Fail("cannot rename into", error);
+        return Placed();
+    }
+    Fail("the name keeps changing under", EBUSY);
+}
+
+fs::path AtomicFile::CommitAsNew() {
+    if (committed_)
+        return target_;
+    Flush();
+    for (int n = 0; n < 10000; ++n) {
+        const fs::path candidate = n == 0 ? target_ : NumberedName(target_, n);
+        const int error = RenameNoReplace(temporary_.c_str(), candidate.c_str());
+        if (error == 0) {
+            target_ = candidate;
+            Placed();
+            return target_;
+        }
+        if (error != EEXIST)
+            Fail("cannot rename into", error);
+    }
+    Fail("no free name for", EEXIST);
+}
+
+void AtomicFile::Placed() {
     committed_ = true;
+    temporary_.clear();
     stream_.reset();
     buffer_.reset();
     // The rename itself must survive a crash too, or the old target could come back.
@@ -177,6 +244,12 @@ void AtomicFile::Commit() {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+bool AtomicFile::IsStillTarget() const {
+    struct stat st {};
+    return committed_ && ::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == device_ && st.st_ino == inode_;
 }
 
 void AtomicFile::Discard() {

@@ -19,6 +19,11 @@ namespace vorn::service {
 //
 // Write errors (a full disk, a quota) are raised as std::filesystem::filesystem_error with the
 // target's path, at the latest by Commit.
+//
+// The written file stays locked (flock) while the object lives, and Commit refuses to replace
+// a file another AtomicFile still holds: two runs that aim at one target cannot both believe
+// they own it. A caller that acts on what it wrote afterwards (destroying the source of a
+// container) keeps the object until it is done and asks IsStillTarget() right before.
 class AtomicFile {
   public:
     // mode is the permission of the new file before the process umask (0600 for secrets).
@@ -33,8 +38,14 @@ class AtomicFile {
     std::ostream& Stream();
 
     // Flushes, syncs, renames over the target and syncs the folder. Throws on any failure,
-    // after which the temporary file is gone and the target unchanged.
+    // after which the temporary file is gone and the target unchanged; a target that another
+    // live AtomicFile holds is not replaced (EBUSY).
     void Commit();
+    // As Commit, but never replaces anything: when the name is taken, the file is named
+    // "stem (1).ext", "stem (2).ext", ... instead. Returns the name it got (also Target()).
+    std::filesystem::path CommitAsNew();
+    // True while the target's name still leads to the file this object committed.
+    bool IsStillTarget() const;
     // Removes the temporary file now; the target stays as it was.
     void Discard();
 
@@ -45,14 +56,22 @@ class AtomicFile {
   private:
     class Buffer;
     [[noreturn]] void Fail(std::string_view what, int error);
+    void Flush();
+    void Placed();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    int fd_ = -1;
+    int fd_ = -1;  // kept open after the commit: it holds the lock
     bool committed_ = false;
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
 };
+
+// True when both paths lead to one file (links followed), or name the same place when
+// neither exists: for refusing to write a file over the one it is made from.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Writes bytes as the whole content of target through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -60,68 +61,96 @@ bool PWriteAll(int fd, const char* data, std::size_t size, std::uint64_t offset,
     return true;
 }
 
-enum class Kind { Missing, Link, Regular, Other };
-
-Kind KindOf(const fs::path& path, struct stat& st) {
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return Kind::Missing;
-        Throw("cannot examine", path, errno);
-    }
-    if (S_ISLNK(st.st_mode))
-        return Kind::Link;
-    if (S_ISREG(st.st_mode))
-        return Kind::Regular;
-    return Kind::Other;
+bool IsFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// Opens an existing regular file for overwriting without following a link; a read-only
-// file we own is made writable, as the user asked for it to be destroyed anyway.
-int OpenForOverwrite(const fs::path& file) {
-    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::open(file.c_str(), flags);
+// Writes `block` (repeated) over [from, to) of the file; false with `error` and `done` (the
+// bytes written) when a write fails.
+bool OverwriteRange(int fd, std::uint64_t from, std::uint64_t to, const std::string& block,
+                    const Progress& progress, std::uint64_t total, std::uint64_t& done,
+                    int& error) {
+    for (std::uint64_t at = from; at < to;) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), to - at));
+        if (!PWriteAll(fd, block.data(), n, at, error))
+            return false;
+        at += n;
+        done += n;
+        Report(progress, done, total);
+    }
+    return true;
+}
+
+// Overwrites what the open file holds, flushes it, then the records past its end up to
+// (size / 256 + extraRecords) * 256. The content goes first because it is what matters: a
+// disk too full for the extra records does not leave the file half done. Returns the
+// length the file has afterwards.
+std::uint64_t OverwriteOpen(int fd, const fs::path& file, std::uint64_t extraRecords,
+                            const std::string& block, const Progress& progress) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        Throw("cannot examine", file, errno);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t length = (size / kOverwriteRecord + extraRecords) * kOverwriteRecord;
+    std::uint64_t done = 0;
+    int error = 0;
+    if (!OverwriteRange(fd, 0, size, block, progress, length, done, error) ||
+        ::fdatasync(fd) != 0) {
+        if (error == 0)
+            error = errno;
+        if (done == 0)
+            Throw("cannot overwrite", file, error);
+        throw fs::filesystem_error("overwritten in part (" + std::to_string(done) + " of " +
+                                       std::to_string(size) + " bytes) before the error",
+                                   file, std::error_code(error, std::system_category()));
+    }
+    if (!OverwriteRange(fd, size, length, block, progress, length, done, error)) {
+        if (!IsFull(error))
+            Throw("cannot overwrite", file, error);
+        // No room past the end: what the file held is overwritten and on the disk already.
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+            Throw("cannot overwrite", file, errno);
+        return size;
+    }
+    if (::fdatasync(fd) != 0 && !IsFull(errno))
+        Throw("cannot flush", file, errno);
+    return length;
+}
+
+// Changes the mode of `name` in dirFd without following a link where the system can do that;
+// the caller has just seen a file or folder there, not a link.
+int ChmodNoFollow(int dirFd, const char* name, mode_t mode) {
+    if (::fchmodat(dirFd, name, mode, AT_SYMLINK_NOFOLLOW) == 0)
+        return 0;
+    return errno == ENOTSUP || errno == EOPNOTSUPP ? ::fchmodat(dirFd, name, mode, 0) : -1;
+}
+
+// Opens the regular file `name` of dirFd for overwriting without following a link; a
+// read-only file we own is made writable, as the user asked for it to be destroyed anyway.
+int OpenForOverwrite(int dirFd, const char* name, const fs::path& shown) {
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::openat(dirFd, name, flags);
     if (fd < 0 && errno == EACCES) {
         struct stat st {};
-        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ::chmod(file.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0)
-            fd = ::open(file.c_str(), flags);
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            ChmodNoFollow(dirFd, name, (st.st_mode & 07777) | S_IWUSR) == 0)
+            fd = ::openat(dirFd, name, flags);
     }
     if (fd < 0)
-        Throw("cannot open for overwriting", file, errno);
+        Throw("cannot open for overwriting", shown, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        Throw("not a regular file", file, EINVAL);
+        Throw("not a regular file", shown, EINVAL);
     }
     return fd;
 }
 
-// Writes `length` bytes of `block` (repeated) from offset 0 and flushes them to the disk.
-void OverwriteExtent(const fs::path& file, int fd, std::uint64_t length, const std::string& block,
-                     const Progress& progress) {
-    std::uint64_t done = 0;
-    int error = 0;
-    while (done < length) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - done));
-        if (!PWriteAll(fd, block.data(), n, done, error))
-            Throw("cannot overwrite", file, error);
-        done += n;
-        Report(progress, done, length);
-    }
-    if (::fdatasync(fd) != 0)
-        Throw("cannot flush", file, errno);
-}
-
 std::uint64_t Overwrite(const fs::path& file, std::uint64_t extraRecords, const std::string& block,
                         const Progress& progress) {
-    Descriptor fd(OpenForOverwrite(file));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        Throw("cannot examine", file, errno);
-    const std::uint64_t records = static_cast<std::uint64_t>(st.st_size) / kOverwriteRecord;
-    const std::uint64_t length = (records + extraRecords) * kOverwriteRecord;
-    OverwriteExtent(file, fd.get(), length, block, progress);
+    Descriptor fd(OpenForOverwrite(AT_FDCWD, file.c_str(), file));
+    const std::uint64_t length = OverwriteOpen(fd.get(), file, extraRecords, block, progress);
     if (fd.Close() != 0)
         Throw("cannot close", file, errno);
     return length;
@@ -143,9 +172,66 @@ std::string RandomBlock() {
     return block;
 }
 
-void Unlink(const fs::path& file) {
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        Throw("cannot delete", file, errno);
+// Removes `name` of dirFd, but only while it is still the entry that was examined.
+void UnlinkSame(int dirFd, const char* name, const struct stat& examined, const fs::path& shown) {
+    struct stat now {};
+    if (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return;
+        Throw("cannot examine", shown, errno);
+    }
+    if (now.st_dev != examined.st_dev || now.st_ino != examined.st_ino)
+        Throw("was replaced while it was destroyed; the new file is kept", shown, EBUSY);
+    if (::unlinkat(dirFd, name, 0) != 0 && errno != ENOENT)
+        Throw("cannot delete", shown, errno);
+}
+
+// Destroys the entry `name` of dirFd (AT_FDCWD and a path for a single file) without ever
+// following a link. Folders are left to the caller.
+ShredOutcome DestroyAt(int dirFd, const char* name, const fs::path& shown, bool overwrite,
+                       std::uint64_t extraRecords, const std::string* block,
+                       const DestroyCheck& check, const Progress& progress) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ShredOutcome::Missing;
+        Throw("cannot examine", shown, errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        return ShredOutcome::NotAFile;
+    if (!S_ISREG(st.st_mode) || !overwrite) {
+        if (check && !check(st))
+            return ShredOutcome::Kept;
+        UnlinkSame(dirFd, name, st, shown);
+        return ShredOutcome::Removed;
+    }
+    Descriptor fd(OpenForOverwrite(dirFd, name, shown));
+    if (::fstat(fd.get(), &st) != 0)
+        Throw("cannot examine", shown, errno);
+    if (check && !check(st))
+        return ShredOutcome::Kept;
+    if (st.st_nlink > 1) {
+        // Overwriting would destroy the content under the other names too, which may lie
+        // anywhere outside what the user chose.
+        fd.Close();
+        UnlinkSame(dirFd, name, st, shown);
+        return ShredOutcome::UnlinkedOnly;
+    }
+    try {
+        OverwriteOpen(fd.get(), shown, extraRecords, *block, progress);
+    } catch (const fs::filesystem_error& e) {
+        if (std::string_view(e.what()).find("overwritten in part") == std::string_view::npos)
+            throw;
+        // Half overwritten, the file is neither whole nor gone: finish the deletion.
+        fd.Close();
+        ::unlinkat(dirFd, name, 0);
+        throw fs::filesystem_error(std::string(e.what()) + "; the file was deleted all the same",
+                                   e.path1(), e.code());
+    }
+    if (fd.Close() != 0)
+        Throw("cannot close", shown, errno);
+    UnlinkSame(dirFd, name, st, shown);
+    return ShredOutcome::Destroyed;
 }
 
 // Makes a folder we own listable and writable so its entries can be removed.
@@ -163,54 +249,114 @@ int OpenFolder(int parentFd, const char* name) {
     if (fd < 0 && errno == EACCES) {
         struct stat st {};
         if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-            ::fchmodat(parentFd, name, (st.st_mode & 07777) | S_IRWXU, 0) == 0)
+            ChmodNoFollow(parentFd, name, (st.st_mode & 07777) | S_IRWXU) == 0)
             fd = ::openat(parentFd, name, flags);
     }
     return fd;
 }
 
-void DeleteContents(int dirFd, const std::string& shownName,
-                    const std::function<void(const std::string&)>& onFailure) {
-    AllowChanges(dirFd);
-    std::vector<std::string> names;
-    {
-        const int listFd = ::dup(dirFd);
-        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-        if (dir == nullptr) {
-            if (listFd >= 0)
-                ::close(listFd);
-            return;  // the folder removal after us fails and stays quiet, as for any leftover
+class TreeWalk {
+  public:
+    explicit TreeWalk(const TreeRemoval& how)
+        : how_(how), block_(how.overwrite ? RandomBlock() : std::string()) {}
+
+    TreeRemovalReport report;
+
+    // The entry `name` of dirFd, whatever it turns out to be; true when it is gone.
+    bool Entry(int dirFd, const char* name, const std::string& fullName) {
+        try {
+            const ShredOutcome outcome =
+                DestroyAt(dirFd, name, fullName, how_.overwrite, 1, &block_, how_.check, {});
+            if (outcome == ShredOutcome::NotAFile)
+                return Folder(dirFd, name, fullName);
+            Count(outcome);
+            Tell(fullName, outcome, {});
+            return outcome != ShredOutcome::Kept;
+        } catch (const std::exception& e) {
+            ++report.kept;
+            Tell(fullName, ShredOutcome::Kept, e.what());
+            return false;
         }
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name != "." && name != "..")
-                names.emplace_back(name);
-        }
-        ::closedir(dir);
     }
-    for (const std::string& name : names) {
-        const std::string fullName = shownName + "/" + name;
-        struct stat st {};
-        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                onFailure(fullName);
-            continue;
+
+  private:
+    bool Folder(int dirFd, const char* name, const std::string& fullName) {
+        const int sub = OpenFolder(dirFd, name);
+        if (sub < 0) {
+            if (errno == ELOOP || errno == ENOTDIR)
+                return Entry(dirFd, name, fullName);  // swapped for a link or file meanwhile
+            ++report.kept;
+            Tell(fullName, ShredOutcome::Kept, std::string("cannot open: ") + std::strerror(errno));
+            return false;
         }
-        if (S_ISDIR(st.st_mode)) {
-            const int sub = OpenFolder(dirFd, name.c_str());
-            if (sub >= 0) {
-                DeleteContents(sub, fullName, onFailure);
-                ::close(sub);
+        const bool empty = Contents(sub, fullName);
+        ::close(sub);
+        if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT)
+            return true;
+        // A folder that holds what was kept stays without a word of its own.
+        if (empty) {
+            ++report.kept;
+            Tell(fullName, ShredOutcome::Kept,
+                 std::string("cannot remove: ") + std::strerror(errno));
+        }
+        return false;
+    }
+
+  public:
+    // Everything inside dirFd; true when all of it went.
+    bool Contents(int dirFd, const std::string& shown) {
+        AllowChanges(dirFd);
+        std::vector<std::string> names;
+        {
+            const int listFd = ::dup(dirFd);
+            DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+            if (dir == nullptr) {
+                if (listFd >= 0)
+                    ::close(listFd);
+                ++report.kept;
+                Tell(shown, ShredOutcome::Kept, "cannot list the folder");
+                return false;
             }
-            ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);  // a leftover inside was reported
-            continue;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (name != "." && name != "..")
+                    names.emplace_back(name);
+            }
+            ::closedir(dir);
         }
-        if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
-            ::fchmodat(dirFd, name.c_str(), (st.st_mode & 07777) | S_IWUSR, 0);
-        if (::unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT)
-            onFailure(fullName);
+        bool all = true;
+        for (const std::string& name : names)
+            all = Entry(dirFd, name.c_str(), shown + "/" + name) && all;
+        return all;
     }
-}
+
+    void Tell(const std::string& fullName, ShredOutcome outcome, const std::string& error) {
+        if (how_.onEntry)
+            how_.onEntry(fullName, outcome, error);
+    }
+
+  private:
+    void Count(ShredOutcome outcome) {
+        switch (outcome) {
+            case ShredOutcome::Destroyed:
+            case ShredOutcome::Removed:
+                ++report.destroyed;
+                break;
+            case ShredOutcome::UnlinkedOnly:
+                ++report.unlinkedOnly;
+                break;
+            case ShredOutcome::Kept:
+                ++report.kept;
+                break;
+            case ShredOutcome::Missing:
+            case ShredOutcome::NotAFile:
+                break;
+        }
+    }
+
+    const TreeRemoval& how_;
+    std::string block_;
+};
 
 }  // namespace
 
@@ -222,62 +368,63 @@ std::uint64_t OverwriteForWipe(const fs::path& file, const Progress& progress) {
     return Overwrite(file, 3, std::string(kChunk, ' '), progress);
 }
 
+ShredOutcome ShredFile(const fs::path& file, const Progress& progress, const DestroyCheck& check) {
+    const std::string block = RandomBlock();
+    return DestroyAt(AT_FDCWD, file.c_str(), file, true, 1, &block, check, progress);
+}
+
 bool Shred(const fs::path& file, const Progress& progress) {
-    struct stat st {};
-    switch (KindOf(file, st)) {
-        case Kind::Missing:
-            return true;
-        case Kind::Link:
-            Unlink(file);
-            return true;
-        case Kind::Other:
-            Throw("not a regular file", file, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        case Kind::Regular:
-            break;
-    }
-    OverwriteForShred(file, progress);
-    Unlink(file);
+    ShredFile(file, progress);
     return true;
 }
 
 void WipeFile(const fs::path& file, const Progress& progress) {
+    const std::string spaces(kChunk, ' ');
+    if (DestroyAt(AT_FDCWD, file.c_str(), file, true, 3, &spaces, {}, progress) ==
+        ShredOutcome::NotAFile)
+        Throw("not a regular file", file, EISDIR);
+}
+
+TreeRemovalReport RemoveTree(const fs::path& folder, const TreeRemoval& how) {
+    // "dir/" names the entry "dir" itself: a link stays a link, never its target.
+    std::string name = folder.string();
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    TreeWalk walk(how);
     struct stat st {};
-    switch (KindOf(file, st)) {
-        case Kind::Missing:
-            return;
-        case Kind::Link:
-            Unlink(file);
-            return;
-        case Kind::Other:
-            Throw("not a regular file", file, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        case Kind::Regular:
-            break;
+    if (::lstat(name.c_str(), &st) != 0)
+        return walk.report;
+    if (!S_ISDIR(st.st_mode)) {
+        walk.report.folderRemoved = walk.Entry(AT_FDCWD, name.c_str(), name);
+        return walk.report;
     }
-    OverwriteForWipe(file, progress);
-    Unlink(file);
+    const int fd = OpenFolder(AT_FDCWD, name.c_str());
+    if (fd < 0) {
+        // Swapped for a link since: removed itself, as any link.
+        walk.report.folderRemoved = walk.Entry(AT_FDCWD, name.c_str(), name);
+        return walk.report;
+    }
+    const bool empty = walk.Contents(fd, name);
+    ::close(fd);
+    walk.report.folderRemoved = ::rmdir(name.c_str()) == 0;
+    if (!walk.report.folderRemoved && empty) {
+        ++walk.report.kept;
+        walk.Tell(name, ShredOutcome::Kept, std::string("cannot remove: ") + std::strerror(errno));
+    }
+    return walk.report;
 }
 
 void DeleteDir(const fs::path& folder,
                const std::function<void(const std::string& fullName)>& onFailure) {
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        return;
-    if (S_ISLNK(st.st_mode)) {
-        if (::unlink(folder.c_str()) != 0)
-            onFailure(folder.string());
-        return;
-    }
-    if (!S_ISDIR(st.st_mode))
-        return;
-    const int fd = OpenFolder(AT_FDCWD, folder.c_str());
-    if (fd >= 0) {
-        std::string shown = folder.string();
-        while (shown.size() > 1 && shown.back() == '/')
-            shown.pop_back();
-        DeleteContents(fd, shown, onFailure);
-        ::close(fd);
-    }
-    ::rmdir(folder.c_str());
+    if (::lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
+        return;  // a file is no folder to empty
+    TreeRemoval how;
+    how.onEntry = [&](const std::string& fullName, ShredOutcome, const std::string& error) {
+        if (!error.empty())
+            onFailure(fullName);
+    };
+    RemoveTree(folder, how);
 }
 
 const std::string& FillBlock() {
@@ -302,7 +449,6 @@ FillResult FillFreeSpace(const fs::path& folder, int megabytes, const Progress& 
 
     FillResult result;
     int error = 0;
-    auto isFull = [](int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; };
     {
         std::string megabyte;
         megabyte.reserve(kFillMegabyte);
@@ -326,14 +472,14 @@ FillResult FillFreeSpace(const fs::path& folder, int megabytes, const Progress& 
     }
     // Without the flush the filesystem may never place the fill on the disk before the
     // file is deleted again, and nothing old would be overwritten.
-    if (error == 0 || isFull(error)) {
+    if (error == 0 || IsFull(error)) {
         if (::fdatasync(fd.get()) != 0 && error == 0)
             error = errno;
     }
     fd.Close();
     const int unlinkError = ::unlink(fill.c_str()) == 0 ? 0 : errno;
     if (error != 0) {
-        if (!isFull(error))
+        if (!IsFull(error))
             Throw("cannot write the fill file", fill, error);
         result.diskFull = true;
     }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "service/Progress.h"
 
 namespace vorn::service {
@@ -17,10 +19,29 @@ inline constexpr std::uint64_t kFillMegabyte = 1000 * 1000;
 // Name of the fill file in the scratch folder; the shutdown wipes leftovers of this name.
 inline constexpr const char* kFillFileName = "$$$.$$$";
 
+// What became of one entry that was to be destroyed.
+enum class ShredOutcome {
+    Missing,       // nothing of that name
+    Destroyed,     // a file overwritten, flushed and deleted
+    Removed,       // deleted without overwriting: a link (never followed), a fifo or device
+                   // node, or any file where no overwrite was asked for
+    UnlinkedOnly,  // a file with other hard links: only this name was removed, the content
+                   // was not overwritten, as it lives on under the other names
+    Kept,          // the caller's check refused it; left as it was
+    NotAFile,      // a folder: left alone
+};
+
+// Asked with an entry's lstat (for a file, the fstat of the descriptor about to be
+// overwritten) right before it is destroyed; false keeps the entry.
+using DestroyCheck = std::function<bool(const struct stat&)>;
+
 // Overwrites records 0..N of the file (N = size / 256, rounded down) with random bytes and
 // flushes them to the disk, leaving the file (N + 1) * 256 bytes long; returns that length.
-// Progress counts bytes and cannot cancel: a half-overwritten file helps nobody.
-// A read-only file of ours is made writable first. Not a regular file: filesystem_error.
+// The bytes the file holds are overwritten and flushed first; when the disk has no room for
+// the records past the old end, the file keeps its old length and that is no error (what it
+// held is overwritten already). Progress counts bytes and cannot cancel: a half-overwritten
+// file helps nobody. A read-only file of ours is made writable first. Not a regular file:
+// filesystem_error.
 std::uint64_t OverwriteForShred(const std::filesystem::path& file, const Progress& progress = {});
 
 // Overwrites the file with spaces as three-record rounds 0..N would, leaving it
@@ -28,19 +49,50 @@ std::uint64_t OverwriteForShred(const std::filesystem::path& file, const Progres
 // and reach the disk only once anyway); flushes and returns the length.
 std::uint64_t OverwriteForWipe(const std::filesystem::path& file, const Progress& progress = {});
 
-// OverwriteForShred, then delete. A missing file is no error; a symbolic link is removed
-// itself and what it points to is left alone. Always true when it returns; I/O failures
-// are raised as std::filesystem::filesystem_error.
+// OverwriteForShred, then delete, never following a link: a link is removed itself. A file
+// that another hard link shares is only unlinked. A folder is left alone. When the
+// overwrite breaks off half way the file is deleted all the same and the error says so.
+// I/O failures are raised as std::filesystem::filesystem_error.
+ShredOutcome ShredFile(const std::filesystem::path& file, const Progress& progress = {},
+                       const DestroyCheck& check = {});
+
+// ShredFile for callers that need no detail: always true when it returns (also for a
+// missing file or a folder, which is left alone).
 bool Shred(const std::filesystem::path& file, const Progress& progress = {});
 
 // OverwriteForWipe, then delete; a missing file is no error, a link is only removed.
 void WipeFile(const std::filesystem::path& file, const Progress& progress = {});
 
-// Removes a folder and everything in it, depth first, without overwriting. Entries that
-// forbid it are made writable first. Symbolic links are removed, never followed, so nothing
-// outside the folder is touched (also when the folder itself is a link). Each entry that
-// cannot be removed is passed to onFailure with its full name and the work goes on; a folder
-// left non-empty by such a failure stays, silently. A missing folder is no error.
+struct TreeRemoval {
+    // Overwrite every file before deleting it (as ShredFile); otherwise files are deleted.
+    bool overwrite = false;
+    // Asked before each file, link or node goes; a refused entry stays, and so do the
+    // folders that hold it. Empty: everything goes.
+    DestroyCheck check;
+    // Each entry below the folder (and the folder itself, when it is a link or cannot be
+    // removed) with its full name and what became of it. `error` is set, and the outcome
+    // Kept, for an entry that could not be removed.
+    std::function<void(const std::string& fullName, ShredOutcome outcome, const std::string& error)>
+        onEntry;
+};
+
+struct TreeRemovalReport {
+    std::uint64_t destroyed = 0;     // files overwritten and deleted, or deleted
+    std::uint64_t kept = 0;          // entries left: refused by the check or failed
+    std::uint64_t unlinkedOnly = 0;  // files whose content lives on under another hard link
+    bool folderRemoved = false;      // the folder itself is gone (or was a link, removed)
+};
+
+// Removes a folder and everything in it, depth first, walking by descriptors from a handle
+// of the folder itself: no symbolic link is ever followed, also not one swapped in for a
+// sub-folder during the walk, nor the folder named when it is a link (a trailing "/" does
+// not change that). Entries that forbid it are made writable first. Nothing outside the
+// folder is touched. A missing folder is no error.
+TreeRemovalReport RemoveTree(const std::filesystem::path& folder, const TreeRemoval& how);
+
+// RemoveTree without overwriting: each entry that cannot be removed is passed to onFailure
+// with its full name and the work goes on; a folder left non-empty by such a failure stays,
+// silently.
 void DeleteDir(const std::filesystem::path& folder,
                const std::function<void(const std::string& fullName)>& onFailure);
 

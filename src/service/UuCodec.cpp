@@ -205,19 +205,29 @@ std::string UuSafeName(std::string_view name) {
     return base;
 }
 
-fs::path UUEncode(const fs::path& file, unsigned mode) {
+fs::path ArmourPath(const fs::path& file) {
     fs::path target = file;
     target.replace_extension(".asc");
-    std::error_code ec;
-    if (fs::equivalent(file, target, ec))
+    return target;
+}
+
+void UUEncodeTo(const fs::path& file, AtomicFile& out, unsigned mode) {
+    if (IsSameFile(file, out.Target()))
         throw UuError("armouring " + file.string() + " would replace the file itself");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw fs::filesystem_error("cannot open", file,
                                    std::error_code(errno, std::system_category()));
-    AtomicFile out(target);
     UuEncodeStream(in, out.Stream(), file.filename().string(), mode);
     out.Commit();
+}
+
+fs::path UUEncode(const fs::path& file, unsigned mode) {
+    const fs::path target = ArmourPath(file);
+    if (IsSameFile(file, target))
+        throw UuError("armouring " + file.string() + " would replace the file itself");
+    AtomicFile out(target);
+    UUEncodeTo(file, out, mode);
     return target;
 }
 
@@ -242,11 +252,10 @@ fs::path UUDecode(const fs::path& armoured, const fs::path& folder) {
         std::ostringstream sink;
         UuDecodeStream(in, sink);  // raises the error that says what is missing
     }
-    const fs::path target = folder / UuSafeName(header.name);
-    AtomicFile out(target, (header.mode & 0666) | 0600);
+    // Never over an existing file: armour must not choose to replace, say, the password store.
+    AtomicFile out(folder / UuSafeName(header.name), (header.mode & 0666) | 0600);
     UuDecodeStream(in, out.Stream());
-    out.Commit();
-    return target;
+    return out.CommitAsNew();
 }
 
 }  // namespace vorn::service

@@ -49,12 +49,21 @@ UuDecoded UuDecodeBytes(std::string_view armour);
 // armour never chooses the folder. UuError when no usable name remains ("", ".", "..").
 std::string UuSafeName(std::string_view nameFromBeginLine);
 
+class AtomicFile;
+
+// The armour's name for file: its extension replaced by ".asc".
+std::filesystem::path ArmourPath(const std::filesystem::path& file);
+
 // Armours file into a file beside it with the extension changed to ".asc" (written whole or
 // not at all) and returns that path. The begin line carries the file's base name and 664.
 std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode);
+// The same into out, which is committed; for a caller that keeps the armour's claim (see
+// AtomicFile). UuError when out's target is the file itself.
+void UUEncodeTo(const std::filesystem::path& file, AtomicFile& out, unsigned mode = kUuMode);
 
-// Decodes the armoured file into folder under UuSafeName of its begin line (replacing a file
-// of that name; written whole or not at all) and returns the full path written.
+// Decodes the armoured file into folder under UuSafeName of its begin line (written whole or
+// not at all) and returns the full path written. An existing file is never replaced: the
+// decoded one is then named "stem (1).ext", "stem (2).ext", ...
 std::filesystem::path UUDecode(const std::filesystem::path& armoured,
                                const std::filesystem::path& folder);
 

@@ -318,9 +318,11 @@ std::string VornCryptoAPI::ImportKey(const fs::path& file) {
     std::string text = ReadWholeFile(file, static_cast<std::size_t>(-1));
     std::string bytes = ParseKeyExportText(text);
     crypto::SecureClear(text);
-    WriteFileAtomically(target, bytes, 0600);
+    AtomicFile out(target, 0600);
+    out.Write(bytes);
     crypto::SecureClear(bytes);
-    return "Key import sucsessful. File saved as: " + target.string();
+    // An existing key is never replaced: it may be the only one that opens its containers.
+    return "Key import sucsessful. File saved as: " + out.CommitAsNew().string();
 }
 
 void VornCryptoAPI::RegisterFileType(std::string_view extension, const std::string& programPath) {

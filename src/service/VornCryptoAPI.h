@@ -64,8 +64,8 @@ class VornCryptoAPI {
     // "Key export sucsessful. File saved as: " and that name. Failures are raised.
     std::string ExportKey(const std::filesystem::path& file);
     // Reads such a text (the first three characters of each line, low 8 bits) into the same
-    // name with ".pky"; a line that is no number raises KeyImportError. Returns
-    // "Key import sucsessful. File saved as: " and that name.
+    // name with ".pky", or "name (1).pky" ... when that is taken; a line that is no number
+    // raises KeyImportError. Returns "Key import sucsessful. File saved as: " and the name.
     std::string ImportKey(const std::filesystem::path& file);
     // Makes the desktop open files named *.extension (no dot) with the program at programPath:
     // a MIME type for it and the program's desktop entry in the user's data folder.

@@ -1,6 +1,7 @@
 // vorn-xp: the desktop program's entry point.
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <exception>
 
 #include "platform/SettingsStore.h"
@@ -33,6 +34,9 @@ class ReportingApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past the file size limit a write fails with EFBIG, which the writers clean up after like
+    // a full disk; the signal would kill the program with their part files left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName("vorn-xp");
     QApplication::setApplicationVersion(vorn::shell::ProgramVersion());

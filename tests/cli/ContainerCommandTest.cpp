@@ -1,12 +1,15 @@
 // `vorn encrypt` and `vorn decrypt` as a user runs them: files in, files out, exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Cp1251.h"
 #include "platform/RecordingUserInterface.h"
@@ -106,6 +109,98 @@ TEST_F(ContainerCommand, ArmourAndDeleteSource) {
     ASSERT_EQ(dec.status, 0) << dec.err;
     EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
     EXPECT_FALSE(fs::exists(root / "a.asc"));
+}
+
+// Part files anywhere below dir: what a run that was stopped must not leave behind.
+std::vector<std::string> PartFiles(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().filename().string().find("vorn-part") != std::string::npos) {
+            found.push_back(e.path().string());
+        }
+    }
+    return found;
+}
+
+TEST_F(ContainerCommand, HangUpAndFileSizeLimitCleanUpLikeCtrlC) {
+    {
+        std::ifstream random("/dev/urandom", std::ios::binary);
+        std::string bytes(96u << 20, '\0');
+        random.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        Put(root / "big/data.bin", bytes);
+    }
+    const std::string key = " --key " + P("me.pky");
+    const Ran whole = Vorn("encrypt " + P("big") + key + " -o " + P("whole.enc") + " -q");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    // A hang-up and the file size limit (writes then fail with EFBIG) end a run as Ctrl-C or
+    // a full disk do: what it half wrote is removed.
+    const std::string vorn = std::string(VORN_BIN_DIR) + "/vorn";
+    struct Case {
+        const char* label;
+        std::string command;
+        fs::path watched;  // where the part file shows up
+        fs::path result;   // what must not appear
+    };
+    for (const Case& c : {
+             Case{"encrypt, hang-up",
+                  "exec " + vorn + " encrypt " + P("big") + key + " -o " + P("h.enc"), root,
+                  root / "h.enc"},
+             Case{"decrypt, hang-up",
+                  "exec " + vorn + " decrypt " + P("whole.enc") + key + " -C " + P("h-out") +
+                      " --password-file " + P("pw.txt"),
+                  root / "h-out", root / "h-out/data.bin"},
+             Case{"encrypt, file size limit",
+                  "ulimit -f 8192; exec " + vorn + " encrypt " + P("big") + key + " -o " +
+                      P("f.enc"),
+                  {},
+                  root / "f.enc"},
+             Case{"decrypt, file size limit",
+                  "ulimit -f 8192; exec " + vorn + " decrypt " + P("whole.enc") + key + " -C " +
+                      P("f-out") + " --password-file " + P("pw.txt"),
+                  {},
+                  root / "f-out/data.bin"},
+         }) {
+        SCOPED_TRACE(c.label);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setsid();  // a session of its own, as a terminal's job would have
+            ::execl("/bin/sh", "sh", "-c", (c.command + " -q >/dev/null 2>&1").c_str(), nullptr);
+            ::_exit(127);
+        }
+        if (!c.watched.empty()) {
+            bool seen = false;
+            for (int i = 0; i < 15000 && !seen; ++i) {
+                std::error_code ec;
+                seen = fs::exists(c.watched, ec) && !PartFiles(c.watched).empty();
+                if (!seen) {
+                    ::usleep(2000);
+                }
+            }
+            ASSERT_TRUE(seen) << "the run ended before a part file showed";
+            ::kill(child, SIGHUP);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(PartFiles(root), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(c.result));
+    }
+}
+
+TEST_F(ContainerCommand, FailedArmourSaysTheContainerWasKept) {
+    fs::create_directories(root / "a.asc");  // stands where the armour would go
+    const Ran enc = Vorn("encrypt " + P("docs/a.txt") + " --key " + P("me.pky") + " -o " +
+                         P("a.enc") + " --armor --delete-source -q");
+    EXPECT_EQ(enc.status, 1);
+    EXPECT_NE(enc.err.find("the container was kept: " + (root / "a.enc").string()),
+              std::string::npos)
+        << enc.err;
+    EXPECT_EQ(enc.err.find("nothing was written"), std::string::npos) << enc.err;
+    EXPECT_TRUE(fs::exists(root / "a.enc"));
+    EXPECT_EQ(Slurp(root / "docs/a.txt"), "alpha");
 }
 
 TEST_F(ContainerCommand, UsageAndFailures) {

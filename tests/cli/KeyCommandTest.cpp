@@ -139,6 +139,18 @@ TEST_F(KeyCommand, ArmouredExportAndImportIntoTheScratchFolder) {
     EXPECT_NE(imported.out.find(landed.toStdString()), std::string::npos) << imported.out;
     EXPECT_EQ(Slurp(landed), Slurp(key));
 
+    // A second import, and armour that names the password store, replace nothing.
+    Spit(home.Path("data/vorn-xp/pm.dat"), "the store");
+    const VornResult again = home.Run({"key", "import", asc});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find(home.Path("data/vorn-xp/mine (1).pky").toStdString()),
+              std::string::npos)
+        << again.out;
+    Spit(home.Path("evil.asc"), "begin 644 pm.dat\n#0V%T\n`\nend\n");
+    ASSERT_EQ(home.Run({"key", "import", home.Path("evil.asc")}).exitCode, 0);
+    EXPECT_EQ(Slurp(home.Path("data/vorn-xp/pm.dat")), "the store");
+    EXPECT_EQ(Slurp(home.Path("data/vorn-xp/pm (1).dat")), "Cat");
+
     Spit(asc, "begin 664 mine.pky\nM!!!\n");
     EXPECT_EQ(home.Run({"key", "import", asc}).exitCode, 1);
 }
@@ -154,6 +166,13 @@ TEST_F(KeyCommand, DecimalExportAndImport) {
     const VornResult imported = home.Run({"key", "import", "--decimal", home.Path("k.txt")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(Slurp(key), bytes);
+    // An existing key is never replaced by an import.
+    Spit(key, "the only key");
+    const VornResult beside = home.Run({"key", "import", "--decimal", home.Path("k.txt")});
+    ASSERT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_NE(beside.out.find("k (1).pky"), std::string::npos) << beside.out;
+    EXPECT_EQ(Slurp(key), "the only key");
+    EXPECT_EQ(Slurp(home.Path("k (1).pky")), bytes);
 
     Spit(home.Path("bad.txt"), "12\r\nkey\r\n");
     const VornResult bad = home.Run({"key", "import", "--decimal", home.Path("bad.txt")});

@@ -45,6 +45,35 @@ TEST(ShredCommand, RecursiveDestroysTheTreeButNothingALinkPointsTo) {
     EXPECT_EQ(Slurp(home.Path("outside/keep")), "keep");
 }
 
+TEST(ShredCommand, NeitherATrailingSlashNorAHardLinkReachesOutside) {
+    VornHome home;
+    QDir().mkpath(home.Path("real"));
+    Spit(home.Path("real/precious"), "precious");
+    fs::create_directory_symlink(home.Path("real").toStdString(),
+                                 home.Path("dirsym").toStdString());
+    // What tab completion types after a link to a folder.
+    VornResult r = home.Run({"shred", "-r", home.Path("dirsym") + "/"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home.Path("dirsym").toStdString())));
+    EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
+
+    QDir().mkpath(home.Path("tree"));
+    fs::create_hard_link(home.Path("real/precious").toStdString(),
+                         home.Path("tree/hardlink").toStdString());
+    Spit(home.Path("tree/own"), "own secret");
+    r = home.Run({"shred", "-r", home.Path("tree")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("tree/hardlink has other hard links"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(home.Path("tree")));
+    EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
+
+    // A folder without -r is refused, not silently passed over.
+    r = home.Run({"shred", home.Path("real")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
+}
+
 TEST(ShredCommand, Usage) {
     VornHome home;
     EXPECT_EQ(home.Run({"shred"}).exitCode, 2);

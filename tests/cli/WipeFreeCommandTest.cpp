@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <cstring>
 
 #include "cli/SettingsCliRun.h"
 
@@ -23,6 +28,27 @@ TEST(WipeFreeCommand, DefaultFolderIsTheScratchFolder) {
     const VornResult r = home.Run({"wipe-free", "--mb", "1"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(home.Path("data/vorn-xp").toStdString()), std::string::npos) << r.out;
+}
+
+TEST(WipeFreeCommand, EveryStopSignalStillRemovesTheFillFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        VornHome home;
+        QDir().mkpath(home.Path("disk"));
+        const QString fill = home.Path("disk/$$$.$$$");
+        QProcess process;
+        process.start(QStringLiteral(VORN_BIN_DIR "/vorn"),
+                      {"wipe-free", "--mb", "3000", "--dir", home.Path("disk")});
+        ASSERT_TRUE(process.waitForStarted());
+        for (int i = 0; i < 5000 && !QFile::exists(fill); ++i)
+            QThread::msleep(2);
+        ASSERT_TRUE(QFile::exists(fill));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_FALSE(QFile::exists(fill));
+    }
 }
 
 TEST(WipeFreeCommand, BadOptions) {

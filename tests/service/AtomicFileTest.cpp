@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "service/TempDir.h"
 
@@ -58,6 +59,64 @@ TEST(AtomicFile, AbandonedWriteKeepsTheOldTargetAndRemovesTheTemporary) {
         out.Write("x");
     }
     EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(AtomicFile, ALiveWriterKeepsItsTargetFromAnotherWriter) {
+    TempDir dir;
+    auto first = std::make_unique<AtomicFile>(dir / "t.enc");
+    first->Write("first");
+    first->Commit();
+    EXPECT_TRUE(first->IsStillTarget());
+    {
+        // A second run aiming at the same name while the first still acts on its file.
+        AtomicFile second(dir / "t.enc");
+        second.Write("second");
+        try {
+            second.Commit();
+            ADD_FAILURE() << "the second writer replaced a target still held";
+        } catch (const fs::filesystem_error& e) {
+            EXPECT_EQ(e.code(), std::errc::device_or_resource_busy);
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "first");
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+    first.reset();
+    // Once the first is done, replacing is allowed as always.
+    WriteFileAtomically(dir / "t.enc", "third");
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "third");
+}
+
+TEST(AtomicFile, IsStillTargetSeesAReplacement) {
+    TempDir dir;
+    AtomicFile out(dir / "t.enc");
+    EXPECT_FALSE(out.IsStillTarget());  // nothing committed yet
+    out.Write("mine");
+    out.Commit();
+    EXPECT_TRUE(out.IsStillTarget());
+    WriteFile(dir / "other", "theirs");
+    fs::rename(dir / "other", dir / "t.enc");
+    EXPECT_FALSE(out.IsStillTarget());
+}
+
+TEST(AtomicFile, CommitAsNewNumbersInsteadOfReplacing) {
+    TempDir dir;
+    WriteFile(dir / "key.pky", "old key");
+    WriteFile(dir / ".profile", "dot file");
+    struct Case {
+        const char* target;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"key.pky", "key (1).pky"}, Case{"key.pky", "key (2).pky"},
+                          Case{".profile", ".profile (1)"}, Case{"fresh.txt", "fresh.txt"}}) {
+        AtomicFile out(dir / c.target);
+        out.Write(c.expected);
+        EXPECT_EQ(out.CommitAsNew(), dir / c.expected);
+        EXPECT_EQ(out.Target(), dir / c.expected);
+        EXPECT_EQ(ReadFile(dir / c.expected), c.expected);
+    }
+    EXPECT_EQ(ReadFile(dir / "key.pky"), "old key");
+    EXPECT_EQ(ReadFile(dir / ".profile"), "dot file");
+    EXPECT_EQ(EntryCount(dir.path()), 6u);
 }
 
 TEST(AtomicFile, ModeIsHonoured) {

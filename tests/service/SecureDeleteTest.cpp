@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "service/TempDir.h"
@@ -23,6 +24,25 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+
+// Runs check in a child process whose files may not grow past limit bytes (a full disk,
+// as far as the writer can tell); true when it returned true without throwing.
+bool UnderFileSizeLimit(rlim_t limit, const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        try {
+            ::_exit(check() ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 // A recognisable secret of the given length, so a surviving piece of it shows.
 std::string Secret(std::size_t size) {
@@ -109,12 +129,35 @@ TEST(Shred, LinkIsRemovedAndItsTargetLeftIntact) {
     EXPECT_EQ(ReadFile(target), "keep me");
 }
 
-TEST(Shred, FolderIsRefusedAndKept) {
+TEST(Shred, FolderIsNoFileAndIsLeftAlone) {
     TempDir dir;
     fs::create_directory(dir / "sub");
-    EXPECT_THROW(Shred(dir / "sub"), fs::filesystem_error);
+    WriteFile(dir / "sub" / "inside", "kept");
+    // As for a name where no file exists: nothing to do, and no error.
+    EXPECT_TRUE(Shred(dir / "sub"));
+    EXPECT_EQ(ShredFile(dir / "sub"), ShredOutcome::NotAFile);
     EXPECT_THROW(WipeFile(dir / "sub"), fs::filesystem_error);
-    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    EXPECT_EQ(ReadFile(dir / "sub" / "inside"), "kept");
+}
+
+TEST(Shred, FileWithAnotherHardLinkIsOnlyUnlinked) {
+    TempDir dir;
+    WriteFile(dir / "elsewhere", "shared content");
+    fs::create_hard_link(dir / "elsewhere", dir / "victim");
+    EXPECT_EQ(ShredFile(dir / "victim"), ShredOutcome::UnlinkedOnly);
+    EXPECT_FALSE(fs::exists(dir / "victim"));
+    EXPECT_EQ(ReadFile(dir / "elsewhere"), "shared content");
+}
+
+TEST(Shred, NoRoomPastTheEndStillDestroysTheFile) {
+    // A file size limit of exactly the file's length stands in for a full disk: the content
+    // can be overwritten in place, the extra record cannot be added.
+    TempDir dir;
+    const auto file = dir / "victim";
+    WriteFile(file, Secret(4096));
+    EXPECT_TRUE(
+        UnderFileSizeLimit(4096, [&] { return ShredFile(file) == ShredOutcome::Destroyed; }));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(WipeFile, RemovesTheFile) {
@@ -166,6 +209,80 @@ TEST_F(DeleteDirTest, FolderGivenAsALinkRemovesOnlyTheLink) {
     fs::create_directory_symlink(outside, dir / "alias");
     EXPECT_TRUE(Run(dir / "alias").empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, TrailingSlashOnALinkStillRemovesOnlyTheLink) {
+    fs::create_directory_symlink(outside, dir / "alias");
+    TreeRemoval how;
+    how.overwrite = true;
+    const TreeRemovalReport report = RemoveTree((dir / "alias").string() + "/", how);
+    EXPECT_TRUE(report.folderRemoved);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    Run((dir / "alias").string() + "/");
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, ShreddingAHardLinkInsideLeavesTheOutsideFileIntact) {
+    fs::create_hard_link(outside / "keep.txt", root / "hardlink");
+    std::vector<std::string> unlinkedOnly;
+    TreeRemoval how;
+    how.overwrite = true;
+    how.onEntry = [&](const std::string& name, ShredOutcome outcome, const std::string&) {
+        if (outcome == ShredOutcome::UnlinkedOnly)
+            unlinkedOnly.push_back(name);
+    };
+    const TreeRemovalReport report = RemoveTree(root, how);
+    EXPECT_TRUE(report.folderRemoved);
+    EXPECT_EQ(report.unlinkedOnly, 1u);
+    EXPECT_EQ(unlinkedOnly, std::vector<std::string>{(root / "hardlink").string()});
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+}
+
+TEST_F(DeleteDirTest, ASubFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "b");
+    WriteFile(root / "a" / "f", "1");
+    WriteFile(root / "b" / "f", "2");
+    bool swapped = false;
+    TreeRemoval how;
+    how.overwrite = true;
+    how.check = [&](const struct stat&) {
+        if (!swapped) {
+            swapped = true;
+            // The folder being walked goes on by its handle; any other is met as a link.
+            for (const char* name : {"a", "b"}) {
+                fs::rename(root / name, dir / (std::string("moved-") + name));
+                fs::create_directory_symlink(outside, root / name);
+            }
+        }
+        return true;
+    };
+    RemoveTree(root, how);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+}
+
+TEST_F(DeleteDirTest, EntriesTheCheckRefusesStayWithTheirFolders) {
+    std::vector<std::string> kept;
+    TreeRemoval how;
+    how.check = [](const struct stat& st) { return st.st_size != 1 || !S_ISREG(st.st_mode); };
+    how.onEntry = [&](const std::string& name, ShredOutcome outcome, const std::string&) {
+        if (outcome == ShredOutcome::Kept)
+            kept.push_back(name);
+    };
+    const TreeRemovalReport report = RemoveTree(root, how);
+    std::sort(kept.begin(), kept.end());
+    // The one-byte files stay, and so do the folders on their way.
+    EXPECT_EQ(kept, (std::vector<std::string>{
+                        (root / ".hidden/deeper/file").string(), (root / "locked/inside").string(),
+                        (root / "plain.txt").string(), (root / "readonly.txt").string()}));
+    EXPECT_EQ(report.kept, 4u);
+    EXPECT_FALSE(report.folderRemoved);
+    EXPECT_TRUE(fs::exists(root / ".hidden/deeper/file"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "link-to-outside")));
     EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
 }
 
@@ -252,23 +369,10 @@ TEST(FillFreeSpace, CancelStopsAndStillRemovesTheFile) {
 TEST(FillFreeSpace, FullDiskEndsTheFillAndLeavesNoFillFile) {
     TempDir dir;
     // A file size limit in a child process stands in for a full disk.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{2'500'000, 2'500'000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            const FillResult r = FillFreeSpace(dir.path(), 10);
-            ::_exit(r.diskFull && r.bytesWritten == 2'500'000 && !r.cancelled ? 0 : 1);
-        } catch (...) {
-            ::_exit(2);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(UnderFileSizeLimit(2'500'000, [&] {
+        const FillResult r = FillFreeSpace(dir.path(), 10);
+        return r.diskFull && r.bytesWritten == 2'500'000 && !r.cancelled;
+    }));
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

@@ -164,5 +164,19 @@ TEST_F(UuFiles, FailedDecodeLeavesNothingAndKeepsAnOldFile) {
     EXPECT_THROW(UUDecode(dir / "missing.asc", dir / "scratch"), fs::filesystem_error);
 }
 
+TEST_F(UuFiles, DecodeNeverReplacesAnExistingFile) {
+    // Armour that names the password store must not land on it.
+    fs::create_directory(dir / "scratch");
+    WriteFile(dir / "scratch" / "pm.dat", "the store");
+    ::chmod((dir / "scratch" / "pm.dat").c_str(), 0600);
+    WriteFile(dir / "e.asc", "begin 644 pm.dat\n#0V%T\n`\nend\n");
+    EXPECT_EQ(UUDecode(dir / "e.asc", dir / "scratch"), dir / "scratch" / "pm (1).dat");
+    EXPECT_EQ(UUDecode(dir / "e.asc", dir / "scratch"), dir / "scratch" / "pm (2).dat");
+    EXPECT_EQ(ReadFile(dir / "scratch" / "pm.dat"), "the store");
+    EXPECT_EQ(fs::status(dir / "scratch" / "pm.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(dir / "scratch" / "pm (2).dat"), "Cat");
+}
+
 }  // namespace
 }  // namespace vorn::service

@@ -2,7 +2,12 @@
 // stream the body into the target folder.
 #include "operations/decryption/Decryption.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
+#include <system_error>
 
 #include "crypto/Rc6.h"
 #include "crypto/Sha1.h"
@@ -66,26 +71,38 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
         }
     }
 
-    // The decoded container is destroyed on every way out, like any scratch file.
+    // The decoded container goes into a fresh folder of its own, so the name the armour
+    // carries can never meet a file of ours (pm.dat, a key); on every way out exactly the
+    // file decoded there is destroyed, and the folder with it.
     struct DecodedGuard {
         service::VornCryptoAPI& api;
+        fs::path folder;
         fs::path path;
         ~DecodedGuard() {
-            if (!path.empty()) {
-                try {
+            try {
+                if (!path.empty()) {
                     api.Shred(path);
-                } catch (...) {
                 }
+            } catch (...) {
+            }
+            if (!folder.empty()) {
+                ::rmdir(folder.c_str());
             }
         }
-    } decoded{api, {}};
+    } decoded{api, {}, {}};
 
     fs::path container = request.source;
     // Only the exact lower-case extension is armour; ".ASC" is read as a container.
     if (request.source.extension().string() == ".asc") {
         stage(DecryptStage::DecodingArmour);
         try {
-            decoded.path = service::UUDecode(request.source, scratch);
+            std::string folder = (scratch / ".vorn-armour-XXXXXX").string();
+            if (::mkdtemp(folder.data()) == nullptr) {
+                throw fs::filesystem_error("cannot make a private folder in", scratch,
+                                           std::error_code(errno, std::system_category()));
+            }
+            decoded.folder = folder;
+            decoded.path = service::UUDecode(request.source, decoded.folder);
         } catch (const std::exception& e) {
             result.detail = e.what();
             return end(DecryptOutcome::ArmourError);

@@ -1,9 +1,12 @@
 // Encryption core: validate, pack and encrypt in one stream, re-read, then the options.
 #include "operations/encryption/Encryption.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "crypto/Rc6.h"
@@ -13,6 +16,7 @@
 #include "operations/encryption/BytePipe.h"
 #include "operations/encryption/Container.h"
 #include "service/AtomicFile.h"
+#include "service/SecureDelete.h"
 #include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
 
@@ -77,11 +81,95 @@ class CompareBuf : public std::streambuf {
     bool equal_ = true;
 };
 
+// What the archive holds of each file and link, by device and inode, as it was packed.
+struct PackedFile {
+    std::uint64_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool link = false;
+};
+using PackedFiles = std::map<std::pair<std::uint64_t, std::uint64_t>, PackedFile>;
+
+// True when the entry on disk is still what was packed: a file written to since (a log that
+// grew, a document saved again) is no longer in the container as it is now.
+bool StillAsPacked(const PackedFiles& packed, const struct stat& st) {
+    const auto it =
+        packed.find({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    if (it == packed.end() || it->second.link != S_ISLNK(st.st_mode)) {
+        return false;
+    }
+    return (it->second.link || it->second.size == static_cast<std::uint64_t>(st.st_size)) &&
+           it->second.seconds == static_cast<std::int64_t>(st.st_mtim.tv_sec) &&
+           it->second.nanoseconds == static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+}
+
+// Destroys what the container holds of the source and nothing else: a file that changed or
+// appeared since it was packed is kept and named, and so are the folders that hold it.
+// Files of a folder are deleted, a single file is overwritten first.
+void DestroySource(const fs::path& source, bool folder, const PackedFiles& packed,
+                   EncryptResult& result) {
+    const service::DestroyCheck check = [&](const struct stat& st) {
+        return StillAsPacked(packed, st);
+    };
+    auto keep = [&](const std::string& name, const std::string& why) {
+        result.sourceKept.push_back(name + ": " + why);
+    };
+    constexpr const char* kChanged = "changed or added since it was packed";
+    if (folder) {
+        service::TreeRemoval how;
+        how.check = check;
+        how.onEntry = [&](const std::string& name, service::ShredOutcome outcome,
+                          const std::string& error) {
+            if (!error.empty()) {
+                keep(name, error);
+            } else if (outcome == service::ShredOutcome::Kept) {
+                keep(name, kChanged);
+            }
+        };
+        const service::TreeRemovalReport report = service::RemoveTree(source, how);
+        result.sourceFilesDestroyed = report.destroyed;
+        result.sourceDestroyed = report.folderRemoved;
+    } else {
+        try {
+            switch (service::ShredFile(source, {}, check)) {
+                case service::ShredOutcome::Destroyed:
+                case service::ShredOutcome::Removed:
+                    result.sourceFilesDestroyed = 1;
+                    result.sourceDestroyed = true;
+                    break;
+                case service::ShredOutcome::Missing:
+                    result.sourceDestroyed = true;  // gone already; nothing of it is left
+                    break;
+                case service::ShredOutcome::UnlinkedOnly:
+                    keep(source.string(),
+                         "has other hard links: only this name was removed, the content lives "
+                         "on under the others");
+                    break;
+                case service::ShredOutcome::Kept:
+                    keep(source.string(), kChanged);
+                    break;
+                case service::ShredOutcome::NotAFile:
+                    keep(source.string(), "is a folder now");
+                    break;
+            }
+        } catch (const std::exception& e) {
+            keep(source.string(), e.what());
+        }
+    }
+    if (!result.sourceDestroyed) {
+        result.sourceKeptBecause = result.sourceFilesDestroyed > 0
+                                       ? std::to_string(result.sourceFilesDestroyed) +
+                                             " file(s) destroyed, " +
+                                             std::to_string(result.sourceKept.size()) + " kept"
+                                       : "nothing of it was destroyed";
+    }
+}
+
 // Packs the source on a second thread into the pipe; the calling thread encrypts, masks and
 // writes. Returns the archive size.
 std::uint64_t WriteContainer(const EncryptRequest& request, bool folder, const KeyStamp& stamp,
                              crypto::Rc6& cipher, service::AtomicFile& out,
-                             const EncryptHooks& hooks) {
+                             const EncryptHooks& hooks, PackedFiles& packedFiles) {
     // Check block first: the draws, then the first operation of the freshly keyed cipher.
     const std::uint32_t low = crypto::SystemRandom::Random(kCheckHalfDraw);
     const std::uint32_t high = crypto::SystemRandom::Random(kCheckHalfDraw);
@@ -116,7 +204,16 @@ std::uint64_t WriteContainer(const EncryptRequest& request, bool folder, const K
         try {
             platform::zip::ZipWriteOptions options;
             options.level = request.deflateLevel;
-            options.onEntry = hooks.onEntry;
+            options.onEntry = [&](const platform::zip::ZipWriteEvent& event) {
+                if (!event.skipped && event.kind != platform::zip::ZipEntryKind::Directory) {
+                    packedFiles[{event.device, event.inode}] = {
+                        event.size, event.modifiedSeconds, event.modifiedNanoseconds,
+                        event.kind == platform::zip::ZipEntryKind::Symlink};
+                }
+                if (hooks.onEntry) {
+                    hooks.onEntry(event);
+                }
+            };
             options.onProgress = [&](std::uint64_t done) { packed = done; };
             platform::zip::ZipWriter writer(
                 [&](const std::uint8_t* data, std::size_t size) { pipe.Write(data, size); },
@@ -199,6 +296,10 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
 
     SecretText password;
     std::optional<KeyStamp> stamp;
+    // Kept until the source is dealt with: the claim on the target lives as long as they do.
+    std::optional<service::AtomicFile> out;
+    std::optional<service::AtomicFile> armoured;
+    PackedFiles packed;
     bool folder = false;
     bool written = false;
     try {
@@ -217,6 +318,27 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             throw std::runtime_error("the container cannot be written into what it encrypts: " +
                                      request.target.string());
         }
+        if (service::IsSameFile(request.target, request.keyFile) ||
+            (request.armour &&
+             service::IsSameFile(service::ArmourPath(request.target), request.keyFile))) {
+            throw std::runtime_error("the container would replace the key file " +
+                                     request.keyFile.string());
+        }
+        if (request.deleteSource) {
+            // Destroying follows no link, so the link would go and what it packed would stay.
+            if (fs::is_symlink(fs::symlink_status(request.source, ec))) {
+                throw std::runtime_error(request.source.string() + " is a symbolic link to " +
+                                         fs::read_symlink(request.source, ec).string() +
+                                         "; to destroy what it packs, name that " +
+                                         (folder ? "folder" : "file") + " itself");
+            }
+            if (service::IsSameFile(request.source, request.keyFile) ||
+                (folder && IsSameOrInside(request.keyFile, request.source))) {
+                throw std::runtime_error("destroying the source would destroy the key file " +
+                                         request.keyFile.string() +
+                                         ", the only key that opens the container");
+            }
+        }
         stamp = ReadKeyStamp(request.keyFile);
         if (!stamp) {
             throw std::runtime_error("the key file is shorter than 101 bytes: " +
@@ -230,10 +352,11 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             stage(EncryptStage::Packing);
             crypto::Rc6 cipher;
             cipher.InitFromPassphrase<crypto::Sha1>(password.text);
-            service::AtomicFile out(request.target);
-            result.archiveSize = WriteContainer(request, folder, *stamp, cipher, out, hooks);
+            out.emplace(request.target);
+            result.archiveSize =
+                WriteContainer(request, folder, *stamp, cipher, *out, hooks, packed);
             cipher.Wipe();
-            out.Commit();
+            out->Commit();
             written = true;
             result.sizeLabel = std::to_string(result.archiveSize / 1024) + ".kb ";
             result.output = request.target;
@@ -265,7 +388,9 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
         if (request.armour) {
             stage(EncryptStage::Armouring);
             try {
-                const fs::path asc = service::UUEncode(request.target);
+                const fs::path asc = service::ArmourPath(request.target);
+                armoured.emplace(asc);
+                service::UUEncodeTo(request.target, *armoured);
                 bool armourOk = true;
                 if (request.deleteSource && keptBecause.empty()) {
                     std::ifstream in(asc, std::ios::binary);
@@ -277,8 +402,9 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
                         keptBecause = "the armoured container does not decode to the container";
                     }
                 }
-                // A doubtful armour keeps the checked container beside it.
-                if (armourOk) {
+                // A doubtful armour keeps the checked container beside it, and a container
+                // another program put under the name meanwhile is not ours to destroy.
+                if (armourOk && out->IsStillTarget()) {
                     api.Shred(request.target);
                     result.output = asc;
                 }
@@ -288,22 +414,20 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
                 keptBecause = "armouring failed";
             }
         }
+        if (request.deleteSource && keptBecause.empty()) {
+            // Whatever came to stand under the name since was made by someone else and holds
+            // some other source.
+            const bool stillOurs =
+                result.output == request.target ? out->IsStillTarget() : armoured->IsStillTarget();
+            if (!stillOurs) {
+                keptBecause =
+                    "another program replaced " + result.output.string() + " after it was written";
+            }
+        }
         if (request.deleteSource) {
             if (keptBecause.empty()) {
                 stage(EncryptStage::DestroyingSource);
-                try {
-                    if (folder) {
-                        api.DeleteDir(request.source);
-                    }
-                    api.Shred(request.source);
-                    result.sourceDestroyed = !fs::exists(fs::symlink_status(request.source, ec));
-                    if (!result.sourceDestroyed) {
-                        result.sourceKeptBecause = "some of the source could not be removed";
-                    }
-                } catch (const std::exception& e) {
-                    result.sourceKeptBecause =
-                        std::string("destroying the source failed: ") + e.what();
-                }
+                DestroySource(request.source, folder, packed, result);
             } else {
                 result.sourceKeptBecause = keptBecause;
             }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"
@@ -63,8 +64,12 @@ struct EncryptResult {
     std::string sizeLabel;          // archiveSize / 1024, then ".kb "
     std::string transactionCode;    // SHA-1 of the date and time text; set after every run
     std::filesystem::path output;   // the container left behind: the target or its ".asc"
-    bool sourceDestroyed = false;
-    std::string sourceKeptBecause;  // why a requested destruction did not happen
+    bool sourceDestroyed = false;   // all of the source is gone
+    std::string sourceKeptBecause;  // why a requested destruction did not happen (in whole)
+    // Files and links of the source destroyed, and what of it was kept, each as
+    // "path: why" (changed since it was packed, other hard links, could not be removed).
+    std::uint64_t sourceFilesDestroyed = 0;
+    std::vector<std::string> sourceKept;
     bool freeSpaceWiped = false;
     std::string wipeError;  // why the free-space fill stopped early
 };

@@ -2,6 +2,7 @@
 #include "operations/passwordstore/PasswordStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,24 @@ namespace {
 [[noreturn]] void ThrowErrno(const std::string& what, const std::filesystem::path& path) {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
 }
+
+// An flock on the store for one step: two programs appending at once would otherwise both
+// count N records and both write record N + 1, and one entry would be lost.
+class StoreLock {
+  public:
+    StoreLock(int fd, int operation, const std::filesystem::path& path) : fd_(fd) {
+        while (::flock(fd_, operation) != 0) {
+            if (errno != EINTR)
+                ThrowErrno("cannot lock", path);
+        }
+    }
+    ~StoreLock() { ::flock(fd_, LOCK_UN); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+  private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -52,6 +71,7 @@ StoreReadResult PasswordStore::ReadNext(std::string_view masterPassword) {
         position_ = 0;
     }
     StoreRecordBytes record{};
+    const StoreLock lock(fd_, LOCK_SH, path_);
     const off_t offset = static_cast<off_t>(position_ * kStoreRecordSize);
     std::size_t done = 0;
     while (done < record.size()) {
@@ -89,7 +109,9 @@ void PasswordStore::WriteRecord(std::size_t index, const StoreRecordBytes& recor
 
 std::size_t PasswordStore::Append(std::string_view masterPassword, const StoreEntry& entry) {
     StoreRecordBytes record = EncodeStoreRecord(masterPassword, entry);
-    // Records another program appended since opening are kept: the end is taken afresh.
+    // Records another program appended since opening are kept: the end is taken afresh,
+    // under the lock, so no two appends take the same place.
+    const StoreLock lock(fd_, LOCK_EX, path_);
     recordCount_ = WholeRecordsInFile();
     try {
         WriteRecord(recordCount_, record);
@@ -107,6 +129,7 @@ StoreChangeOutcome PasswordStore::ChangeCurrent(std::string_view masterPassword,
                                                 const StoreEntry& entry) {
     if (position_ == 0) return StoreChangeOutcome::NoCurrentRecord;
     StoreRecordBytes record = EncodeStoreRecord(masterPassword, entry);
+    const StoreLock lock(fd_, LOCK_EX, path_);
     try {
         WriteRecord(position_ - 1, record);
     } catch (...) {

@@ -37,6 +37,14 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
         result.outcome = SignOutcome::NoKeyFile;
         return result;
     }
+    const fs::path signature = SignaturePath(request.file);
+    if (service::IsSameFile(signature, request.file) ||
+        service::IsSameFile(signature, request.keyFile)) {
+        result.error =
+            "the signature " + signature.string() + " would replace the " +
+            (service::IsSameFile(signature, request.file) ? "file it signs" : "key file");
+        return result;
+    }
     std::string keyPassword;
     SignatureLines lines;
     try {
@@ -65,7 +73,7 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
 
         crypto::SystemRandom::Randomize();
         std::string sealed = SealSignature(passphrases, lines);
-        result.signature = SignaturePath(request.file);
+        result.signature = signature;
         service::WriteFileAtomically(result.signature, sealed);
         crypto::SecureClear(lines.digest);
         result.outcome = SignOutcome::Signed;

@@ -28,7 +28,8 @@ enum class SignOutcome {
     NoKeyFile,      // no key file at that path
     WrongPassword,  // the typed password is not the key's
     DamagedKey,     // the key could not be read (the service has said why); nothing signed
-    Failed,         // reading the file or writing the signature failed; `error` says why
+    Failed,         // reading the file or writing the signature failed, or the signature
+                    // would replace the file or the key (nothing written); `error` says why
 };
 
 struct SignResult {

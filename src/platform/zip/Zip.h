@@ -70,6 +70,13 @@ struct ZipWriteEvent {
     // Archive bytes the entry took (its headers included); shown as the compressed size.
     std::uint64_t packedSize = 0;
     bool skipped = false;  // a socket, fifo or device: not packed, only reported
+    // Files and links packed from disk: which file it was and its modification time as it
+    // was packed (the file's, not a link's target's), so a caller can tell later whether
+    // what is on disk is still what the archive holds.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
 };
 
 struct ZipWriteOptions {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PartFiles.h"
 #include "platform/Utf8.h"
 #include "platform/zip/EntryNames.h"
 #include "platform/zip/Utf8Locale.h"
@@ -30,7 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
-constexpr const char* kPartPrefix = ".vorn-part-";
 
 std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
@@ -455,10 +455,12 @@ class Extractor {
 
     void File(Reader& reader, archive_entry* entry, ZipReadEvent event, const fs::path& folder,
               const std::string& leaf) {
-        std::string temp = (folder / (std::string(kPartPrefix) + "XXXXXX")).string();
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) {
-            throw ZipError(ErrnoText("cannot create a file in", folder, errno));
+        fs::path temp;
+        int fd = -1;
+        try {
+            fd = CreatePartFile(folder, "", 0600, temp);
+        } catch (const fs::filesystem_error& e) {
+            throw ZipError(ErrnoText("cannot create a file in", folder, e.code().value()));
         }
         bool placed = false;
         bool open = true;

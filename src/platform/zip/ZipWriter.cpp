@@ -172,6 +172,13 @@ struct ZipWriter::Impl {
         }
     }
 
+    static void SetIdentity(ZipWriteEvent& event, const struct stat& st) {
+        event.device = static_cast<std::uint64_t>(st.st_dev);
+        event.inode = static_cast<std::uint64_t>(st.st_ino);
+        event.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        event.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    }
+
     // A name that is valid UTF-8 is written under the UTF-8 locale, where libarchive marks
     // it with the ZIP "UTF-8 names" flag. Any other bytes (a name copied from old Windows
     // media) are written under the "C" locale, where libarchive stores them as they are and
@@ -243,7 +250,9 @@ struct ZipWriter::Impl {
         if (archive_write_finish_entry(a) < ARCHIVE_WARN) {
             Fail("cannot add " + name + " to the ZIP archive");
         }
-        Report({name, ZipEntryKind::Symlink, 0, written - before, false});
+        ZipWriteEvent event{name, ZipEntryKind::Symlink, 0, written - before, false};
+        SetIdentity(event, st);
+        Report(event);
     }
 
     void WriteData(const void* data, std::size_t size, const std::string& name) {
@@ -322,7 +331,9 @@ struct ZipWriter::Impl {
         if (archive_write_finish_entry(a) < ARCHIVE_WARN) {
             Fail("cannot pack " + name);
         }
-        Report({name, ZipEntryKind::File, total, written - before, false});
+        ZipWriteEvent event{name, ZipEntryKind::File, total, written - before, false};
+        SetIdentity(event, st);
+        Report(event);
     }
 
     void AddOne(const fs::path& path, const std::string& name) {

@@ -168,6 +168,22 @@ TEST_F(DecryptionTest, HostileArchiveWritesNothingOutsideTheTarget) {
     EXPECT_FALSE(res.sourceKeptBecause.empty());
 }
 
+TEST_F(DecryptionTest, ArmourNamingAFileOfTheDataFolderLeavesThatFileAlone) {
+    WriteAll(scratch / "pm.dat", "the password store");
+    const std::string armour = service::UuEncodeBytes(ReadAll(container), "pm.dat", 0644);
+    WriteAll(root / "e.asc", armour);
+    DecryptRequest r = DecryptTo(root / "e.asc", root / "out");
+    r.deleteSource = true;
+    const DecryptResult res = Decrypt(*api, r);
+    ASSERT_EQ(res.outcome, DecryptOutcome::Done) << res.detail;
+    EXPECT_EQ(Snapshot(root / "out"), Snapshot(source));
+    EXPECT_EQ(ReadAll(scratch / "pm.dat"), "the password store");
+    // The decoded container and its private folder are gone; nothing else was touched.
+    EXPECT_FALSE(fs::exists(res.decodedContainer));
+    EXPECT_EQ(Snapshot(scratch),
+              (std::map<std::string, std::string>{{"pm.dat", "f:the password store"}}));
+}
+
 TEST_F(DecryptionTest, DeleteSourceAfterACleanRun) {
     DecryptRequest r = DecryptTo(container, root / "out");
     r.deleteSource = true;

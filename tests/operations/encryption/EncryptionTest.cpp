@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -275,6 +276,167 @@ TEST_F(EncryptionTest, SourceIsDestroyedOnlyAfterAGoodReRead) {
     const fs::path out = root / "out";
     ASSERT_EQ(Decrypt(*api, DecryptTo(r.target, out)).outcome, DecryptOutcome::Done);
     EXPECT_EQ(Snapshot(out), before);
+}
+
+TEST_F(EncryptionTest, TwoRunsRacingForOneTargetNeverBothDestroyTheirSources) {
+    const fs::path first = root / "src/first.txt";
+    const fs::path second = root / "src/second.txt";
+    WriteAll(first, "first source");
+    WriteAll(second, "second source");
+    const fs::path target = root / "shared.enc";
+    EncryptRequest a = EncryptTo(first, target);
+    a.deleteSource = true;
+    EncryptRequest b = EncryptTo(second, target);
+    b.deleteSource = true;
+    // The second run finishes while the first reads its container back.
+    EncryptResult resultB;
+    EncryptHooks hooks;
+    hooks.onStage = [&](EncryptStage stage) {
+        if (stage == EncryptStage::Verifying) {
+            resultB = Encrypt(*api, b);
+        }
+    };
+    const EncryptResult resultA = Encrypt(*api, a, hooks);
+    ASSERT_EQ(resultA.outcome, EncryptOutcome::Done) << resultA.detail;
+    EXPECT_TRUE(resultA.sourceDestroyed) << resultA.sourceKeptBecause;
+    EXPECT_EQ(resultB.outcome, EncryptOutcome::Failed);
+    EXPECT_NE(resultB.detail.find("another run"), std::string::npos) << resultB.detail;
+    EXPECT_EQ(ReadAll(second), "second source");
+    // Whatever was destroyed is in the target.
+    ASSERT_EQ(Decrypt(*api, DecryptTo(target, root / "out")).outcome, DecryptOutcome::Done);
+    EXPECT_EQ(ReadAll(root / "out/first.txt"), "first source");
+    EXPECT_TRUE(Leftovers(root).empty());
+}
+
+TEST_F(EncryptionTest, SourceIsKeptWhenTheTargetWasReplacedBeforeItsDestruction) {
+    const fs::path other = root / "other.txt";
+    WriteAll(other, "someone else's");
+    ASSERT_EQ(Encrypt(*api, EncryptTo(other, root / "other.enc")).outcome, EncryptOutcome::Done);
+    const fs::path src = root / "src/mine.txt";
+    WriteAll(src, "mine");
+    EncryptRequest r = EncryptTo(src, root / "mine.enc");
+    r.deleteSource = true;
+    // Another program (which takes no lock) puts a good container of the same key in place.
+    EncryptHooks hooks;
+    hooks.onStage = [&](EncryptStage stage) {
+        if (stage == EncryptStage::Verifying) {
+            fs::rename(root / "other.enc", r.target);
+        }
+    };
+    const EncryptResult res = Encrypt(*api, r, hooks);
+    ASSERT_EQ(res.outcome, EncryptOutcome::Done) << res.detail;
+    EXPECT_FALSE(res.sourceDestroyed);
+    EXPECT_NE(res.sourceKeptBecause.find("replaced"), std::string::npos) << res.sourceKeptBecause;
+    EXPECT_EQ(ReadAll(src), "mine");
+}
+
+TEST_F(EncryptionTest, WhatChangedSincePackingIsKeptAndNamed) {
+    const fs::path tree = MakeTree("tree");
+    const fs::path log = tree / "nested/app.log";
+    WriteAll(log, "line 1\n");
+    const fs::path single = root / "single.log";
+    WriteAll(single, "line 1\n");
+    for (const fs::path& source : {tree, single}) {
+        SCOPED_TRACE(source.string());
+        const bool folder = source == tree;
+        const fs::path appended = folder ? log : single;
+        EncryptRequest r = EncryptTo(source, root / (source.filename().string() + ".enc"));
+        r.deleteSource = true;
+        // The log grows, and a new file appears, after they were packed.
+        EncryptHooks hooks;
+        hooks.onStage = [&](EncryptStage stage) {
+            if (stage == EncryptStage::Verifying) {
+                std::ofstream(appended, std::ios::app) << "line 2, written later\n";
+                if (folder) {
+                    WriteAll(tree / "new.txt", "arrived while packing");
+                }
+            }
+        };
+        const EncryptResult res = Encrypt(*api, r, hooks);
+        ASSERT_EQ(res.outcome, EncryptOutcome::Done) << res.detail;
+        EXPECT_FALSE(res.sourceDestroyed);
+        EXPECT_EQ(ReadAll(appended), "line 1\nline 2, written later\n");
+        std::vector<std::string> kept = res.sourceKept;
+        std::sort(kept.begin(), kept.end());
+        if (folder) {
+            EXPECT_EQ(
+                kept,
+                (std::vector<std::string>{
+                    (tree / "nested/app.log").string() + ": changed or added since it was packed",
+                    (tree / "new.txt").string() + ": changed or added since it was packed"}));
+            EXPECT_EQ(ReadAll(tree / "new.txt"), "arrived while packing");
+            // Everything else went: 6 files of the tree.
+            EXPECT_EQ(res.sourceFilesDestroyed, 6u);
+            EXPECT_EQ(Snapshot(tree).size(), 3u);  // the two files and the folder on their way
+        } else {
+            EXPECT_EQ(kept, std::vector<std::string>{single.string() +
+                                                     ": changed or added since it was packed"});
+            EXPECT_EQ(res.sourceFilesDestroyed, 0u);
+        }
+    }
+}
+
+TEST_F(EncryptionTest, KeyFileIsNeverTheTargetNorADestroyedSource) {
+    const std::string keyBytes = ReadAll(key);
+    WriteAll(root / "src/doc.txt", "doc");
+    fs::create_symlink(key, root / "keylink.pky");
+    struct Case {
+        const char* label;
+        fs::path source;
+        fs::path target;
+        bool deleteSource;
+        bool armour;
+    };
+    for (const Case& c : {
+             Case{"target is the key", root / "src/doc.txt", key, false, false},
+             Case{"target is a link to the key", root / "src/doc.txt", root / "keylink.pky", false,
+                  false},
+             Case{"armour lands on the key", root / "src/doc.txt", key.parent_path() / "mine.enc",
+                  false, true},
+             Case{"source is the key", key, root / "k.enc", true, false},
+             Case{"source folder holds the key", key.parent_path(), root / "keys.enc", true, false},
+         }) {
+        SCOPED_TRACE(c.label);
+        EncryptRequest r = EncryptTo(c.source, c.target);
+        r.deleteSource = c.deleteSource;
+        r.armour = c.armour;
+        if (c.armour) {
+            // Only reachable with a key named like armour.
+            fs::rename(key, key.parent_path() / "mine.asc");
+            r.keyFile = key.parent_path() / "mine.asc";
+        }
+        const EncryptResult res = Encrypt(*api, r);
+        EXPECT_EQ(res.outcome, EncryptOutcome::Failed);
+        EXPECT_NE(res.detail.find("key file"), std::string::npos) << res.detail;
+        EXPECT_EQ(ReadAll(r.keyFile), keyBytes);
+        if (c.armour) {
+            fs::rename(r.keyFile, key);
+        }
+        EXPECT_EQ(ReadAll(root / "src/doc.txt"), "doc");
+    }
+    EXPECT_TRUE(Leftovers(root).empty());
+}
+
+TEST_F(EncryptionTest, DeleteSourceRefusesALinkAndNamesWhatItPointsTo) {
+    const fs::path real = root / "real/diary.txt";
+    WriteAll(real, "plain text");
+    fs::create_symlink(real, root / "diary-link.txt");
+    fs::create_directory_symlink(real.parent_path(), root / "folder-link");
+    for (const fs::path& link : {root / "diary-link.txt", root / "folder-link"}) {
+        SCOPED_TRACE(link.string());
+        EncryptRequest r = EncryptTo(link, root / "linked.enc");
+        r.deleteSource = true;
+        const EncryptResult res = Encrypt(*api, r);
+        EXPECT_EQ(res.outcome, EncryptOutcome::Failed);
+        EXPECT_NE(res.detail.find(fs::read_symlink(link).string()), std::string::npos)
+            << res.detail;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(fs::exists(root / "linked.enc"));
+    }
+    EXPECT_EQ(ReadAll(real), "plain text");
+    // Without destruction a link is encrypted as what it points to.
+    EXPECT_EQ(Encrypt(*api, EncryptTo(root / "diary-link.txt", root / "linked.enc")).outcome,
+              EncryptOutcome::Done);
 }
 
 TEST_F(EncryptionTest, ArmourLeavesOnlyTheAscFile) {

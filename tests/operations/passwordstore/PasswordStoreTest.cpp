@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "operations/passwordstore/PasswordStore.h"
 
@@ -126,6 +129,30 @@ TEST_F(PasswordStoreTest, AppendKeepsRecordsAnotherProgramAdded) {
     EXPECT_EQ(mine.Append("m", Entry("mine 2")), 3u);
     mine.SeekBehind(1);
     EXPECT_EQ(mine.ReadNext("m").entry, Entry("theirs"));
+}
+
+TEST_F(PasswordStoreTest, ManyAddingAtOnceLoseNothing) {
+    // Each writer opens the store itself, as separate `vorn pm add` runs do.
+    constexpr int kWriters = 16;
+    constexpr int kEach = 12;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kEach; ++i) {
+                PasswordStore store(path_);
+                store.Append("m", Entry(std::to_string(w) + "/" + std::to_string(i)));
+            }
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+
+    PasswordStore store(path_);
+    ASSERT_EQ(store.RecordCount(), static_cast<std::size_t>(kWriters * kEach));
+    std::set<std::string> labels;
+    for (int n = 0; n < kWriters * kEach; ++n)
+        labels.insert(store.ReadNext("m").entry[StoreField::Label]);
+    EXPECT_EQ(labels.size(), static_cast<std::size_t>(kWriters * kEach));
 }
 
 TEST_F(PasswordStoreTest, SeekingToTheStartLeavesNoCurrentRecord) {

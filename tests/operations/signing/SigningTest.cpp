@@ -97,6 +97,25 @@ TEST_F(SigningTest, RefusalsWriteNothing) {
     EXPECT_FALSE(fs::exists(dir_ / "report.fsig"));
 }
 
+TEST_F(SigningTest, ASignatureNeverReplacesWhatItSignsOrTheKey) {
+    const fs::path doc = dir_ / "doc.fsig";
+    WriteFile(doc, "a document that happens to end in .fsig");
+    SignResult r = Sign(doc);
+    EXPECT_EQ(r.outcome, SignOutcome::Failed);
+    EXPECT_NE(r.error.find("file it signs"), std::string::npos) << r.error;
+    EXPECT_EQ(ReadFile(doc), "a document that happens to end in .fsig");
+
+    // A key whose signature name is the key itself.
+    const fs::path keyAsSig = dir_ / "me.fsig";
+    fs::copy_file(key_, keyAsSig);
+    const std::string keyBytes = ReadFile(keyAsSig);
+    WriteFile(dir_ / "me.txt", "text");
+    r = SignFile(api_, passphrases_, {dir_ / "me.txt", keyAsSig, kPassword, "now"});
+    EXPECT_EQ(r.outcome, SignOutcome::Failed);
+    EXPECT_NE(r.error.find("key file"), std::string::npos) << r.error;
+    EXPECT_EQ(ReadFile(keyAsSig), keyBytes);
+}
+
 TEST_F(SigningTest, DamagedKeySignsNothingEvenWithAnEmptyPassword) {
     std::string key = ReadFile(key_);
     key[key.size() - 1] = static_cast<char>(key.back() ^ 0x55);
