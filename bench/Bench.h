@@ -21,8 +21,8 @@ struct SuiteRegistration {
 };
 
 // Megabytes (10^6 bytes) per second of `work`, which processes `bytesPerCall` bytes per call.
-// Runs for about `seconds` after a short warm-up and reports the best of five slices, which
-// is the steadiest figure on a shared machine.
+// Runs for about `seconds` of this thread's processor time after a short warm-up and reports
+// the best of five slices, which is the steadiest figure on a shared machine.
 double MegabytesPerSecond(const std::function<void()>& work, std::size_t bytesPerCall,
                           double seconds = 1.0);
 

@@ -1,4 +1,5 @@
-// `vorn-bench cipher`: Rijndael and RC6 CBC throughput beside OpenSSL AES and Crypto++ RC6.
+// `vorn-bench cipher`: Rijndael and RC6 CBC throughput beside OpenSSL AES and Crypto++ RC6,
+// each Rijndael kernel beside OpenSSL restricted to the same instructions.
 #include <openssl/evp.h>
 
 #include <crypto++/modes.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -13,9 +15,12 @@
 #include <vector>
 
 #include "Bench.h"
+#include "RestrictedRow.h"
 #include "crypto/CpuFeatures.h"
 #include "crypto/Rc6.h"
 #include "crypto/Rijndael.h"
+#include "crypto/RijndaelAesNi.h"
+#include "crypto/RijndaelKernel.h"
 
 namespace vorn::bench {
 namespace {
@@ -24,16 +29,28 @@ constexpr std::size_t kBuffer = 16 * 1024;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Ours and the peer's measured in turns, twice each, best kept: on a busy machine a figure
-// taken alone drifts with whatever else runs at that moment.
-void Compare(std::string_view label, const std::function<void()>& ours, std::string_view peer,
-             const std::function<void()>& theirs) {
-    double a = 0, b = 0;
-    for (int round = 0; round < 2; ++round) {
-        a = std::max(a, MegabytesPerSecond(ours, kBuffer, 0.5));
-        b = std::max(b, MegabytesPerSecond(theirs, kBuffer, 0.5));
+constexpr int kTurns = 5;
+constexpr double kSecondsPerTurn = 0.3;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ours and the peer's measured in turns, A B A B, and the medians kept: on a busy machine a
+// figure taken alone drifts with whatever else runs at that moment.
+void Compare(std::string_view label, const std::function<double()>& ours, std::string_view peer,
+             const std::function<double()>& theirs) {
+    std::vector<double> a, b;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        a.push_back(ours());
+        b.push_back(theirs());
     }
-    PrintThroughput(label, a, peer, b);
+    PrintThroughput(label, Median(a), peer, Median(b));
+}
+
+std::function<double()> Throughput(std::function<void()> work) {
+    return [work = std::move(work)] { return MegabytesPerSecond(work, kBuffer, kSecondsPerTurn); };
 }
 
 Bytes Random(std::size_t n, unsigned seed) {
@@ -61,31 +78,69 @@ std::function<void()> OursCbc(crypto::BlockCipher& c, Bytes& buf, bool encrypt) 
     return [&c, &buf] { c.DecryptCBC(buf.data(), buf.data(), kBuffer); };
 }
 
-void RijndaelRow(const std::string& label, std::size_t keyBytes, const char* peer, bool encrypt,
-                 bool portable) {
+std::size_t AesKeyBytes(std::size_t keyBytes) {
+    return keyBytes <= 16 ? 16 : keyBytes <= 24 ? 24 : 32;
+}
+
+// One Rijndael row: our kernel in use beside OpenSSL as this process lets it run.
+void RijndaelRow(const std::string& label, std::size_t keyBytes, bool encrypt) {
     const Bytes key = Random(keyBytes, 1);
     const Bytes iv = Random(16, 3);
     crypto::Rijndael ours;
     ours.InitKey(key.data(), static_cast<std::uint32_t>(keyBytes * 8), iv.data());
     // Rijndael pads a 20-byte key with zeros to AES-192; OpenSSL gets the padded key.
     Bytes aesKey = key;
-    aesKey.resize(keyBytes <= 16 ? 16 : keyBytes <= 24 ? 24 : 32, 0);
-    EvpCtx ctx = OpenSslCbc(peer, aesKey, iv, encrypt);
+    aesKey.resize(AesKeyBytes(keyBytes), 0);
+    const std::string peer = "AES-" + std::to_string(8 * aesKey.size()) + "-CBC";
+    EvpCtx ctx = OpenSslCbc(peer.c_str(), aesKey, iv, encrypt);
     Bytes mine = Random(kBuffer, 2), theirs = mine;
-    const auto run = OursCbc(ours, mine, encrypt);
-    Compare(
-        label,
-        [&] {
-            crypto::ForcePortableCrypto(portable);
-            run();
-            crypto::ForcePortableCrypto(false);
-        },
-        peer,
-        [&] {
-            int n = 0;
-            EVP_CipherUpdate(ctx.get(), theirs.data(), &n, theirs.data(),
-                             static_cast<int>(kBuffer));
-        });
+    Compare(label, Throughput(OursCbc(ours, mine, encrypt)), "OpenSSL", Throughput([&] {
+                int n = 0;
+                EVP_CipherUpdate(ctx.get(), theirs.data(), &n, theirs.data(),
+                                 static_cast<int>(kBuffer));
+            }));
+}
+
+// The rows for CPUs without AES-NI, each measured in a child held to what its kernel needs,
+// with OpenSSL held to the same (SSSE3 for vector permutation, nothing for the tables).
+struct RestrictedSpec {
+    crypto::RijndaelKernel kernel;
+    crypto::CpuFeatureSet needs;
+    std::size_t keyBytes;
+    bool encrypt;
+
+    std::string Name() const {
+        return "Rijndael-" + std::to_string(keyBytes * 8) + " CBC " + (encrypt ? "enc " : "dec ") +
+               std::string(crypto::RijndaelKernelName(kernel));
+    }
+};
+
+std::vector<RestrictedSpec> RestrictedSpecs() {
+    std::vector<RestrictedSpec> specs;
+    for (bool encrypt : {true, false})
+        for (std::size_t keyBytes : {16u, 20u, 32u})
+            specs.push_back(
+                {crypto::RijndaelKernel::VectorPermutation, crypto::kCpuSsse3, keyBytes, encrypt});
+    for (bool encrypt : {true, false})
+        specs.push_back({crypto::RijndaelKernel::Tables, 0, 20, encrypt});
+    return specs;
+}
+
+// In the child: the one row asked for.
+int MeasureRow(std::string_view name) {
+    for (const RestrictedSpec& spec : RestrictedSpecs()) {
+        if (spec.Name() != name)
+            continue;
+        if (crypto::ActiveRijndaelKernel() != spec.kernel) {
+            std::printf("%s: the %s kernel did not run here\n", spec.Name().c_str(),
+                        std::string(crypto::RijndaelKernelName(spec.kernel)).c_str());
+            return 1;
+        }
+        RijndaelRow(spec.Name(), spec.keyBytes, spec.encrypt);
+        return 0;
+    }
+    std::printf("no such row: %s\n", std::string(name).c_str());
+    return 1;
 }
 
 void Rc6Row(const std::string& label, bool encrypt) {
@@ -96,35 +151,56 @@ void Rc6Row(const std::string& label, bool encrypt) {
     Bytes mine = Random(kBuffer, 2), theirs = mine;
     CryptoPP::CBC_Mode<CryptoPP::RC6>::Encryption e(key.data(), key.size(), iv.data());
     CryptoPP::CBC_Mode<CryptoPP::RC6>::Decryption d(key.data(), key.size(), iv.data());
-    Compare(label, OursCbc(ours, mine, encrypt), "Crypto++", [&] {
-        if (encrypt)
-            e.ProcessData(theirs.data(), theirs.data(), kBuffer);
-        else
-            d.ProcessData(theirs.data(), theirs.data(), kBuffer);
-    });
+    Compare(label, Throughput(OursCbc(ours, mine, encrypt)), "Crypto++", Throughput([&] {
+                if (encrypt)
+                    e.ProcessData(theirs.data(), theirs.data(), kBuffer);
+                else
+                    d.ProcessData(theirs.data(), theirs.data(), kBuffer);
+            }));
 }
 
 void Run() {
-    crypto::ForcePortableCrypto(false);
-    std::printf("16 KiB buffers, CBC in place; AES-NI %s\n",
-                crypto::UseAesNi() ? "in use" : "not available");
-    for (bool encrypt : {true, false}) {
-        const char* dir = encrypt ? "enc" : "dec";
-        RijndaelRow(std::string("Rijndael-160 CBC ") + dir, 20, "AES-192-CBC", encrypt, false);
-        RijndaelRow(std::string("Rijndael-256 CBC ") + dir, 32, "AES-256-CBC", encrypt, false);
+    if (const std::string_view row = RequestedRow(); !row.empty()) {
+        std::fflush(stdout);
+        std::exit(MeasureRow(row));
+    }
+    using crypto::RijndaelKernel;
+    crypto::ForceRijndaelKernel(std::nullopt);
+    PrintCpu();
+    const RijndaelKernel inUse = crypto::ActiveRijndaelKernel();
+    std::printf("VAES %s; Rijndael kernel in use: %s\n",
+                crypto::aesni::CpuHasVaes() ? "present" : "absent",
+                std::string(crypto::RijndaelKernelName(inUse)).c_str());
+    std::printf("16 KiB buffers, CBC in place; medians of %d turns taken in alternation\n", kTurns);
+    if (inUse == RijndaelKernel::AesNi || inUse == RijndaelKernel::Vaes) {
+        const std::string name(crypto::RijndaelKernelName(inUse));
+        for (bool encrypt : {true, false})
+            for (std::size_t keyBytes : {20u, 32u})
+                RijndaelRow("Rijndael-" + std::to_string(keyBytes * 8) + " CBC " +
+                                (encrypt ? "enc " : "dec ") + name,
+                            keyBytes, encrypt);
     }
     for (bool encrypt : {true, false})
         Rc6Row(encrypt ? "RC6-128 CBC enc" : "RC6-128 CBC dec", encrypt);
-    // The table path, for CPUs without AES-NI.
-    for (bool encrypt : {true, false}) {
-        const char* dir = encrypt ? "enc" : "dec";
-        RijndaelRow((std::string("Rijndael-160 CBC ") + dir + " tables").c_str(), 20, "AES-192-CBC",
-                    encrypt, true);
+    std::printf(
+        "Below, each row in a child where ours and OpenSSL are held to the same instruction\n"
+        "sets: SSSE3 for vperm, none for tables (OPENSSL_ia32cap).\n");
+    for (const RestrictedSpec& spec : RestrictedSpecs()) {
+        if (const crypto::CpuFeatureSet missing = spec.needs & ~crypto::CpuFeaturesPresent();
+            missing != 0) {
+            std::printf("%-28s skipped: this CPU lacks %s\n", spec.Name().c_str(),
+                        crypto::DescribeCpuFeatures(missing).c_str());
+            continue;
+        }
+        if (!RunRestrictedRow("cipher", spec.Name(), spec.needs))
+            std::printf("%-28s failed to measure\n", spec.Name().c_str());
     }
 }
 
 const SuiteRegistration kCipher{
-    {"cipher", "Rijndael (160/256-bit keys) and RC6, CBC, beside OpenSSL and Crypto++", &Run}};
+    {"cipher",
+     "Rijndael per kernel and RC6, CBC, beside OpenSSL on the same instructions and Crypto++",
+     &Run}};
 
 }  // namespace
 }  // namespace vorn::bench

@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Bench.h"
+#include "RestrictedRow.h"
 #include "crypto/CpuFeatures.h"
 #include "crypto/Haval.h"
 #include "crypto/Md4.h"
@@ -87,40 +90,112 @@ void AgainstCryptoPp(std::string_view label, const std::vector<std::uint8_t>& bu
             [&peer, &buf] { peer.Update(buf.data(), kBuffer); });
 }
 
+// The kinds with several kernels: one row per kernel, each measured in a child process
+// beside OpenSSL held to the same instruction sets (see RestrictedRow.h).
+struct KernelRow {
+    std::string_view kind;  // as OpenSSL names it, and our label
+    std::string_view kernel;
+    crypto::CpuFeatureSet needs;
+    bool byDefault;  // the kernel this CPU runs when nothing is pinned
+};
+
+template <class Word>
+void AddRows(std::vector<KernelRow>& rows, std::string_view kind,
+             std::span<const crypto::CompressKernel<Word>> kernels) {
+    bool found = false;
+    for (const auto& k : kernels) {
+        const bool runsHere = (k.needs & ~crypto::CpuFeaturesPresent()) == 0;
+        rows.push_back({kind, k.name, k.needs, runsHere && !found});
+        found = found || runsHere;
+    }
+}
+
+std::vector<KernelRow> KernelRows() {
+    std::vector<KernelRow> rows;
+    AddRows(rows, "SHA1", crypto::Sha1::Kernels());
+    AddRows(rows, "SHA256", crypto::Sha256::Kernels());
+    AddRows(rows, "SHA384", crypto::Sha512Base::Kernels());
+    AddRows(rows, "SHA512", crypto::Sha512Base::Kernels());
+    return rows;
+}
+
+std::string RowName(const KernelRow& row) {
+    return std::string(row.kind) + "/" + std::string(row.kernel);
+}
+
+std::string_view ActiveKernel(std::string_view kind) {
+    if (kind == "SHA1")
+        return crypto::Sha1::ActiveKernel().name;
+    if (kind == "SHA256")
+        return crypto::Sha256::ActiveKernel().name;
+    return crypto::Sha512Base::ActiveKernel().name;
+}
+
+// In the child: the one row asked for.
+int MeasureRow(std::string_view name, const std::vector<std::uint8_t>& buf) {
+    for (const KernelRow& row : KernelRows()) {
+        if (RowName(row) != name)
+            continue;
+        if (ActiveKernel(row.kind) != row.kernel) {
+            std::printf("%s: the %s kernel did not run here\n", RowName(row).c_str(),
+                        std::string(row.kernel).c_str());
+            return 1;
+        }
+        const std::string label =
+            std::string(row.kind) + " " + std::string(row.kernel) + (row.byDefault ? " *" : "");
+        if (row.kind == "SHA1")
+            AgainstOpenSsl<crypto::Sha1>(label, "SHA1", buf);
+        else if (row.kind == "SHA256")
+            AgainstOpenSsl<crypto::Sha256>(label, "SHA256", buf);
+        else if (row.kind == "SHA384")
+            AgainstOpenSsl<crypto::Sha384>(label, "SHA384", buf);
+        else
+            AgainstOpenSsl<crypto::Sha512>(label, "SHA512", buf);
+        return 0;
+    }
+    std::printf("no such row: %s\n", std::string(name).c_str());
+    return 1;
+}
+
 void Run() {
     std::vector<std::uint8_t> buf(kBuffer);
     std::mt19937 rng(1);
     for (auto& b : buf)
         b = static_cast<std::uint8_t>(rng());
 
-    const char* path = crypto::UseShaNi() ? "SHA-NI" : "portable";
-    AgainstOpenSsl<crypto::Sha1>(std::string("SHA1 (") + path + ")", "SHA1", buf);
-    AgainstOpenSsl<crypto::Sha256>(std::string("SHA256 (") + path + ")", "SHA256", buf);
-    const char* wide = crypto::Sha512Base::HasAvx512()     ? "AVX-512"
-                       : crypto::hash_detail::CpuHasBmi2() ? "BMI2"
-                                                           : "plain";
-    AgainstOpenSsl<crypto::Sha384>(std::string("SHA384 (") + wide + ")", "SHA384", buf);
-    AgainstOpenSsl<crypto::Sha512>(std::string("SHA512 (") + wide + ")", "SHA512", buf);
+    if (const std::string_view row = RequestedRow(); !row.empty()) {
+        std::fflush(stdout);
+        std::exit(MeasureRow(row, buf));
+    }
+
+    PrintCpu();
+    std::printf(
+        "SHA rows: one per kernel of ours (* the one this CPU runs by default), each beside\n"
+        "OpenSSL held to the same instruction sets through OPENSSL_ia32cap.\n");
+    for (const KernelRow& row : KernelRows()) {
+        const std::string label = std::string(row.kind) + " " + std::string(row.kernel);
+        if (const crypto::CpuFeatureSet missing = row.needs & ~crypto::CryptoFeatures();
+            missing != 0) {
+            const bool lacks = (missing & ~crypto::CpuFeaturesPresent()) != 0;
+            std::printf("%-28s skipped: %s %s\n", label.c_str(),
+                        lacks ? "this CPU lacks" : "VORN_CRYPTO_KERNEL leaves out",
+                        crypto::DescribeCpuFeatures(missing).c_str());
+            continue;
+        }
+        if (!RunRestrictedRow("hash", RowName(row), RowFeatures(row.needs)))
+            std::printf("%-28s failed to measure\n", label.c_str());
+    }
     AgainstOpenSsl<crypto::Md5>("MD5", "MD5", buf);
     AgainstOpenSsl<crypto::Md4>("MD4", "MD4", buf);
     AgainstOpenSsl<crypto::Ripemd160>("RipeMD-160", "RIPEMD160", buf);
     AgainstCryptoPp<crypto::Ripemd128, CryptoPP::RIPEMD128>("RipeMD-128", buf);
     AgainstCryptoPp<crypto::Tiger, CryptoPP::Tiger>("Tiger", buf);
-    {
-        crypto::Haval haval;
-        Compare("Haval (no peer has it)", Ours(haval, buf), "-", {});
-    }
-    if (crypto::UseShaNi()) {
-        // The portable kernels, for machines without the SHA extensions.
-        crypto::ForcePortableCrypto(true);
-        AgainstOpenSsl<crypto::Sha1>("SHA1 (portable)", "SHA1", buf);
-        AgainstOpenSsl<crypto::Sha256>("SHA256 (portable)", "SHA256", buf);
-        crypto::ForcePortableCrypto(false);
-    }
+    crypto::Haval haval;
+    Compare("Haval (no peer has it)", Ours(haval, buf), "-", {});
 }
 
-const SuiteRegistration kRegistration({"hash", "the ten hash kinds beside OpenSSL / Crypto++",
-                                       &Run});
+const SuiteRegistration kRegistration(
+    {"hash", "the ten hash kinds beside OpenSSL / Crypto++, SHA per kernel", &Run});
 
 }  // namespace
 }  // namespace vorn::bench

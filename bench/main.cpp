@@ -1,4 +1,6 @@
 // Entry point of vorn-bench: runs the named suites, or all of them.
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -16,34 +18,49 @@ std::vector<Suite>& Registry() {
 
 }  // namespace
 
-SuiteRegistration::SuiteRegistration(Suite suite) { Registry().push_back(suite); }
+SuiteRegistration::SuiteRegistration(Suite suite) {
+    Registry().push_back(suite);
+}
+
+namespace {
+
+// The processor time of this thread: on a machine shared with other work, the time slices
+// given to other processes would otherwise count as ours, and by chance more on one side
+// of a comparison than on the other. Every figure measured this way is in-memory work of
+// one thread, so nothing it waits for goes missing.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 double MegabytesPerSecond(const std::function<void()>& work, std::size_t bytesPerCall,
                           double seconds) {
-    using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < 16; ++i) work();  // warm caches and frequency
+    for (int i = 0; i < 16; ++i)
+        work();  // warm caches and frequency
     double best = 0;
-    const auto slice = std::chrono::duration<double>(seconds / 5);
+    const double slice = seconds / 5;
     for (int s = 0; s < 5; ++s) {
         std::size_t calls = 0;
-        const auto start = Clock::now();
-        auto now = start;
+        const double start = ThreadSeconds();
+        double now = start;
         do {
-            for (int i = 0; i < 8; ++i) work();
+            for (int i = 0; i < 8; ++i)
+                work();
             calls += 8;
-            now = Clock::now();
+            now = ThreadSeconds();
         } while (now - start < slice);
-        const double secs = std::chrono::duration<double>(now - start).count();
-        best = std::max(best, static_cast<double>(calls * bytesPerCall) / secs / 1e6);
+        best = std::max(best, static_cast<double>(calls * bytesPerCall) / (now - start) / 1e6);
     }
     return best;
 }
 
 void PrintThroughput(std::string_view label, double ours, std::string_view peer, double theirs) {
     std::printf("%-28.*s ours %9.1f MB/s   %-12.*s %9.1f MB/s   ratio %.2f\n",
-                static_cast<int>(label.size()), label.data(), ours,
-                static_cast<int>(peer.size()), peer.data(), theirs,
-                theirs > 0 ? ours / theirs : 0.0);
+                static_cast<int>(label.size()), label.data(), ours, static_cast<int>(peer.size()),
+                peer.data(), theirs, theirs > 0 ? ours / theirs : 0.0);
     std::fflush(stdout);
 }
 

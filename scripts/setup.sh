@@ -9,6 +9,8 @@ build_dir=${VORN_BUILD_DIR:-build}
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
+  # the engine's aarch64 compile check (scripts/check-aarch64.sh)
+  g++-aarch64-linux-gnu
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libarchive-dev
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server

@@ -131,6 +131,9 @@ int Run(const std::vector<std::string>& raw) {
             std::fprintf(stderr, "vorn encrypt: interrupted; nothing was written\n");
             return kExitFailure;
     }
+    for (const std::string& name : result.notPacked)
+        std::fprintf(stderr, "vorn encrypt: not packed (a fifo, device or socket): %s\n",
+                     Shown(name).c_str());
     int status = kExitOk;
     if (!result.detail.empty()) {
         std::fprintf(stderr, "vorn encrypt: %s\n", Shown(result.detail).c_str());

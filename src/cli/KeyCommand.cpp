@@ -11,6 +11,7 @@
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingsStore.h"
@@ -56,7 +57,9 @@ int Create(const std::vector<std::string>& argv) {
             "The password is asked twice on the terminal without echo, or taken from the first\n"
             "line of a file or descriptor; it must have at least 12 characters. An empty e-mail\n"
             "or web address is filled with the built-in contact values. An existing file is only\n"
-            "replaced with --force: every container made with the old key needs that key.\n");
+            "replaced with --force: every container made with the old key needs that key.\n"
+            "Whoever holds the key file can open every container made for it, whatever they\n"
+            "know of the password: guard it like the data itself and keep it off shared disks.\n");
         return kExitOk;
     }
     const SecretSource secretSource = SecretSource::FromArgs(args);
@@ -93,7 +96,7 @@ int Create(const std::vector<std::string>& argv) {
         WipeOnExit wipeAgain{again};
         if (password.empty() || again.empty())
             throw std::runtime_error("no password given");
-        if (password != again)
+        if (!crypto::ConstantTimeEqual(password, again))
             throw std::runtime_error(
                 "the passwords do not match; check what you typed and try again");
     }
@@ -126,7 +129,7 @@ int PasswordCheck(const std::vector<std::string>& argv) {
     const auto files = args.Positionals();
     if (files.size() != 1)
         throw UsageError("name one key file");
-    if (!fs::exists(files[0]))
+    if (!fs::is_regular_file(files[0]))
         throw std::runtime_error("no key file " + files[0]);
 
     std::string typed = ReadSecret(secretSource, "Password: ");
@@ -176,7 +179,8 @@ int Export(const std::vector<std::string>& argv) {
         std::printf("%s\n", Shown(api.ExportKey(files[0])).c_str());
         return kExitOk;
     }
-    const fs::path asc = service::UUEncode(files[0]);
+    // Whoever reads the armour can rebuild the key, and with it open every container.
+    const fs::path asc = service::UUEncode(files[0], service::kUuMode, 0600);
     std::printf("Key exported; the key file is saved as: %s\n", Shown(asc).c_str());
     return kExitOk;
 }
@@ -202,7 +206,7 @@ int Import(const std::vector<std::string>& argv) {
         std::printf("%s\n", Shown(api.ImportKey(files[0])).c_str());
         return kExitOk;
     }
-    const fs::path key = service::UUDecode(files[0], api.SetTemp());
+    const fs::path key = service::UUDecode(files[0], api.SetTemp(), 0600);
     std::printf("Key imported into the scratch folder as: %s\n", Shown(key).c_str());
     return kExitOk;
 }

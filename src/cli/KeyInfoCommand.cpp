@@ -39,6 +39,10 @@ int Run(const std::vector<std::string>& raw) {
             std::fprintf(stderr, "vorn key info: %s is too short to be a key file\n",
                          Shown(rest[0]).c_str());
             return kExitFailure;
+        case operations::KeyInfoOutcome::TooLarge:
+            std::fprintf(stderr, "vorn key info: %s is too large to be a key file\n",
+                         Shown(rest[0]).c_str());
+            return kExitFailure;
         case operations::KeyInfoOutcome::Damaged:
             std::fprintf(stderr, "vorn key info: the key is damaged (%d positions differ)\n",
                          info.differingPositions);

@@ -1,6 +1,7 @@
 // `vorn md5`: an MD5 record beside each file that `md5sum -c` checks.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
@@ -28,9 +29,10 @@ int Run(const std::vector<std::string>& argv) {
         if (!std::filesystem::is_regular_file(file)) {
             std::fprintf(stderr, "vorn md5: %s: no such file\n", Shown(file).c_str());
             result = kExitFailure;
-        } else if (!service::md5summ(file, service::VornCryptoAPI::Version())) {
-            std::fprintf(stderr, "vorn md5: %s: cannot read it or write %s.md5\n",
-                         Shown(file).c_str(), Shown(file).c_str());
+        } else if (std::string why;
+                   !service::md5summ(file, service::VornCryptoAPI::Version(), &why)) {
+            std::fprintf(stderr, "vorn md5: %s: no record written: %s\n", Shown(file).c_str(),
+                         Shown(why).c_str());
             result = kExitFailure;
         } else {
             std::printf("%s.md5\n", Shown(file).c_str());

@@ -1,13 +1,17 @@
 // `vorn note read|write`: the crypto editor's encrypted notes (.cred) from the command line.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/CryptoNote.h"
 #include "platform/Cp1251.h"
@@ -27,10 +31,13 @@ constexpr const char* kHelp =
 // Notes keep lines separated by CR LF; the terminal wants LF.
 std::string ToNoteLines(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 16);
+    // Every line break may double: sized for that, so the secret text never moves.
+    out.reserve(2 * text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (text[i] == '\n') out += '\r';
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n')
+            out += '\r';
         out += text[i];
     }
     return out;
@@ -40,17 +47,42 @@ std::string FromNoteLines(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
         out += text[i];
     }
     return out;
+}
+
+// The note's text from standard input, grown without leaving copies of it in freed memory.
+std::string ReadNoteInput() {
+    std::string input;
+    input.reserve(1 << 16);
+    // Straight from the descriptor: a stream's buffer would keep a copy of the text.
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            crypto::SecureZero(chunk, sizeof chunk);
+            crypto::SecureClear(input);
+            throw std::runtime_error(std::string("cannot read the text: ") + std::strerror(error));
+        }
+        if (n == 0)
+            break;
+        crypto::SecureAppend(input, std::string_view(chunk, static_cast<std::size_t>(n)));
+    }
+    crypto::SecureZero(chunk, sizeof chunk);
+    return input;
 }
 
 std::string NotePassword(const SecretSource& source, bool twice) {
     std::string password = platform::EncodeCp1251(ReadSecret(source, "Note password: "));
     if (twice && SecretFromTerminal(source)) {
         std::string again = platform::EncodeCp1251(ReadSecret(source, "Repeat the password: "));
-        const bool same = again == password;
+        const bool same = crypto::ConstantTimeEqual(again, password);
         crypto::SecureClear(again);
         if (!same) {
             crypto::SecureClear(password);
@@ -76,13 +108,14 @@ int Read(const std::string& path, const SecretSource& source) {
     }
     std::string text = FromNoteLines(platform::DecodeCp1251(opened.body));
     std::fwrite(text.data(), 1, text.size(), stdout);
-    if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+    if (!text.empty() && text.back() != '\n')
+        std::fputc('\n', stdout);
     crypto::SecureClear(text);
     return kExitOk;
 }
 
 int Write(const std::string& path, const SecretSource& source) {
-    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string input = ReadNoteInput();
     std::string text;
     try {
         text = ToNoteLines(platform::EncodeCp1251(input));
@@ -118,9 +151,12 @@ int Run(const std::vector<std::string>& raw) {
     }
     const SecretSource source = SecretSource::FromArgs(args);
     const std::vector<std::string> rest = args.Positionals();
-    if (rest.size() != 2) throw UsageError("expected `read NOTE.cred` or `write NOTE.cred`");
-    if (rest[0] == "read") return Read(rest[1], source);
-    if (rest[0] == "write") return Write(rest[1], source);
+    if (rest.size() != 2)
+        throw UsageError("expected `read NOTE.cred` or `write NOTE.cred`");
+    if (rest[0] == "read")
+        return Read(rest[1], source);
+    if (rest[0] == "write")
+        return Write(rest[1], source);
     throw UsageError("unknown action '" + rest[0] + "' (expected read or write)");
 }
 

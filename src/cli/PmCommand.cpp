@@ -153,8 +153,19 @@ int Run(const std::vector<std::string>& raw) {
         throw UsageError("unknown action '" + action + "' (expected list, add or set N)");
     }
 
-    operations::PasswordStore store(storeOption ? std::filesystem::path(*storeOption)
-                                                : DefaultStore());
+    const std::filesystem::path storePath =
+        storeOption ? std::filesystem::path(*storeOption) : DefaultStore();
+    std::error_code missing;
+    if (action != "add" && !std::filesystem::exists(storePath, missing)) {
+        // Looking never makes a store: a mistyped name must not leave an empty one behind.
+        if (storeOption || action != "list")
+            throw std::runtime_error("no password store " + storePath.string());
+        std::printf("0 entries in %s\n", Shown(storePath).c_str());
+        return kExitOk;
+    }
+    operations::PasswordStore store(storePath, action == "list"
+                                                   ? operations::StoreAccess::ReadOnly
+                                                   : operations::StoreAccess::ReadWrite);
     if (number > store.RecordCount())
         throw std::runtime_error("there is no entry " + rest[1] + "; the store holds " +
                                  std::to_string(store.RecordCount()));

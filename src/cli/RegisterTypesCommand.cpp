@@ -23,9 +23,9 @@ constexpr const char* kHelp =
     "in \"Open with\" for every file.\n"
     "\n"
     "The types *.enc, *.pky, *.fsig and *.asc are claimed when their settings RegENC,\n"
-    "RegPKY, RegSIG and RegUUE are on (a setting that is not stored counts as on) and\n"
-    "released when off; *.cred is always claimed. *.asc is claimed only for uuencoded\n"
-    "files, so PGP armour keeps its own program.\n"
+    "RegPKY, RegSIG and RegUUE are on (a setting that is not stored counts as off, as in\n"
+    "the settings window) and released when off; *.cred is always claimed. *.asc is\n"
+    "claimed only for uuencoded files, so PGP armour keeps its own program.\n"
     "\n"
     "  --program PATH  the desktop program to register (default: vorn-xp beside vorn)\n"
     "  --remove        remove the registrations instead (the autostart entry stays)\n"
@@ -71,7 +71,7 @@ int Run(const std::vector<std::string>& argv) {
     }
 
     std::unique_ptr<platform::SettingsStore> settings = platform::OpenUserSettings();
-    const auto choices = platform::FileTypeChoices(*settings, true);
+    const auto choices = platform::FileTypeChoices(*settings, false);
     desktop.RegisterFileTypes(choices);
     desktop.RegisterContextMenu(true);
 

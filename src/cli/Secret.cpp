@@ -18,13 +18,15 @@ namespace {
 // Reads bytes from fd up to the first newline or the end.
 std::string ReadLine(int fd) {
     std::string line;
+    // Room for any password typed by hand; a longer line still grows without leaving copies.
+    line.reserve(256);
     char c;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw std::runtime_error(std::string("cannot read password: ") + std::strerror(errno));
         if (n == 0 || c == '\n') break;
-        line.push_back(c);
+        crypto::SecureAppend(line, std::string_view(&c, 1));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     crypto::SecureZero(&c, 1);

@@ -46,7 +46,9 @@ int Run(const std::vector<std::string>& raw) {
         case VerifyOutcome::ReadError:
             std::fprintf(stderr, "vorn verify: cannot check the signature: %s\n",
                          Shown(r.error).c_str());
-            return kExitFailure;
+            if (!r.Intact())
+                return kExitFailure;
+            break;
         default:
             break;
     }
@@ -61,6 +63,9 @@ int Run(const std::vector<std::string>& raw) {
             return kExitOk;
         case VerifyOutcome::ContentChanged:
             std::printf("Content:       CHANGED since signing (%s)\n", Shown(r.original).c_str());
+            return kExitFailure;
+        case VerifyOutcome::ReadError:
+            std::printf("Content:       cannot be read (%s)\n", Shown(r.original).c_str());
             return kExitFailure;
         default:
             std::printf("Content:       original not found (looked for %s)\n",

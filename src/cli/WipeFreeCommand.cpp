@@ -1,6 +1,8 @@
 // `vorn wipe-free`: overwrite free disk space with a fill file and remove it again.
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -36,12 +38,12 @@ int Run(const std::vector<std::string>& argv) {
     if (args.Flag("--help", "-h")) {
         std::printf(
             "Usage: vorn wipe-free [--mb N] [--dir FOLDER]\n"
-            "Writes N megabytes (of 1,000,000 bytes; default: the ACS setting, else 30) of a "
-            "fixed\n"
-            "pattern into the file \"$$$.$$$\" in FOLDER (default: the program's scratch folder),\n"
-            "flushes it to the disk and deletes it, so blocks of earlier deleted files on that\n"
-            "disk are overwritten. A full disk ends the fill early: all free space is then\n"
-            "overwritten. Ctrl+C stops it; the fill file is removed on every path.\n");
+            "Writes N megabytes (of 1,000,000 bytes; default: the ACS setting, 3 to 300, else\n"
+            "30) of a fixed pattern into the file \"$$$.$$$\" in FOLDER (default: the program's\n"
+            "scratch folder), flushes it to the disk and deletes it, so blocks of earlier\n"
+            "deleted files on that disk are overwritten. A full disk ends the fill early: all\n"
+            "free space is then overwritten. Ctrl+C stops it; the fill file is removed on every\n"
+            "path.\n");
         return kExitOk;
     }
     const auto mbText = args.Value("--mb");
@@ -53,8 +55,14 @@ int Run(const std::vector<std::string>& argv) {
     int megabytes = 30;
     if (mbText) {
         megabytes = ParseMegabytes(*mbText);
-    } else if (auto acs = settings->ReadNumber(platform::settings::ACS); acs && *acs > 0) {
-        megabytes = *acs;
+    } else if (auto acs = settings->ReadNumber(platform::settings::ACS)) {
+        // The setting's own range, as the settings window's field holds it; a hand-edited
+        // value outside it is brought back in, not taken as it stands.
+        const platform::SettingInfo info = *platform::FindSetting(platform::settings::ACS);
+        megabytes = std::clamp(*acs, info.minimum, info.maximum);
+        if (megabytes != *acs)
+            std::fprintf(stderr, "vorn wipe-free: note: ACS %d is outside %d..%d; using %d\n", *acs,
+                         info.minimum, info.maximum, megabytes);
     }
     std::filesystem::path folder;
     if (dirText) {

@@ -77,6 +77,9 @@ int Run(const std::vector<std::string>& raw) {
         case operations::ArchiveOutcome::Packed:
             break;
     }
+    for (const std::string& name : result.notPacked)
+        std::fprintf(stderr, "vorn zip: not packed (a fifo, device or socket): %s\n",
+                     Shown(name).c_str());
     std::printf("Packed %llu files and %llu folders into %s\n",
                 static_cast<unsigned long long>(result.files),
                 static_cast<unsigned long long>(result.folders), Shown(archive).c_str());

@@ -9,6 +9,7 @@
 #include "cli/Command.h"
 #include "cli/Interrupts.h"
 #include "cli/Printable.h"
+#include "platform/CoreDumps.h"
 
 namespace vorn::cli {
 namespace {
@@ -43,6 +44,7 @@ CommandRegistration::CommandRegistration(Command command) { Registry().push_back
 
 int main(int argc, char** argv) {
     using namespace vorn::cli;
+    vorn::platform::DisableCoreDumps();
     IgnoreFileSizeSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {

@@ -53,16 +53,6 @@ namespace hash_detail {
 void WipeBytes(void* p, std::size_t size) {
     SecureZero(p, size);
 }
-
-bool CpuHasBmi2() {
-#if defined(__x86_64__) || defined(__i386__)
-    // Initialised here too, in case this runs in a static constructor before libgcc's own.
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
-    return has;
-#else
-    return false;
-#endif
-}
 }  // namespace hash_detail
 
 }  // namespace vorn::crypto

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+#include "crypto/ByteOrder.h"
+
 namespace vorn::crypto {
 
 class HashError : public std::runtime_error {
@@ -86,6 +88,15 @@ std::string HexDigest(const void* digest, std::size_t size);
 // Pieces the hash kinds share; not for use outside the engine's hash classes.
 namespace hash_detail {
 
+// Makes a value opaque to the optimiser so that a sum is added up in the order written.
+// The round functions use it to keep their dependency chains short: left to itself the
+// compiler may add the latest-ready term first and lengthen a chain by a cycle or two.
+template <class T>
+[[gnu::always_inline]] inline T Pin(T x) {
+    asm("" : "+r"(x));
+    return x;
+}
+
 inline std::uint32_t Rotl32(std::uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
@@ -96,59 +107,15 @@ inline std::uint64_t Rotr64(std::uint64_t x, int n) {
     return (x >> n) | (x << (64 - n));
 }
 
-// Unaligned loads and stores in a fixed byte order; memcpy keeps them free of aliasing
-// faults and compiles to one move (plus bswap) on x86-64.
-inline std::uint32_t LoadLe32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    return v;
-}
-inline std::uint32_t LoadBe32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::little)
-        v = __builtin_bswap32(v);
-    return v;
-}
-inline std::uint64_t LoadLe64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    return v;
-}
-inline std::uint64_t LoadBe64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    if constexpr (std::endian::native == std::endian::little)
-        v = __builtin_bswap64(v);
-    return v;
-}
-inline void StoreLe32(std::uint8_t* p, std::uint32_t v) {
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
-inline void StoreBe32(std::uint8_t* p, std::uint32_t v) {
-    if constexpr (std::endian::native == std::endian::little)
-        v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
-inline void StoreLe64(std::uint8_t* p, std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap64(v);
-    std::memcpy(p, &v, 8);
-}
-inline void StoreBe64(std::uint8_t* p, std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little)
-        v = __builtin_bswap64(v);
-    std::memcpy(p, &v, 8);
-}
-
-// True when the CPU has BMI2, whose rotate and shift forms the scalar kernels profit from.
-bool CpuHasBmi2();
+// The byte-order helpers, under the names the hash kinds have always used.
+using crypto::LoadBe32;
+using crypto::LoadBe64;
+using crypto::LoadLe32;
+using crypto::LoadLe64;
+using crypto::StoreBe32;
+using crypto::StoreBe64;
+using crypto::StoreLe32;
+using crypto::StoreLe64;
 
 // Overwrites a buffer that held message bytes; out of line so the store is never dropped.
 void WipeBytes(void* p, std::size_t size);

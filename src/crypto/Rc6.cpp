@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "crypto/ByteOrder.h"
 #include "crypto/Wipe.h"
 
 namespace vorn::crypto {
@@ -13,20 +14,6 @@ namespace {
 
 constexpr std::uint32_t kP32 = 0xB7E15163;
 constexpr std::uint32_t kQ32 = 0x9E3779B9;
-
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    return v;
-}
-
-inline void Store32(std::uint8_t* p, std::uint32_t v) {
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
 
 inline std::uint32_t Rotl(std::uint32_t x, std::uint32_t n) {
     return std::rotl(x, static_cast<int>(n & 31));
@@ -93,18 +80,18 @@ struct Lanes {
 
     void Load(const std::uint8_t* p) {
         for (int j = 0; j < N; ++j, p += 16) {
-            a[j] = Load32(p);
-            b[j] = Load32(p + 4);
-            c[j] = Load32(p + 8);
-            d[j] = Load32(p + 12);
+            a[j] = LoadLe32(p);
+            b[j] = LoadLe32(p + 4);
+            c[j] = LoadLe32(p + 8);
+            d[j] = LoadLe32(p + 12);
         }
     }
     void Store(std::uint8_t* p) const {
         for (int j = 0; j < N; ++j, p += 16) {
-            Store32(p, a[j]);
-            Store32(p + 4, b[j]);
-            Store32(p + 8, c[j]);
-            Store32(p + 12, d[j]);
+            StoreLe32(p, a[j]);
+            StoreLe32(p + 4, b[j]);
+            StoreLe32(p + 8, c[j]);
+            StoreLe32(p + 12, d[j]);
         }
     }
 };
@@ -204,43 +191,46 @@ void Rc6::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
 }
 
 void Rc6::EncryptRaw(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t a = Load32(in), b = Load32(in + 4), c = Load32(in + 8), d = Load32(in + 12);
+    std::uint32_t a = LoadLe32(in), b = LoadLe32(in + 4), c = LoadLe32(in + 8),
+                  d = LoadLe32(in + 12);
     EncryptWords(a, b, c, d, s_.data());
-    Store32(out, a);
-    Store32(out + 4, b);
-    Store32(out + 8, c);
-    Store32(out + 12, d);
+    StoreLe32(out, a);
+    StoreLe32(out + 4, b);
+    StoreLe32(out + 8, c);
+    StoreLe32(out + 12, d);
 }
 
 void Rc6::DecryptRaw(const std::uint8_t* in, std::uint8_t* out) const {
-    std::uint32_t a = Load32(in), b = Load32(in + 4), c = Load32(in + 8), d = Load32(in + 12);
+    std::uint32_t a = LoadLe32(in), b = LoadLe32(in + 4), c = LoadLe32(in + 8),
+                  d = LoadLe32(in + 12);
     DecryptWords(a, b, c, d, s_.data());
-    Store32(out, a);
-    Store32(out + 4, b);
-    Store32(out + 8, c);
-    Store32(out + 12, d);
+    StoreLe32(out, a);
+    StoreLe32(out + 4, b);
+    StoreLe32(out + 8, c);
+    StoreLe32(out + 12, d);
 }
 
 void Rc6::EncryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                            std::uint8_t* cv) const {
     // The chaining value stays in registers from block to block.
-    std::uint32_t a = Load32(cv), b = Load32(cv + 4), c = Load32(cv + 8), d = Load32(cv + 12);
+    std::uint32_t a = LoadLe32(cv), b = LoadLe32(cv + 4), c = LoadLe32(cv + 8),
+                  d = LoadLe32(cv + 12);
     const std::uint32_t* s = s_.data();
     for (std::size_t n = 0; n < blocks; ++n, in += 16, out += 16) {
-        a ^= Load32(in);
-        b ^= Load32(in + 4);
-        c ^= Load32(in + 8);
-        d ^= Load32(in + 12);
+        a ^= LoadLe32(in);
+        b ^= LoadLe32(in + 4);
+        c ^= LoadLe32(in + 8);
+        d ^= LoadLe32(in + 12);
         EncryptWords(a, b, c, d, s);
-        Store32(out, a);
-        Store32(out + 4, b);
-        Store32(out + 8, c);
-        Store32(out + 12, d);
+        StoreLe32(out, a);
+        StoreLe32(out + 4, b);
+        StoreLe32(out + 8, c);
+        StoreLe32(out + 12, d);
     }
-    Store32(cv, a);
-    Store32(cv + 4, b);
-    Store32(cv + 8, c);
-    Store32(cv + 12, d);
+    StoreLe32(cv, a);
+    StoreLe32(cv + 4, b);
+    StoreLe32(cv + 8, c);
+    StoreLe32(cv + 12, d);
 }
 
 void Rc6::DecryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,

@@ -1,180 +1,90 @@
-// Rijndael key schedule, the table-driven block functions, and the choice of kernel per call.
+// Rijndael's constant-time key schedule and the choice of block kernel per call.
 #include "crypto/Rijndael.h"
 
 #include <bit>
 #include <cstring>
 
+#include "crypto/ByteOrder.h"
 #include "crypto/CpuFeatures.h"
+#include "crypto/GaloisField.h"
 #include "crypto/RijndaelAesNi.h"
+#include "crypto/RijndaelKernel.h"
+#include "crypto/RijndaelTables.h"
 #include "crypto/Wipe.h"
+
+// The AES-NI and vector-permutation kernels exist only in x86 builds.
+#if defined(__x86_64__) || defined(__i386__)
+#define VORN_RIJNDAEL_X86 1
+#else
+#define VORN_RIJNDAEL_X86 0
+#endif
 
 namespace vorn::crypto {
 
 namespace {
 
-// Tables are derived from GF(2^8) arithmetic at compile time rather than typed in, so a
-// mistyped entry cannot hide in them.
-struct Tables {
-    std::uint8_t sbox[256];
-    std::uint8_t inv[256];
-    std::uint32_t te[4][256];
-    std::uint32_t td[4][256];
-};
+// The key schedule works on the four bytes of a word at once in GF(2^8), without tables or
+// branches, so the key leaks through neither the cache nor the branch predictor.
 
-constexpr std::uint8_t Mul(std::uint8_t a, std::uint8_t b) {
-    std::uint8_t p = 0;
+// Times x in each byte.
+inline std::uint32_t XTime(std::uint32_t w) {
+    return ((w & 0x7F7F7F7Fu) << 1) ^ (((w >> 7) & 0x01010101u) * 0x1B);
+}
+
+inline std::uint32_t Multiply(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t p = 0;
     for (int i = 0; i < 8; ++i) {
-        if (b & 1)
-            p ^= a;
-        const bool hi = (a & 0x80) != 0;
-        a = static_cast<std::uint8_t>(a << 1);
-        if (hi)
-            a ^= 0x1B;
-        b >>= 1;
+        p ^= a & (((b >> i) & 0x01010101u) * 0xFF);
+        a = XTime(a);
     }
     return p;
 }
 
-constexpr std::uint32_t Column(std::uint8_t r0, std::uint8_t r1, std::uint8_t r2, std::uint8_t r3) {
-    return std::uint32_t{r0} | std::uint32_t{r1} << 8 | std::uint32_t{r2} << 16 |
-           std::uint32_t{r3} << 24;
+// Each byte rotated left by k bits.
+inline std::uint32_t RotateBytes(std::uint32_t w, int k) {
+    const std::uint32_t low = 0x01010101u * ((1u << k) - 1);  // the bits that wrap round
+    return ((w << k) & ~low) | ((w >> (8 - k)) & low);
 }
 
-constexpr Tables MakeTables() {
-    Tables t{};
-    // Powers of the generator 3 give logarithms, and through them inverses.
-    std::uint8_t exp[256] = {}, log[256] = {};
-    std::uint8_t x = 1;
-    for (int i = 0; i < 255; ++i) {
-        exp[i] = x;
-        log[x] = static_cast<std::uint8_t>(i);
-        x = Mul(x, 3);
-    }
-    for (int v = 0; v < 256; ++v) {
-        const std::uint8_t inverse = v == 0 ? 0 : exp[(255 - log[v]) % 255];
-        std::uint8_t s = inverse;
-        for (int k = 1; k <= 4; ++k)
-            s ^= static_cast<std::uint8_t>((inverse << k) | (inverse >> (8 - k)));
-        s ^= 0x63;
-        t.sbox[v] = s;
-        t.inv[s] = static_cast<std::uint8_t>(v);
-    }
-    for (int v = 0; v < 256; ++v) {
-        const std::uint8_t s = t.sbox[v];
-        const std::uint8_t i = t.inv[v];
-        const std::uint32_t e = Column(Mul(s, 2), s, s, Mul(s, 3));
-        const std::uint32_t d = Column(Mul(i, 14), Mul(i, 9), Mul(i, 13), Mul(i, 11));
-        for (int k = 0; k < 4; ++k) {
-            t.te[k][v] = std::rotl(e, 8 * k);
-            t.td[k][v] = std::rotl(d, 8 * k);
-        }
-    }
-    return t;
-}
-
-constexpr Tables kT = MakeTables();
-
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    return v;
-}
-
-inline void Store32(std::uint8_t* p, std::uint32_t v) {
-    if constexpr (std::endian::native == std::endian::big)
-        v = __builtin_bswap32(v);
-    std::memcpy(p, &v, 4);
-}
-
-inline std::uint8_t B(std::uint32_t w, int k) {
-    return static_cast<std::uint8_t>(w >> (8 * k));
-}
-
+// The S-box of each byte: x^254 (the inverse, 0 for 0), then the affine map.
 inline std::uint32_t SubWord(std::uint32_t w) {
-    return Column(kT.sbox[B(w, 0)], kT.sbox[B(w, 1)], kT.sbox[B(w, 2)], kT.sbox[B(w, 3)]);
+    std::uint32_t y = w;
+    for (int i = 0; i < 6; ++i)  // y = w^(2^(i+2) - 1)
+        y = Multiply(Multiply(y, y), w);
+    const std::uint32_t inverse = Multiply(y, y);
+    std::uint32_t s = inverse;
+    for (int k = 1; k <= 4; ++k)
+        s ^= RotateBytes(inverse, k);
+    return s ^ 0x63636363u;
 }
 
-// InvMixColumns of one column: the decryption tables undo the S-box they contain.
+// InvMixColumns of one column (byte r of the word is row r).
 inline std::uint32_t InvMixColumn(std::uint32_t w) {
-    return kT.td[0][kT.sbox[B(w, 0)]] ^ kT.td[1][kT.sbox[B(w, 1)]] ^ kT.td[2][kT.sbox[B(w, 2)]] ^
-           kT.td[3][kT.sbox[B(w, 3)]];
-}
-
-void PortableEncrypt(const std::uint32_t* rk, int rounds, const std::uint8_t* in,
-                     std::uint8_t* out) {
-    std::uint32_t s0 = Load32(in) ^ rk[0], s1 = Load32(in + 4) ^ rk[1], s2 = Load32(in + 8) ^ rk[2],
-                  s3 = Load32(in + 12) ^ rk[3];
-    const auto& te = kT.te;
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const std::uint32_t t0 =
-            te[0][B(s0, 0)] ^ te[1][B(s1, 1)] ^ te[2][B(s2, 2)] ^ te[3][B(s3, 3)] ^ rk[0];
-        const std::uint32_t t1 =
-            te[0][B(s1, 0)] ^ te[1][B(s2, 1)] ^ te[2][B(s3, 2)] ^ te[3][B(s0, 3)] ^ rk[1];
-        const std::uint32_t t2 =
-            te[0][B(s2, 0)] ^ te[1][B(s3, 1)] ^ te[2][B(s0, 2)] ^ te[3][B(s1, 3)] ^ rk[2];
-        const std::uint32_t t3 =
-            te[0][B(s3, 0)] ^ te[1][B(s0, 1)] ^ te[2][B(s1, 2)] ^ te[3][B(s2, 3)] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const auto* s = kT.sbox;
-    Store32(out, Column(s[B(s0, 0)], s[B(s1, 1)], s[B(s2, 2)], s[B(s3, 3)]) ^ rk[0]);
-    Store32(out + 4, Column(s[B(s1, 0)], s[B(s2, 1)], s[B(s3, 2)], s[B(s0, 3)]) ^ rk[1]);
-    Store32(out + 8, Column(s[B(s2, 0)], s[B(s3, 1)], s[B(s0, 2)], s[B(s1, 3)]) ^ rk[2]);
-    Store32(out + 12, Column(s[B(s3, 0)], s[B(s0, 1)], s[B(s1, 2)], s[B(s2, 3)]) ^ rk[3]);
-}
-
-void PortableDecrypt(const std::uint32_t* rk, int rounds, const std::uint8_t* in,
-                     std::uint8_t* out) {
-    std::uint32_t s0 = Load32(in) ^ rk[0], s1 = Load32(in + 4) ^ rk[1], s2 = Load32(in + 8) ^ rk[2],
-                  s3 = Load32(in + 12) ^ rk[3];
-    const auto& td = kT.td;
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const std::uint32_t t0 =
-            td[0][B(s0, 0)] ^ td[1][B(s3, 1)] ^ td[2][B(s2, 2)] ^ td[3][B(s1, 3)] ^ rk[0];
-        const std::uint32_t t1 =
-            td[0][B(s1, 0)] ^ td[1][B(s0, 1)] ^ td[2][B(s3, 2)] ^ td[3][B(s2, 3)] ^ rk[1];
-        const std::uint32_t t2 =
-            td[0][B(s2, 0)] ^ td[1][B(s1, 1)] ^ td[2][B(s0, 2)] ^ td[3][B(s3, 3)] ^ rk[2];
-        const std::uint32_t t3 =
-            td[0][B(s3, 0)] ^ td[1][B(s2, 1)] ^ td[2][B(s1, 2)] ^ td[3][B(s0, 3)] ^ rk[3];
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const auto* v = kT.inv;
-    Store32(out, Column(v[B(s0, 0)], v[B(s3, 1)], v[B(s2, 2)], v[B(s1, 3)]) ^ rk[0]);
-    Store32(out + 4, Column(v[B(s1, 0)], v[B(s0, 1)], v[B(s3, 2)], v[B(s2, 3)]) ^ rk[1]);
-    Store32(out + 8, Column(v[B(s2, 0)], v[B(s1, 1)], v[B(s0, 2)], v[B(s3, 3)]) ^ rk[2]);
-    Store32(out + 12, Column(v[B(s3, 0)], v[B(s2, 1)], v[B(s1, 2)], v[B(s0, 3)]) ^ rk[3]);
+    const std::uint32_t w2 = XTime(w), w4 = XTime(w2), w8 = XTime(w4);
+    const std::uint32_t e = w8 ^ w4 ^ w2, b = w8 ^ w2 ^ w, d = w8 ^ w4 ^ w, n = w8 ^ w;
+    return e ^ std::rotr(b, 8) ^ std::rotr(d, 16) ^ std::rotr(n, 24);
 }
 
 }  // namespace
 
 Rijndael::Rijndael() {
-    SecureZero(ek_.data(), sizeof ek_);
-    SecureZero(dk_.data(), sizeof dk_);
+    WipeSchedule();
 }
 
 Rijndael::~Rijndael() {
+    WipeSchedule();
+}
+
+void Rijndael::WipeSchedule() {
     rounds_ = 0;
     SecureZero(ek_.data(), sizeof ek_);
     SecureZero(dk_.data(), sizeof dk_);
+    SecureZero(vek_.data(), sizeof vek_);
+    SecureZero(vdk_.data(), sizeof vdk_);
 }
 
 void Rijndael::Wipe() {
-    rounds_ = 0;
-    SecureZero(ek_.data(), sizeof ek_);
-    SecureZero(dk_.data(), sizeof dk_);
+    WipeSchedule();
     BlockCipher128::Wipe();
 }
 
@@ -187,13 +97,13 @@ void Rijndael::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
     const int words = 4 * (rounds_ + 1);
     std::uint32_t* w = ek_.data();
     for (int i = 0; i < nk; ++i)
-        w[i] = Load32(padded + 4 * i);
+        w[i] = LoadLe32(padded + 4 * i);
     std::uint8_t rcon = 1;
     for (int i = nk; i < words; ++i) {
         std::uint32_t t = w[i - 1];
         if (i % nk == 0) {
             t = SubWord(std::rotr(t, 8)) ^ rcon;
-            rcon = Mul(rcon, 2);
+            rcon = gf::Mul(rcon, 2);
         } else if (nk > 6 && i % nk == 4) {
             t = SubWord(t);
         }
@@ -206,40 +116,77 @@ void Rijndael::ScheduleKey(const std::uint8_t* key, std::size_t keyBytes) {
             dk_[4 * r + j] = (r == 0 || r == rounds_) ? k : InvMixColumn(k);
         }
     }
+#if VORN_RIJNDAEL_X86
+    if ((CpuFeaturesPresent() & kCpuSsse3) != 0)
+        vperm::PrepareKeys(ek_.data(), dk_.data(), rounds_, vek_.data(), vdk_.data());
+#endif
     SecureZero(padded, sizeof padded);
 }
 
+// Each block function runs the kernel chosen at the moment of the call.
 void Rijndael::EncryptRaw(const std::uint8_t* in, std::uint8_t* out) const {
-    if (UseAesNi())
-        return aesni::EncryptBlocks(ek_.data(), rounds_, in, out, 1);
-    PortableEncrypt(ek_.data(), rounds_, in, out);
+    EncryptBlocks(in, out, 1);
 }
 
 void Rijndael::DecryptRaw(const std::uint8_t* in, std::uint8_t* out) const {
-    if (UseAesNi())
-        return aesni::DecryptBlocks(dk_.data(), rounds_, in, out, 1);
-    PortableDecrypt(dk_.data(), rounds_, in, out);
+    switch (ActiveRijndaelKernel()) {
+#if VORN_RIJNDAEL_X86
+        case RijndaelKernel::Vaes:
+        case RijndaelKernel::AesNi:
+            return aesni::DecryptBlocks(dk_.data(), rounds_, in, out, 1);
+        case RijndaelKernel::VectorPermutation:
+            return vperm::DecryptBlocks(vdk_.data(), rounds_, in, out, 1);
+#endif
+        default:
+            return tables::DecryptBlock(dk_.data(), rounds_, in, out);
+    }
 }
 
 void Rijndael::EncryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                                 std::uint8_t* cv) const {
-    if (UseAesNi())
-        return aesni::EncryptCbc(ek_.data(), rounds_, in, out, blocks, cv);
-    BlockCipher128::EncryptCbcBlocks(in, out, blocks, cv);
+    switch (ActiveRijndaelKernel()) {
+#if VORN_RIJNDAEL_X86
+        case RijndaelKernel::Vaes:
+        case RijndaelKernel::AesNi:
+            return aesni::EncryptCbc(ek_.data(), rounds_, in, out, blocks, cv);
+        case RijndaelKernel::VectorPermutation:
+            return vperm::EncryptCbc(vek_.data(), rounds_, in, out, blocks, cv);
+#endif
+        default:
+            return BlockCipher128::EncryptCbcBlocks(in, out, blocks, cv);
+    }
 }
 
 void Rijndael::DecryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                                 std::uint8_t* cv) const {
-    if (UseAesNi())
-        return aesni::DecryptCbc(dk_.data(), rounds_, in, out, blocks, cv);
-    BlockCipher128::DecryptCbcBlocks(in, out, blocks, cv);
+    switch (const RijndaelKernel kernel = ActiveRijndaelKernel()) {
+#if VORN_RIJNDAEL_X86
+        case RijndaelKernel::Vaes:
+        case RijndaelKernel::AesNi:
+            return aesni::DecryptCbc(dk_.data(), rounds_, in, out, blocks, cv,
+                                     kernel == RijndaelKernel::Vaes);
+        case RijndaelKernel::VectorPermutation:
+            return vperm::DecryptCbc(vdk_.data(), rounds_, in, out, blocks, cv);
+#endif
+        default:
+            (void)kernel;
+            return BlockCipher128::DecryptCbcBlocks(in, out, blocks, cv);
+    }
 }
 
 void Rijndael::EncryptBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
-    if (UseAesNi())
-        return aesni::EncryptBlocks(ek_.data(), rounds_, in, out, blocks);
-    for (std::size_t n = 0; n < blocks; ++n)
-        PortableEncrypt(ek_.data(), rounds_, in + 16 * n, out + 16 * n);
+    switch (ActiveRijndaelKernel()) {
+#if VORN_RIJNDAEL_X86
+        case RijndaelKernel::Vaes:
+        case RijndaelKernel::AesNi:
+            return aesni::EncryptBlocks(ek_.data(), rounds_, in, out, blocks);
+        case RijndaelKernel::VectorPermutation:
+            return vperm::EncryptBlocks(vek_.data(), rounds_, in, out, blocks);
+#endif
+        default:
+            for (std::size_t n = 0; n < blocks; ++n)
+                tables::EncryptBlock(ek_.data(), rounds_, in + 16 * n, out + 16 * n);
+    }
 }
 
 bool Rijndael::SelfTest() {

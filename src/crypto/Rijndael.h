@@ -1,4 +1,4 @@
-// Rijndael with 128-bit blocks (AES): table path everywhere, AES-NI where the CPU has it.
+// Rijndael with 128-bit blocks (AES): AES-NI, constant-time vector permutation, or tables.
 #pragma once
 
 #include <array>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "crypto/BlockCipher128.h"
+#include "crypto/RijndaelVperm.h"
 
 namespace vorn::crypto {
 
@@ -45,12 +46,18 @@ class Rijndael final : public BlockCipher128 {
                        std::size_t blocks) const override;
 
   private:
+    void WipeSchedule();
+
     // Round keys as little-endian column words, so that four of them laid out in memory are
     // the round key's bytes in order, which is what the AES-NI path loads directly. The
     // decryption keys are those of the equivalent inverse cipher.
     int rounds_ = 0;
     alignas(16) std::array<std::uint32_t, 15 * 8> ek_;
     alignas(16) std::array<std::uint32_t, 15 * 8> dk_;
+    // The same keys in the vector-permutation kernels' form, made wherever the CPU has SSSE3
+    // so that a kernel forced later still finds them.
+    alignas(16) std::array<std::uint8_t, vperm::kKeyBytes> vek_;
+    alignas(16) std::array<std::uint8_t, vperm::kKeyBytes> vdk_;
 };
 
 }  // namespace vorn::crypto

@@ -1,6 +1,9 @@
 // AES-NI kernels: CBC encryption one block after another, the rest eight or sixteen abreast.
 #include "crypto/RijndaelAesNi.h"
 
+// x86 only: elsewhere Rijndael never calls these.
+#if defined(__x86_64__) || defined(__i386__)
+
 #include <cpuid.h>
 #include <immintrin.h>
 
@@ -170,11 +173,6 @@ bool DetectVaes() {
     return (b & bit_AVX2) != 0 && (c & kVaes) != 0;
 }
 
-bool HasVaes() {
-    static const bool has = DetectVaes();
-    return has;
-}
-
 constexpr int kWideLanes = 8;  // of two blocks each
 constexpr std::size_t kWideBlocks = 2 * kWideLanes;
 
@@ -223,6 +221,11 @@ VORN_VAES void CbcDecryptWide(const std::uint32_t* rk, const std::uint8_t*& in, 
 
 }  // namespace
 
+bool CpuHasVaes() {
+    static const bool has = DetectVaes();
+    return has;
+}
+
 void EncryptBlocks(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std::uint8_t* out,
                    std::size_t blocks) {
     if (rounds == 10)
@@ -251,8 +254,8 @@ void EncryptCbc(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std
 }
 
 void DecryptCbc(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                std::size_t blocks, std::uint8_t* cv) {
-    if (blocks >= kWideBlocks && HasVaes()) {
+                std::size_t blocks, std::uint8_t* cv, bool wide) {
+    if (wide && blocks >= kWideBlocks) {
         if (rounds == 10)
             CbcDecryptWide<10>(dk, in, out, blocks, cv);
         else if (rounds == 12)
@@ -268,3 +271,15 @@ void DecryptCbc(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std
 }
 
 }  // namespace vorn::crypto::aesni
+
+#else
+
+namespace vorn::crypto::aesni {
+
+bool CpuHasVaes() {
+    return false;
+}
+
+}  // namespace vorn::crypto::aesni
+
+#endif  // x86

@@ -12,10 +12,14 @@ void EncryptBlocks(const std::uint32_t* ek, int rounds, const std::uint8_t* in, 
                    std::size_t blocks);
 void DecryptBlocks(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std::uint8_t* out,
                    std::size_t blocks);
-// cv is the running chaining value, updated in place.
+// cv is the running chaining value, updated in place. With wide, CBC decryption runs sixteen
+// blocks abreast on 256-bit VAES registers (only when CpuHasVaes() holds).
 void EncryptCbc(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std::uint8_t* out,
                 std::size_t blocks, std::uint8_t* cv);
 void DecryptCbc(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std::uint8_t* out,
-                std::size_t blocks, std::uint8_t* cv);
+                std::size_t blocks, std::uint8_t* cv, bool wide);
+
+// VAES with AVX2, saved by the operating system; false outside x86.
+bool CpuHasVaes();
 
 }  // namespace vorn::crypto::aesni

@@ -189,11 +189,22 @@ void Sha1::CompressShaNi(std::uint32_t state[5], const std::uint8_t* blocks, std
 const std::uint32_t Sha1::kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u,
                                               0xC3D2E1F0u};
 
+std::span<const CompressKernel<std::uint32_t>> Sha1::Kernels() {
+    static constexpr CompressKernel<std::uint32_t> kKernels[] = {
+        {"shani", kCpuShaNi, &CompressShaNi},
+        {"avx2", kCpuAvx2 | kCpuBmi2, &CompressAvx2},
+        {"ssse3", kCpuSsse3, &CompressSsse3},
+        {"portable", 0, &CompressPortable},
+    };
+    return kKernels;
+}
+
+const CompressKernel<std::uint32_t>& Sha1::ActiveKernel() {
+    return ChooseKernel(Kernels());
+}
+
 void Sha1::Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count) {
-    if (UseShaNi())
-        CompressShaNi(state, blocks, count);
-    else
-        CompressPortable(state, blocks, count);
+    ActiveKernel().compress(state, blocks, count);
 }
 
 bool Sha1::SelfTest() {

@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "crypto/BlockHash.h"
+#include "crypto/HashKernel.h"
 
 namespace vorn::crypto {
 
@@ -18,11 +20,19 @@ class Sha1 final : public BlockHash<Sha1, std::uint32_t, 5, 64, 8, ByteOrder::Bi
 
     static bool SelfTest();
 
-    // The block compression behind both paths, exposed so tests and benchmarks can pin one.
+    // The block compression kernels, exposed so tests and benchmarks can pin one. Each
+    // runs only where the CPU has what Kernels() says it needs.
     static void CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks,
                                  std::size_t count);
+    static void CompressSsse3(std::uint32_t state[5], const std::uint8_t* blocks,
+                              std::size_t count);
+    static void CompressAvx2(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t count);
     static void CompressShaNi(std::uint32_t state[5], const std::uint8_t* blocks,
                               std::size_t count);
+    // Every kernel, fastest first, the portable one last.
+    static std::span<const CompressKernel<std::uint32_t>> Kernels();
+    // The kernel Update and Final use now.
+    static const CompressKernel<std::uint32_t>& ActiveKernel();
 
   private:
     friend BlockHash;

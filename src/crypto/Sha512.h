@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "crypto/BlockHash.h"
+#include "crypto/HashKernel.h"
 
 namespace vorn::crypto {
 
@@ -15,18 +17,23 @@ class Sha512Base {
   public:
     static constexpr std::size_t kBlockSize = 128;
 
-    // The block compression, plain and with BMI2 rotations (the latter only where the CPU
-    // has BMI2), exposed so tests and benchmarks can pin one.
+    // The block compression kernels, exposed so tests and benchmarks can pin one. Each
+    // runs only where the CPU has what Kernels() says it needs: plain, with BMI2 rotations,
+    // with the schedule of two blocks side by side in AVX2 registers, and with the schedule
+    // of the next block in AVX-512VL registers.
     static void CompressPortable(std::uint64_t state[8], const std::uint8_t* blocks,
                                  std::size_t count);
     static void CompressBmi2(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t count);
-    // The same with the schedule in AVX-512VL vector registers; only where HasAvx512().
+    static void CompressAvx2(std::uint64_t state[8], const std::uint8_t* blocks, std::size_t count);
     static void CompressAvx512(std::uint64_t state[8], const std::uint8_t* blocks,
                                std::size_t count);
-    static bool HasAvx512();
+    // Every kernel, fastest first, the portable one last.
+    static std::span<const CompressKernel<std::uint64_t>> Kernels();
+    // The kernel Update and Final use now.
+    static const CompressKernel<std::uint64_t>& ActiveKernel();
 
   protected:
-    // The fastest of the three this CPU runs.
+    // The active kernel.
     static void Compress(std::uint64_t* state, const std::uint8_t* blocks, std::size_t count);
 };
 

@@ -29,6 +29,9 @@ inline constexpr std::string_view Hash = "Hash";
 inline constexpr std::string_view ACS = "ACS";
 inline constexpr std::string_view Alarm = "Alarm";
 inline constexpr std::string_view AlarmDir = "Alarm dir";
+// What key creation fills an empty e-mail or web address with; defaults in service/KeyFile.h.
+inline constexpr std::string_view KeyContactEmail = "KeyContactEmail";
+inline constexpr std::string_view KeyContactWWW = "KeyContactWWW";
 // Built-in pass phrases; their defaults belong to the code that uses them.
 inline constexpr std::string_view KeyFilePassphrase = "KeyFilePassphrase";
 inline constexpr std::string_view SignLinePassphrase = "SignLinePassphrase";

@@ -137,6 +137,8 @@ constexpr SettingInfo kKnown[] = {
     {settings::FirstRun, SettingType::Text},
     {settings::Server, SettingType::Text},
     {settings::Language, SettingType::Text},
+    {settings::KeyContactEmail, SettingType::Text},
+    {settings::KeyContactWWW, SettingType::Text},
     {settings::KeyFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignLinePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},

@@ -68,7 +68,8 @@ bool IsValidUtf8(std::string_view text) {
 
 std::string DecodeSingleByte(std::string_view bytes, char32_t (*charOf)(std::uint8_t)) {
     std::string out;
-    out.reserve(bytes.size() * 2);
+    // Up to three UTF-8 bytes a character ("€", "№"): sized once, as the text may be secret.
+    out.reserve(bytes.size() * 3);
     for (const char b : bytes) {
         AppendUtf8(out, charOf(static_cast<std::uint8_t>(b)));
     }

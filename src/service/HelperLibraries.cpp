@@ -3,9 +3,11 @@
 
 #include <malloc.h>
 
+#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "crypto/Md5.h"
 #include "service/AtomicFile.h"
@@ -39,18 +41,20 @@ std::string Md5sumLine(const std::string& hex, const std::string& name) {
 
 }  // namespace
 
-bool md5summ(const fs::path& file, std::string_view /*programVersion*/) {
+bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::string* why) {
     try {
         std::ifstream in(file, std::ios::binary);
         if (!in)
-            return false;
+            throw fs::filesystem_error("cannot open", file,
+                                       std::error_code(errno, std::generic_category()));
         crypto::Md5 md5;
         md5.Init();
         char chunk[65536];
         while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
             md5.Update(chunk, static_cast<std::uint32_t>(in.gcount()));
         if (in.bad())
-            return false;
+            throw fs::filesystem_error("cannot read", file,
+                                       std::make_error_code(std::errc::io_error));
         unsigned char digest[16];
         md5.Final(digest);
         static constexpr char kDigits[] = "0123456789abcdef";
@@ -63,7 +67,9 @@ bool md5summ(const fs::path& file, std::string_view /*programVersion*/) {
         record += ".md5";
         WriteFileAtomically(record, Md5sumLine(hex, file.filename().string()));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (why != nullptr)
+            *why = e.what();
         return false;
     }
 }

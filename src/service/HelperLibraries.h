@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "service/Progress.h"
@@ -14,7 +15,10 @@ namespace vorn::service {
 // checked in the file's own folder. true on success; false (nothing written) when the file
 // cannot be read or the record cannot be written. programVersion is accepted for the
 // callers' sake and not written: md5sum would take any extra line for a damaged record.
-bool md5summ(const std::filesystem::path& file, std::string_view programVersion);
+// On failure, `why` (when given) receives the cause in plain English ("No space left on
+// device" and the path), for callers that can show it.
+bool md5summ(const std::filesystem::path& file, std::string_view programVersion,
+             std::string* why = nullptr);
 
 // Hands the heap's free memory back to the system before the program ends.
 void DefragMemory(int megabytes);

@@ -1,6 +1,8 @@
 // Decimal export text of key files, written and read.
 #include "service/KeyExport.h"
 
+#include <algorithm>
+
 namespace vorn::service {
 
 std::string KeyExportText(std::string_view bytes) {
@@ -15,6 +17,8 @@ std::string KeyExportText(std::string_view bytes) {
 
 std::string ParseKeyExportText(std::string_view text) {
     std::string bytes;
+    // Sized once: the bytes are a key, and a growing string would leave copies of it behind.
+    bytes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t lineNo = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -84,6 +84,11 @@ std::string BuildKeyFile(const KeyFileFields& fields, std::string_view passphras
     // The eight lines run on one engine: each line starts where the previous one left the
     // chaining value, so a reader must decrypt them in the same order.
     std::string keyText;
+    // Sized once for the eight Base64 lines: the text holds the password's line.
+    std::size_t textSize = 0;
+    for (int i = 0; i < kLineCount; ++i)
+        textSize += (Lines(fields, i)->size() + 2) / 3 * 4 + 2;
+    keyText.reserve(textSize);
     {
         crypto::Rc6 lines;
         lines.InitFromPassphrase<crypto::Sha1>(passphrase);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/SettingNames.h"
+
 namespace vorn::service {
 
 // The built-in pass phrase both layers of every key file are keyed from, the default of the
@@ -16,8 +18,8 @@ inline constexpr std::string_view kBuiltInKeyFilePassphrase = "Vx7kqL2!mR9$tK4@z
 
 // Settings holding the contact values the key creation fills an empty e-mail or web address
 // with, and their built-in defaults.
-inline constexpr std::string_view kContactEmailSetting = "KeyContactEmail";
-inline constexpr std::string_view kContactWwwSetting = "KeyContactWWW";
+inline constexpr std::string_view kContactEmailSetting = platform::settings::KeyContactEmail;
+inline constexpr std::string_view kContactWwwSetting = platform::settings::KeyContactWWW;
 inline constexpr std::string_view kBuiltInContactEmail = "nobody@localhost";
 inline constexpr std::string_view kBuiltInContactWww = "http://localhost/";
 
@@ -30,6 +32,8 @@ inline constexpr std::size_t kKeyBodyOffset = kKeyHeaderSize + kKeyFillerSize;
 inline constexpr int kKeyHeaderTolerance = 3;
 // A real key text is a few hundred bytes; a larger "key" is not read into memory.
 inline constexpr std::size_t kKeyFileMaxSize = 16u << 20;
+// The decimal export text of the largest key: at most "255" and CR LF per byte.
+inline constexpr std::size_t kKeyExportTextMaxSize = 5 * kKeyFileMaxSize;
 
 // The eight lines of the key text, as 8-bit CP1251 texts. The destructor overwrites them.
 struct KeyFileFields {

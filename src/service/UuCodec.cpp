@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileExtension.h"
 #include "service/AtomicFile.h"
 #include "service/MemoryStreams.h"
 
@@ -206,9 +207,7 @@ std::string UuSafeName(std::string_view name) {
 }
 
 fs::path ArmourPath(const fs::path& file) {
-    fs::path target = file;
-    target.replace_extension(".asc");
-    return target;
+    return platform::ChangeFileExt(file, ".asc");
 }
 
 void UUEncodeTo(const fs::path& file, AtomicFile& out, unsigned mode) {
@@ -222,16 +221,16 @@ void UUEncodeTo(const fs::path& file, AtomicFile& out, unsigned mode) {
     out.Commit();
 }
 
-fs::path UUEncode(const fs::path& file, unsigned mode) {
+fs::path UUEncode(const fs::path& file, unsigned mode, unsigned permissions) {
     const fs::path target = ArmourPath(file);
     if (IsSameFile(file, target))
         throw UuError("armouring " + file.string() + " would replace the file itself");
-    AtomicFile out(target);
+    AtomicFile out(target, permissions);
     UUEncodeTo(file, out, mode);
     return target;
 }
 
-fs::path UUDecode(const fs::path& armoured, const fs::path& folder) {
+fs::path UUDecode(const fs::path& armoured, const fs::path& folder, unsigned permissions) {
     std::ifstream in(armoured, std::ios::binary);
     if (!in)
         throw fs::filesystem_error("cannot open", armoured,
@@ -253,7 +252,8 @@ fs::path UUDecode(const fs::path& armoured, const fs::path& folder) {
         UuDecodeStream(in, sink);  // raises the error that says what is missing
     }
     // Never over an existing file: armour must not choose to replace, say, the password store.
-    AtomicFile out(folder / UuSafeName(header.name), (header.mode & 0666) | 0600);
+    AtomicFile out(folder / UuSafeName(header.name),
+                   permissions != 0 ? permissions : (header.mode & 0666) | 0600);
     UuDecodeStream(in, out.Stream());
     return out.CommitAsNew();
 }

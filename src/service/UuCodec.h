@@ -51,20 +51,24 @@ std::string UuSafeName(std::string_view nameFromBeginLine);
 
 class AtomicFile;
 
-// The armour's name for file: its extension replaced by ".asc".
+// The armour's name for file: its extension (from the name's last dot) replaced by ".asc".
 std::filesystem::path ArmourPath(const std::filesystem::path& file);
 
 // Armours file into a file beside it with the extension changed to ".asc" (written whole or
-// not at all) and returns that path. The begin line carries the file's base name and 664.
-std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode);
+// not at all) and returns that path. The begin line carries the file's base name and `mode`;
+// the armour file itself gets `permissions` (before the umask): 0600 for a key's armour.
+std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode,
+                               unsigned permissions = 0666);
 // The same into out, which is committed; for a caller that keeps the armour's claim (see
 // AtomicFile). UuError when out's target is the file itself.
 void UUEncodeTo(const std::filesystem::path& file, AtomicFile& out, unsigned mode = kUuMode);
 
 // Decodes the armoured file into folder under UuSafeName of its begin line (written whole or
 // not at all) and returns the full path written. An existing file is never replaced: the
-// decoded one is then named "stem (1).ext", "stem (2).ext", ...
+// decoded one is then named "stem (1).ext", "stem (2).ext", ... The file gets the begin
+// line's mode, at least owner read and write; `permissions`, when not 0, replaces that
+// (0600 for a key).
 std::filesystem::path UUDecode(const std::filesystem::path& armoured,
-                               const std::filesystem::path& folder);
+                               const std::filesystem::path& folder, unsigned permissions = 0);
 
 }  // namespace vorn::service

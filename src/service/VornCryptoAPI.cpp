@@ -17,12 +17,15 @@
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/FileExtension.h"
 #include "platform/SettingNames.h"
 #include "platform/XdgPaths.h"
 #include "service/AtomicFile.h"
 #include "service/KeyExport.h"
 #include "service/KeyFile.h"
+#include "service/KeyFileOnDisk.h"
 #include "service/SecureDelete.h"
+#include "service/SmallFile.h"
 
 namespace vorn::service {
 
@@ -120,27 +123,8 @@ std::string LocalText(const char* format) {
     return platform::EncodeCp1251Lossy(std::string(buffer, n));
 }
 
-std::string ReadWholeFile(const fs::path& file, std::size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw fs::filesystem_error("cannot open", file,
-                                   std::error_code(errno, std::system_category()));
-    std::string bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limit)
-            break;
-    }
-    crypto::SecureZero(chunk, sizeof chunk);
-    if (in.bad())
-        throw fs::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
-    return bytes;
-}
-
-fs::path WithExtension(fs::path file, const char* extension) {
-    file.replace_extension(extension);
-    return file;
+fs::path WithExtension(const fs::path& file, const char* extension) {
+    return platform::ChangeFileExt(file, extension);
 }
 
 }  // namespace
@@ -256,18 +240,24 @@ std::string VornCryptoAPI::MakeKey(const fs::path& keyFile, std::string_view own
 }
 
 bool VornCryptoAPI::ReadKey(const fs::path& keyFile, std::string& result, bool wantPassword) {
+    // A folder or anything else that is no file is "no key file", as a missing one is.
     std::error_code ec;
-    if (!fs::exists(keyFile, ec)) {
+    if (!fs::is_regular_file(keyFile, ec)) {
         result = "false";
         return true;
     }
     KeyFileReading reading;
     try {
-        std::string bytes = ReadWholeFile(keyFile, kKeyFileMaxSize);
-        std::string passphrase = KeyFilePassphraseBytes();
-        reading = ReadKeyFile(bytes, passphrase);
-        crypto::SecureClear(passphrase);
-        crypto::SecureClear(bytes);
+        const LoadedKeyFile loaded = LoadKeyFile(keyFile);
+        if (loaded.tooLarge) {
+            reading.differences = loaded.differences;
+            reading.status = loaded.differences > kKeyHeaderTolerance ? KeyFileStatus::Damaged
+                                                                      : KeyFileStatus::TooLarge;
+        } else {
+            std::string passphrase = KeyFilePassphraseBytes();
+            reading = ReadKeyFile(loaded.bytes, passphrase);
+            crypto::SecureClear(passphrase);
+        }
     } catch (const std::exception&) {
         reading.status = KeyFileStatus::TooShort;  // reported as a processing error below
     }
@@ -305,17 +295,18 @@ void VornCryptoAPI::UserData(const fs::path& keyFile, std::string& result) {
 
 std::string VornCryptoAPI::ExportKey(const fs::path& file) {
     const fs::path target = WithExtension(file, ".txt");
-    std::string bytes = ReadWholeFile(file, static_cast<std::size_t>(-1));
+    std::string bytes = ReadSmallFile(file, kKeyFileMaxSize, "key file");
     std::string text = KeyExportText(bytes);
     crypto::SecureClear(bytes);
-    WriteFileAtomically(target, text);
+    // Whoever reads the export can rebuild the key, and with it open every container.
+    WriteFileAtomically(target, text, 0600);
     crypto::SecureClear(text);
     return "Key export sucsessful. File saved as: " + target.string();
 }
 
 std::string VornCryptoAPI::ImportKey(const fs::path& file) {
     const fs::path target = WithExtension(file, ".pky");
-    std::string text = ReadWholeFile(file, static_cast<std::size_t>(-1));
+    std::string text = ReadSmallFile(file, kKeyExportTextMaxSize, "key export text");
     std::string bytes = ParseKeyExportText(text);
     crypto::SecureClear(text);
     AtomicFile out(target, 0600);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <exception>
 
+#include "platform/CoreDumps.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/WidgetUserInterface.h"
@@ -34,6 +35,7 @@ class ReportingApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vorn::platform::DisableCoreDumps();
     // Past the file size limit a write fails with EFBIG, which the writers clean up after like
     // a full disk; the signal would kill the program with their part files left behind.
     ::signal(SIGXFSZ, SIG_IGN);

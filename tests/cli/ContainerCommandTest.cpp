@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,25 @@ TEST_F(ContainerCommand, ArmourAndDeleteSource) {
     ASSERT_EQ(dec.status, 0) << dec.err;
     EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
     EXPECT_FALSE(fs::exists(root / "a.asc"));
+}
+
+TEST_F(ContainerCommand, FifosAreRefusedAsTheSourceAndReportedInsideAFolder) {
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    Ran r = Vorn("encrypt " + P("pipe") + " --key " + P("me.pky") + " -q");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("fifo"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(root / "pipe.enc"));
+
+    ASSERT_EQ(::mkfifo((root / "docs/sub/pipe").c_str(), 0600), 0);
+    r = Vorn("encrypt " + P("docs") + " --key " + P("me.pky") + " -q");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("not packed (a fifo, device or socket): sub/pipe"), std::string::npos)
+        << r.err;
+    r = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " + P("out") +
+             " --password-file " + P("pw.txt") + " -q");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(root / "out/sub/b.txt"), "beta");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "out/sub/pipe")));
 }
 
 // Part files anywhere below dir: what a run that was stopped must not leave behind.

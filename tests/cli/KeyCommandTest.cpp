@@ -114,6 +114,9 @@ TEST_F(KeyCommand, PasswordCheck) {
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find("does not match"), std::string::npos);
     EXPECT_EQ(check(home.Path("absent.pky"), "x").exitCode, 1);
+    // A folder is no key file: not even the password "false" matches it.
+    QDir().mkpath(home.Path("folder.pky"));
+    EXPECT_EQ(check(home.Path("folder.pky"), "false").exitCode, 1);
 
     std::string damaged = Slurp(key);
     damaged.back() = static_cast<char>(damaged.back() ^ 1);
@@ -138,6 +141,9 @@ TEST_F(KeyCommand, ArmouredExportAndImportIntoTheScratchFolder) {
     const QString landed = home.Path("data/vorn-xp/mine.pky");
     EXPECT_NE(imported.out.find(landed.toStdString()), std::string::npos) << imported.out;
     EXPECT_EQ(Slurp(landed), Slurp(key));
+    // The armour carries 664, yet whoever reads either file holds the key.
+    EXPECT_EQ(QFile(asc).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFile(landed).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // A second import, and armour that names the password store, replace nothing.
     Spit(home.Path("data/vorn-xp/pm.dat"), "the store");
@@ -161,6 +167,7 @@ TEST_F(KeyCommand, DecimalExportAndImport) {
     const std::string bytes = Slurp(key);
     const VornResult exported = home.Run({"key", "export", "--decimal", key});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(QFile(home.Path("k.txt")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_NE(exported.out.find("Key export sucsessful. File saved as: "), std::string::npos);
     QFile::remove(key);
     const VornResult imported = home.Run({"key", "import", "--decimal", home.Path("k.txt")});
@@ -186,6 +193,9 @@ TEST_F(KeyCommand, HelpAndUnknownSubcommand) {
         EXPECT_EQ(r.exitCode, 0) << sub;
         EXPECT_NE(r.out.find("Usage: vorn key"), std::string::npos) << sub;
     }
+    // Creating a key says what the key file is worth.
+    EXPECT_NE(home.Run({"key", "create", "--help"}).out.find("guard it like the data itself"),
+              std::string::npos);
     const VornResult list = home.Run({"key", "--help"});
     EXPECT_NE(list.out.find("password-check"), std::string::npos);
     EXPECT_EQ(home.Run({"key", "frobnicate"}).exitCode, 2);

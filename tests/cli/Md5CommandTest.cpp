@@ -1,7 +1,10 @@
 // `vorn md5`: a record md5sum accepts, and a clear failure for a missing file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/CliFiles.h"
 #include "cli/SettingsCliRun.h"
@@ -29,6 +32,16 @@ TEST(Md5Command, MissingFileFails) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("no such file"), std::string::npos);
     EXPECT_EQ(home.Run({"md5"}).exitCode, 2);
+}
+
+TEST(Md5Command, AFullDiskSaysWhy) {
+    VornHome home;
+    Spit(home.Path("doc.txt"), "abc");
+    // No byte may be written: the record fails as on a full disk, with the system's reason.
+    const VornResult r = home.Run({"md5", home.Path("doc.txt")}, {0, {}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(home.Path("doc.txt.md5")));
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // `vorn pm`: adding, listing with hidden passwords, changing one entry, and bad numbers.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 
 #include "cli/SigningCliRun.h"
 
@@ -55,6 +62,61 @@ TEST(PmCommand, DefaultStoreAndRefusals) {
     EXPECT_EQ(home.Run(Args({"pm", "set", "x1", "--password-file", master})).exitCode, 2);
     EXPECT_EQ(home.Run(Args({"pm", "remove"})).exitCode, 2);
     EXPECT_EQ(home.Run(Args({"pm", "--help"})).exitCode, 0);
+}
+
+TEST(PmCommand, LookingNeverMakesAStore) {
+    CliHome home;
+    const std::string master = home.Write("master", "m\n");
+    const CliRun typo =
+        home.Run(Args({"pm", "list", "--store", home.Path("pm.dta"), "--password-file", master}));
+    EXPECT_EQ(typo.exitCode, 1);
+    EXPECT_NE(typo.err.find("no password store"), std::string::npos) << typo.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home.Path("pm.dta"))));
+    EXPECT_EQ(home.Run(Args({"pm", "set", "1", "--store", home.Path("pm.dta"), "--password-file",
+                             master}))
+                  .exitCode,
+              1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home.Path("pm.dta"))));
+
+    // The default store simply has no entries yet, and is not made by looking either.
+    const CliRun none = home.Run(Args({"pm", "list", "--password-file", master}));
+    EXPECT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_NE(none.out.find("0 entries"), std::string::npos) << none.out;
+    EXPECT_EQ(home.Run(Args({"pm", "set", "1", "--password-file", master})).exitCode, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home.Path("data/vorn-xp/pm.dat"))));
+}
+
+TEST(PmCommand, ListsAStoreItMayOnlyRead) {
+    CliHome home;
+    const std::string master = home.Write("master", "m\n");
+    const std::string store = home.Path("shared.dat");
+    ASSERT_EQ(home.Run(Args({"pm", "add", "--store", store, "--password-file", master, "--label",
+                             "read me"}))
+                  .exitCode,
+              0);
+    // Root writes whatever the mode says; the immutable flag stops even root.
+    const int fd = ::open(store.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    bool immutable = false;
+    if (::geteuid() == 0) {
+        immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (!immutable) {
+            ::close(fd);
+            GTEST_SKIP() << "root cannot be kept from writing here";
+        }
+    } else {
+        ::chmod(store.c_str(), 0400);
+    }
+    const CliRun r = home.Run(Args({"pm", "list", "--store", store, "--password-file", master}));
+    if (immutable) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("read me"), std::string::npos) << r.out;
 }
 
 }  // namespace

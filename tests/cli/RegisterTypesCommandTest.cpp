@@ -21,11 +21,21 @@ bool Has(const std::string& text, const std::string& part) {
 // Any existing file will do as the program: registration only names it.
 const QString kProgram = QStringLiteral(VORN_BIN_DIR "/vorn");
 
-TEST(RegisterTypesCommand, ClaimsEveryTypeByDefault) {
+TEST(RegisterTypesCommand, ClaimsOnlyTheNotesUntilTheSettingsSayMore) {
+    // The four settings default to off, as the settings window shows them unticked.
     VornHome home;
-    const VornResult r = home.Run({"register-types", "--program", kProgram});
+    VornResult r = home.Run({"register-types", "--program", kProgram});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string entry = ReadFile(home.Path("data/applications/vorn-xp.desktop"));
+    std::string entry = ReadFile(home.Path("data/applications/vorn-xp.desktop"));
+    EXPECT_TRUE(Has(entry, "application/x-vorn-cred;")) << entry;
+    for (const char* type : {"enc", "pky", "fsig", "asc"})
+        EXPECT_FALSE(Has(entry, std::string("application/x-vorn-") + type + ";")) << type;
+
+    for (const char* name : {"RegENC", "RegPKY", "RegSIG", "RegUUE"})
+        ASSERT_EQ(home.Run({"settings", "set", name, "1"}).exitCode, 0) << name;
+    r = home.Run({"register-types", "--program", kProgram});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    entry = ReadFile(home.Path("data/applications/vorn-xp.desktop"));
     for (const char* type : {"enc", "pky", "fsig", "asc", "cred"})
         EXPECT_TRUE(Has(entry, std::string("application/x-vorn-") + type + ";")) << type;
     EXPECT_TRUE(Has(entry, "Exec=\"" + kProgram.toStdString() + "\" %f\n")) << entry;
@@ -36,7 +46,7 @@ TEST(RegisterTypesCommand, ClaimsEveryTypeByDefault) {
 TEST(RegisterTypesCommand, FollowsTheSettingsAndRunsAgainCleanly) {
     VornHome home;
     ASSERT_EQ(home.Run({"settings", "set", "RegENC", "0"}).exitCode, 0);
-    ASSERT_EQ(home.Run({"settings", "set", "RegUUE", "0"}).exitCode, 0);
+    ASSERT_EQ(home.Run({"settings", "set", "RegPKY", "1"}).exitCode, 0);
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
     const std::string package = ReadFile(home.Path("data/mime/packages/vorn-xp.xml"));
     EXPECT_FALSE(Has(package, "*.enc"));

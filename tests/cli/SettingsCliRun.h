@@ -2,6 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,14 +30,33 @@ class VornHome {
     }
     std::string ConfigFile() const { return Path("config/vorn-xp/vorn.conf").toStdString(); }
 
-    VornResult Run(const QStringList& args) const {
+    struct Options {
+        // Files are limited to this many bytes: writes beyond fail as on a full disk.
+        rlim_t maxFileSize = RLIM_INFINITY;
+        // Further variables, "NAME=value".
+        QStringList environment;
+    };
+
+    VornResult Run(const QStringList& args) const { return Run(args, Options{}); }
+
+    VornResult Run(const QStringList& args, const Options& options) const {
+        const rlim_t maxFileSize = options.maxFileSize;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : options.environment)
+            env.insert(variable.section('=', 0, 0), variable.section('=', 1));
         env.insert("HOME", Path());
         env.insert("XDG_CONFIG_HOME", Path("config"));
         env.insert("XDG_DATA_HOME", Path("data"));
         env.insert("XDG_CONFIG_DIRS", Path("system"));
         QProcess process;
         process.setProcessEnvironment(env);
+        if (maxFileSize != RLIM_INFINITY) {
+            process.setChildProcessModifier([maxFileSize] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{maxFileSize, maxFileSize};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
         process.start(QStringLiteral(VORN_BIN_DIR "/vorn"), args);
         EXPECT_TRUE(process.waitForFinished(30000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -39,10 +39,13 @@ TEST(SettingsCommand, SetKeepsTheTypeOfKnownNames) {
         {"Default Key", "/keys/ключ.pky", "/keys/ключ.pky"},
         {"First Run", "1", "1"},
         {"Alarm", "Ctrl+Alt+A", "Ctrl+Alt+A"},
+        {"KeyContactEmail", "me@example.org", "me@example.org"},
+        {"KeyContactWWW", "https://example.org/", "https://example.org/"},
     };
     for (const auto& c : cases) {
         const VornResult set = home.Run({"settings", "set", c.name, QString::fromUtf8(c.given)});
         EXPECT_EQ(set.exitCode, 0) << c.name << ": " << set.err;
+        EXPECT_EQ(set.err.find("no setting"), std::string::npos) << c.name << ": " << set.err;
         const VornResult get = home.Run({"settings", "get", c.name});
         EXPECT_EQ(get.exitCode, 0) << c.name;
         EXPECT_EQ(get.out, std::string(c.read) + "\n") << c.name;

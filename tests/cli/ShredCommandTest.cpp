@@ -26,6 +26,27 @@ TEST(ShredCommand, DestroysEveryFileNamedAndReportsAMissingOne) {
     EXPECT_FALSE(QFile::exists(home.Path("b")));
 }
 
+TEST(ShredCommand, TheOverwriteReachesTheDiskBeforeTheNameGoes) {
+    VornHome home;
+    Spit(home.Path("doomed"), std::string(10000, 's'));
+    const QString log = home.Path("calls.log");
+    const VornResult r =
+        home.Run({"shred", home.Path("doomed")},
+                 {RLIM_INFINITY, {"LD_PRELOAD=" VORN_CALL_LOG_SHIM, "VORN_CALL_LOG=" + log}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(QFile::exists(home.Path("doomed")));
+    // Lines "sync PATH" and "remove PATH" in call order; a removal may name the file alone.
+    const std::string calls = Slurp(log);
+    const std::string path = home.Path("doomed").toStdString();
+    const std::size_t synced = calls.find("sync " + path + "\n");
+    std::size_t removed = calls.find("remove " + path + "\n");
+    if (removed == std::string::npos)
+        removed = calls.find("remove doomed\n");
+    ASSERT_NE(synced, std::string::npos) << calls;
+    ASSERT_NE(removed, std::string::npos) << calls;
+    EXPECT_LT(synced, removed) << calls;
+}
+
 TEST(ShredCommand, RecursiveDestroysTheTreeButNothingALinkPointsTo) {
     VornHome home;
     QDir().mkpath(home.Path("tree/.hidden/deeper"));

@@ -30,6 +30,22 @@ TEST(WipeFreeCommand, DefaultFolderIsTheScratchFolder) {
     EXPECT_NE(r.out.find(home.Path("data/vorn-xp").toStdString()), std::string::npos) << r.out;
 }
 
+TEST(WipeFreeCommand, HandEditedAcsIsKeptInItsRange) {
+    for (const char* acs : {"0", "1"}) {
+        VornHome home;
+        QDir().mkpath(home.Path("config/vorn-xp"));
+        QDir().mkpath(home.Path("disk"));
+        QFile conf(home.Path("config/vorn-xp/vorn.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QByteArray("[General]\nACS=") + acs + "\n");
+        conf.close();
+        const VornResult r = home.Run({"wipe-free", "--dir", home.Path("disk")});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("3 MB of free space overwritten"), std::string::npos) << acs << r.out;
+        EXPECT_NE(r.err.find("outside 3..300"), std::string::npos) << r.err;
+    }
+}
+
 TEST(WipeFreeCommand, EveryStopSignalStillRemovesTheFillFile) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(::strsignal(signal));

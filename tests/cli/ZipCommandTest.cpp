@@ -1,5 +1,6 @@
 // `vorn zip`: archives that 7-Zip accepts, the name rule, the password, and a missing folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <cstdio>
@@ -30,6 +31,18 @@ TEST(ZipCommand, PacksWithAndWithoutPassword) {
     EXPECT_TRUE(r.err.empty());
     EXPECT_EQ(SevenZip("t -p'zip password' '" + home.Path("locked.ZIP") + "'"), 0);
     EXPECT_NE(SevenZip("t -pnope '" + home.Path("locked.ZIP") + "'"), 0);
+}
+
+TEST(ZipCommand, FifosInsideTheFolderAreReportedNotPacked) {
+    CliHome home;
+    QDir().mkpath(QString::fromStdString(home.Path("src")));
+    home.Write("src/a.txt", "alpha");
+    ASSERT_EQ(::mkfifo(home.Path("src/pipe").c_str(), 0600), 0);
+    const CliRun r = home.Run(Args({"zip", home.Path("src"), "-o", home.Path("out.zip"), "-q"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("not packed (a fifo, device or socket): pipe"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("Packed 1 files"), std::string::npos) << r.out;
 }
 
 TEST(ZipCommand, Refusals) {

@@ -2,6 +2,7 @@
 #include "service/KeyExport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -60,6 +61,21 @@ TEST_F(KeyExportTest, WholeKeyRoundTrip) {
     fs::rename(dir / "big.pky", dir / "original.pky");
     api.ImportKey(dir / "big.txt");
     EXPECT_EQ(ReadFile(dir / "big.pky"), key);
+}
+
+TEST_F(KeyExportTest, ExportAndImportAreReadableByTheOwnerOnly) {
+    // Whoever reads either file holds the key; a permissive umask must not change that.
+    const mode_t saved = ::umask(022);
+    WriteFile(dir / "k.pky", "key bytes");
+    api.ExportKey(dir / "k.pky");
+    fs::remove(dir / "k.pky");
+    api.ImportKey(dir / "k.txt");
+    ::umask(saved);
+    for (const char* name : {"k.txt", "k.pky"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::status(dir / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 TEST(ParseKeyExportText, OnlyTheFirstThreeCharactersCountAndTheLowEightBits) {

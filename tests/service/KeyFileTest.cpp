@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "crypto/SystemRandom.h"
+#include "crypto/cipher/FormatOracles.h"
 #include "platform/Cp1251.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
@@ -161,10 +162,52 @@ TEST_F(KeyFileTest, ShortFileIsAProcessingErrorAndLeavesNothingBehind) {
     }
 }
 
-TEST_F(KeyFileTest, OversizedFileIsAProcessingErrorNotAnAllocation) {
-    WriteFile(dir / "huge.pky", std::string(kKeyFileMaxSize + 1, 'k'));
+TEST_F(KeyFileTest, OversizedFileGetsItsIntegrityCountWithoutBeingHeldInMemory) {
+    // The count as the integrity test defines it, computed here with OpenSSL.
+    const auto expectedCount = [](const std::string& file) {
+        unsigned char d[SHA_DIGEST_LENGTH];
+        SHA1(reinterpret_cast<const unsigned char*>(file.data()) + kKeyBodyOffset,
+             file.size() - kKeyBodyOffset, d);
+        int count = 0;
+        for (std::size_t i = 0; i < kKeyHeaderSize; ++i)
+            count += static_cast<unsigned char>(file[i]) != (i + 1 < sizeof d ? d[i + 1] : 0);
+        return count;
+    };
+    std::string huge(kKeyFileMaxSize + 1, 'k');
+    huge[kKeyHeaderSize + 5] = 'h';  // header and body differ: not all 22 positions need to
+    WriteFile(dir / "huge.pky", huge);
+    EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Key file is invalid or destroed! " +
+                                                      std::to_string(expectedCount(huge))});
+
+    // One whose header does match its body is beyond any real key all the same.
+    unsigned char d[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(huge.data()) + kKeyBodyOffset,
+         huge.size() - kKeyBodyOffset, d);
+    huge.replace(0, 19, reinterpret_cast<const char*>(d) + 1, 19);
+    huge.replace(19, 3, 3, '\0');
+    ASSERT_EQ(expectedCount(huge), 0);
+    WriteFile(dir / "huge.pky", huge);
+    ui.Clear();
     EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kProcessingError});
+}
+
+TEST_F(KeyFileTest, KeyOfExactlyHeaderAndFillerReadsAsEightEmptyLines) {
+    // No body at all: the header holds the digest of nothing, and every line is empty.
+    unsigned char d[SHA_DIGEST_LENGTH];
+    SHA1(nullptr, 0, d);
+    std::string file(reinterpret_cast<const char*>(d) + 1, 19);
+    file.append(3, '\0');
+    file.append(kKeyFillerSize, 'f');
+    ASSERT_EQ(file.size(), 20022u);
+    WriteFile(dir / "bare.pky", file);
+    EXPECT_EQ(Password(dir / "bare.pky"), "");
+    EXPECT_EQ(Data(dir / "bare.pky"), " | E-mail.:  | ");
+    EXPECT_TRUE(ui.Calls().empty());
+    const KeyFileReading reading = ReadKeyFile(file, kBuiltInKeyFilePassphrase);
+    EXPECT_EQ(reading.status, KeyFileStatus::Ok);
+    EXPECT_EQ(reading.differences, 0);
 }
 
 TEST_F(KeyFileTest, NoScratchFileIsEverWritten) {
@@ -182,10 +225,11 @@ TEST_F(KeyFileTest, NoScratchFileIsEverWritten) {
     }
 }
 
-TEST_F(KeyFileTest, FolderInsteadOfAKeyIsAProcessingError) {
+TEST_F(KeyFileTest, FolderInsteadOfAKeyReadsAsNoKeyFile) {
     fs::create_directory(dir / "folder.pky");
-    EXPECT_EQ(Password(dir / "folder.pky"), "unchanged");
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{kProcessingError});
+    EXPECT_EQ(Password(dir / "folder.pky"), "false");
+    EXPECT_EQ(Data(dir / "folder.pky"), "false");
+    EXPECT_TRUE(ui.Calls().empty());
 }
 
 TEST_F(KeyFileTest, TwoKeysInARowDifferAtLeastInTheFiller) {
@@ -226,6 +270,47 @@ TEST_F(KeyFileTest, PassphraseSettingKeysBothLayers) {
     EXPECT_NE(Password(builtIn), owner.password);
     const KeyFileReading reading = ReadKeyFile(ReadFile(other), kBuiltInKeyFilePassphrase);
     EXPECT_NE(reading.fields.password, owner.password);
+}
+
+TEST(KeyFileFormat, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
+    // Both layers built here from OpenSSL and Crypto++ by the layout's recipe: eight lines of
+    // RC6 (SHA-1 key) CFB-8 running from line to line, each Base64 and CR LF, under Rijndael
+    // (SHA-512 key, i.e. AES-256) over the whole text; the header is the body's SHA-1 without
+    // its first byte, then three zeros.
+    using namespace crypto::testing;
+    KeyFileFields fields;
+    fields.date = "16.12.2026";
+    fields.time = "09:30:00";
+    fields.name = EncodeCp1251("Иван Петров");
+    fields.label = "work key";
+    fields.email = "ivan@example.org";
+    fields.www = "";
+    fields.type = "RSA";
+    fields.password = "correct horse battery staple";
+    const std::string passphrase(kBuiltInKeyFilePassphrase);
+    crypto::ScopedRandomOverride filler([](std::uint32_t) { return 0x015Au; });
+    const std::string built = BuildKeyFile(fields, passphrase);
+
+    ModeModel lines = FreshlyKeyed(CryptoppRc6Block(PassphraseKey(EVP_sha1(), passphrase, 20)));
+    std::string keyText;
+    for (const std::string* f : {&fields.date, &fields.time, &fields.name, &fields.label,
+                                 &fields.email, &fields.www, &fields.type, &fields.password})
+        keyText += OracleEncryptText(lines, *f) + "\r\n";
+    ModeModel outer = FreshlyKeyed(OpenSslAesBlock(PassphraseKey(EVP_sha512(), passphrase, 32)));
+    const std::string body = ToString(outer.Run(crypto::cmCBC, true, ToBytes(keyText)));
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(body.data()), body.size(), digest);
+    const std::string expected = std::string(reinterpret_cast<const char*>(digest) + 1, 19) +
+                                 std::string(3, '\0') + std::string(kKeyFillerSize, '\x5A') + body;
+
+    EXPECT_EQ(built.size(), expected.size());
+    for (std::size_t i = 0; i < std::min(built.size(), expected.size()); ++i)
+        ASSERT_EQ(built[i], expected[i]) << "first difference at byte " << i;
+    const KeyFileReading reading = ReadKeyFile(expected, passphrase);
+    ASSERT_EQ(reading.status, KeyFileStatus::Ok);
+    EXPECT_EQ(reading.fields.name, fields.name);
+    EXPECT_EQ(reading.fields.www, "");
+    EXPECT_EQ(reading.fields.password, fields.password);
 }
 
 TEST(KeyFileFormat, GoldenKeyStillReads) {

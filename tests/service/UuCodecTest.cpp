@@ -117,6 +117,11 @@ TEST_F(UuFiles, EncodeWritesBesideTheFileWithTheExtensionReplaced) {
     const fs::path asc = UUEncode(key);
     EXPECT_EQ(asc, dir / "my key.asc");
     EXPECT_EQ(ReadFile(asc).substr(0, 21), "begin 664 my key.pky\n");
+
+    // A hidden file's name is all extension: ".profile" armours as ".asc".
+    WriteFile(dir / ".profile", "settings");
+    EXPECT_EQ(UUEncode(dir / ".profile"), dir / ".asc");
+    EXPECT_EQ(ReadFile(dir / ".asc").substr(0, 19), "begin 664 .profile\n");
 }
 
 TEST_F(UuFiles, EncodingAnArmourOntoItselfIsRefused) {

@@ -62,12 +62,16 @@ ArchiveResult PackFolder(const fs::path& folder, const fs::path& archive,
         zipOptions.level = kMaximumDeflate;
         zipOptions.password = options.password;
         zipOptions.onEntry = [&](const platform::zip::ZipWriteEvent& e) {
-            if (e.skipped) return;
+            if (e.skipped) {
+                result.notPacked.push_back(e.name);
+                return;
+            }
             if (e.kind == platform::zip::ZipEntryKind::Directory)
                 ++result.folders;
             else
                 ++result.files;
-            if (options.onItem) options.onItem({e.name, e.size, e.packedSize});
+            if (options.onItem)
+                options.onItem({e.name, e.size, e.packedSize});
         };
         if (options.onProgress)
             zipOptions.onProgress = [&](std::uint64_t done) { options.onProgress(done, total); };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vorn::operations {
 
@@ -38,6 +39,8 @@ struct ArchiveResult {
     std::uint64_t files = 0;
     std::uint64_t folders = 0;
     std::string error;
+    // Fifos, devices and sockets met in the folder: reported, not packed.
+    std::vector<std::string> notPacked;
 };
 
 // Packs every file and folder under `folder` (hidden ones included, links stored as links)

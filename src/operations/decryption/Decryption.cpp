@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
 #include "crypto/Rc6.h"
 #include "crypto/Sha1.h"
 #include "crypto/SystemRandom.h"
@@ -66,7 +67,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     {
         SecretText keyPassword;
         api.UserPassword(request.keyFile, keyPassword.text);
-        if (keyPassword.text != request.password) {
+        if (!crypto::ConstantTimeEqual(keyPassword.text, request.password)) {
             return end(DecryptOutcome::WrongPassword);
         }
     }
@@ -167,7 +168,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
         if (!stamp) {
             throw std::runtime_error("the key file is shorter than 101 bytes");
         }
-        if (*stamp != header.keyStamp) {
+        if (!crypto::ConstantTimeEqual(stamp->data(), header.keyStamp.data(), stamp->size())) {
             return end(DecryptOutcome::WrongKey);
         }
         auto check = header.checkBlock;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "crypto/ByteOrder.h"
+#include "crypto/ConstantTime.h"
 #include "crypto/Rc6.h"
 #include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
@@ -24,17 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kFileBuffer = 256 * 1024;
-
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-
-std::uint32_t GetLe32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
 
 // Eight bytes at a time: the mask runs over every byte of a container both ways.
 void XorMask(std::uint8_t* p, std::size_t n, std::uint8_t mask) {
@@ -65,13 +56,13 @@ std::optional<KeyStamp> ReadKeyStamp(const fs::path& keyFile) {
 std::array<std::uint8_t, kCheckBlockSize> CheckBlockPlain(std::uint32_t low, std::uint32_t high) {
     std::array<std::uint8_t, kCheckBlockSize> block{};
     const std::uint32_t v = low + 65536u * high;
-    PutLe32(block.data(), v);
-    PutLe32(block.data() + 4, v);
+    crypto::StoreLe32(block.data(), v);
+    crypto::StoreLe32(block.data() + 4, v);
     return block;
 }
 
 bool CheckBlockHalvesEqual(const std::array<std::uint8_t, kCheckBlockSize>& plain) {
-    return GetLe32(plain.data()) == GetLe32(plain.data() + 4);
+    return crypto::ConstantTimeEqual(plain.data(), plain.data() + 4, 4);
 }
 
 MaskWriteBuf::~MaskWriteBuf() {
@@ -162,7 +153,7 @@ InnerHeader ContainerFile::ReadHeader() {
     // A short file leaves the rest of the header zero, as plain reads of it would.
     stream_.clear(stream_.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
     InnerHeader header;
-    header.cipherId = GetLe32(raw.data());
+    header.cipherId = crypto::LoadLe32(raw.data());
     std::memcpy(header.checkBlock.data(), raw.data() + kCipherIdSize, kCheckBlockSize);
     std::memcpy(header.keyStamp.data(), raw.data() + kCipherIdSize + kCheckBlockSize,
                 kKeyStampSize);
@@ -299,7 +290,7 @@ ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
         return ContainerCheck::Empty;
     }
     const InnerHeader header = file.ReadHeader();
-    if (header.keyStamp != stamp) {
+    if (!crypto::ConstantTimeEqual(header.keyStamp.data(), stamp.data(), stamp.size())) {
         return ContainerCheck::WrongKey;
     }
     auto twin = [&password] {

@@ -169,7 +169,8 @@ void DestroySource(const fs::path& source, bool folder, const PackedFiles& packe
 // writes. Returns the archive size.
 std::uint64_t WriteContainer(const EncryptRequest& request, bool folder, const KeyStamp& stamp,
                              crypto::Rc6& cipher, service::AtomicFile& out,
-                             const EncryptHooks& hooks, PackedFiles& packedFiles) {
+                             const EncryptHooks& hooks, PackedFiles& packedFiles,
+                             std::vector<std::string>& skipped) {
     // Check block first: the draws, then the first operation of the freshly keyed cipher.
     const std::uint32_t low = crypto::SystemRandom::Random(kCheckHalfDraw);
     const std::uint32_t high = crypto::SystemRandom::Random(kCheckHalfDraw);
@@ -205,7 +206,9 @@ std::uint64_t WriteContainer(const EncryptRequest& request, bool folder, const K
             platform::zip::ZipWriteOptions options;
             options.level = request.deflateLevel;
             options.onEntry = [&](const platform::zip::ZipWriteEvent& event) {
-                if (!event.skipped && event.kind != platform::zip::ZipEntryKind::Directory) {
+                if (event.skipped) {
+                    skipped.push_back(event.name);
+                } else if (event.kind != platform::zip::ZipEntryKind::Directory) {
                     packedFiles[{event.device, event.inode}] = {
                         event.size, event.modifiedSeconds, event.modifiedNanoseconds,
                         event.kind == platform::zip::ZipEntryKind::Symlink};
@@ -308,6 +311,11 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             throw std::runtime_error("no such file or folder: " + request.source.string());
         }
         folder = fs::is_directory(status);
+        if (!folder && !fs::is_regular_file(status)) {
+            // A fifo would pack as nothing at all, and a device as its node, not its content.
+            throw std::runtime_error("not a file or folder (a fifo, device or socket): " +
+                                     request.source.string());
+        }
         if (request.sourceIsFolder && *request.sourceIsFolder != folder) {
             throw std::runtime_error((folder ? "a folder was given where a file was chosen: "
                                              : "a file was given where a folder was chosen: ") +
@@ -354,7 +362,8 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             cipher.InitFromPassphrase<crypto::Sha1>(password.text);
             out.emplace(request.target);
             result.archiveSize =
-                WriteContainer(request, folder, *stamp, cipher, *out, hooks, packed);
+                WriteContainer(request, folder, *stamp, cipher, *out, hooks, packed,
+                               result.notPacked);
             cipher.Wipe();
             out->Commit();
             written = true;

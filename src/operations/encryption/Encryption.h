@@ -72,6 +72,8 @@ struct EncryptResult {
     std::vector<std::string> sourceKept;
     bool freeSpaceWiped = false;
     std::string wipeError;  // why the free-space fill stopped early
+    // Fifos, devices and sockets inside the folder: they hold nothing a container could keep.
+    std::vector<std::string> notPacked;
 };
 
 // The whole operation: validation in the dialog's order, the container written under a

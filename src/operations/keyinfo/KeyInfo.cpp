@@ -2,9 +2,6 @@
 #include "operations/keyinfo/KeyInfo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "crypto/Rc6.h"
@@ -16,6 +13,7 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
+#include "service/KeyFileOnDisk.h"
 
 namespace vorn::operations {
 namespace {
@@ -103,13 +101,15 @@ KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase
 KeyInfo ReadKeyInfoFile(const std::filesystem::path& path, std::string_view keyFilePassphrase) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
-    KeyInfo info = ReadKeyInfo(content, keyFilePassphrase);
-    crypto::SecureClear(content);
-    return info;
+    const service::LoadedKeyFile loaded = service::LoadKeyFile(path);
+    if (loaded.tooLarge) {
+        KeyInfo info;
+        info.differingPositions = loaded.differences;
+        info.outcome =
+            loaded.differences > kTolerance ? KeyInfoOutcome::Damaged : KeyInfoOutcome::TooLarge;
+        return info;
+    }
+    return ReadKeyInfo(loaded.bytes, keyFilePassphrase);
 }
 
 }  // namespace vorn::operations

@@ -17,6 +17,7 @@ enum class KeyInfoOutcome {
     NoFile,    // no file at the path
     Damaged,   // more than 3 header positions differ from the body's digest
     TooShort,  // the file ends inside the header or the filler
+    TooLarge,  // beyond any key file's size, though its header matches: not read
 };
 
 // Prefixes of the seven listed lines and of the key's signature line, as the dialog shows them.
@@ -45,8 +46,9 @@ std::string KeyFilePassphrase(const platform::SettingsStore& settings);
 // Reads a key file's bytes with the key-file pass phrase. Never throws on malformed input.
 KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase);
 
-// Reads the key file at `path`; a missing file is the NoFile outcome, an unreadable one throws
-// std::system_error.
+// Reads the key file at `path`; a missing file (or a folder) is the NoFile outcome, an
+// unreadable one throws std::system_error. A file beyond the key size cap is never read into
+// memory: its integrity count is taken in pieces, so it still shows as Damaged with the count.
 KeyInfo ReadKeyInfoFile(const std::filesystem::path& path, std::string_view keyFilePassphrase);
 
 }  // namespace vorn::operations

@@ -1,36 +1,26 @@
 // Writing and opening crypto editor notes.
 #include "operations/notes/CryptoNote.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
 #include "crypto/Rijndael.h"
 #include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/Rtf.h"
+#include "platform/FileExtension.h"
 #include "service/AtomicFile.h"
+#include "service/SmallFile.h"
 
 namespace vorn::operations {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + path.string());
-    return content;
-}
-
 }  // namespace
 
 std::filesystem::path NotePath(const std::filesystem::path& chosen) {
-    std::filesystem::path path = chosen;
-    path.replace_extension(".cred");
-    return path;
+    return platform::ChangeFileExt(chosen, ".cred");
 }
 
 std::string EncryptNoteText(std::string_view password, std::string_view text) {
@@ -50,14 +40,16 @@ std::string NoteDocument(std::string_view password, std::string_view text) {
 }
 
 std::string NoteCipherText(std::string_view fileContent) {
-    if (LooksLikeRtf(fileContent)) return RtfToPlainText(fileContent);
+    if (LooksLikeRtf(fileContent))
+        return RtfToPlainText(fileContent);
     return std::string(fileContent);
 }
 
 NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
                         std::string_view openedAt) {
     NoteOpenResult result;
-    if (password.empty()) return result;
+    if (password.empty())
+        return result;
     crypto::Rijndael cipher;
     cipher.InitFromPassphrase(password, crypto::HashKindOf<crypto::Sha1>());
     std::string plain = cipher.DecryptText(NoteCipherText(fileContent));
@@ -66,7 +58,7 @@ NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
     // The first line ends at the first line break of any kind, as the editor splits lines.
     const std::size_t lineEnd = plain.find_first_of("\r\n");
     const std::string_view firstLine = std::string_view(plain).substr(0, lineEnd);
-    if (firstLine != password) {
+    if (!crypto::ConstantTimeEqual(firstLine, password)) {
         crypto::SecureClear(plain);
         result.outcome = NoteOpenOutcome::WrongPassword;
         return result;
@@ -88,7 +80,8 @@ NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
 NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view password,
                         std::string_view text) {
     NoteSaveResult result;
-    if (password.empty()) return result;
+    if (password.empty())
+        return result;
     if (text.empty()) {
         result.outcome = NoteSaveOutcome::EmptyText;
         return result;
@@ -101,8 +94,9 @@ NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view pa
 
 NoteOpenResult OpenNoteFile(const std::filesystem::path& path, std::string_view password,
                             std::string_view openedAt) {
-    if (password.empty()) return {};
-    return OpenNote(ReadWholeFile(path), password, openedAt);
+    if (password.empty())
+        return {};
+    return OpenNote(service::ReadSmallFile(path, kNoteFileMaxSize, "note"), password, openedAt);
 }
 
 }  // namespace vorn::operations

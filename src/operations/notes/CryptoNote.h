@@ -1,6 +1,7 @@
 // The crypto editor's note file (.cred): password line plus text, Rijndael CFB-8, Base64, RTF.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -57,7 +58,12 @@ struct NoteSaveResult {
 NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view password,
                         std::string_view text);
 
-// Reads a note file and opens it. File errors throw std::system_error.
+// The largest note file read: millions of typed characters, far beyond any note; a larger
+// file is refused before it is read into memory.
+inline constexpr std::size_t kNoteFileMaxSize = 16u << 20;
+
+// Reads a note file and opens it. File errors throw std::system_error; a file beyond
+// kNoteFileMaxSize throws service::FileTooLarge.
 NoteOpenResult OpenNoteFile(const std::filesystem::path& path, std::string_view password,
                             std::string_view openedAt);
 

@@ -39,8 +39,10 @@ class StoreLock {
 
 }  // namespace
 
-PasswordStore::PasswordStore(const std::filesystem::path& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+PasswordStore::PasswordStore(const std::filesystem::path& path, StoreAccess access)
+    : path_(path) {
+    fd_ = access == StoreAccess::ReadOnly ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                                          : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) ThrowErrno("cannot open the password store", path);
     recordCount_ = WholeRecordsInFile();
 }

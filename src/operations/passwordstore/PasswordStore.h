@@ -29,10 +29,17 @@ struct StoreReadResult {
 // An open store with its position (the number of the next record to read, 0-based).
 // A tail shorter than a record is not counted and is overwritten by the next append.
 // File errors throw std::system_error naming the file; expected outcomes are values.
+enum class StoreAccess {
+    ReadWrite,  // created empty (mode 0600) when missing
+    ReadOnly,   // must exist; enough for a store the user may only read
+};
+
 class PasswordStore {
 public:
-    // Opens the store for reading and writing, creating it empty (mode 0600) when missing.
-    explicit PasswordStore(const std::filesystem::path& path);
+    // Opens the store; a missing store is created only for ReadWrite. Changing a store opened
+    // ReadOnly throws std::system_error.
+    explicit PasswordStore(const std::filesystem::path& path,
+                           StoreAccess access = StoreAccess::ReadWrite);
     ~PasswordStore();
     PasswordStore(const PasswordStore&) = delete;
     PasswordStore& operator=(const PasswordStore&) = delete;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "crypto/ByteOrder.h"
+#include "crypto/ConstantTime.h"
 #include "crypto/Md5.h"
 #include "crypto/Rc6.h"
 #include "crypto/SystemRandom.h"
@@ -19,16 +21,6 @@ constexpr std::size_t kIdSize = 4;
 constexpr std::size_t kCheckSize = 8;
 constexpr std::size_t kHeaderSize = kIdSize + kCheckSize;
 
-void PutLe32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t GetLe32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return v;
-}
-
 // Splits off the next line as a text-file reader does: a line ends at CR LF, CR or LF.
 std::string_view NextLine(std::string_view& rest) {
     const std::size_t end = rest.find_first_of("\r\n");
@@ -37,7 +29,8 @@ std::string_view NextLine(std::string_view& rest) {
         rest = {};
     } else {
         std::size_t next = end + 1;
-        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n') ++next;
+        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n')
+            ++next;
         rest.remove_prefix(next);
     }
     return line;
@@ -60,7 +53,8 @@ std::string SealSignature(const SignaturePassphrases& passphrases, const Signatu
     {
         crypto::Rc6 lineCipher;
         lineCipher.InitFromPassphrase(passphrases.line, crypto::HashKindOf<crypto::Md5>());
-        for (const std::string* text : {&lines.owner, &lines.digest, &lines.fileName, &lines.signedAt}) {
+        for (const std::string* text :
+             {&lines.owner, &lines.digest, &lines.fileName, &lines.signedAt}) {
             body += lineCipher.EncryptText(*text);
             body += "\r\n";
         }
@@ -69,12 +63,12 @@ std::string SealSignature(const SignaturePassphrases& passphrases, const Signatu
 
     std::string file(1 + kHeaderSize + body.size(), '\0');
     char* inner = file.data() + 1;
-    PutLe32(inner, kSignatureCipherId);
+    crypto::StoreLe32(inner, kSignatureCipherId);
     const std::uint32_t low = crypto::SystemRandom::Random(65535);
     const std::uint32_t high = crypto::SystemRandom::Random(65535);
     const std::uint32_t check = low + 65536u * high;
-    PutLe32(inner + kIdSize, check);
-    PutLe32(inner + kIdSize + 4, check);
+    crypto::StoreLe32(inner + kIdSize, check);
+    crypto::StoreLe32(inner + kIdSize + 4, check);
     std::memcpy(inner + kHeaderSize, body.data(), body.size());
 
     crypto::Rc6 fileCipher;
@@ -86,21 +80,24 @@ std::string SealSignature(const SignaturePassphrases& passphrases, const Signatu
 
     const auto mask = static_cast<char>(crypto::SystemRandom::Random(4294966784u) & 0xFF);
     file[0] = mask;
-    for (std::size_t i = 1; i < file.size(); ++i) file[i] = static_cast<char>(file[i] ^ mask);
+    for (std::size_t i = 1; i < file.size(); ++i)
+        file[i] = static_cast<char>(file[i] ^ mask);
     return file;
 }
 
 OpenedSignature OpenSignature(const SignaturePassphrases& passphrases, std::string_view file) {
     OpenedSignature opened;
-    if (file.size() < 1 + kHeaderSize) return opened;
+    if (file.size() < 1 + kHeaderSize)
+        return opened;
     const char mask = file[0];
     std::string inner(file.substr(1));
-    for (char& c : inner) c = static_cast<char>(c ^ mask);
+    for (char& c : inner)
+        c = static_cast<char>(c ^ mask);
 
     crypto::Rc6 fileCipher;
     fileCipher.InitFromPassphrase(passphrases.file, crypto::HashKindOf<crypto::Md5>());
     fileCipher.Decrypt(inner.data() + kIdSize, inner.data() + kIdSize, kCheckSize);
-    if (GetLe32(inner.data() + kIdSize) != GetLe32(inner.data() + kIdSize + 4)) {
+    if (!crypto::ConstantTimeEqual(inner.data() + kIdSize, inner.data() + kIdSize + 4, 4)) {
         fileCipher.Wipe();
         return opened;
     }

@@ -4,9 +4,11 @@
 #include <exception>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
+#include "platform/FileExtension.h"
 #include "service/AtomicFile.h"
 #include "service/VornCryptoAPI.h"
 
@@ -15,9 +17,7 @@ namespace vorn::operations {
 namespace fs = std::filesystem;
 
 fs::path SignaturePath(const fs::path& file) {
-    fs::path path = file;
-    path.replace_extension(".fsig");
-    return path;
+    return platform::ChangeFileExt(file, ".fsig");
 }
 
 std::string SignedFileName(const fs::path& file) {
@@ -56,7 +56,7 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
             result.outcome = SignOutcome::DamagedKey;
             return result;
         }
-        const bool right = keyPassword == request.password;
+        const bool right = crypto::ConstantTimeEqual(keyPassword, request.password);
         crypto::SecureClear(keyPassword);
         if (!right) {
             result.outcome = SignOutcome::WrongPassword;

@@ -1,13 +1,13 @@
 // The verification operation on the crypto service: open the signature, find and hash the file.
 #include "operations/verification/Verification.h"
 
-#include <cerrno>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
+
 #include "platform/Cp1251.h"
+#include "service/SmallFile.h"
 #include "service/VornCryptoAPI.h"
 
 namespace vorn::operations {
@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 std::string SignedFileBaseName(const std::string& line) {
     const std::size_t slash = line.find_last_of("/\\");
     std::string base = slash == std::string::npos ? line : line.substr(slash + 1);
-    if (base == "." || base == ".." || base.find('\0') != std::string::npos) base.clear();
+    if (base == "." || base == ".." || base.find('\0') != std::string::npos)
+        base.clear();
     return base;
 }
 
@@ -28,9 +29,11 @@ namespace {
 fs::path FindOriginal(const fs::path& folder, const std::string& base) {
     const fs::path decoded = folder / platform::DecodeCp1251(base);
     std::error_code ec;
-    if (fs::is_regular_file(decoded, ec)) return decoded;
+    if (fs::is_regular_file(decoded, ec))
+        return decoded;
     const fs::path raw = folder / base;
-    if (raw != decoded && fs::is_regular_file(raw, ec)) return raw;
+    if (raw != decoded && fs::is_regular_file(raw, ec))
+        return raw;
     return decoded;
 }
 
@@ -40,22 +43,22 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
                              const fs::path& signature) {
     VerifyResult result;
     std::error_code ec;
-    if (!fs::is_regular_file(signature, ec)) return result;
+    if (!fs::is_regular_file(signature, ec))
+        return result;
     try {
-        std::ifstream in(signature, std::ios::binary);
-        if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + signature.string());
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + signature.string());
-
+        const std::string bytes =
+            service::ReadSmallFile(signature, kSignatureFileMaxSize, "signature file");
         const OpenedSignature opened = OpenSignature(passphrases, bytes);
         if (!opened.intact) {
             result.outcome = VerifyOutcome::Damaged;
             return result;
         }
+        result.intact = true;
         result.lines = opened.lines;
         const std::string base = SignedFileBaseName(opened.lines.fileName);
         fs::path folder = signature.parent_path();
-        if (folder.empty()) folder = ".";
+        if (folder.empty())
+            folder = ".";
         if (base.empty()) {
             result.outcome = VerifyOutcome::OriginalNotFound;
             return result;
@@ -65,18 +68,15 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
             result.outcome = VerifyOutcome::OriginalNotFound;
             return result;
         }
+        // A file that cannot be opened yields no digest (the service says so), and no digest
+        // is a changed content: the verdict and the lines stay as read.
         const std::string fresh = api.HashFile(result.original, 2);
-        if (fresh.empty()) {
-            result.outcome = VerifyOutcome::ReadError;
-            result.error = "cannot read " + result.original.string();
-            return result;
-        }
         const std::string& stored = opened.lines.digest;
         const auto matches = [&](const std::string& digest) {
             return digest.size() >= kComparedDigestCharacters &&
                    stored.size() >= kComparedDigestCharacters &&
-                   digest.compare(0, kComparedDigestCharacters, stored, 0,
-                                  kComparedDigestCharacters) == 0;
+                   crypto::ConstantTimeEqual(digest.data(), stored.data(),
+                                             kComparedDigestCharacters);
         };
         bool same = matches(fresh);
         // The same stored bytes may name two files side by side: one whose name is their

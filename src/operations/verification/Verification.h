@@ -17,22 +17,25 @@ enum class VerifyOutcome {
     Damaged,           // the check block failed: "Подпись испорчена!"
     OriginalNotFound,  // intact, but the signed file is not beside the signature
     ContentSame,       // intact and the file's digest agrees
-    ContentChanged,    // intact and the file's digest differs
-    ReadError,         // the signature or the signed file could not be read; `error` says why
+    ContentChanged,    // intact and the file's digest differs, or the file cannot be opened
+    ReadError,         // reading failed midway; `error` says why (the verdict may be set)
 };
 
 struct VerifyResult {
     VerifyOutcome outcome = VerifyOutcome::NoSignatureFile;
-    SignatureLines lines;              // the four lines (CP1251), when intact
-    std::filesystem::path original;    // where the signed file was looked for
+    SignatureLines lines;            // the four lines (CP1251), when intact
+    std::filesystem::path original;  // where the signed file was looked for
     std::string error;
+    // The signature verdict, from the check block alone; it stands also when reading the
+    // signed file fails afterwards.
+    bool intact = false;
 
-    // The signature verdict: set from the check block alone.
-    bool Intact() const {
-        return outcome == VerifyOutcome::OriginalNotFound ||
-               outcome == VerifyOutcome::ContentSame || outcome == VerifyOutcome::ContentChanged;
-    }
+    bool Intact() const { return intact; }
 };
+
+// The largest signature file read: four text lines, of which only the owner's name is
+// free text; anything larger is not a signature and is not read into memory.
+inline constexpr std::size_t kSignatureFileMaxSize = 1u << 20;
 
 // Characters of the digest texts compared for the content verdict.
 inline constexpr std::size_t kComparedDigestCharacters = 25;

@@ -2,6 +2,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +16,14 @@
 #include <fstream>
 #include <istream>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/PartFiles.h"
 #include "platform/Utf8.h"
+#include "platform/zip/CentralDirectory.h"
 #include "platform/zip/EntryNames.h"
 #include "platform/zip/Utf8Locale.h"
 #include "platform/zip/Zip.h"
@@ -31,6 +35,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+// Blocks of the stream kept for the central directory at its end: 4 MiB, enough for tens of
+// thousands of entries.
+constexpr std::size_t kTailBlocks = 18;
+// Room kept below PATH_MAX for the temporary and numbered names made beside an entry.
+constexpr std::size_t kPathReserve = 32;
 
 std::string ErrnoText(const std::string& what, const fs::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
@@ -103,6 +112,11 @@ std::vector<std::string> SafeParts(const std::string& name, std::string& reason)
             parts.clear();
             return parts;
         }
+        if (part.size() > NAME_MAX) {
+            reason = "a name in its path is longer than " + std::to_string(NAME_MAX) + " bytes";
+            parts.clear();
+            return parts;
+        }
         if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
@@ -111,17 +125,27 @@ std::vector<std::string> SafeParts(const std::string& name, std::string& reason)
     return parts;
 }
 
-// "report.txt" -> "report (n).txt"; ".profile" -> ".profile (n)".
-std::string NumberedName(const std::string& leaf, int n) {
+// "report.txt" -> "report (n).txt"; ".profile" -> ".profile (n)". A name that would grow
+// beyond what a folder entry can hold loses the end of its stem, at a character boundary.
+std::string NumberedName(const std::string& leaf, std::uint64_t n) {
     const fs::path p(leaf);
     const std::string ext = p.extension().string();
-    const std::string stem = p.stem().string();
-    return stem + " (" + std::to_string(n) + ")" + ext;
+    std::string stem = p.stem().string();
+    const std::string number = " (" + std::to_string(n) + ")";
+    while (!stem.empty() && stem.size() + number.size() + ext.size() > NAME_MAX) {
+        stem.pop_back();
+        while (!stem.empty() && (static_cast<unsigned char>(stem.back()) & 0xC0) == 0x80)
+            stem.pop_back();
+        if (!stem.empty() && static_cast<unsigned char>(stem.back()) >= 0xC0)
+            stem.pop_back();
+    }
+    return stem + number + ext;
 }
 
 class Reader {
   public:
-    Reader(const ZipSource& source, const std::string& password) : source_(source) {
+    Reader(const ZipSource& source, const std::string& password)
+        : source_(source), tail_(kBufferSize, kTailBlocks) {
         for (auto& block : blocks_) {
             block.bytes.resize(kBufferSize);
         }
@@ -189,10 +213,23 @@ class Reader {
 
     // Pulls what the archive reader left unread, so the whole source is seen.
     void Drain() {
-        std::vector<std::uint8_t>& buffer = blocks_[0].bytes;
         while (!eof_) {
-            eof_ = source_(buffer.data(), buffer.size()) == 0;
+            const std::size_t n = source_(tail_.Take(), kBufferSize);
+            tail_.Filled(n);
+            eof_ = n == 0;
         }
+    }
+
+    // Where the current entry's local header starts in the stream.
+    std::uint64_t HeaderPosition() const {
+        const la_int64_t at = archive_read_header_position(a_);
+        return at < 0 ? UINT64_MAX : static_cast<std::uint64_t>(at);
+    }
+
+    // After Drain: the local header offsets of devices, fifos and sockets by the central
+    // directory; nullopt when it could not be read.
+    std::optional<std::set<std::uint64_t>> SpecialEntries() const {
+        return SpecialEntryOffsets(tail_.Bytes(), tail_.BytesStart());
     }
 
     // The name the current entry is extracted under (EntryNames.h). libarchive does not
@@ -247,6 +284,9 @@ class Reader {
             block.start = r->delivered_;
             block.size = filled;
             r->delivered_ += filled;
+            // The same bytes go to the end of the stream kept for the central directory.
+            std::memcpy(r->tail_.Take(), block.bytes.data(), filled);
+            r->tail_.Filled(filled);
         }
         return static_cast<la_ssize_t>(filled);
     }
@@ -336,15 +376,36 @@ class Reader {
     std::array<HeldBlock, 3> blocks_;
     std::size_t current_ = 0;
     std::uint64_t delivered_ = 0;
+    StreamTail tail_;
     std::exception_ptr sourceError_;
     std::exception_ptr pendingError_;
     bool eof_ = false;
 };
 
+// An archive that inflates beyond the size its header declares is damaged (or a bomb): it
+// stops at that size, not gigabytes later when libarchive compares the sizes.
+void CheckDeclaredSize(archive_entry* entry, const std::string& name, std::uint64_t total) {
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0 &&
+        total > static_cast<std::uint64_t>(archive_entry_size(entry))) {
+        throw ZipError("damaged ZIP entry " + name + ": more data than the " +
+                       std::to_string(archive_entry_size(entry)) + " bytes it declares");
+    }
+}
+
 struct DeferredLink {
     std::vector<std::string> parts;
     std::string target;
     ZipReadEvent event;
+};
+
+// A file entry without data: a fifo or device looks like one until the central directory at
+// the archive's end says otherwise, so it is made only then.
+struct DeferredEmpty {
+    std::vector<std::string> parts;
+    ZipReadEvent event;
+    mode_t perm = 0;
+    std::optional<timespec> mtime;
+    std::uint64_t headerPosition = 0;
 };
 
 class Extractor {
@@ -358,14 +419,18 @@ class Extractor {
             while (reader.Next(entry)) {
                 One(reader, entry);
             }
+            reader.Drain();
         } catch (...) {
-            // Links read whole before the failure are entries extracted whole too.
+            // Empty files and links read whole before the failure are entries extracted
+            // whole too.
             try {
+                MakeEmptyFiles({});
                 MakeLinks();
             } catch (...) {
             }
             throw;
         }
+        MakeEmptyFiles(reader.SpecialEntries());
         MakeLinks();
         return report_;
     }
@@ -427,34 +492,86 @@ class Extractor {
         return p;
     }
 
+    // Makes `leaf` in `folder`, or the first free numbered name, with `make` (which returns
+    // 0 or an errno value and must never replace anything) and returns the path made. Each
+    // name remembers the number it reached, so many entries of one name cost one attempt
+    // each, not one per earlier one. Any failure but EEXIST throws, saying `what` failed.
+    template <typename Make>
+    fs::path Claim(const fs::path& folder, const std::string& leaf, Make make, bool& renamed,
+                   const char* what) {
+        std::uint64_t& next = nextNumber_[(folder / leaf).string()];
+        for (;; ++next) {
+            const fs::path dest = folder / (next == 0 ? leaf : NumberedName(leaf, next));
+            const int error = make(dest);
+            if (error == 0) {
+                renamed = next > 0;
+                ++next;
+                return dest;
+            }
+            if (error != EEXIST) {
+                throw ZipError(ErrnoText(what, dest, error));
+            }
+        }
+    }
+
     // Renames the finished temporary file to `leaf` or the first free numbered name.
     // Never replaces anything, also not a file that appeared meanwhile.
     fs::path Place(const fs::path& temp, const fs::path& folder, const std::string& leaf,
                    bool& renamed) {
-        for (int n = 0; n < 10000; ++n) {
-            const fs::path dest = folder / (n == 0 ? leaf : NumberedName(leaf, n));
-            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) ==
-                0) {
-                renamed = n > 0;
-                return dest;
-            }
-            if (errno == EINVAL || errno == ENOSYS) {
-                // File systems without no-replace rename: a hard link fails just as safely.
-                if (::link(temp.c_str(), dest.c_str()) == 0) {
-                    ::unlink(temp.c_str());
-                    renamed = n > 0;
-                    return dest;
+        return Claim(
+            folder, leaf,
+            [&](const fs::path& dest) {
+                if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) ==
+                    0) {
+                    return 0;
                 }
-            }
-            if (errno != EEXIST) {
-                throw ZipError(ErrnoText("cannot name the extracted file", dest, errno));
-            }
-        }
-        throw ZipError("no free name for " + (folder / leaf).string());
+                if (errno == EINVAL || errno == ENOSYS) {
+                    // File systems without no-replace rename: a hard link fails just as safely.
+                    if (::link(temp.c_str(), dest.c_str()) == 0) {
+                        ::unlink(temp.c_str());
+                        return 0;
+                    }
+                }
+                return errno;
+            },
+            renamed, "cannot name the extracted file");
     }
 
-    void File(Reader& reader, archive_entry* entry, ZipReadEvent event, const fs::path& folder,
-              const std::string& leaf) {
+    // The entry's next piece of data, within its declared size.
+    bool Block(Reader& reader, archive_entry* entry, const std::string& name,
+               const std::uint8_t*& data, std::size_t& n, std::uint64_t& offset,
+               std::uint64_t total) {
+        if (!reader.Block(data, n, offset, name)) {
+            return false;
+        }
+        CheckDeclaredSize(entry, name, total + n);
+        return true;
+    }
+
+    static mode_t PermissionOf(archive_entry* entry) {
+        const mode_t perm = archive_entry_perm(entry) & 0777;
+        return perm == 0 ? 0644 : perm;
+    }
+
+    void File(Reader& reader, archive_entry* entry, ZipReadEvent event,
+              const std::vector<std::string>& parts, const fs::path& folder) {
+        const std::string& leaf = parts.back();
+        const std::uint8_t* data = nullptr;
+        std::size_t n = 0;
+        std::uint64_t offset = 0;
+        // Deflated entries may hand out empty pieces before their end.
+        bool more = Block(reader, entry, event.name, data, n, offset, 0);
+        while (more && n == 0) {
+            more = Block(reader, entry, event.name, data, n, offset, 0);
+        }
+        if (!more) {
+            std::optional<timespec> mtime;
+            if (archive_entry_mtime_is_set(entry)) {
+                mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+            }
+            empties_.push_back({parts, event, PermissionOf(entry), mtime, reader.HeaderPosition()});
+            return;
+        }
         fs::path temp;
         int fd = -1;
         try {
@@ -474,10 +591,7 @@ class Extractor {
         };
         try {
             std::uint64_t total = 0;
-            const std::uint8_t* data = nullptr;
-            std::size_t n = 0;
-            std::uint64_t offset = 0;
-            while (reader.Block(data, n, offset, event.name)) {
+            do {
                 if (offset != total) {
                     // ZIP data is one run; anything else is a damaged or hostile archive.
                     throw ZipError("damaged ZIP entry " + event.name + ": data out of order");
@@ -494,12 +608,8 @@ class Extractor {
                     done += static_cast<std::size_t>(w);
                 }
                 total += n;
-            }
-            mode_t perm = archive_entry_perm(entry) & 0777;
-            if (perm == 0) {
-                perm = 0644;
-            }
-            ::fchmod(fd, perm & ~umask_);
+            } while (Block(reader, entry, event.name, data, n, offset, total));
+            ::fchmod(fd, PermissionOf(entry) & ~umask_);
             if (archive_entry_mtime_is_set(entry)) {
                 const timespec times[2] = {
                     {0, UTIME_OMIT}, {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
@@ -547,6 +657,14 @@ class Extractor {
             reader.Skip(event.name);
             return;  // the target folder itself
         }
+        std::size_t length = root_.string().size();
+        for (const std::string& part : parts) {
+            length += 1 + part.size();
+        }
+        if (length + kPathReserve >= PATH_MAX) {
+            reader.Skip(event.name);
+            return Refuse(event, "its path is too long for this system");
+        }
         switch (event.kind) {
             case ZipEntryKind::Directory: {
                 reader.Skip(event.name);
@@ -565,7 +683,7 @@ class Extractor {
                     reader.Skip(event.name);
                     return Refuse(event, reason);
                 }
-                return File(reader, entry, event, *folder, parts.back());
+                return File(reader, entry, event, parts, *folder);
             }
             case ZipEntryKind::Symlink: {
                 const char* target = archive_entry_symlink_utf8(entry);
@@ -576,6 +694,9 @@ class Extractor {
                 const std::string text = target ? target : "";
                 if (text.empty() || text.front() == '/') {
                     return Refuse(event, "the link points to an absolute path");
+                }
+                if (text.size() >= PATH_MAX) {
+                    return Refuse(event, "the link's target is too long for this system");
                 }
                 // Lexically first; the links are checked again once they all exist.
                 int depth = static_cast<int>(parts.size()) - 1;
@@ -615,6 +736,48 @@ class Extractor {
         return !ec && Within(root_, resolved);
     }
 
+    // Makes the files without data, except those the central directory calls devices, fifos
+    // or sockets. Without a readable central directory (`special` empty), every one is made.
+    void MakeEmptyFiles(const std::optional<std::set<std::uint64_t>>& special) {
+        std::vector<DeferredEmpty> empties = std::move(empties_);
+        empties_.clear();
+        for (DeferredEmpty& e : empties) {
+            if (special && special->count(e.headerPosition) != 0) {
+                Refuse(e.event, "devices, fifos and sockets are not extracted");
+                continue;
+            }
+            std::string reason;
+            const auto folder = Folder(e.parts, e.parts.size() - 1, reason);
+            if (!folder) {
+                Refuse(e.event, reason);
+                continue;
+            }
+            bool renamed = false;
+            e.event.writtenTo = Claim(
+                *folder, e.parts.back(),
+                [&](const fs::path& d) {
+                    const int fd = ::open(d.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                          e.perm & ~umask_);
+                    if (fd < 0) {
+                        return errno;
+                    }
+                    if (e.mtime) {
+                        const timespec times[2] = {{0, UTIME_OMIT}, *e.mtime};
+                        ::futimens(fd, times);
+                    }
+                    const bool synced = !options_.syncFiles || ::fsync(fd) == 0;
+                    const int error = errno;
+                    ::close(fd);
+                    return synced ? 0 : error;
+                },
+                renamed, "cannot create");
+            e.event.size = 0;
+            e.event.outcome = renamed ? ZipEntryOutcome::Renamed : ZipEntryOutcome::Extracted;
+            ++report_.files;
+            Report(e.event);
+        }
+    }
+
     void MakeLinks() {
         struct Made {
             fs::path path;
@@ -630,23 +793,15 @@ class Extractor {
                 Refuse(link.event, reason);
                 continue;
             }
-            bool done = false;
-            for (int n = 0; n < 10000 && !done; ++n) {
-                const std::string& leaf = link.parts.back();
-                const fs::path dest = *folder / (n == 0 ? leaf : NumberedName(leaf, n));
-                if (::symlink(link.target.c_str(), dest.c_str()) == 0) {
-                    link.event.writtenTo = dest;
-                    link.event.outcome =
-                        n == 0 ? ZipEntryOutcome::Extracted : ZipEntryOutcome::Renamed;
-                    made.push_back({dest, link.event});
-                    done = true;
-                } else if (errno != EEXIST) {
-                    throw ZipError(ErrnoText("cannot create the link", dest, errno));
-                }
-            }
-            if (!done) {
-                Refuse(link.event, "no free name");
-            }
+            bool renamed = false;
+            link.event.writtenTo = Claim(
+                *folder, link.parts.back(),
+                [&](const fs::path& d) {
+                    return ::symlink(link.target.c_str(), d.c_str()) == 0 ? 0 : errno;
+                },
+                renamed, "cannot create the link");
+            link.event.outcome = renamed ? ZipEntryOutcome::Renamed : ZipEntryOutcome::Extracted;
+            made.push_back({link.event.writtenTo, link.event});
         }
         // One link can bend another (a link to "." makes "x/.." climb out), so every link
         // is judged with all of them in place, until no more are taken away.
@@ -675,6 +830,8 @@ class Extractor {
     const ZipExtractOptions& options_;
     mode_t umask_;
     std::vector<DeferredLink> links_;
+    std::vector<DeferredEmpty> empties_;
+    std::unordered_map<std::string, std::uint64_t> nextNumber_;
     ZipExtractReport report_;
 };
 
@@ -714,6 +871,7 @@ ZipTestReport TestZip(const ZipSource& source, const std::string& password,
         std::uint64_t offset = 0;
         while (reader.Block(data, n, offset, event.name)) {
             total += n;
+            CheckDeclaredSize(entry, event.name, total);
         }
         event.size = total;
         ++report.entries;

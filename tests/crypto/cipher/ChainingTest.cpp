@@ -63,12 +63,11 @@ std::string RandomText(std::mt19937& rng, std::size_t n) {
 class ChainingTest : public ::testing::TestWithParam<CipherCase> {
   protected:
     void SetUp() override {
-        ForcePortableCrypto(false);
-        if (!GetParam().portable && !UseAesNi())
-            GTEST_SKIP() << "no AES-NI on this CPU";
-        ForcePortableCrypto(GetParam().portable);
+        if (const std::string why = MissingKernel(GetParam().kernel); !why.empty())
+            GTEST_SKIP() << why;
+        ForceRijndaelKernel(GetParam().kernel);
     }
-    void TearDown() override { ForcePortableCrypto(false); }
+    void TearDown() override { ForceRijndaelKernel(std::nullopt); }
 
     std::unique_ptr<BlockCipher> Keyed() const {
         auto c = GetParam().Make();

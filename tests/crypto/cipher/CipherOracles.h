@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "crypto/CpuFeatures.h"
 #include "crypto/Rc6.h"
 #include "crypto/Rijndael.h"
+#include "crypto/RijndaelKernel.h"
 
 namespace vorn::crypto::testing {
 
@@ -205,11 +207,33 @@ class ModeModel {
     Block cv_;
 };
 
+// Every Rijndael kernel, whether or not this CPU has it.
+inline constexpr RijndaelKernel kRijndaelKernels[] = {RijndaelKernel::Tables,
+                                                      RijndaelKernel::VectorPermutation,
+                                                      RijndaelKernel::AesNi, RijndaelKernel::Vaes};
+
+// The kernels this CPU can run: a test loops over these.
+inline std::vector<RijndaelKernel> AvailableRijndaelKernels() {
+    std::vector<RijndaelKernel> out;
+    for (RijndaelKernel k : kRijndaelKernels)
+        if (RijndaelKernelAvailable(k))
+            out.push_back(k);
+    return out;
+}
+
+// Why a kernel's test cannot run here, for the skip message; empty when it can.
+inline std::string MissingKernel(std::optional<RijndaelKernel> kernel) {
+    if (!kernel || RijndaelKernelAvailable(*kernel))
+        return {};
+    return "this CPU cannot run the Rijndael kernel " + std::string(RijndaelKernelName(*kernel)) +
+           "; its tests run only on CPUs that have it";
+}
+
 // A cipher under test: which class, and for Rijndael which kernel.
 struct CipherCase {
     const char* name;
     int kind;  // 0 RC6, 1 Rijndael
-    bool portable;
+    std::optional<RijndaelKernel> kernel;
 
     std::unique_ptr<BlockCipher> Make() const {
         if (kind == 0)
@@ -233,16 +257,20 @@ struct CipherCase {
 };
 
 inline const CipherCase kCipherCases[] = {
-    {"Rc6", 0, true},
-    {"RijndaelPortable", 1, true},
-    {"RijndaelAesNi", 1, false},
+    {"Rc6", 0, std::nullopt},
+    {"RijndaelTables", 1, RijndaelKernel::Tables},
+    {"RijndaelVperm", 1, RijndaelKernel::VectorPermutation},
+    {"RijndaelAesNi", 1, RijndaelKernel::AesNi},
+    {"RijndaelVaes", 1, RijndaelKernel::Vaes},
 };
 
-// Sets the kernel for the life of a test; restores the default afterwards.
+// Runs Rijndael on one kernel for the life of a test, then goes back to the automatic choice.
 class KernelScope {
   public:
-    explicit KernelScope(bool portable) { ForcePortableCrypto(portable); }
-    ~KernelScope() { ForcePortableCrypto(false); }
+    explicit KernelScope(std::optional<RijndaelKernel> kernel) { ForceRijndaelKernel(kernel); }
+    ~KernelScope() { ForceRijndaelKernel(std::nullopt); }
+    KernelScope(const KernelScope&) = delete;
+    KernelScope& operator=(const KernelScope&) = delete;
 };
 
 }  // namespace vorn::crypto::testing

@@ -6,16 +6,15 @@
 namespace vorn::crypto::testing {
 namespace {
 
-bool SkipAesNi(bool portable) {
-    ForcePortableCrypto(false);
-    return !portable && !UseAesNi();
+std::string KernelCaseName(const ::testing::TestParamInfo<RijndaelKernel>& info) {
+    return std::string(RijndaelKernelName(info.param));
 }
 
-class AesAgainstOpenSsl : public ::testing::TestWithParam<bool> {};
+class AesAgainstOpenSsl : public ::testing::TestWithParam<RijndaelKernel> {};
 
 TEST_P(AesAgainstOpenSsl, EcbCbcAndCfb8MatchOnRandomInput) {
-    if (SkipAesNi(GetParam()))
-        GTEST_SKIP() << "no AES-NI on this CPU";
+    if (const std::string why = MissingKernel(GetParam()); !why.empty())
+        GTEST_SKIP() << why;
     KernelScope kernel(GetParam());
     std::mt19937 rng(1197);
     for (std::size_t keyBytes : {16u, 24u, 32u}) {
@@ -56,8 +55,8 @@ TEST_P(AesAgainstOpenSsl, EcbCbcAndCfb8MatchOnRandomInput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, AesAgainstOpenSsl, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Portable" : "Default"; });
+INSTANTIATE_TEST_SUITE_P(Kernels, AesAgainstOpenSsl, ::testing::ValuesIn(kRijndaelKernels),
+                         KernelCaseName);
 
 TEST(Rc6AgainstCryptopp, EcbAndCbcMatchOnRandomKeysAndLengths) {
     std::mt19937 rng(6);
@@ -106,9 +105,9 @@ class ModesAgainstModel : public ::testing::TestWithParam<std::tuple<CipherCase,
 
 TEST_P(ModesAgainstModel, ChainsAcrossCallsAndPartialBlocks) {
     const auto& [cipherCase, mode] = GetParam();
-    if (SkipAesNi(cipherCase.portable))
-        GTEST_SKIP() << "no AES-NI on this CPU";
-    KernelScope kernel(cipherCase.portable);
+    if (const std::string why = MissingKernel(cipherCase.kernel); !why.empty())
+        GTEST_SKIP() << why;
+    KernelScope kernel(cipherCase.kernel);
     std::mt19937 rng(static_cast<unsigned>(mode) * 31 + static_cast<unsigned>(cipherCase.kind));
     for (std::size_t keyBytes : cipherCase.KeySizes()) {
         SCOPED_TRACE(::testing::Message() << "key bytes " << keyBytes);
@@ -155,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, ModesAgainstModel,
 
 TEST(CounterMode, CarryRunsThroughEveryByteAndWrapsSilently) {
     const Bytes key(16, 7);
-    for (bool portable : {true, false}) {
-        KernelScope kernel(portable);
+    for (RijndaelKernel k : AvailableRijndaelKernels()) {
+        KernelScope kernel(k);
         Rijndael c;
         c.SetCipherMode(cmCTR);
         Bytes iv(16, 0xFF);

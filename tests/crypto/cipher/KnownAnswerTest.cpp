@@ -34,11 +34,13 @@ const KnownAnswer kKnownAnswers[] = {
      "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
 };
 
-class KnownAnswerTest : public ::testing::TestWithParam<std::tuple<KnownAnswer, bool>> {};
+class KnownAnswerTest : public ::testing::TestWithParam<std::tuple<KnownAnswer, RijndaelKernel>> {};
 
 TEST_P(KnownAnswerTest, EncryptsAndDecryptsOneBlock) {
-    const auto& [v, portable] = GetParam();
-    KernelScope kernel(portable);
+    const auto& [v, k] = GetParam();
+    if (const std::string why = MissingKernel(k); !why.empty())
+        GTEST_SKIP() << why;
+    KernelScope kernel(k);
     std::unique_ptr<BlockCipher> c;
     if (v.kind == 0)
         c = std::make_unique<Rc6>();
@@ -55,10 +57,11 @@ TEST_P(KnownAnswerTest, EncryptsAndDecryptsOneBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, KnownAnswerTest,
-                         ::testing::Combine(::testing::ValuesIn(kKnownAnswers), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kKnownAnswers),
+                                            ::testing::ValuesIn(kRijndaelKernels)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_Portable" : "_Default");
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::string(RijndaelKernelName(std::get<1>(info.param)));
                          });
 
 TEST(CipherIdentity, ClassesAnswerWithoutAnObject) {
@@ -92,8 +95,8 @@ TEST(CipherIdentity, ObjectsAnswerThroughTheBase) {
 }
 
 TEST(CipherSelfTest, PassesOnBothKernels) {
-    for (bool portable : {true, false}) {
-        KernelScope kernel(portable);
+    for (RijndaelKernel k : AvailableRijndaelKernels()) {
+        KernelScope kernel(k);
         EXPECT_TRUE(Rc6::SelfTest());
         EXPECT_TRUE(Rijndael::SelfTest());
     }
@@ -101,8 +104,8 @@ TEST(CipherSelfTest, PassesOnBothKernels) {
 
 TEST(Rijndael160, IsAes192WithTheKeyZeroPadded) {
     std::mt19937 rng(160);
-    for (bool portable : {true, false}) {
-        KernelScope kernel(portable);
+    for (RijndaelKernel k : AvailableRijndaelKernels()) {
+        KernelScope kernel(k);
         for (int trial = 0; trial < 8; ++trial) {
             const Bytes key = RandomBytes(rng, 20);
             Bytes aesKey = key;

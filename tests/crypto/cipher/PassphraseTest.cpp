@@ -114,8 +114,8 @@ TEST(InitFromPassphrase, FormatPairsMatchTheOracles) {
     const std::string phrase = "\xcf\xe0\xf0\xee\xeb\xfc 2026";  // CP1251 bytes
     std::mt19937 rng(2026);
     const Bytes plain = RandomBytes(rng, 100);
-    for (bool portable : {true, false}) {
-        KernelScope kernel(portable);
+    for (RijndaelKernel k : AvailableRijndaelKernels()) {
+        KernelScope kernel(k);
         // Rijndael + SHA-1: AES-192 on the digest and four zero bytes, as notes are written.
         {
             Rijndael c;

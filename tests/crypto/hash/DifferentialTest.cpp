@@ -1,7 +1,8 @@
-// Our hash kinds against OpenSSL and Crypto++ on random messages, on both kernel paths.
+// Our hash kinds against OpenSSL and Crypto++ on random messages, on every kernel this CPU runs.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 
 #include "crypto/CpuFeatures.h"
 #include "crypto/HashKinds.h"
@@ -13,20 +14,61 @@
 namespace vorn::crypto::test {
 namespace {
 
-struct Case {
-    const HashKind* kind;
-    bool portable;
+// The name and needs of a kernel, whatever its word size.
+struct KernelInfo {
+    std::string_view name;
+    CpuFeatureSet needs;
 };
 
-// SHA-1 and SHA-256 have a hardware path beside the portable one; both are checked.
+template <class Word>
+std::vector<KernelInfo> Infos(std::span<const CompressKernel<Word>> kernels) {
+    std::vector<KernelInfo> out;
+    for (const auto& k : kernels)
+        out.push_back({k.name, k.needs});
+    return out;
+}
+
+// The kernels of a kind, or none for a kind with only one way to compress.
+std::vector<KernelInfo> KernelsOf(int kindId) {
+    switch (kindId) {
+        case Sha1::kId:
+            return Infos(Sha1::Kernels());
+        case Sha256::kId:
+            return Infos(Sha256::Kernels());
+        case Sha512::kId:
+        case 29:  // SHA-384 shares SHA-512's kernels
+            return Infos(Sha512Base::Kernels());
+        default:
+            return {};
+    }
+}
+
+std::string_view ActiveKernelOf(int kindId) {
+    switch (kindId) {
+        case Sha1::kId:
+            return Sha1::ActiveKernel().name;
+        case Sha256::kId:
+            return Sha256::ActiveKernel().name;
+        default:
+            return Sha512Base::ActiveKernel().name;
+    }
+}
+
+struct Case {
+    const HashKind* kind;
+    KernelInfo kernel;  // empty name: the kind's one path
+};
+
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (const HashKind* k : AllHashKinds()) {
         if (OracleName(k->id).empty())
             continue;
-        cases.push_back({k, false});
-        if (k->id == Sha1::kId || k->id == Sha256::kId)
-            cases.push_back({k, true});
+        const std::vector<KernelInfo> kernels = KernelsOf(k->id);
+        if (kernels.empty())
+            cases.push_back({k, {}});
+        for (const KernelInfo& kernel : kernels)
+            cases.push_back({k, kernel});
     }
     return cases;
 }
@@ -36,23 +78,42 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     for (char c : info.param.kind->algorithm)
         if (std::isalnum(static_cast<unsigned char>(c)))
             name += c;
-    return name + (info.param.portable ? "_Portable" : "_Default");
+    if (!info.param.kernel.name.empty())
+        name += "_" + std::string(info.param.kernel.name);
+    return name;
 }
 
+// Pins a kernel for the test: the CPU features are narrowed to what it needs, and the
+// kind must then choose exactly it. A kernel the CPU lacks is skipped, saying what lacks.
 class HashDifferential : public ::testing::TestWithParam<Case> {
   protected:
+    void SetUp() override {
+        const KernelInfo& kernel = GetParam().kernel;
+        if (kernel.name.empty())
+            return;
+        if (const CpuFeatureSet missing = kernel.needs & ~CpuFeaturesPresent(); missing != 0)
+            GTEST_SKIP() << "this CPU lacks " << DescribeCpuFeatures(missing) << " for the "
+                         << kernel.name << " kernel";
+        RestrictCryptoFeatures(kernel.needs);
+        ASSERT_EQ(ActiveKernelOf(Kind().id), kernel.name);
+    }
+    void TearDown() override { ResetCryptoFeatures(); }
+
     const HashKind& Kind() const { return *GetParam().kind; }
-    PortablePath path_{GetParam().portable};
 };
 
 TEST_P(HashDifferential, EveryLengthUpTo300InOnePieceAndInRandomSplits) {
-    std::mt19937_64 rng(static_cast<std::uint64_t>(Kind().id) * 1000 + GetParam().portable);
+    std::mt19937_64 rng(static_cast<std::uint64_t>(Kind().id) * 1000 +
+                        GetParam().kernel.name.size());
     for (std::size_t length = 0; length <= 300; ++length) {
         const Bytes message = RandomBytes(rng, length);
         const std::string expected = LowerHex(OracleDigest(Kind().id, message));
         ASSERT_EQ(LowerHex(OurDigest(Kind(), message)), expected) << "length " << length;
         ASSERT_EQ(LowerHex(OurDigestSplit(Kind(), message, rng, 70)), expected)
             << "split, length " << length;
+        // Pieces of several blocks, so that the two-block kernels meet odd and even runs.
+        ASSERT_EQ(LowerHex(OurDigestSplit(Kind(), message, rng, 260)), expected)
+            << "long split, length " << length;
     }
 }
 
@@ -83,44 +144,40 @@ TEST_P(HashDifferential, LargeMessagesInRandomSplits) {
 
 INSTANTIATE_TEST_SUITE_P(AllOracles, HashDifferential, ::testing::ValuesIn(Cases()), CaseName);
 
-// The SHA-NI kernels must give the portable kernels' state on any run of blocks.
-TEST(HashKernels, ShaNiAndPortableAgreeBlockForBlock) {
-    if (!UseShaNi())
-        GTEST_SKIP() << "this CPU has no SHA extensions";
+// Every kernel must leave the portable kernel's state after any run of blocks, from any
+// state (not only the initial words), including odd runs that leave a two-block kernel a
+// lone block at the end.
+template <class Word, std::size_t kWords, std::size_t kBlock>
+void ExpectSameStateAsPortable(std::span<const CompressKernel<Word>> kernels,
+                               const char* what) {
     std::mt19937_64 rng(5);
-    for (std::size_t blocks : {1, 2, 3, 17}) {
-        const Bytes data = RandomBytes(rng, blocks * 64);
-        std::uint32_t s1a[5], s1b[5];
-        std::uint32_t s2a[8], s2b[8];
-        for (auto& x : s1a)
-            x = static_cast<std::uint32_t>(rng());
-        for (auto& x : s2a)
-            x = static_cast<std::uint32_t>(rng());
-        std::copy(std::begin(s1a), std::end(s1a), s1b);
-        std::copy(std::begin(s2a), std::end(s2a), s2b);
-        Sha1::CompressShaNi(s1a, data.data(), blocks);
-        Sha1::CompressPortable(s1b, data.data(), blocks);
-        EXPECT_TRUE(std::equal(std::begin(s1a), std::end(s1a), s1b)) << "SHA-1, " << blocks;
-        Sha256::CompressShaNi(s2a, data.data(), blocks);
-        Sha256::CompressPortable(s2b, data.data(), blocks);
-        EXPECT_TRUE(std::equal(std::begin(s2a), std::end(s2a), s2b)) << "SHA-256, " << blocks;
+    const auto& portable = kernels.back();
+    ASSERT_EQ(portable.name, "portable");
+    for (const auto& kernel : kernels) {
+        if (const CpuFeatureSet missing = kernel.needs & ~CpuFeaturesPresent(); missing != 0) {
+            std::printf("[  SKIPPED ] %s %.*s: this CPU lacks %s\n", what,
+                        static_cast<int>(kernel.name.size()), kernel.name.data(),
+                        DescribeCpuFeatures(missing).c_str());
+            continue;
+        }
+        for (std::size_t blocks : {1, 2, 3, 4, 5, 17}) {
+            const Bytes data = RandomBytes(rng, blocks * kBlock);
+            Word ours[kWords], expected[kWords];
+            for (auto& x : ours)
+                x = static_cast<Word>(rng());
+            std::copy(std::begin(ours), std::end(ours), expected);
+            kernel.compress(ours, data.data(), blocks);
+            portable.compress(expected, data.data(), blocks);
+            EXPECT_TRUE(std::equal(std::begin(ours), std::end(ours), expected))
+                << what << " " << kernel.name << ", " << blocks << " blocks";
+        }
     }
 }
 
-TEST(HashKernels, Sha512Bmi2AndPlainAgreeBlockForBlock) {
-    if (!hash_detail::CpuHasBmi2())
-        GTEST_SKIP() << "this CPU has no BMI2";
-    std::mt19937_64 rng(6);
-    for (std::size_t blocks : {1, 2, 9}) {
-        const Bytes data = RandomBytes(rng, blocks * 128);
-        std::uint64_t a[8], b[8];
-        for (auto& x : a)
-            x = rng();
-        std::copy(std::begin(a), std::end(a), b);
-        Sha512Base::CompressBmi2(a, data.data(), blocks);
-        Sha512Base::CompressPortable(b, data.data(), blocks);
-        EXPECT_TRUE(std::equal(std::begin(a), std::end(a), b)) << blocks;
-    }
+TEST(HashKernels, EveryKernelAgreesWithPortableBlockForBlock) {
+    ExpectSameStateAsPortable<std::uint32_t, 5, 64>(Sha1::Kernels(), "SHA-1");
+    ExpectSameStateAsPortable<std::uint32_t, 8, 64>(Sha256::Kernels(), "SHA-256");
+    ExpectSameStateAsPortable<std::uint64_t, 8, 128>(Sha512Base::Kernels(), "SHA-512");
 }
 
 }  // namespace

@@ -6,6 +6,26 @@
 namespace vorn::operations::testing {
 namespace {
 
+TEST(CheckBlock, ValueIsLowPlus65536TimesHighTwiceLittleEndian) {
+    // Distinct halves, so a swapped formula (high + 65536 x low) shows.
+    using Block = std::array<std::uint8_t, kCheckBlockSize>;
+    EXPECT_EQ(CheckBlockPlain(0x1234, 0x0BCD),
+              (Block{0x34, 0x12, 0xCD, 0x0B, 0x34, 0x12, 0xCD, 0x0B}));
+    EXPECT_EQ(CheckBlockPlain(65534, 0), (Block{0xFE, 0xFF, 0, 0, 0xFE, 0xFF, 0, 0}));
+    EXPECT_EQ(CheckBlockPlain(0, 65534), (Block{0, 0, 0xFE, 0xFF, 0, 0, 0xFE, 0xFF}));
+}
+
+TEST(CheckBlock, HalvesMustAgreeInEveryByte) {
+    const auto block = CheckBlockPlain(0x1234, 0x0BCD);
+    EXPECT_TRUE(CheckBlockHalvesEqual(block));
+    EXPECT_TRUE(CheckBlockHalvesEqual({9, 8, 7, 6, 9, 8, 7, 6}));
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        auto changed = block;
+        changed[i] ^= 0x01;
+        EXPECT_FALSE(CheckBlockHalvesEqual(changed)) << "byte " << i;
+    }
+}
+
 TEST(ContainerBody, TwoCoreDecryptionMatchesTheStreamDecryption) {
     const std::string password = "pass phrase";
     std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();

@@ -1,6 +1,8 @@
 // Key information: the seven lines, the two fingerprints, and damaged or short key files.
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +100,35 @@ TEST_F(KeyInfoTest, ShortAndMissingFiles) {
     EXPECT_EQ(ReadKeyInfoFile(dir_ / "none.pky", KeyFilePassphrase(settings_)).outcome,
               KeyInfoOutcome::NoFile);
     EXPECT_EQ(ReadKeyInfoFile(dir_, KeyFilePassphrase(settings_)).outcome, KeyInfoOutcome::NoFile);
+}
+
+TEST_F(KeyInfoTest, ExactlyHeaderAndFillerIsAKeyWithEmptyLines) {
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(nullptr, 0, digest);
+    std::string bare(reinterpret_cast<const char*>(digest) + 1, 19);
+    bare.append(3, '\0');
+    bare.append(20000, 'f');
+    const KeyInfo info = Read(bare);
+    ASSERT_EQ(info.outcome, KeyInfoOutcome::Read);
+    for (const std::string& line : info.lines)
+        EXPECT_EQ(line, "");
+    char hex[27];
+    for (int i = 0; i < 13; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02X", digest[i]);
+    EXPECT_EQ(info.seal, hex);
+}
+
+TEST_F(KeyInfoTest, OversizedFileIsDamagedWithItsCountNotRead) {
+    const fs::path huge = dir_ / "huge.pky";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << bytes_;
+        out << std::string(service::kKeyFileMaxSize, 'x');
+    }
+    const KeyInfo info = ReadKeyInfoFile(huge, KeyFilePassphrase(settings_));
+    EXPECT_EQ(info.outcome, KeyInfoOutcome::Damaged);
+    EXPECT_GT(info.differingPositions, 3);
+    EXPECT_TRUE(info.seal.empty());
 }
 
 TEST_F(KeyInfoTest, AnotherPassPhraseSettingReadsNothingSensible) {

@@ -13,6 +13,7 @@
 #include "crypto/Base64.h"
 #include "operations/notes/CryptoNote.h"
 #include "operations/notes/Rtf.h"
+#include "service/SmallFile.h"
 
 namespace vorn::operations {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Rijndael with a SHA-1 key is AES-192 with four zero bytes; IV = E(0); CFB-8.
-std::string OracleDecrypt(const std::string& password, const std::string& cipherText) {
+std::string OracleCfb8(const std::string& password, const std::string& input, bool encrypt) {
     unsigned char key[24] = {};
     SHA1(reinterpret_cast<const unsigned char*>(password.data()), password.size(), key);
     unsigned char iv[16] = {};
@@ -32,13 +33,17 @@ std::string OracleDecrypt(const std::string& password, const std::string& cipher
     EVP_EncryptUpdate(ctx, iv, &n, zero, 16);
     EVP_CIPHER_CTX_free(ctx);
     ctx = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(ctx, EVP_aes_192_cfb8(), nullptr, key, iv);
-    std::string out(cipherText.size(), '\0');
-    EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
-                      reinterpret_cast<const unsigned char*>(cipherText.data()),
-                      static_cast<int>(cipherText.size()));
+    EVP_CipherInit_ex(ctx, EVP_aes_192_cfb8(), nullptr, key, iv, encrypt ? 1 : 0);
+    std::string out(input.size(), '\0');
+    EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                     reinterpret_cast<const unsigned char*>(input.data()),
+                     static_cast<int>(input.size()));
     EVP_CIPHER_CTX_free(ctx);
     return out;
+}
+
+std::string OracleDecrypt(const std::string& password, const std::string& cipherText) {
+    return OracleCfb8(password, cipherText, false);
 }
 
 std::string ReadFile(const fs::path& p) {
@@ -78,10 +83,9 @@ TEST_F(CryptoNoteTest, NamesAreSavedWithTheCredExtension) {
         const char* chosen;
         const char* written;
     } cases[] = {
-        {"note.txt", "note.cred"},
-        {"note", "note.cred"},
-        {"note.cred", "note.cred"},
-        {"archive.tar.gz", "archive.tar.cred"},
+        {"note.txt", "note.cred"},  {"note", "note.cred"},
+        {"note.cred", "note.cred"}, {"archive.tar.gz", "archive.tar.cred"},
+        {".profile", ".cred"},
     };
     for (const auto& c : cases) {
         const NoteSaveResult saved = SaveNote(dir_ / c.chosen, "pw", "text");
@@ -115,6 +119,25 @@ TEST_F(CryptoNoteTest, WrongOrEmptyPasswordOpensNothing) {
     EXPECT_EQ(OpenNoteFile(path, "", "now").outcome, NoteOpenOutcome::NoPassword);
     EXPECT_EQ(OpenNote("not a note at all", "right", "now").outcome,
               NoteOpenOutcome::WrongPassword);
+}
+
+TEST_F(CryptoNoteTest, FirstLineMayEndInAnyLineBreak) {
+    // Notes from other editors: the password line ends in LF or CR alone as well.
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::string note =
+            crypto::Base64Encode(OracleCfb8("pw", std::string("pw") + end + "body", true));
+        const NoteOpenResult opened = OpenNote(note, "pw", "now");
+        ASSERT_EQ(opened.outcome, NoteOpenOutcome::Opened) << testing::PrintToString(end);
+        EXPECT_EQ(opened.body, "body");
+    }
+}
+
+TEST_F(CryptoNoteTest, FileLargerThanAnyNoteIsRefusedUnread) {
+    {
+        std::ofstream out(dir_ / "huge.cred", std::ios::binary);
+        out << std::string(kNoteFileMaxSize + 1, 'A');
+    }
+    EXPECT_THROW(OpenNoteFile(dir_ / "huge.cred", "pw", "now"), service::FileTooLarge);
 }
 
 TEST_F(CryptoNoteTest, BareBase64FilesOpen) {

@@ -131,6 +131,25 @@ TEST_F(PasswordStoreTest, AppendKeepsRecordsAnotherProgramAdded) {
     EXPECT_EQ(mine.ReadNext("m").entry, Entry("theirs"));
 }
 
+TEST_F(PasswordStoreTest, RecordsLieEveryTwoHundredSeventySixBytes) {
+    {
+        PasswordStore store(path_);
+        store.Append("m", Entry("one"));
+        store.Append("m", Entry("two"));
+    }
+    EXPECT_EQ(fs::file_size(path_), 552u);
+    // The second record starts at byte 276: decoded from there alone, it is "two".
+    std::ifstream in(path_, std::ios::binary);
+    in.seekg(276);
+    StoreRecordBytes second{};
+    in.read(reinterpret_cast<char*>(second.data()), 276);
+    ASSERT_EQ(in.gcount(), 276);
+    EXPECT_EQ(DecodeStoreRecord("m", second), Entry("two"));
+    // A file one byte short of two records holds one.
+    fs::resize_file(path_, 551);
+    EXPECT_EQ(PasswordStore(path_).RecordCount(), 1u);
+}
+
 TEST_F(PasswordStoreTest, ManyAddingAtOnceLoseNothing) {
     // Each writer opens the store itself, as separate `vorn pm add` runs do.
     constexpr int kWriters = 16;

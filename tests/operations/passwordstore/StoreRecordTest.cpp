@@ -48,6 +48,16 @@ std::string OracleCfb8(const std::string& password, const std::string& plain) {
     return out;
 }
 
+TEST(StoreRecord, IsTwoHundredSeventySixBytesTheLastFieldEndingThere) {
+    // pm.dat is nothing but records end to end: their size is the file format.
+    ASSERT_EQ(sizeof(StoreRecordBytes), 276u);
+    const StoreEntry entry = Entry("l", "u", "p", "w", "e", std::string(75, 'o'));
+    const StoreRecordBytes record = EncodeStoreRecord("m", entry);
+    EXPECT_EQ(record[175], 100) << "the other field's length byte";
+    EXPECT_NE(record[275], 0) << "its Base64 text fills the record to the last byte";
+    EXPECT_EQ(DecodeStoreRecord("m", record), entry);
+}
+
 TEST(StoreRecord, FieldsAreOneCfb8StreamEachBase64OnItsOwn) {
     const StoreEntry entry = Entry("mail", "ivan", "s3cr3t pass", "https://example.org",
                                    "", "\xcf\xf0\xe8\xec\xe5\xf7\xe0\xed\xe8\xe5");

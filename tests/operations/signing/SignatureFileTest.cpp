@@ -9,6 +9,7 @@
 
 #include "crypto/Base64.h"
 #include "crypto/SystemRandom.h"
+#include "crypto/cipher/FormatOracles.h"
 #include "operations/signing/SignatureFile.h"
 
 namespace vorn::operations {
@@ -83,6 +84,51 @@ TEST(SignatureFile, LayoutMatchesAnIndependentRc6) {
     }
     EXPECT_EQ(lines, 4u);
     EXPECT_EQ(body.size(), base64 + 8);
+}
+
+TEST(SignatureFile, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
+    // Everything built here from OpenSSL and Crypto++ by the layout's recipe: the line layer
+    // (SignLinePassphrase, MD5 key, CFB-8 running over the four lines in their order), the
+    // file layer with its check block, and a mask that is not zero, over every later byte.
+    using namespace crypto::testing;
+    const SignaturePassphrases passphrases;
+    const std::uint32_t low = 0x1234, high = 0x0BCD;
+    const std::uint8_t mask = 0xA7;
+    int halfDraws = 0;
+    const crypto::ScopedRandomOverride draws([&](std::uint32_t n) -> std::uint32_t {
+        if (n == 65535)
+            return halfDraws++ == 0 ? low : high;
+        EXPECT_EQ(n, 4294966784u) << "the mask byte's draw";
+        return 0x3300u | mask;
+    });
+    const std::string sealed = SealSignature(passphrases, kLines);
+
+    ModeModel lineCipher =
+        FreshlyKeyed(CryptoppRc6Block(PassphraseKey(EVP_md5(), passphrases.line, 16)));
+    std::string lineFile;
+    for (const std::string* text :
+         {&kLines.owner, &kLines.digest, &kLines.fileName, &kLines.signedAt})
+        lineFile += OracleEncryptText(lineCipher, *text) + "\r\n";
+
+    ModeModel fileCipher =
+        FreshlyKeyed(CryptoppRc6Block(PassphraseKey(EVP_md5(), passphrases.file, 16)));
+    const std::uint32_t v = low + 65536u * high;
+    Bytes check;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 4; ++i)
+            check.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    // One call after the other on the running chain: the check block first.
+    std::string inner = std::string("\x04\0\0\0", 4);
+    inner += ToString(fileCipher.Run(crypto::cmCBC, true, check));
+    inner += ToString(fileCipher.Run(crypto::cmCBC, true, ToBytes(lineFile)));
+    std::string expected(1, static_cast<char>(mask));
+    for (char c : inner)
+        expected += static_cast<char>(c ^ mask);
+
+    EXPECT_EQ(sealed.size(), expected.size());
+    for (std::size_t i = 0; i < std::min(sealed.size(), expected.size()); ++i)
+        ASSERT_EQ(sealed[i], expected[i]) << "first difference at byte " << i;
+    EXPECT_EQ(OpenSignature(passphrases, expected).lines, kLines);
 }
 
 TEST(SignatureFile, SealedLinesOpenAgain) {

@@ -1,5 +1,7 @@
 // Signing and verifying files with a real key: outcomes, verdicts, and what is written.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +75,14 @@ TEST_F(SigningTest, SignsBesideTheFileAndVerifiesUnchanged) {
     EXPECT_TRUE(ui_.Messages().empty());
     // No scratch or temporary file is left: the folder holds key, file and signature.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+}
+
+TEST_F(SigningTest, HiddenFileSignsAsItsExtensionChanged) {
+    WriteFile(dir_ / ".profile", "settings");
+    const SignResult s = Sign(dir_ / ".profile");
+    ASSERT_EQ(s.outcome, SignOutcome::Signed) << s.error;
+    EXPECT_EQ(s.signature, dir_ / ".fsig");
+    EXPECT_EQ(Verify(s.signature).outcome, VerifyOutcome::ContentSame);
 }
 
 TEST_F(SigningTest, SigningTwiceGivesDifferentFilesWithEqualLines) {
@@ -185,11 +195,52 @@ TEST_F(SigningTest, ShortOrOddDigestLinesCountAsChanged) {
         WriteFile(dir_ / "d.fsig", SealSignature(passphrases_, {"x", digest, "report.txt", "now"}));
         EXPECT_EQ(Verify(dir_ / "d.fsig").outcome, VerifyOutcome::ContentChanged) << digest;
     }
-    // Only the first 25 characters are compared.
-    std::string digest = api_.HashFile(file_, 2);
-    digest[30] = digest[30] == 'A' ? 'B' : 'A';
-    WriteFile(dir_ / "d.fsig", SealSignature(passphrases_, {"x", digest, "report.txt", "now"}));
-    EXPECT_EQ(Verify(dir_ / "d.fsig").outcome, VerifyOutcome::ContentSame);
+    // Exactly the first 25 characters are compared: index 24 counts, index 25 and later not.
+    const std::string fresh = api_.HashFile(file_, 2);
+    for (const auto& [index, expected] :
+         {std::pair{24, VerifyOutcome::ContentChanged}, std::pair{25, VerifyOutcome::ContentSame},
+          std::pair{30, VerifyOutcome::ContentSame}}) {
+        std::string digest = fresh;
+        digest[static_cast<std::size_t>(index)] =
+            digest[static_cast<std::size_t>(index)] == 'A' ? 'B' : 'A';
+        WriteFile(dir_ / "d.fsig", SealSignature(passphrases_, {"x", digest, "report.txt", "now"}));
+        EXPECT_EQ(Verify(dir_ / "d.fsig").outcome, expected) << "changed at " << index;
+    }
+}
+
+TEST_F(SigningTest, UnreadableSignedFileKeepsTheVerdictAndCountsAsChanged) {
+    const SignResult s = Sign(file_);
+    ASSERT_EQ(s.outcome, SignOutcome::Signed);
+    fs::permissions(file_, fs::perms::none);
+    // Root reads any file: the check runs in a child without root's rights.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        fs::permissions(dir_, fs::perms(0755));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        const VerifyResult v = Verify(s.signature);
+        int failures = 0;
+        failures |= v.outcome != VerifyOutcome::ContentChanged ? 1 : 0;
+        failures |= !v.Intact() ? 2 : 0;
+        failures |= v.lines.owner.find("Ivan Petrov") == std::string::npos ? 4 : 0;
+        failures |= ui_.Messages() != std::vector<std::string>{"Unable to open file!"} ? 8 : 0;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 outcome, 2 verdict, 4 lines, 8 message, 10 no child";
+}
+
+TEST_F(SigningTest, SignatureLargerThanAnySignatureIsNotRead) {
+    WriteFile(dir_ / "huge.fsig", std::string(kSignatureFileMaxSize + 1, 's'));
+    const VerifyResult v = Verify(dir_ / "huge.fsig");
+    EXPECT_EQ(v.outcome, VerifyOutcome::ReadError);
+    EXPECT_FALSE(v.Intact());
+    EXPECT_NE(v.error.find("too large"), std::string::npos) << v.error;
 }
 
 TEST_F(SigningTest, NonCp1251NamesRoundTrip) {

@@ -12,12 +12,12 @@
 #include "platform/Utf8.h"
 #include "platform/zip/EntryNames.h"
 #include "platform/zip/Zip.h"
-#include "platform/zip/ZipTestSupport.h"
+#include "platform/zip/ZipFixtures.h"
 
 namespace vorn::platform::zip {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 const std::string kCp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2.txt";  // "Привет.txt" in CP1251
 const std::string kCp866 = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";   // the same in CP866
@@ -37,15 +37,6 @@ std::map<std::string, std::string> Tree(const fs::path& dir) {
             out[rel] = "f:" + ReadFile(it->path());
         }
     }
-    return out;
-}
-
-Bytes Pack(const fs::path& source) {
-    Bytes out;
-    ZipWriter writer(
-        [&](const std::uint8_t* d, std::size_t n) { out.insert(out.end(), d, d + n); });
-    writer.AddPath(source);
-    writer.Finish();
     return out;
 }
 

@@ -15,56 +15,13 @@
 #include <vector>
 
 #include "platform/zip/Zip.h"
-#include "platform/zip/ZipTestSupport.h"
+#include "platform/zip/ZipFixtures.h"
 
 namespace vorn::platform::zip {
 namespace {
 
-using namespace testing;
-
-std::string RandomText(std::size_t size, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::string s(size, '\0');
-    for (char& c : s) {
-        c = static_cast<char>(gen());
-    }
-    return s;
-}
-
-// Every entry below `dir`: "d" for folders, "f:<content>" for files, "l:<target>" for links.
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string rel = it->path().lexically_relative(dir).string();
-        if (it->is_symlink()) {
-            out[rel] = "l:" + fs::read_symlink(it->path()).string();
-        } else if (it->is_directory()) {
-            out[rel] = "d";
-        } else {
-            const std::string content = ReadFile(it->path());
-            out[rel] = content.size() <= 64 ? "f:" + content
-                                            : "f:" + std::to_string(content.size()) + " bytes #" +
-                                                  std::to_string(std::hash<std::string>{}(content));
-        }
-    }
-    return out;
-}
-
-Bytes Pack(const fs::path& source, ZipWriteOptions options = {}) {
-    Bytes out;
-    ZipWriter writer([&](const std::uint8_t* d, std::size_t n) { out.insert(out.end(), d, d + n); },
-                     std::move(options));
-    writer.AddPath(source);
-    writer.Finish();
-    EXPECT_EQ(writer.BytesWritten(), out.size());
-    return out;
-}
-
-void SaveBytes(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+namespace fs = std::filesystem;
+using namespace fixtures;
 
 int Shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
@@ -215,47 +172,6 @@ TEST_F(ZipTree, WeReadArchivesOfOtherTools) {
         ExtractZip(SourceFromStream(in), out, options);
         EXPECT_EQ(Snapshot(out), Snapshot(src));
     }
-}
-
-struct CraftedEntry {
-    std::string name;
-    unsigned type;     // AE_IFREG, AE_IFDIR, AE_IFLNK
-    std::string data;  // file content or link target
-};
-
-// Archives no honest packer makes, written with libarchive directly.
-Bytes Craft(const std::vector<CraftedEntry>& entries) {
-    Bytes out;
-    archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    archive_write_set_format_option(a, "zip", "experimental", "1");
-    archive_write_set_bytes_per_block(a, 0);
-    auto cb = [](archive*, void* self, const void* d, size_t n) -> la_ssize_t {
-        auto* o = static_cast<Bytes*>(self);
-        o->insert(o->end(), static_cast<const std::uint8_t*>(d),
-                  static_cast<const std::uint8_t*>(d) + n);
-        return static_cast<la_ssize_t>(n);
-    };
-    archive_write_open2(a, &out, nullptr, cb, nullptr, nullptr);
-    for (const CraftedEntry& c : entries) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, c.name.c_str());
-        archive_entry_set_filetype(e, c.type);
-        archive_entry_set_perm(e, 0644);
-        if (c.type == AE_IFLNK) {
-            archive_entry_set_symlink(e, c.data.c_str());
-        } else {
-            archive_entry_set_size(e, static_cast<la_int64_t>(c.data.size()));
-        }
-        EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << c.name;
-        if (c.type == AE_IFREG) {
-            archive_write_data(a, c.data.data(), c.data.size());
-        }
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    return out;
 }
 
 TEST(ZipExtract, HostileEntriesWriteNothingOutsideTheTarget) {

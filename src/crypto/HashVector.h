@@ -1,0 +1,127 @@
+// SIMD pieces of the hash kernels' message schedules, written with the compiler's vector
+// types so that one body serves 128-bit registers (one block) and 256-bit registers (two
+// blocks side by side, one in each 128-bit lane). Every shuffle stays within its lane.
+// Only include this where the helpers are inlined into functions that carry a target
+// attribute; they exist nowhere out of line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The helpers pass wide vectors by value; they are always inlined, so the calling
+// convention this warns about is never used.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace vorn::crypto::hash_detail {
+
+using U32x4 = std::uint32_t __attribute__((vector_size(16)));
+using U32x8 = std::uint32_t __attribute__((vector_size(32)));
+using U64x2 = std::uint64_t __attribute__((vector_size(16)));
+using U64x4 = std::uint64_t __attribute__((vector_size(32)));
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U8x32 = std::uint8_t __attribute__((vector_size(32)));
+
+// How many blocks a vector of this type works on at once.
+template <class V>
+inline constexpr std::size_t kBlocksSideBySide = sizeof(V) / 16;
+
+#define VORN_HASH_VECTOR [[gnu::always_inline]] inline
+
+// Index of element i of the pair (a, b) as __builtin_shufflevector counts it, for the
+// 128-bit lane `lane`; i counts within a lane, a's n elements first, then b's.
+constexpr int InLane(int i, int lane, int n) {
+    return i < n ? i + n * lane : i + n + n * lane;
+}
+
+// Four 32-bit words picked from a and b in every lane alike: 0-3 name a's, 4-7 b's.
+template <int I0, int I1, int I2, int I3, class V>
+VORN_HASH_VECTOR V Pick(V a, V b) {
+    if constexpr (sizeof(V) == 16)
+        return __builtin_shufflevector(a, b, I0, I1, I2, I3);
+    else
+        return __builtin_shufflevector(a, b, InLane(I0, 0, 4), InLane(I1, 0, 4), InLane(I2, 0, 4),
+                                       InLane(I3, 0, 4), InLane(I0, 1, 4), InLane(I1, 1, 4),
+                                       InLane(I2, 1, 4), InLane(I3, 1, 4));
+}
+
+// Two 64-bit words picked from a and b in every lane alike: 0-1 name a's, 2-3 b's.
+template <int I0, int I1, class V>
+VORN_HASH_VECTOR V Pick(V a, V b) {
+    if constexpr (sizeof(V) == 16)
+        return __builtin_shufflevector(a, b, I0, I1);
+    else
+        return __builtin_shufflevector(a, b, InLane(I0, 0, 2), InLane(I1, 0, 2), InLane(I0, 1, 2),
+                                       InLane(I1, 1, 2));
+}
+
+template <int N, class V>
+VORN_HASH_VECTOR V Rotl(V x) {
+    constexpr int kBits = static_cast<int>(sizeof(x[0]) * 8);
+    return (x << N) | (x >> (kBits - N));
+}
+template <int N, class V>
+VORN_HASH_VECTOR V Rotr(V x) {
+    constexpr int kBits = static_cast<int>(sizeof(x[0]) * 8);
+    return (x >> N) | (x << (kBits - N));
+}
+
+// Sixteen message bytes of each block (one block, or two side by side) as big-endian words.
+template <class V>
+VORN_HASH_VECTOR V LoadBigEndian(const std::uint8_t* first, const std::uint8_t* second) {
+    constexpr bool k64 = sizeof(V{}[0]) == 8;
+    U8x16 lo;
+    std::memcpy(&lo, first, 16);
+    if constexpr (sizeof(V) == 16) {
+        if constexpr (k64)
+            return reinterpret_cast<V>(__builtin_shufflevector(lo, lo, 7, 6, 5, 4, 3, 2, 1, 0, 15,
+                                                               14, 13, 12, 11, 10, 9, 8));
+        else
+            return reinterpret_cast<V>(__builtin_shufflevector(lo, lo, 3, 2, 1, 0, 7, 6, 5, 4, 11,
+                                                               10, 9, 8, 15, 14, 13, 12));
+    } else {
+        U8x16 hi;
+        std::memcpy(&hi, second, 16);
+        const U8x32 both =
+            __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        if constexpr (k64)
+            return reinterpret_cast<V>(__builtin_shufflevector(
+                both, both, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22, 21, 20,
+                19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24));
+        else
+            return reinterpret_cast<V>(__builtin_shufflevector(
+                both, both, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 19, 18, 17, 16,
+                23, 22, 21, 20, 27, 26, 25, 24, 31, 30, 29, 28));
+    }
+}
+
+// Sixteen bytes of constants (round constants) repeated in every lane.
+template <class V>
+VORN_HASH_VECTOR V RepeatInLanes(const void* constants) {
+    U8x16 lane;
+    std::memcpy(&lane, constants, 16);
+    if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(lane);
+    else
+        return reinterpret_cast<V>(__builtin_shufflevector(
+            lane, lane, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+}
+
+template <class V, class Word>
+VORN_HASH_VECTOR void StoreWords(Word* out, V v) {
+    std::memcpy(out, &v, sizeof v);
+}
+
+// Reads a schedule word back for a scalar round. As an atomic load the compiler keeps it a
+// load, rather than handing the word over by extracting it from a vector register, which
+// costs two operations a word and keeps vector registers tied up; the load is nearly free.
+template <class Word>
+VORN_HASH_VECTOR Word LoadWord(const Word* p) {
+    return __atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
+}  // namespace vorn::crypto::hash_detail

@@ -1,0 +1,134 @@
+// SHA-1 for CPUs without the SHA extensions: the message schedule runs in vector
+// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), while
+// the scalar rounds of the block run beside it.
+#include "crypto/Sha1.h"
+
+#include "crypto/Wipe.h"
+
+#if defined(__x86_64__)
+#include "crypto/HashVector.h"
+#endif
+
+namespace vorn::crypto {
+
+using namespace hash_detail;
+
+#if defined(__x86_64__)
+namespace {
+
+constexpr std::uint32_t kRoundConstant[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+
+// Words t..t+3 for 16 <= t < 32 from the sixteen before them (x0 the oldest four):
+// W[t] = rol1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]). Word t+3 needs word t of this same
+// step; it is left out at first and its share, rol1(W[t]), mixed in after.
+template <class V>
+VORN_HASH_VECTOR V EarlyFourWords(V x0, V x1, V x2, V x3) {
+    V w = Rotl<1>(x0 ^ Pick<2, 3, 4, 5>(x0, x1) ^ x2 ^ Pick<1, 2, 3, 4>(x3, V{}));
+    return w ^ Rotl<1>(Pick<4, 4, 4, 0>(w, V{}));
+}
+
+// Words t..t+3 for t >= 32 by the equivalent recurrence
+// W[t] = rol2(W[t-6] ^ W[t-16] ^ W[t-28] ^ W[t-32]), which reaches no word of its own step.
+// y is the ring of the last eight groups of four; y[(g) & 7] is group g.
+template <class V>
+VORN_HASH_VECTOR V LateFourWords(const V (&y)[8], int group) {
+    return Rotl<2>(Pick<2, 3, 4, 5>(y[(group - 2) & 7], y[(group - 1) & 7]) ^ y[(group - 4) & 7] ^
+                   y[(group - 7) & 7] ^ y[(group - 8) & 7]);
+}
+
+VORN_HASH_VECTOR std::uint32_t Choose(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return (b & c) ^ (~b & d);
+}
+VORN_HASH_VECTOR std::uint32_t Parity(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return b ^ c ^ d;
+}
+VORN_HASH_VECTOR std::uint32_t Majority(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return (b & c) + (d & (b ^ c));
+}
+
+// The 80 rounds of one block whose words plus constants sit in groups of four, `stride`
+// words apart. With kSchedule the groups from 4 on are worked out on the way, each
+// four rounds before it is needed, into the ring y.
+template <class V, bool kSchedule>
+VORN_HASH_VECTOR void Rounds(std::uint32_t state[5], std::uint32_t* wk, std::size_t stride,
+                             V (&y)[8]) {
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+#pragma GCC unroll 20
+    for (int q = 0; q < 20; ++q) {
+        if (kSchedule && q + 4 < 20) {
+            const int g = q + 4;
+            y[g & 7] = g < 8 ? EarlyFourWords(y[(g - 4) & 7], y[(g - 3) & 7], y[(g - 2) & 7],
+                                              y[(g - 1) & 7])
+                             : LateFourWords(y, g);
+            StoreWords(wk + stride * static_cast<std::size_t>(g), y[g & 7] + kRoundConstant[g / 5]);
+        }
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r) {
+            const int t = 4 * q + r;
+            const std::uint32_t f = t < 20   ? Choose(b, c, d)
+                                    : t < 40 ? Parity(b, c, d)
+                                    : t < 60 ? Majority(b, c, d)
+                                             : Parity(b, c, d);
+            // Renaming instead of moving: the unrolled rounds keep every value in place.
+            const std::uint32_t next =
+                Pin(Pin(e + LoadWord(wk + stride * q + r)) + f) + Rotl32(a, 5);
+            e = d;
+            d = c;
+            c = Rotl32(b, 30);
+            b = a;
+            a = next;
+        }
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+}
+
+template <class V>
+VORN_HASH_VECTOR void CompressBlocks(std::uint32_t state[5], const std::uint8_t* blocks,
+                                     std::size_t count) {
+    constexpr std::size_t kSide = kBlocksSideBySide<V>;
+    constexpr std::size_t kStride = 4 * kSide;
+    alignas(32) std::uint32_t wk[80 * kSide];
+    while (count != 0) {
+        const std::size_t pass = count >= kSide ? kSide : 1;
+        // A lone last block fills both lanes rather than read past the input.
+        const std::uint8_t* second = pass == 2 ? blocks + 64 : blocks;
+        V y[8];
+        for (int i = 0; i < 4; ++i) {
+            y[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
+            StoreWords(wk + kStride * i, y[i] + kRoundConstant[0]);
+        }
+        Rounds<V, true>(state, wk, kStride, y);
+        if (pass == 2)
+            Rounds<V, false>(state, wk + 4, kStride, y);
+        blocks += 64 * pass;
+        count -= pass;
+    }
+    SecureZero(wk, sizeof wk);
+}
+
+}  // namespace
+
+[[gnu::target("ssse3")]] void Sha1::CompressSsse3(std::uint32_t state[5],
+                                                  const std::uint8_t* blocks, std::size_t count) {
+    CompressBlocks<U32x4>(state, blocks, count);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] void Sha1::CompressAvx2(std::uint32_t state[5],
+                                                         const std::uint8_t* blocks,
+                                                         std::size_t count) {
+    CompressBlocks<U32x8>(state, blocks, count);
+}
+#else
+void Sha1::CompressSsse3(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t count) {
+    CompressPortable(state, blocks, count);
+}
+void Sha1::CompressAvx2(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t count) {
+    CompressPortable(state, blocks, count);
+}
+#endif
+
+}  // namespace vorn::crypto

@@ -1,0 +1,145 @@
+// SHA-256 for CPUs without the SHA extensions: the message schedule runs in vector
+// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), while
+// the scalar rounds of the block run beside it.
+#include "crypto/Sha256.h"
+
+#include "crypto/Sha2Constants.h"
+#include "crypto/Wipe.h"
+
+#if defined(__x86_64__)
+#include "crypto/HashVector.h"
+#endif
+
+namespace vorn::crypto {
+
+using namespace hash_detail;
+
+#if defined(__x86_64__)
+namespace {
+
+template <class V>
+VORN_HASH_VECTOR V SmallSigma0(V x) {
+    return Rotr<7>(x) ^ Rotr<18>(x) ^ (x >> 3);
+}
+template <class V>
+VORN_HASH_VECTOR V SmallSigma1(V x) {
+    return Rotr<17>(x) ^ Rotr<19>(x) ^ (x >> 10);
+}
+
+// Words t..t+3 of the schedule from the sixteen before them (x0 the oldest four). Words
+// t+2 and t+3 need t and t+1 of this same step, so sigma1 runs a second time.
+template <class V>
+VORN_HASH_VECTOR V NextFourWords(V x0, V x1, V x2, V x3) {
+    V w = x0 + SmallSigma0(Pick<1, 2, 3, 4>(x0, x1)) + Pick<1, 2, 3, 4>(x2, x3);
+    w += Pick<2, 3, 4, 4>(SmallSigma1(x3), V{});
+    w += Pick<4, 4, 0, 1>(SmallSigma1(w), V{});
+    return w;
+}
+
+// One round with the roles given by position. `bc` carries b^c on to the next round,
+// whose b^c is this round's a^b; Majority then costs two operations.
+VORN_HASH_VECTOR void Round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
+                            std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
+                            std::uint32_t kw, std::uint32_t& bc) {
+    const std::uint32_t hk = h + kw;
+    const std::uint32_t ch = (e & f) ^ (~e & g);
+    const std::uint32_t s1 = Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25);
+    d = Pin(Pin(d + hk) + ch) + s1;
+    const std::uint32_t t = Pin(Pin(Pin(hk + (b & c)) + ch) + s1) + (a & bc);
+    h = Pin(t) + (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22));
+    bc = a ^ b;
+}
+
+VORN_HASH_VECTOR void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
+                                 std::uint32_t& d, std::uint32_t& e, std::uint32_t& f,
+                                 std::uint32_t& g, std::uint32_t& h, const std::uint32_t* kw,
+                                 std::uint32_t& bc) {
+    Round(a, b, c, d, e, f, g, h, LoadWord(kw), bc);
+    Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1), bc);
+    Round(g, h, a, b, c, d, e, f, LoadWord(kw + 2), bc);
+    Round(f, g, h, a, b, c, d, e, LoadWord(kw + 3), bc);
+}
+
+// The 64 rounds of one block whose words plus constants sit in groups of four, `stride`
+// words apart. With `schedule`, the groups from 4 on are worked out on the way, each a
+// few rounds before it is needed, from the ring x of the last sixteen words.
+template <class V, bool kSchedule>
+VORN_HASH_VECTOR void Rounds(std::uint32_t state[8], std::uint32_t* wk, std::size_t stride,
+                             V (&x)[4]) {
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
+    std::uint32_t bc = b ^ c;
+#pragma GCC unroll 8
+    for (int q = 0; q < 16; q += 2) {
+        if (kSchedule && q < 12) {
+            x[q & 3] = NextFourWords(x[q & 3], x[(q + 1) & 3], x[(q + 2) & 3], x[(q + 3) & 3]);
+            StoreWords(wk + stride * (q + 4),
+                       x[q & 3] + RepeatInLanes<V>(kSha256Round + 4 * (q + 4)));
+        }
+        FourRounds(a, b, c, d, e, f, g, h, wk + stride * q, bc);
+        if (kSchedule && q < 12) {
+            x[(q + 1) & 3] =
+                NextFourWords(x[(q + 1) & 3], x[(q + 2) & 3], x[(q + 3) & 3], x[q & 3]);
+            StoreWords(wk + stride * (q + 5),
+                       x[(q + 1) & 3] + RepeatInLanes<V>(kSha256Round + 4 * (q + 5)));
+        }
+        FourRounds(e, f, g, h, a, b, c, d, wk + stride * (q + 1), bc);
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    state[5] += f;
+    state[6] += g;
+    state[7] += h;
+}
+
+// With two blocks side by side, the second block's rounds find its whole schedule made
+// while the first block's rounds ran, and do no vector work of their own.
+template <class V>
+VORN_HASH_VECTOR void CompressBlocks(std::uint32_t state[8], const std::uint8_t* blocks,
+                                     std::size_t count) {
+    constexpr std::size_t kSide = kBlocksSideBySide<V>;
+    constexpr std::size_t kStride = 4 * kSide;
+    alignas(32) std::uint32_t wk[64 * kSide];
+    while (count != 0) {
+        const std::size_t pass = count >= kSide ? kSide : 1;
+        // A lone last block fills both lanes rather than read past the input.
+        const std::uint8_t* second = pass == 2 ? blocks + 64 : blocks;
+        V x[4];
+        for (int i = 0; i < 4; ++i) {
+            x[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
+            StoreWords(wk + kStride * i, x[i] + RepeatInLanes<V>(kSha256Round + 4 * i));
+        }
+        Rounds<V, true>(state, wk, kStride, x);
+        if (pass == 2)
+            Rounds<V, false>(state, wk + 4, kStride, x);
+        blocks += 64 * pass;
+        count -= pass;
+    }
+    SecureZero(wk, sizeof wk);
+}
+
+}  // namespace
+
+[[gnu::target("ssse3")]] void Sha256::CompressSsse3(std::uint32_t state[8],
+                                                    const std::uint8_t* blocks, std::size_t count) {
+    CompressBlocks<U32x4>(state, blocks, count);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] void Sha256::CompressAvx2(std::uint32_t state[8],
+                                                           const std::uint8_t* blocks,
+                                                           std::size_t count) {
+    CompressBlocks<U32x8>(state, blocks, count);
+}
+#else
+void Sha256::CompressSsse3(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t count) {
+    CompressPortable(state, blocks, count);
+}
+void Sha256::CompressAvx2(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t count) {
+    CompressPortable(state, blocks, count);
+}
+#endif
+
+}  // namespace vorn::crypto

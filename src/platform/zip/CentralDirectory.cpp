@@ -1,0 +1,165 @@
+// Reading the end of central directory record and the central file headers of a ZIP archive.
+#include "platform/zip/CentralDirectory.h"
+
+#include <algorithm>
+
+namespace vorn::platform::zip {
+
+namespace {
+
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kCentralSize = 46;
+constexpr std::size_t kMaxCommentSize = 0xFFFF;
+constexpr unsigned kUnixSystem = 3;
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+
+std::uint64_t Le(const std::string& s, std::size_t at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(s[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+bool IsSpecial(std::uint32_t externalAttributes) {
+    switch ((externalAttributes >> 16) & 0170000) {
+        case 0010000:  // fifo
+        case 0020000:  // character device
+        case 0060000:  // block device
+        case 0140000:  // socket
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct Directory {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The central directory's place from the end records; nullopt when there are none.
+std::optional<Directory> FindDirectory(const std::string& tail) {
+    if (tail.size() < kEndSize)
+        return std::nullopt;
+    const std::size_t lowest =
+        tail.size() > kEndSize + kMaxCommentSize ? tail.size() - kEndSize - kMaxCommentSize : 0;
+    for (std::size_t at = tail.size() - kEndSize + 1; at-- > lowest;) {
+        if (Le(tail, at, 4) != kEndSignature || at + kEndSize + Le(tail, at + 20, 2) != tail.size())
+            continue;
+        Directory d{Le(tail, at + 16, 4), Le(tail, at + 12, 4)};
+        if ((d.offset == 0xFFFFFFFF || d.size == 0xFFFFFFFF) && at >= kZip64LocatorSize &&
+            Le(tail, at - kZip64LocatorSize, 4) == kZip64LocatorSignature) {
+            // The ZIP64 record's position is a stream position; it must lie in the tail too.
+            return Directory{Le(tail, at - kZip64LocatorSize + 8, 8), 0xFFFFFFFFFFFFFFFF};
+        }
+        return d;
+    }
+    return std::nullopt;
+}
+
+// The local header offset of a central entry, from its ZIP64 extra field when the 32-bit
+// field is full.
+std::uint64_t LocalOffset(const std::string& cd, std::size_t at) {
+    std::uint64_t offset = Le(cd, at + 42, 4);
+    if (offset != 0xFFFFFFFF)
+        return offset;
+    const std::size_t nameSize = Le(cd, at + 28, 2);
+    const std::size_t extraSize = Le(cd, at + 30, 2);
+    std::size_t p = at + kCentralSize + nameSize;
+    const std::size_t end = p + extraSize;
+    while (p + 4 <= end) {
+        const auto id = static_cast<std::uint16_t>(Le(cd, p, 2));
+        const std::size_t size = Le(cd, p + 2, 2);
+        if (p + 4 + size > end)
+            break;
+        if (id == kZip64ExtraId) {
+            // Present in this order, each only when its 32-bit field is full.
+            std::size_t q = p + 4;
+            if (Le(cd, at + 24, 4) == 0xFFFFFFFF)
+                q += 8;
+            if (Le(cd, at + 20, 4) == 0xFFFFFFFF)
+                q += 8;
+            if (q + 8 <= p + 4 + size)
+                return Le(cd, q, 8);
+        }
+        p += 4 + size;
+    }
+    return offset;
+}
+
+}  // namespace
+
+StreamTail::StreamTail(std::size_t blockSize, std::size_t keptBlocks)
+    : blockSize_(blockSize), keptBlocks_(std::max<std::size_t>(keptBlocks, 3)) {}
+
+std::uint8_t* StreamTail::Take() {
+    Block block;
+    if (blocks_.size() >= keptBlocks_) {
+        block = std::move(blocks_.front());
+        blocks_.pop_front();
+    } else {
+        block.data.resize(blockSize_);
+    }
+    block.size = 0;
+    blocks_.push_back(std::move(block));
+    return blocks_.back().data.data();
+}
+
+void StreamTail::Filled(std::size_t size) {
+    blocks_.back().size = size;
+    streamSize_ += size;
+}
+
+std::string StreamTail::Bytes() const {
+    std::string bytes;
+    for (const Block& b : blocks_)
+        bytes.append(reinterpret_cast<const char*>(b.data.data()), b.size);
+    return bytes;
+}
+
+std::uint64_t StreamTail::BytesStart() const {
+    std::uint64_t kept = 0;
+    for (const Block& b : blocks_)
+        kept += b.size;
+    return streamSize_ - kept;
+}
+
+std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& tail,
+                                                           std::uint64_t tailStart) {
+    std::optional<Directory> directory = FindDirectory(tail);
+    if (!directory)
+        return std::nullopt;
+    if (directory->size == 0xFFFFFFFFFFFFFFFF) {
+        // ZIP64: the locator gave the position of the ZIP64 end record.
+        if (directory->offset < tailStart || directory->offset - tailStart + 56 > tail.size())
+            return std::nullopt;
+        const std::size_t at = directory->offset - tailStart;
+        if (Le(tail, at, 4) != kZip64EndSignature)
+            return std::nullopt;
+        directory = Directory{Le(tail, at + 48, 8), Le(tail, at + 40, 8)};
+    }
+    if (directory->offset < tailStart || directory->offset - tailStart > tail.size() ||
+        directory->size > tail.size() - (directory->offset - tailStart))
+        return std::nullopt;
+    const std::string cd = tail.substr(directory->offset - tailStart, directory->size);
+    std::set<std::uint64_t> special;
+    std::size_t at = 0;
+    while (at + kCentralSize <= cd.size() && Le(cd, at, 4) == kCentralSignature) {
+        const std::size_t next =
+            at + kCentralSize + Le(cd, at + 28, 2) + Le(cd, at + 30, 2) + Le(cd, at + 32, 2);
+        if (next > cd.size())
+            break;
+        const unsigned system = static_cast<unsigned>(Le(cd, at + 4, 2) >> 8);
+        if (system == kUnixSystem && IsSpecial(static_cast<std::uint32_t>(Le(cd, at + 38, 4))))
+            special.insert(LocalOffset(cd, at));
+        at = next;
+    }
+    return special;
+}
+
+}  // namespace vorn::platform::zip

@@ -1,0 +1,148 @@
+// Helpers of the ZIP tests: temporary folders, files, archives in memory and crafted ones.
+#pragma once
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/zip/Zip.h"
+
+namespace vorn::platform::zip::fixtures {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-zip-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+inline void WriteFile(const fs::path& p, const std::string& content) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+inline std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string RandomText(std::size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(size, '\0');
+    for (char& c : s) {
+        c = static_cast<char>(gen());
+    }
+    return s;
+}
+
+// Every entry below `dir`: "d" for folders, "f:<content>" for files, "l:<target>" for links.
+inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string rel = it->path().lexically_relative(dir).string();
+        if (it->is_symlink()) {
+            out[rel] = "l:" + fs::read_symlink(it->path()).string();
+        } else if (it->is_directory()) {
+            out[rel] = "d";
+        } else {
+            const std::string content = ReadFile(it->path());
+            out[rel] = content.size() <= 64 ? "f:" + content
+                                            : "f:" + std::to_string(content.size()) + " bytes #" +
+                                                  std::to_string(std::hash<std::string>{}(content));
+        }
+    }
+    return out;
+}
+
+inline Bytes Pack(const fs::path& source, ZipWriteOptions options = {}) {
+    Bytes out;
+    ZipWriter writer([&](const std::uint8_t* d, std::size_t n) { out.insert(out.end(), d, d + n); },
+                     std::move(options));
+    writer.AddPath(source);
+    writer.Finish();
+    EXPECT_EQ(writer.BytesWritten(), out.size());
+    return out;
+}
+
+// Delivers `bytes` in small uneven pieces, like a decrypting pipe would.
+inline ZipSource FromBytes(const Bytes& bytes, std::size_t limit = SIZE_MAX) {
+    auto pos = std::make_shared<std::size_t>(0);
+    const std::size_t end = std::min(limit, bytes.size());
+    return [&bytes, pos, end](std::uint8_t* buf, std::size_t cap) {
+        const std::size_t n = std::min({cap, end - *pos, std::size_t{7777}});
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(*pos), n, buf);
+        *pos += n;
+        return n;
+    };
+}
+
+inline void SaveBytes(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+struct CraftedEntry {
+    std::string name;
+    unsigned type;     // AE_IFREG, AE_IFDIR, AE_IFLNK
+    std::string data;  // file content or link target
+};
+
+// Archives no honest packer makes, written with libarchive directly.
+inline Bytes Craft(const std::vector<CraftedEntry>& entries) {
+    Bytes out;
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_set_format_option(a, "zip", "experimental", "1");
+    archive_write_set_bytes_per_block(a, 0);
+    auto cb = [](archive*, void* self, const void* d, size_t n) -> la_ssize_t {
+        auto* o = static_cast<Bytes*>(self);
+        o->insert(o->end(), static_cast<const std::uint8_t*>(d),
+                  static_cast<const std::uint8_t*>(d) + n);
+        return static_cast<la_ssize_t>(n);
+    };
+    archive_write_open2(a, &out, nullptr, cb, nullptr, nullptr);
+    for (const CraftedEntry& c : entries) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, c.name.c_str());
+        archive_entry_set_filetype(e, c.type);
+        archive_entry_set_perm(e, 0644);
+        if (c.type == AE_IFLNK) {
+            archive_entry_set_symlink(e, c.data.c_str());
+        } else {
+            archive_entry_set_size(e, static_cast<la_int64_t>(c.data.size()));
+        }
+        EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK) << c.name;
+        if (c.type == AE_IFREG) {
+            archive_write_data(a, c.data.data(), c.data.size());
+        }
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return out;
+}
+
+}  // namespace vorn::platform::zip::fixtures
