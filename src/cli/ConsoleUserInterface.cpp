@@ -6,6 +6,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/DisplayText.h"
+
 namespace vorn::cli {
 
 namespace {
@@ -26,10 +28,11 @@ const char* Prefix(platform::MessageIcon icon) {
     }
 }
 
+// The service's messages may name files, whose names may hold any bytes.
 void WriteText(std::FILE* out, std::string_view title, std::string_view text) {
     if (!title.empty())
-        std::fprintf(out, "%.*s: ", static_cast<int>(title.size()), title.data());
-    std::fprintf(out, "%.*s", static_cast<int>(text.size()), text.data());
+        std::fprintf(out, "%s: ", platform::DisplayText(title).c_str());
+    std::fputs(platform::DisplayText(text).c_str(), out);
 }
 
 }  // namespace

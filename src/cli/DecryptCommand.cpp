@@ -6,6 +6,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "cli/Progress.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
@@ -130,12 +131,12 @@ int Run(const std::vector<std::string>& raw) {
         using platform::zip::ZipEntryOutcome;
         if (event.outcome == ZipEntryOutcome::Refused) {
             progress.Clear();
-            std::fprintf(stderr, "vorn decrypt: refused %s: %s\n", event.name.c_str(),
-                         event.reason.c_str());
+            std::fprintf(stderr, "vorn decrypt: refused %s: %s\n", Shown(event.name).c_str(),
+                         Shown(event.reason).c_str());
         } else if (event.outcome == ZipEntryOutcome::Renamed) {
             progress.Clear();
             std::fprintf(stderr, "vorn decrypt: %s exists already; written as %s\n",
-                         event.name.c_str(), event.writtenTo.filename().c_str());
+                         Shown(event.name).c_str(), Shown(event.writtenTo.filename()).c_str());
         }
     };
     operations::DecryptResult result = operations::Decrypt(api, request, hooks);
@@ -151,7 +152,7 @@ int Run(const std::vector<std::string>& raw) {
     if (result.outcome != operations::DecryptOutcome::Done) {
         std::fprintf(stderr, "vorn decrypt: %s", OutcomeText(result.outcome));
         if (!result.detail.empty()) {
-            std::fprintf(stderr, ": %s", result.detail.c_str());
+            std::fprintf(stderr, ": %s", Shown(result.detail).c_str());
         }
         std::fprintf(stderr, "\n");
         if (result.outcome == operations::DecryptOutcome::DecryptError ||
@@ -159,14 +160,14 @@ int Run(const std::vector<std::string>& raw) {
             std::fprintf(stderr,
                          "vorn decrypt: %llu file(s) unpacked whole before that stay in %s\n",
                          static_cast<unsigned long long>(result.extracted.files),
-                         request.targetFolder.c_str());
+                         Shown(request.targetFolder).c_str());
         }
         status = kExitFailure;
     } else if (!quiet) {
         std::fprintf(stderr, "Unpacked %llu file(s) and %llu folder(s) into %s\n",
                      static_cast<unsigned long long>(result.extracted.files),
                      static_cast<unsigned long long>(result.extracted.folders),
-                     request.targetFolder.c_str());
+                     Shown(request.targetFolder).c_str());
     }
     if (result.outcome == operations::DecryptOutcome::Done && !result.extracted.refused.empty()) {
         std::fprintf(stderr, "vorn decrypt: %zu entr%s refused\n", result.extracted.refused.size(),
@@ -175,12 +176,12 @@ int Run(const std::vector<std::string>& raw) {
     }
     if (request.deleteSource && !result.sourceDestroyed && status == kExitOk) {
         std::fprintf(stderr, "vorn decrypt: the container was kept: %s\n",
-                     result.sourceKeptBecause.c_str());
+                     Shown(result.sourceKeptBecause).c_str());
         status = kExitFailure;
     }
     if (request.wipeFreeSpace && !result.freeSpaceWiped && !result.wipeError.empty()) {
         std::fprintf(stderr, "vorn decrypt: the free-space wipe stopped: %s\n",
-                     result.wipeError.c_str());
+                     Shown(result.wipeError).c_str());
         status = kExitFailure;
     }
     return status;

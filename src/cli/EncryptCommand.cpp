@@ -6,6 +6,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "cli/Progress.h"
 #include "operations/encryption/Encryption.h"
 #include "platform/SettingsStore.h"
@@ -110,7 +111,8 @@ int Run(const std::vector<std::string>& raw) {
         case EncryptOutcome::NoTarget:
             throw UsageError("SOURCE, --key and the target must not be empty");
         case EncryptOutcome::KeyFileMissing:
-            std::fprintf(stderr, "vorn encrypt: no key file at %s\n", request.keyFile.c_str());
+            std::fprintf(stderr, "vorn encrypt: no key file at %s\n",
+                         Shown(request.keyFile).c_str());
             return kExitFailure;
         case EncryptOutcome::DamagedKey:
             std::fprintf(stderr,
@@ -118,9 +120,9 @@ int Run(const std::vector<std::string>& raw) {
             return kExitFailure;
         case EncryptOutcome::Failed:
             // Armouring fails after the container is whole; that container stays.
-            std::fprintf(stderr, "vorn encrypt: %s; %s%s\n", result.detail.c_str(),
+            std::fprintf(stderr, "vorn encrypt: %s; %s%s\n", Shown(result.detail).c_str(),
                          result.output.empty() ? "nothing was written" : "the container was kept: ",
-                         result.output.c_str());
+                         Shown(result.output).c_str());
             if (request.deleteSource) {
                 std::fprintf(stderr, "vorn encrypt: the source was kept\n");
             }
@@ -131,20 +133,20 @@ int Run(const std::vector<std::string>& raw) {
     }
     for (const std::string& name : result.notPacked)
         std::fprintf(stderr, "vorn encrypt: not packed (a fifo, device or socket): %s\n",
-                     name.c_str());
+                     Shown(name).c_str());
     int status = kExitOk;
     if (!result.detail.empty()) {
-        std::fprintf(stderr, "vorn encrypt: %s\n", result.detail.c_str());
+        std::fprintf(stderr, "vorn encrypt: %s\n", Shown(result.detail).c_str());
         status = kExitFailure;
     }
     if (!quiet) {
-        std::fprintf(stderr, "Encrypted %s into %s (archive %s)\n", request.source.c_str(),
-                     result.output.c_str(), result.sizeLabel.c_str());
+        std::fprintf(stderr, "Encrypted %s into %s (archive %s)\n", Shown(request.source).c_str(),
+                     Shown(result.output).c_str(), result.sizeLabel.c_str());
     }
     if (request.deleteSource && !result.sourceDestroyed) {
         if (result.sourceKept.empty()) {
             std::fprintf(stderr, "vorn encrypt: the source was kept: %s\n",
-                         result.sourceKeptBecause.c_str());
+                         Shown(result.sourceKeptBecause).c_str());
         } else {
             // Exactly what went and what stayed: a changed file must not look destroyed.
             std::fprintf(stderr,
@@ -152,14 +154,14 @@ int Run(const std::vector<std::string>& raw) {
                          "destroyed, these kept:\n",
                          static_cast<unsigned long long>(result.sourceFilesDestroyed));
             for (const std::string& kept : result.sourceKept) {
-                std::fprintf(stderr, "  %s\n", kept.c_str());
+                std::fprintf(stderr, "  %s\n", Shown(kept).c_str());
             }
         }
         status = kExitFailure;
     }
     if (request.wipeFreeSpace && !result.freeSpaceWiped) {
         std::fprintf(stderr, "vorn encrypt: the free-space wipe stopped: %s\n",
-                     result.wipeError.c_str());
+                     Shown(result.wipeError).c_str());
         status = kExitFailure;
     }
     std::printf("%s\n", result.transactionCode.c_str());

@@ -8,6 +8,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "crypto/Haval.h"
 #include "crypto/Md4.h"
 #include "crypto/Md5.h"
@@ -137,20 +138,20 @@ int Run(const std::vector<std::string>& argv) {
             case operations::HashingOutcome::kDone:
                 break;
             case operations::HashingOutcome::kFileMissing:
-                std::fprintf(stderr, "vorn hash: %s: %s\n", file.c_str(),
+                std::fprintf(stderr, "vorn hash: %s: %s\n", Shown(file).c_str(),
                              std::filesystem::is_directory(file) ? "is a folder, not a file"
                                                                  : "no such file");
                 status = kExitFailure;
                 continue;
             case operations::HashingOutcome::kAccessError:
             case operations::HashingOutcome::kCancelled:
-                std::fprintf(stderr, "vorn hash: %s: cannot read: %s\n", file.c_str(),
-                             result.detail.c_str());
+                std::fprintf(stderr, "vorn hash: %s: cannot read: %s\n", Shown(file).c_str(),
+                             Shown(result.detail).c_str());
                 status = kExitFailure;
                 continue;
         }
         if (files.size() > 1)
-            std::printf("== %s\n", file.c_str());
+            std::printf("== %s\n", Shown(file).c_str());
         for (const std::string& line : result.lines)
             std::printf("%s\n", line.c_str());
     }

@@ -9,6 +9,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
@@ -111,7 +112,7 @@ int Create(const std::vector<std::string>& argv) {
     const std::string report = api.MakeKey(
         output, ToKeyText("owner's name", name), ToKeyText("key label", label),
         ToKeyText("e-mail address", email), ToKeyText("web address", www), "RSA", passwordBytes);
-    std::printf("%s %s\n", report.c_str(), output.c_str());
+    std::printf("%s %s\n", Shown(report).c_str(), Shown(output).c_str());
     return kExitOk;
 }
 
@@ -154,7 +155,7 @@ int PasswordCheck(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "vorn key password-check: the password does not match this key\n");
         return kExitFailure;
     }
-    std::printf("The password matches the key %s\n", files[0].c_str());
+    std::printf("The password matches the key %s\n", Shown(files[0]).c_str());
     return kExitOk;
 }
 
@@ -175,12 +176,12 @@ int Export(const std::vector<std::string>& argv) {
         auto settings = platform::OpenUserSettings();
         ConsoleUserInterface ui;
         service::VornCryptoAPI api(*settings, ui);
-        std::printf("%s\n", api.ExportKey(files[0]).c_str());
+        std::printf("%s\n", Shown(api.ExportKey(files[0])).c_str());
         return kExitOk;
     }
     // Whoever reads the armour can rebuild the key, and with it open every container.
     const fs::path asc = service::UUEncode(files[0], service::kUuMode, 0600);
-    std::printf("Key exported; the key file is saved as: %s\n", asc.c_str());
+    std::printf("Key exported; the key file is saved as: %s\n", Shown(asc).c_str());
     return kExitOk;
 }
 
@@ -202,11 +203,11 @@ int Import(const std::vector<std::string>& argv) {
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
     if (decimal) {
-        std::printf("%s\n", api.ImportKey(files[0]).c_str());
+        std::printf("%s\n", Shown(api.ImportKey(files[0])).c_str());
         return kExitOk;
     }
     const fs::path key = service::UUDecode(files[0], api.SetTemp(), 0600);
-    std::printf("Key imported into the scratch folder as: %s\n", key.c_str());
+    std::printf("Key imported into the scratch folder as: %s\n", Shown(key).c_str());
     return kExitOk;
 }
 

@@ -33,15 +33,15 @@ int Run(const std::vector<std::string>& raw) {
         operations::ReadKeyInfoFile(rest[0], operations::KeyFilePassphrase(*settings));
     switch (info.outcome) {
         case operations::KeyInfoOutcome::NoFile:
-            std::fprintf(stderr, "vorn key info: no key file %s\n", rest[0].c_str());
+            std::fprintf(stderr, "vorn key info: no key file %s\n", Shown(rest[0]).c_str());
             return kExitFailure;
         case operations::KeyInfoOutcome::TooShort:
             std::fprintf(stderr, "vorn key info: %s is too short to be a key file\n",
-                         rest[0].c_str());
+                         Shown(rest[0]).c_str());
             return kExitFailure;
         case operations::KeyInfoOutcome::TooLarge:
             std::fprintf(stderr, "vorn key info: %s is too large to be a key file\n",
-                         rest[0].c_str());
+                         Shown(rest[0]).c_str());
             return kExitFailure;
         case operations::KeyInfoOutcome::Damaged:
             std::fprintf(stderr, "vorn key info: the key is damaged (%d positions differ)\n",

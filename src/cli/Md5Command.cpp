@@ -5,6 +5,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "service/HelperLibraries.h"
 #include "service/VornCryptoAPI.h"
 
@@ -26,15 +27,15 @@ int Run(const std::vector<std::string>& argv) {
     int result = kExitOk;
     for (const std::string& file : files) {
         if (!std::filesystem::is_regular_file(file)) {
-            std::fprintf(stderr, "vorn md5: %s: no such file\n", file.c_str());
+            std::fprintf(stderr, "vorn md5: %s: no such file\n", Shown(file).c_str());
             result = kExitFailure;
         } else if (std::string why;
                    !service::md5summ(file, service::VornCryptoAPI::Version(), &why)) {
-            std::fprintf(stderr, "vorn md5: %s: no record written: %s\n", file.c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "vorn md5: %s: no record written: %s\n", Shown(file).c_str(),
+                         Shown(why).c_str());
             result = kExitFailure;
         } else {
-            std::printf("%s.md5\n", file.c_str());
+            std::printf("%s.md5\n", Shown(file).c_str());
         }
     }
     return result;

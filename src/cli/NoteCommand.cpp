@@ -9,6 +9,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
@@ -100,7 +101,7 @@ int Read(const std::string& path, const SecretSource& source) {
             std::fprintf(stderr, "vorn note: a note opens only with its password\n");
             return kExitFailure;
         case operations::NoteOpenOutcome::WrongPassword:
-            std::fprintf(stderr, "vorn note: wrong password for %s\n", path.c_str());
+            std::fprintf(stderr, "vorn note: wrong password for %s\n", Shown(path).c_str());
             return kExitFailure;
         case operations::NoteOpenOutcome::Opened:
             break;
@@ -138,7 +139,7 @@ int Write(const std::string& path, const SecretSource& source) {
         std::fprintf(stderr, "vorn note: a note needs a password; nothing written\n");
         return kExitFailure;
     }
-    std::printf("Note saved to %s\n", saved.path.c_str());
+    std::printf("Note saved to %s\n", Shown(saved.path).c_str());
     return kExitOk;
 }
 

@@ -104,13 +104,13 @@ void PrintEntry(std::size_t number, const operations::StoreEntry& entry, bool sh
         std::string text =
             hidden ? (entry.fields[i].empty() ? "" : "(hidden)") : Printable(entry.fields[i]);
         std::printf("  %-9s %s\n", (std::string(operations::StoreFieldName(i)) + ":").c_str(),
-                    text.c_str());
+                    Shown(text).c_str());
         crypto::SecureClear(text);
     }
 }
 
 int List(operations::PasswordStore& store, const std::string& master, bool showPasswords) {
-    std::printf("%zu entries in %s\n", store.RecordCount(), store.Path().c_str());
+    std::printf("%zu entries in %s\n", store.RecordCount(), Shown(store.Path()).c_str());
     for (std::size_t n = 1; n <= store.RecordCount(); ++n) {
         operations::StoreReadResult read = store.ReadNext(master);
         PrintEntry(read.number, read.entry, showPasswords);
@@ -160,7 +160,7 @@ int Run(const std::vector<std::string>& raw) {
         // Looking never makes a store: a mistyped name must not leave an empty one behind.
         if (storeOption || action != "list")
             throw std::runtime_error("no password store " + storePath.string());
-        std::printf("0 entries in %s\n", storePath.c_str());
+        std::printf("0 entries in %s\n", Shown(storePath).c_str());
         return kExitOk;
     }
     operations::PasswordStore store(storePath, action == "list"
@@ -180,7 +180,7 @@ int Run(const std::vector<std::string>& raw) {
         operations::StoreEntry entry;
         Apply(fields, entry, false);
         const std::size_t count = store.Append(master, entry);
-        std::printf("Entry %zu added to %s\n", count, store.Path().c_str());
+        std::printf("Entry %zu added to %s\n", count, Shown(store.Path()).c_str());
         for (std::string& f : entry.fields)
             crypto::SecureClear(f);
     } else {
@@ -188,7 +188,7 @@ int Run(const std::vector<std::string>& raw) {
         operations::StoreReadResult read = store.ReadNext(master);
         Apply(fields, read.entry, true);
         store.ChangeCurrent(master, read.entry);
-        std::printf("Entry %zu changed in %s\n", read.number, store.Path().c_str());
+        std::printf("Entry %zu changed in %s\n", read.number, Shown(store.Path()).c_str());
         for (std::string& f : read.entry.fields)
             crypto::SecureClear(f);
     }

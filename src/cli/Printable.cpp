@@ -1,16 +1,17 @@
-// Terminal-safe display of stored CP1251 texts.
+// Terminal-safe display of paths, messages and stored CP1251 texts.
 #include "cli/Printable.h"
 
 #include "platform/Cp1251.h"
+#include "platform/DisplayText.h"
 
 namespace vorn::cli {
 
+std::string Shown(std::string_view text) {
+    return platform::DisplayText(text);
+}
+
 std::string Printable(const std::string& stored) {
-    std::string text = platform::DecodeCp1251(stored);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return text;
+    return platform::DisplayText(platform::DecodeCp1251(stored));
 }
 
 }  // namespace vorn::cli

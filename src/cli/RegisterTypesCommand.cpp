@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 
@@ -78,10 +79,10 @@ int Run(const std::vector<std::string>& argv) {
     std::string released;
     for (const auto& [extension, on] : choices)
         (on ? claimed : released) += " *." + extension;
-    std::printf("Program:     %s\n", program.c_str());
-    std::printf("Registered: %s\n", claimed.c_str());
+    std::printf("Program:     %s\n", Shown(program).c_str());
+    std::printf("Registered: %s\n", Shown(claimed).c_str());
     if (!released.empty())
-        std::printf("Not registered (settings off):%s\n", released.c_str());
+        std::printf("Not registered (settings off):%s\n", Shown(released).c_str());
     std::printf("\"Open with\" entry for all files: registered\n");
     // Asked for explicitly, the caches are rebuilt even when no file changed.
     const platform::RefreshReport refresh =

@@ -6,6 +6,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
@@ -96,7 +97,7 @@ void PrintValue(const SettingInfo* info, const std::string& name,
     std::string shown = "(not set)";
     if (value)
         shown = info && info->secret ? "(hidden)" : "\"" + *value + "\"";
-    std::printf("%-20s %-7s %s\n", name.c_str(), type, shown.c_str());
+    std::printf("%-20s %-7s %s\n", Shown(name).c_str(), type, Shown(shown).c_str());
 }
 
 int List(const platform::SettingsStore& store) {
@@ -112,7 +113,7 @@ int Get(const platform::SettingsStore& store, const std::string& name, bool reve
     const std::optional<SettingInfo> info = platform::FindSetting(name);
     const std::optional<std::string> value = store.ReadText(name);
     if (!value) {
-        std::fprintf(stderr, "vorn settings: \"%s\" is not set\n", name.c_str());
+        std::fprintf(stderr, "vorn settings: \"%s\" is not set\n", Shown(name).c_str());
         if (auto close = CloseKnownName(name); close && close->name != name)
             std::fprintf(stderr, "did you mean \"%.*s\"?\n", static_cast<int>(close->name.size()),
                          close->name.data());
@@ -126,7 +127,7 @@ int Get(const platform::SettingsStore& store, const std::string& name, bool reve
     else if (info && info->type == SettingType::Number)
         std::printf("%d\n", *store.ReadNumber(name));
     else
-        std::printf("%s\n", value->c_str());
+        std::printf("%s\n", Shown(*value).c_str());
     return kExitOk;
 }
 
@@ -181,7 +182,7 @@ int Set(platform::SettingsStore& store, const std::vector<std::string>& rest,
                              std::string(close->name) + "\"?");
         std::fprintf(stderr,
                      "vorn settings: note: \"%s\" is no setting VORN XP uses; stored as text\n",
-                     name.c_str());
+                     Shown(name).c_str());
         store.WriteText(name, value);
     } else if (info->type == SettingType::Flag) {
         store.WriteFlag(name, ParseFlag(value));

@@ -5,6 +5,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "service/SecureDelete.h"
 
 namespace vorn::cli {
@@ -30,14 +31,14 @@ void PrintUsage() {
 bool Told(const std::string& name, service::ShredOutcome outcome, const std::string& error) {
     using service::ShredOutcome;
     if (!error.empty()) {
-        std::fprintf(stderr, "vorn shred: %s: %s\n", name.c_str(), error.c_str());
+        std::fprintf(stderr, "vorn shred: %s: %s\n", Shown(name).c_str(), Shown(error).c_str());
         return false;
     }
     if (outcome == ShredOutcome::UnlinkedOnly) {
         std::fprintf(stderr,
                      "vorn shred: %s has other hard links: only this name was removed, its "
                      "content lives on under the others\n",
-                     name.c_str());
+                     Shown(name).c_str());
         return false;
     }
     return true;
@@ -47,12 +48,12 @@ int ShredOne(const fs::path& file) {
     try {
         switch (service::ShredFile(file)) {
             case service::ShredOutcome::Missing:
-                std::fprintf(stderr, "vorn shred: %s: no such file\n", file.c_str());
+                std::fprintf(stderr, "vorn shred: %s: no such file\n", Shown(file).c_str());
                 return kExitFailure;
             case service::ShredOutcome::NotAFile:
                 std::fprintf(stderr,
                              "vorn shred: %s is a folder; -r destroys it with its content\n",
-                             file.c_str());
+                             Shown(file).c_str());
                 return kExitFailure;
             case service::ShredOutcome::UnlinkedOnly:
                 return Told(file.string(), service::ShredOutcome::UnlinkedOnly, {}) ? kExitOk
@@ -61,7 +62,7 @@ int ShredOne(const fs::path& file) {
                 return kExitOk;
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vorn shred: %s\n", e.what());
+        std::fprintf(stderr, "vorn shred: %s\n", Shown(e.what()).c_str());
         return kExitFailure;
     }
 }
@@ -69,7 +70,7 @@ int ShredOne(const fs::path& file) {
 int ShredTree(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(folder, ec))) {
-        std::fprintf(stderr, "vorn shred: %s: no such folder\n", folder.c_str());
+        std::fprintf(stderr, "vorn shred: %s: no such folder\n", Shown(folder).c_str());
         return kExitFailure;
     }
     // Overwritten first: removing a folder alone would leave its files' blocks readable.

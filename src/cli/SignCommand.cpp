@@ -7,6 +7,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
 #include "operations/signing/Signing.h"
@@ -68,13 +69,14 @@ int Run(const std::vector<std::string>& raw) {
     crypto::SecureClear(request.password);
     switch (result.outcome) {
         case operations::SignOutcome::Signed:
-            std::printf("Signed: %s\n", result.signature.c_str());
+            std::printf("Signed: %s\n", Shown(result.signature).c_str());
             return kExitOk;
         case operations::SignOutcome::NoFile:
-            std::fprintf(stderr, "vorn sign: nothing to sign: no file %s\n", rest[0].c_str());
+            std::fprintf(stderr, "vorn sign: nothing to sign: no file %s\n",
+                         Shown(rest[0]).c_str());
             break;
         case operations::SignOutcome::NoKeyFile:
-            std::fprintf(stderr, "vorn sign: no key file %s\n", key->c_str());
+            std::fprintf(stderr, "vorn sign: no key file %s\n", Shown(*key).c_str());
             break;
         case operations::SignOutcome::WrongPassword:
             std::fprintf(stderr, "vorn sign: wrong password for the key; nothing signed\n");
@@ -84,7 +86,7 @@ int Run(const std::vector<std::string>& raw) {
             break;
         case operations::SignOutcome::Failed:
             std::fprintf(stderr, "vorn sign: signing failed, nothing written: %s\n",
-                         result.error.c_str());
+                         Shown(result.error).c_str());
             break;
     }
     return kExitFailure;

@@ -5,6 +5,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
+#include "cli/Printable.h"
 #include "platform/SettingsStore.h"
 #include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
@@ -30,7 +31,7 @@ int Run(const std::vector<std::string>& argv) {
     if (words[0] == "encode") {
         if (folder)
             throw UsageError("-d belongs to decode");
-        std::printf("%s\n", service::UUEncode(words[1]).c_str());
+        std::printf("%s\n", Shown(service::UUEncode(words[1])).c_str());
         return kExitOk;
     }
     std::filesystem::path target;
@@ -41,7 +42,7 @@ int Run(const std::vector<std::string>& argv) {
         ConsoleUserInterface ui;
         target = service::VornCryptoAPI(*settings, ui).SetTemp();
     }
-    std::printf("%s\n", service::UUDecode(words[1], target).c_str());
+    std::printf("%s\n", Shown(service::UUDecode(words[1], target)).c_str());
     return kExitOk;
 }
 

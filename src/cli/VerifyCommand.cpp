@@ -38,13 +38,14 @@ int Run(const std::vector<std::string>& raw) {
     using operations::VerifyOutcome;
     switch (r.outcome) {
         case VerifyOutcome::NoSignatureFile:
-            std::fprintf(stderr, "vorn verify: no signature file %s\n", rest[0].c_str());
+            std::fprintf(stderr, "vorn verify: no signature file %s\n", Shown(rest[0]).c_str());
             return kExitFailure;
         case VerifyOutcome::Damaged:
             std::printf("Signature:     DAMAGED (the file is damaged or not a signature)\n");
             return kExitFailure;
         case VerifyOutcome::ReadError:
-            std::fprintf(stderr, "vorn verify: cannot check the signature: %s\n", r.error.c_str());
+            std::fprintf(stderr, "vorn verify: cannot check the signature: %s\n",
+                         Shown(r.error).c_str());
             if (!r.Intact())
                 return kExitFailure;
             break;
@@ -58,17 +59,17 @@ int Run(const std::vector<std::string>& raw) {
     std::printf("Stored digest: %s\n", Printable(r.lines.digest).c_str());
     switch (r.outcome) {
         case VerifyOutcome::ContentSame:
-            std::printf("Content:       unchanged (%s)\n", r.original.c_str());
+            std::printf("Content:       unchanged (%s)\n", Shown(r.original).c_str());
             return kExitOk;
         case VerifyOutcome::ContentChanged:
-            std::printf("Content:       CHANGED since signing (%s)\n", r.original.c_str());
+            std::printf("Content:       CHANGED since signing (%s)\n", Shown(r.original).c_str());
             return kExitFailure;
         case VerifyOutcome::ReadError:
-            std::printf("Content:       cannot be read (%s)\n", r.original.c_str());
+            std::printf("Content:       cannot be read (%s)\n", Shown(r.original).c_str());
             return kExitFailure;
         default:
             std::printf("Content:       original not found (looked for %s)\n",
-                        r.original.empty() ? "a usable name" : r.original.c_str());
+                        r.original.empty() ? "a usable name" : Shown(r.original).c_str());
             return kExitFailure;
     }
 }

@@ -11,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Interrupts.h"
+#include "cli/Printable.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/SecureDelete.h"
@@ -98,7 +99,7 @@ int Run(const std::vector<std::string>& argv) {
         std::printf("The disk filled up after %.1f MB: all its free space is overwritten.\n",
                     written);
     else
-        std::printf("%.0f MB of free space overwritten in %s\n", written, folder.c_str());
+        std::printf("%.0f MB of free space overwritten in %s\n", written, Shown(folder).c_str());
     return kExitOk;
 }
 

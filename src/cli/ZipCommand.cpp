@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
 #include "operations/archiver/Archiver.h"
@@ -65,27 +66,28 @@ int Run(const std::vector<std::string>& raw) {
     }
     if (!quiet)
         options.onItem = [](const operations::ArchiveItem& item) {
-            std::fprintf(stderr, "  %s\n", item.name.c_str());
+            std::fprintf(stderr, "  %s\n", Shown(item.name).c_str());
         };
     const std::string archive = ArchivePath(*output);
     const operations::ArchiveResult result = operations::PackFolder(rest[0], archive, options);
     crypto::SecureClear(options.password);
     switch (result.outcome) {
         case operations::ArchiveOutcome::NoFolder:
-            std::fprintf(stderr, "vorn zip: no folder %s\n", rest[0].c_str());
+            std::fprintf(stderr, "vorn zip: no folder %s\n", Shown(rest[0]).c_str());
             return kExitFailure;
         case operations::ArchiveOutcome::Failed:
             std::fprintf(stderr, "vorn zip: packing failed, nothing written: %s\n",
-                         result.error.c_str());
+                         Shown(result.error).c_str());
             return kExitFailure;
         case operations::ArchiveOutcome::Packed:
             break;
     }
     for (const std::string& name : result.notPacked)
-        std::fprintf(stderr, "vorn zip: not packed (a fifo, device or socket): %s\n", name.c_str());
+        std::fprintf(stderr, "vorn zip: not packed (a fifo, device or socket): %s\n",
+                     Shown(name).c_str());
     std::printf("Packed %llu files and %llu folders into %s\n",
                 static_cast<unsigned long long>(result.files),
-                static_cast<unsigned long long>(result.folders), archive.c_str());
+                static_cast<unsigned long long>(result.folders), Shown(archive).c_str());
     return kExitOk;
 }
 

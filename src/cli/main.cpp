@@ -8,6 +8,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Interrupts.h"
+#include "cli/Printable.h"
 #include "platform/CoreDumps.h"
 
 namespace vorn::cli {
@@ -35,13 +36,9 @@ void PrintUsage(std::FILE* out) {
 
 }  // namespace
 
-const std::vector<Command>& AllCommands() {
-    return Registry();
-}
+const std::vector<Command>& AllCommands() { return Registry(); }
 
-CommandRegistration::CommandRegistration(Command command) {
-    Registry().push_back(command);
-}
+CommandRegistration::CommandRegistration(Command command) { Registry().push_back(command); }
 
 }  // namespace vorn::cli
 
@@ -59,20 +56,19 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command& c : AllCommands()) {
-        if (c.name != args[0])
-            continue;
+        if (c.name != args[0]) continue;
         try {
             return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
         } catch (const UsageError& e) {
             std::fprintf(stderr, "vorn %s: %s\nRun 'vorn %s --help' for usage.\n", args[0].c_str(),
-                         e.what(), args[0].c_str());
+                         Shown(e.what()).c_str(), args[0].c_str());
             return kExitUsage;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "vorn %s: %s\n", args[0].c_str(), e.what());
+            std::fprintf(stderr, "vorn %s: %s\n", args[0].c_str(), Shown(e.what()).c_str());
             return kExitFailure;
         }
     }
-    std::fprintf(stderr, "vorn: unknown command '%s'\n\n", args[0].c_str());
+    std::fprintf(stderr, "vorn: unknown command '%s'\n\n", Shown(args[0]).c_str());
     PrintUsage(stderr);
     return kExitUsage;
 }

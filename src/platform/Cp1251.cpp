@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "crypto/Wipe.h"
+#include "platform/Utf8.h"
 
 namespace vorn::platform {
 
@@ -43,51 +44,15 @@ std::optional<std::uint8_t> ByteOf(char32_t c) {
     return std::nullopt;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr char32_t kBroken = 0xFFFD;
 
-// Decodes one UTF-8 character at pos and advances; kBroken for any malformed sequence
-// (overlong forms, surrogates, values above U+10FFFF, truncation).
+// Decodes one UTF-8 character at pos and advances; kBroken for a malformed sequence, whose
+// first byte is then passed over.
 char32_t NextChar(std::string_view s, std::size_t& pos) {
-    const auto lead = static_cast<std::uint8_t>(s[pos++]);
-    if (lead < 0x80)
-        return lead;
-    int extra = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-        return kBroken;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= s.size())
-            return kBroken;
-        const auto next = static_cast<std::uint8_t>(s[pos]);
-        if ((next & 0xC0) != 0x80)
-            return kBroken;
-        c = (c << 6) | (next & 0x3F);
-        ++pos;
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return kBroken;
-    return c;
+    if (const std::optional<char32_t> c = DecodeUtf8At(s, pos))
+        return *c;
+    ++pos;
+    return kBroken;
 }
 
 std::string Describe(std::string_view utf8, std::size_t start, std::size_t end, char32_t c) {
@@ -133,12 +98,7 @@ std::string EncodeCp1251Lossy(std::string_view utf8) {
 }
 
 std::string DecodeCp1251(std::string_view bytes) {
-    std::string out;
-    // Up to three UTF-8 bytes a character ("€", "№"): sized once, as the text may be secret.
-    out.reserve(bytes.size() * 3);
-    for (const char b : bytes)
-        AppendUtf8(out, CharOf(static_cast<std::uint8_t>(b)));
-    return out;
+    return DecodeSingleByte(bytes, &CharOf);
 }
 
 bool IsCp1251Encodable(std::string_view utf8) {

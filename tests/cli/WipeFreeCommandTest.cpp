@@ -44,35 +44,36 @@ TEST(WipeFreeCommand, HandEditedAcsIsKeptInItsRange) {
         EXPECT_NE(r.out.find("3 MB of free space overwritten"), std::string::npos) << acs << r.out;
         EXPECT_NE(r.err.find("outside 3..300"), std::string::npos) << r.err;
     }
+}
 
-    TEST(WipeFreeCommand, EveryStopSignalStillRemovesTheFillFile) {
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-            SCOPED_TRACE(::strsignal(signal));
-            VornHome home;
-            QDir().mkpath(home.Path("disk"));
-            const QString fill = home.Path("disk/$$$.$$$");
-            QProcess process;
-            process.start(QStringLiteral(VORN_BIN_DIR "/vorn"),
-                          {"wipe-free", "--mb", "3000", "--dir", home.Path("disk")});
-            ASSERT_TRUE(process.waitForStarted());
-            for (int i = 0; i < 5000 && !QFile::exists(fill); ++i)
-                QThread::msleep(2);
-            ASSERT_TRUE(QFile::exists(fill));
-            ::kill(static_cast<pid_t>(process.processId()), signal);
-            ASSERT_TRUE(process.waitForFinished(60000));
-            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(process.exitCode(), 1);
-            EXPECT_FALSE(QFile::exists(fill));
-        }
-    }
-
-    TEST(WipeFreeCommand, BadOptions) {
+TEST(WipeFreeCommand, EveryStopSignalStillRemovesTheFillFile) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(::strsignal(signal));
         VornHome home;
-        EXPECT_EQ(home.Run({"wipe-free", "--mb", "-1"}).exitCode, 2);
-        EXPECT_EQ(home.Run({"wipe-free", "--mb", "lots"}).exitCode, 2);
-        EXPECT_EQ(home.Run({"wipe-free", "--mb", "1", "--dir", home.Path("absent")}).exitCode, 1);
-        EXPECT_EQ(home.Run({"wipe-free", "--help"}).exitCode, 0);
+        QDir().mkpath(home.Path("disk"));
+        const QString fill = home.Path("disk/$$$.$$$");
+        QProcess process;
+        process.start(QStringLiteral(VORN_BIN_DIR "/vorn"),
+                      {"wipe-free", "--mb", "3000", "--dir", home.Path("disk")});
+        ASSERT_TRUE(process.waitForStarted());
+        for (int i = 0; i < 5000 && !QFile::exists(fill); ++i)
+            QThread::msleep(2);
+        ASSERT_TRUE(QFile::exists(fill));
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_FALSE(QFile::exists(fill));
     }
+}
+
+TEST(WipeFreeCommand, BadOptions) {
+    VornHome home;
+    EXPECT_EQ(home.Run({"wipe-free", "--mb", "-1"}).exitCode, 2);
+    EXPECT_EQ(home.Run({"wipe-free", "--mb", "lots"}).exitCode, 2);
+    EXPECT_EQ(home.Run({"wipe-free", "--mb", "1", "--dir", home.Path("absent")}).exitCode, 1);
+    EXPECT_EQ(home.Run({"wipe-free", "--help"}).exitCode, 0);
+}
 
 }  // namespace
 }  // namespace vorn::cli

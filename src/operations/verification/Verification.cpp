@@ -72,10 +72,22 @@ VerifyResult VerifySignature(service::VornCryptoAPI& api, const SignaturePassphr
         // is a changed content: the verdict and the lines stay as read.
         const std::string fresh = api.HashFile(result.original, 2);
         const std::string& stored = opened.lines.digest;
-        const bool same =
-            fresh.size() >= kComparedDigestCharacters &&
-            stored.size() >= kComparedDigestCharacters &&
-            crypto::ConstantTimeEqual(fresh.data(), stored.data(), kComparedDigestCharacters);
+        const auto matches = [&](const std::string& digest) {
+            return digest.size() >= kComparedDigestCharacters &&
+                   stored.size() >= kComparedDigestCharacters &&
+                   crypto::ConstantTimeEqual(digest.data(), stored.data(),
+                                             kComparedDigestCharacters);
+        };
+        bool same = matches(fresh);
+        // The same stored bytes may name two files side by side: one whose name is their
+        // CP1251 reading and one named by the bytes themselves (copied from Windows media).
+        // Either may be the signed one.
+        const fs::path raw = folder / base;
+        if (!same && raw != result.original && fs::is_regular_file(raw, ec) &&
+            matches(api.HashFile(raw, 2))) {
+            result.original = raw;
+            same = true;
+        }
         result.outcome = same ? VerifyOutcome::ContentSame : VerifyOutcome::ContentChanged;
     } catch (const std::exception& e) {
         result.outcome = VerifyOutcome::ReadError;

@@ -20,7 +20,12 @@
 //     folder and renamed into place only when its data is whole and its CRC checked, so a
 //     source that breaks off leaves the entries extracted whole and no half file;
 //   - symbolic links are made after all other entries, so no entry is written through a
-//     link that the same archive made.
+//     link that the same archive made;
+//   - a name that is neither flagged nor valid UTF-8 keeps its bytes when the entry was
+//     packed on Unix and is decoded from CP866 or CP1251 when it was packed on DOS or
+//     Windows (EntryNames.h).
+// Packing stores every name as its bytes: valid UTF-8 with the "UTF-8 names" flag, any
+// other bytes without it.
 // The reader sees only local headers (it never seeks). Our packer records each entry's type
 // there; other packers record it only in the central directory, so their links arrive as
 // small files holding the link's text.
@@ -59,7 +64,7 @@ enum class ZipEntryKind { File, Directory, Symlink, Other };
 // Packing
 
 struct ZipWriteEvent {
-    std::string name;  // entry name in the archive: UTF-8, '/'-separated
+    std::string name;  // entry name in the archive: its bytes, '/'-separated
     ZipEntryKind kind = ZipEntryKind::File;
     std::uint64_t size = 0;  // the file's own size
     // Archive bytes the entry took (its headers included); shown as the compressed size.
@@ -142,7 +147,7 @@ enum class ZipEntryOutcome {
 };
 
 struct ZipReadEvent {
-    std::string name;  // the entry's name as stored
+    std::string name;  // the entry's name, decoded as EntryNames.h says
     ZipEntryKind kind = ZipEntryKind::File;
     std::uint64_t size = 0;
     ZipEntryOutcome outcome = ZipEntryOutcome::Extracted;

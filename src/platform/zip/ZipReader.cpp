@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include "platform/PartFiles.h"
+#include "platform/Utf8.h"
 #include "platform/zip/CentralDirectory.h"
+#include "platform/zip/EntryNames.h"
 #include "platform/zip/Utf8Locale.h"
 #include "platform/zip/Zip.h"
 
@@ -75,7 +79,7 @@ ZipEntryKind KindOf(archive_entry* e) {
     }
 }
 
-std::string NameOf(archive_entry* e) {
+std::string StoredName(archive_entry* e) {
     const char* name = archive_entry_pathname_utf8(e);
     if (name == nullptr) {
         // Stored bytes as they are when they do not convert (e.g. under the C locale).
@@ -142,6 +146,9 @@ class Reader {
   public:
     Reader(const ZipSource& source, const std::string& password)
         : source_(source), tail_(kBufferSize, kTailBlocks) {
+        for (auto& block : blocks_) {
+            block.bytes.resize(kBufferSize);
+        }
         a_ = archive_read_new();
         if (a_ == nullptr) {
             throw ZipError("out of memory for the ZIP reader");
@@ -225,6 +232,17 @@ class Reader {
         return SpecialEntryOffsets(tail_.Bytes(), tail_.BytesStart());
     }
 
+    // The name the current entry is extracted under (EntryNames.h). libarchive does not
+    // tell where an entry was packed, so for a name that is not UTF-8 its local header is
+    // looked up in the blocks read last.
+    std::string NameOf(archive_entry* e) {
+        const std::string stored = StoredName(e);
+        if (IsValidUtf8(stored)) {
+            return stored;
+        }
+        return NameOnDisk(stored, OriginOfCurrentEntry(stored));
+    }
+
     [[noreturn]] void Fail(const std::string& message) {
         if (sourceError_) {
             std::rethrow_exception(sourceError_);
@@ -234,28 +252,133 @@ class Reader {
     }
 
   private:
+    // Blocks are filled whole and handed out in turn, so the two before the current one
+    // (which libarchive no longer uses) still hold the bytes of the last local header.
     static la_ssize_t ReadCallback(archive*, void* self, const void** out) {
         auto* r = static_cast<Reader*>(self);
-        std::uint8_t* block = r->tail_.Take();
-        *out = block;
-        if (r->eof_) {
-            return 0;
-        }
-        try {
-            const std::size_t n = r->source_(block, kBufferSize);
-            r->tail_.Filled(n);
-            r->eof_ = n == 0;
-            return static_cast<la_ssize_t>(n);
-        } catch (...) {
-            r->sourceError_ = std::current_exception();
+        if (r->pendingError_) {
+            // The bytes read before the source failed went out first.
+            r->sourceError_ = r->pendingError_;
             return -1;
         }
+        // At the end nothing is handed out, so the held blocks stay as they are.
+        HeldBlock& block = r->blocks_[(r->current_ + 1) % r->blocks_.size()];
+        *out = block.bytes.data();
+        std::size_t filled = 0;
+        try {
+            while (!r->eof_ && filled < block.bytes.size()) {
+                const std::size_t n =
+                    r->source_(block.bytes.data() + filled, block.bytes.size() - filled);
+                r->eof_ = n == 0;
+                filled += n;
+            }
+        } catch (...) {
+            if (filled == 0) {
+                r->sourceError_ = std::current_exception();
+                return -1;
+            }
+            r->pendingError_ = std::current_exception();
+        }
+        if (filled > 0) {
+            r->current_ = (r->current_ + 1) % r->blocks_.size();
+            block.start = r->delivered_;
+            block.size = filled;
+            r->delivered_ += filled;
+            // The same bytes go to the end of the stream kept for the central directory.
+            std::memcpy(r->tail_.Take(), block.bytes.data(), filled);
+            r->tail_.Filled(filled);
+        }
+        return static_cast<la_ssize_t>(filled);
     }
+
+    // The byte at `offset` of the archive, or -1 when it is no longer (or not yet) held.
+    int ByteAt(std::uint64_t offset) const {
+        for (const HeldBlock& block : blocks_) {
+            if (offset >= block.start && offset - block.start < block.size) {
+                return block.bytes[static_cast<std::size_t>(offset - block.start)];
+            }
+        }
+        return -1;
+    }
+
+    bool CopyOut(std::uint64_t offset, std::size_t size, std::vector<std::uint8_t>& out) const {
+        out.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const int b = ByteAt(offset + i);
+            if (b < 0) {
+                return false;
+            }
+            out[i] = static_cast<std::uint8_t>(b);
+        }
+        return true;
+    }
+
+    static std::uint32_t LeAt(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            v = v << 8 | b[at + static_cast<std::size_t>(i)];
+        }
+        return v;
+    }
+
+    // libarchive has consumed exactly the current entry's local header (and a link's
+    // target) when it hands the entry out; the header is the nearest one before that point
+    // whose name is the stored one and which ends there. Unix when it cannot be found,
+    // which keeps the stored bytes.
+    EntryOrigin OriginOfCurrentEntry(std::string_view name) const {
+        const la_int64_t consumed = archive_filter_bytes(a_, 0);
+        // Folders may have had a '/' added by libarchive.
+        const std::size_t shortest =
+            !name.empty() && name.back() == '/' ? name.size() - 1 : name.size();
+        if (consumed < 0 || static_cast<std::uint64_t>(consumed) < 30 + shortest) {
+            return EntryOrigin::Unix;
+        }
+        const auto end = static_cast<std::uint64_t>(consumed);
+        std::uint64_t lowest = end > kMaxHeaderAndLink ? end - kMaxHeaderAndLink : 0;
+        for (const HeldBlock& block : blocks_) {
+            if (block.size > 0 && block.start + block.size > lowest && block.start > lowest &&
+                ByteAt(block.start - 1) < 0) {
+                lowest = block.start;  // nothing before this block is held any more
+            }
+        }
+        std::vector<std::uint8_t> header;
+        for (std::uint64_t at = end - 30 - shortest; at >= lowest; --at) {
+            if (ByteAt(at) == 'P' && ByteAt(at + 1) == 'K' && ByteAt(at + 2) == 3 &&
+                ByteAt(at + 3) == 4 && CopyOut(at, 30, header)) {
+                const std::size_t nameSize = LeAt(header, 26, 2);
+                const std::size_t extraSize = LeAt(header, 28, 2);
+                const std::uint64_t headerEnd = at + 30 + nameSize + extraSize;
+                const bool endsThere = headerEnd == end || headerEnd + LeAt(header, 18, 4) == end;
+                if ((nameSize == name.size() || nameSize == shortest) && endsThere &&
+                    CopyOut(at, 30 + nameSize + extraSize, header) &&
+                    std::memcmp(name.data(), header.data() + 30, nameSize) == 0) {
+                    return OriginOfLocalHeader(header.data(), header.size());
+                }
+            }
+            if (at == 0) {
+                break;
+            }
+        }
+        return EntryOrigin::Unix;
+    }
+
+    // A local header with the longest name and extra field, and a link target of 64 KiB.
+    static constexpr std::uint64_t kMaxHeaderAndLink = 30 + 0xFFFF + 0xFFFF + 0x10000;
+
+    struct HeldBlock {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t start = 0;
+        std::size_t size = 0;
+    };
 
     const ZipSource& source_;
     archive* a_ = nullptr;
+    std::array<HeldBlock, 3> blocks_;
+    std::size_t current_ = 0;
+    std::uint64_t delivered_ = 0;
     StreamTail tail_;
     std::exception_ptr sourceError_;
+    std::exception_ptr pendingError_;
     bool eof_ = false;
 };
 
@@ -515,7 +638,7 @@ class Extractor {
 
     void One(Reader& reader, archive_entry* entry) {
         ZipReadEvent event;
-        event.name = NameOf(entry);
+        event.name = reader.NameOf(entry);
         event.kind = KindOf(entry);
         event.size = archive_entry_size_is_set(entry)
                          ? static_cast<std::uint64_t>(archive_entry_size(entry))
@@ -739,7 +862,7 @@ ZipTestReport TestZip(const ZipSource& source, const std::string& password,
     archive_entry* entry = nullptr;
     while (reader.Next(entry)) {
         ZipReadEvent event;
-        event.name = NameOf(entry);
+        event.name = reader.NameOf(entry);
         event.kind = KindOf(entry);
         event.outcome = ZipEntryOutcome::Tested;
         std::uint64_t total = 0;

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/zip/Utf8Locale.h"
 #include "platform/zip/Zip.h"
 
@@ -177,7 +179,17 @@ struct ZipWriter::Impl {
         event.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     }
 
+    // A name that is valid UTF-8 is written under the UTF-8 locale, where libarchive marks
+    // it with the ZIP "UTF-8 names" flag. Any other bytes (a name copied from old Windows
+    // media) are written under the "C" locale, where libarchive stores them as they are and
+    // without the flag, so that extracting on Linux gives the same bytes back. Asking
+    // libarchive to turn such bytes into UTF-8 would fail, and its writer does not survive
+    // that failure.
     void WriteHeader(archive_entry* entry, const std::string& name) {
+        std::optional<ByteLocale> bytes;
+        if (!IsValidUtf8(name)) {
+            bytes.emplace();
+        }
         if (archive_write_header(a, entry) < ARCHIVE_WARN) {
             Fail("cannot add " + name + " to the ZIP archive");
         }
@@ -188,8 +200,18 @@ struct ZipWriter::Impl {
         ~EntryGuard() { archive_entry_free(e); }
     };
 
+    // Names go in as their bytes; WriteHeader decides how libarchive sees them.
+    static void SetName(archive_entry* e, const std::string& name) {
+        // The ZIP header holds a name's length in 16 bits; a longer one would corrupt it.
+        if (name.size() > 0xFFFF) {
+            throw ZipError("the name is too long for a ZIP archive: " + name.substr(0, 200) +
+                           "...");
+        }
+        archive_entry_copy_pathname(e, name.c_str());
+    }
+
     void FillCommon(archive_entry* e, const std::string& name, const struct stat& st) {
-        archive_entry_set_pathname_utf8(e, name.c_str());
+        SetName(e, name);
         archive_entry_set_perm(e, st.st_mode & 07777 & ~(S_ISUID | S_ISGID));
         archive_entry_set_mtime(e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     }
@@ -221,7 +243,8 @@ struct ZipWriter::Impl {
         EntryGuard g;
         FillCommon(g.e, name, st);
         archive_entry_set_filetype(g.e, AE_IFLNK);
-        archive_entry_set_symlink_utf8(g.e, target.string().c_str());
+        // The target's bytes as they are, UTF-8 or not: a conversion would lose it.
+        archive_entry_copy_symlink(g.e, target.c_str());
         archive_entry_set_size(g.e, 0);
         WriteHeader(g.e, name);
         if (archive_write_finish_entry(a) < ARCHIVE_WARN) {
@@ -447,7 +470,7 @@ void ZipWriter::AddData(std::string_view entryName, const void* data, std::size_
     const std::string name(entryName);
     const std::uint64_t before = impl_->written;
     Impl::EntryGuard g;
-    archive_entry_set_pathname_utf8(g.e, name.c_str());
+    Impl::SetName(g.e, name);
     archive_entry_set_filetype(g.e, AE_IFREG);
     archive_entry_set_perm(g.e, 0644);
     archive_entry_set_mtime(g.e, ::time(nullptr), 0);
