@@ -36,9 +36,13 @@ void PrintUsage(std::FILE* out) {
 
 }  // namespace
 
-const std::vector<Command>& AllCommands() { return Registry(); }
+const std::vector<Command>& AllCommands() {
+    return Registry();
+}
 
-CommandRegistration::CommandRegistration(Command command) { Registry().push_back(command); }
+CommandRegistration::CommandRegistration(Command command) {
+    Registry().push_back(command);
+}
 
 }  // namespace vorn::cli
 
@@ -56,7 +60,8 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     for (const Command& c : AllCommands()) {
-        if (c.name != args[0]) continue;
+        if (c.name != args[0])
+            continue;
         try {
             return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
         } catch (const UsageError& e) {
