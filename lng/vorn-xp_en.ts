@@ -2,6 +2,211 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>DecryptDialog</name>
+    <message>
+        <source>Расшифровка</source>
+        <translation>Decryption</translation>
+    </message>
+    <message>
+        <source> Параметры расшифровки </source>
+        <translation> Decryption settings </translation>
+    </message>
+    <message>
+        <source>Выберите файл для расшифровки:</source>
+        <translation>Choose the file to decrypt:</translation>
+    </message>
+    <message>
+        <source>Выберите файл-источник (*.ASC или *.ENC)</source>
+        <translation>Choose the source file (*.ASC or *.ENC)</translation>
+    </message>
+    <message>
+        <source>Обзор файла для расшифровки…</source>
+        <translation>Browse for the file to decrypt…</translation>
+    </message>
+    <message>
+        <source>Выберите свой персональный ключ:</source>
+        <translation>Choose your personal key:</translation>
+    </message>
+    <message>
+        <source>Обзор ключа…</source>
+        <translation>Browse for key…</translation>
+    </message>
+    <message>
+        <source>Укажите путь для сохранения информации:</source>
+        <translation>Choose where to save the contents:</translation>
+    </message>
+    <message>
+        <source>Обзор папки для сохранения…</source>
+        <translation>Browse for the target folder…</translation>
+    </message>
+    <message>
+        <source>Введите пароль к своему ключу:</source>
+        <translation>Enter the password of your key:</translation>
+    </message>
+    <message>
+        <source>Удалять оригинал</source>
+        <translation>Delete the original</translation>
+    </message>
+    <message>
+        <source>Форсировать ACS</source>
+        <translation>Force ACS</translation>
+    </message>
+    <message>
+        <source> Статистика </source>
+        <translation> Statistics </translation>
+    </message>
+    <message>
+        <source>Старт:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>Финиш:</source>
+        <translation>Finish:</translation>
+    </message>
+    <message>
+        <source>Размер:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Старт!</source>
+        <translation>Start!</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptChoiceDialog</name>
+    <message>
+        <source>Условия шифрования</source>
+        <translation>Encryption conditions</translation>
+    </message>
+    <message>
+        <source> Что шифровать? </source>
+        <translation> What to encrypt? </translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>или</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>Каталог</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Далее &gt;&gt;</source>
+        <translation>Next &gt;&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptDialog</name>
+    <message>
+        <source>Шифрование</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>Параметры шифрования</source>
+        <translation>Encryption settings</translation>
+    </message>
+    <message>
+        <source>Выберите файл для шифрования:</source>
+        <translation>Choose the file to encrypt:</translation>
+    </message>
+    <message>
+        <source>Имя файла и путь к нему не должны содержать пробелов!</source>
+        <translation>The file name and its path must not contain spaces!</translation>
+    </message>
+    <message>
+        <source>Обзор источника…</source>
+        <translation>Browse for the source…</translation>
+    </message>
+    <message>
+        <source>Выберите свой персональный ключ:</source>
+        <translation>Choose your personal key:</translation>
+    </message>
+    <message>
+        <source>Укажите путь к ключу при помощи которого будет произведено шифрование</source>
+        <translation>Give the path of the key to encrypt with</translation>
+    </message>
+    <message>
+        <source>Обзор ключа…</source>
+        <translation>Browse for key…</translation>
+    </message>
+    <message>
+        <source>Сохранить файл как:</source>
+        <translation>Save the file as:</translation>
+    </message>
+    <message>
+        <source>Укажите местоположение результирующего файла</source>
+        <translation>Give the location of the resulting file</translation>
+    </message>
+    <message>
+        <source>Обзор файла для сохранения…</source>
+        <translation>Browse for the file to save…</translation>
+    </message>
+    <message>
+        <source>Код транзакции:</source>
+        <translation>Transaction code:</translation>
+    </message>
+    <message>
+        <source>Код транзакции</source>
+        <translation>Transaction code</translation>
+    </message>
+    <message>
+        <source>Удалять оригинал</source>
+        <translation>Delete the original</translation>
+    </message>
+    <message>
+        <source>Удалить исходный файл после шифрования</source>
+        <translation>Delete the source file after encryption</translation>
+    </message>
+    <message>
+        <source>Вывод в ASCII</source>
+        <translation>Output as ASCII</translation>
+    </message>
+    <message>
+        <source>Расширение файла измениться на .ASC!</source>
+        <translation>The file extension will change to .ASC!</translation>
+    </message>
+    <message>
+        <source>Форсировать ACS</source>
+        <translation>Force ACS</translation>
+    </message>
+    <message>
+        <source>Запустить систему активной чистки в форсированном режиме</source>
+        <translation>Run the active cleaning system in forced mode</translation>
+    </message>
+    <message>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Старт:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>Финиш:</source>
+        <translation>Finish:</translation>
+    </message>
+    <message>
+        <source>Размер:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>Русский</source>
@@ -132,7 +337,7 @@
     </message>
     <message>
         <source>&amp;Руководство пользователя</source>
-        <translation>User&apos;s &amp;manual</translation>
+        <translation>User's &amp;manual</translation>
     </message>
     <message>
         <source>&amp;Лицензия</source>
@@ -140,11 +345,11 @@
     </message>
     <message>
         <source>&amp;Что нового</source>
-        <translation>&amp;What&apos;s new</translation>
+        <translation>&amp;What's new</translation>
     </message>
     <message>
-        <source>&quot;&amp;A One-Time Password System&quot;</source>
-        <translation>&quot;A &amp;One-Time Password System&quot;</translation>
+        <source>"&amp;A One-Time Password System"</source>
+        <translation>"A &amp;One-Time Password System"</translation>
     </message>
     <message>
         <source>Расшифровка &amp;кодов ошибок</source>
@@ -220,7 +425,7 @@
     </message>
     <message>
         <source>Руководство пользователя</source>
-        <translation>User&apos;s manual</translation>
+        <translation>User's manual</translation>
     </message>
     <message>
         <source>Проверить обновление</source>
@@ -401,16 +606,16 @@
         <translation>Minimise the program when X is clicked</translation>
     </message>
     <message>
-        <source>Режим &quot;Тревога&quot; </source>
+        <source>Режим "Тревога" </source>
         <translation>Alarm mode </translation>
     </message>
     <message>
         <source>Клавиши режима «Тревога»</source>
-        <translation>&quot;Alarm&quot; mode keys</translation>
+        <translation>"Alarm" mode keys</translation>
     </message>
     <message>
         <source>Сочетание клавиш режима «Тревога»: Ctrl, Alt или Win с клавишей. Backspace или Delete очищают поле.</source>
-        <translation>Key combination of the &quot;Alarm&quot; mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
+        <translation>Key combination of the "Alarm" mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
     </message>
     <message>
         <source>Добавить</source>
@@ -547,7 +752,7 @@ process finishes.</translation>
   • текстовая кодировка: Base64 и UUE.</source>
         <translation>Welcome to VORN XP, a personal cryptographic system.
 
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
 
 The system uses open algorithms:
   • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
@@ -558,6 +763,224 @@ The system uses open algorithms:
     <message>
         <source>Продолжить</source>
         <translation>Continue</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::DecryptDialog</name>
+    <message>
+        <source>Зашифрованные файлы (*.enc)</source>
+        <translation>Encrypted files (*.enc)</translation>
+    </message>
+    <message>
+        <source>ASCII файлы (*.asc)</source>
+        <translation>ASCII files (*.asc)</translation>
+    </message>
+    <message>
+        <source>Файлы ключей VORN (*.pky)</source>
+        <translation>VORN key files (*.pky)</translation>
+    </message>
+    <message>
+        <source>Укажите папку...</source>
+        <translation>Choose a folder...</translation>
+    </message>
+    <message>
+        <source>Файл для расшифровки не выбран!</source>
+        <translation>No file to decrypt was chosen!</translation>
+    </message>
+    <message>
+        <source>Указанного файла не существует!</source>
+        <translation>The file given does not exist!</translation>
+    </message>
+    <message>
+        <source>Укажите пользовательский ключ!</source>
+        <translation>Give your personal key!</translation>
+    </message>
+    <message>
+        <source>Указанного ключа не существует!</source>
+        <translation>The key given does not exist!</translation>
+    </message>
+    <message>
+        <source>Укажите путь для расшифровки!</source>
+        <translation>Give the folder to decrypt into!</translation>
+    </message>
+    <message>
+        <source>Пароль не соответствует пользовательскому ключу!</source>
+        <translation>The password does not match the personal key!</translation>
+    </message>
+    <message>
+        <source>Преобразование из ASCII</source>
+        <translation>Decoding from ASCII</translation>
+    </message>
+    <message>
+        <source>Расшифровка и распаковка</source>
+        <translation>Decrypting and unpacking</translation>
+    </message>
+    <message>
+        <source>Уничтожение оригинала</source>
+        <translation>Destroying the original</translation>
+    </message>
+    <message>
+        <source>Форсированная очистка диска</source>
+        <translation>Forced disk cleaning</translation>
+    </message>
+    <message>
+        <source>Ошибка ASCII преобразования!</source>
+        <translation>ASCII conversion error!</translation>
+    </message>
+    <message>
+        <source>Ошибка регенерации FAO!</source>
+        <translation>FAO regeneration error!</translation>
+    </message>
+    <message>
+        <source>Для расшифровки использован не тот ключ!</source>
+        <translation>The wrong key was used for decryption!</translation>
+    </message>
+    <message>
+        <source>Несовпадение введенного пароля!</source>
+        <translation>The password entered does not match!</translation>
+    </message>
+    <message>
+        <source>Расшифровка завершена!</source>
+        <translation>Decryption finished!</translation>
+    </message>
+    <message>
+        <source>Расшифровка прервана!</source>
+        <translation>Decryption interrupted!</translation>
+    </message>
+    <message>
+        <source>Файлов распаковано целиком: %1 (в папке %2). Оригинал не тронут.</source>
+        <translation>Files unpacked whole: %1 (in the folder %2). The original is untouched.</translation>
+    </message>
+    <message>
+        <source>Ошибка модуля расшифровки!</source>
+        <translation>Decryption module error!</translation>
+    </message>
+    <message>
+        <source>Файлов распаковано целиком до ошибки: %1 (в папке %2). Оригинал не тронут.</source>
+        <translation>Files unpacked whole before the error: %1 (in the folder %2). The original is untouched.</translation>
+    </message>
+    <message>
+        <source>Не распакованы, так как ведут за пределы папки или небезопасны:</source>
+        <translation>Not unpacked, because they lead out of the folder or are unsafe:</translation>
+    </message>
+    <message>
+        <source>…и еще %1</source>
+        <translation>…and %1 more</translation>
+    </message>
+    <message>
+        <source>Файлы с такими именами уже были в папке, распакованные записаны рядом:</source>
+        <translation>Files of these names were already in the folder; the unpacked ones were written beside them:</translation>
+    </message>
+    <message>
+        <source>Оригинал не удален: %1</source>
+        <translation>The original was not deleted: %1</translation>
+    </message>
+    <message>
+        <source>Форсированная очистка диска не выполнена: %1</source>
+        <translation>The forced disk cleaning was not done: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::EncryptDialog</name>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Файлы ключей VORN (*.pky)</source>
+        <translation>VORN key files (*.pky)</translation>
+    </message>
+    <message>
+        <source>Зашифрованые файлы (*.enc)</source>
+        <translation>Encrypted files (*.enc)</translation>
+    </message>
+    <message>
+        <source>Выберите каталог для шифрования:</source>
+        <translation>Choose the folder to encrypt:</translation>
+    </message>
+    <message>
+        <source>Выберите файл для шифрования:</source>
+        <translation>Choose the file to encrypt:</translation>
+    </message>
+    <message>
+        <source>Выберите папку...</source>
+        <translation>Choose a folder...</translation>
+    </message>
+    <message>
+        <source>Не задан источник!</source>
+        <translation>No source given!</translation>
+    </message>
+    <message>
+        <source>Выбери ключ!</source>
+        <translation>Choose a key!</translation>
+    </message>
+    <message>
+        <source>Укажите имя файла для сохранения!</source>
+        <translation>Give the name of the file to save!</translation>
+    </message>
+    <message>
+        <source>Файл ключа отсутствует!</source>
+        <translation>The key file is missing!</translation>
+    </message>
+    <message>
+        <source>Шифрование...</source>
+        <translation>Encrypting...</translation>
+    </message>
+    <message>
+        <source>Упаковка и шифрование</source>
+        <translation>Packing and encrypting</translation>
+    </message>
+    <message>
+        <source>Проверка зашифрованного файла</source>
+        <translation>Checking the encrypted file</translation>
+    </message>
+    <message>
+        <source>Преобразование в ASCII</source>
+        <translation>Encoding as ASCII</translation>
+    </message>
+    <message>
+        <source>Уничтожение оригинала</source>
+        <translation>Destroying the original</translation>
+    </message>
+    <message>
+        <source>Форсированная очистка диска</source>
+        <translation>Forced disk cleaning</translation>
+    </message>
+    <message>
+        <source>Код транзакции:</source>
+        <translation>Transaction code:</translation>
+    </message>
+    <message>
+        <source>Оригинал не удален: %1</source>
+        <translation>The original was not deleted: %1</translation>
+    </message>
+    <message>
+        <source>Оригинал удален не целиком: уничтожено файлов: %1, сохранены:</source>
+        <translation>The original was not deleted whole: %1 file(s) destroyed, these kept:</translation>
+    </message>
+    <message>
+        <source>Форсированная очистка диска не выполнена: %1</source>
+        <translation>The forced disk cleaning was not done: %1</translation>
+    </message>
+    <message>
+        <source>Шифрование завершено!</source>
+        <translation>Encryption finished!</translation>
+    </message>
+    <message>
+        <source>Шифрование не выполнено: ключ не может быть использован. Файл не создан.</source>
+        <translation>Encryption not done: the key cannot be used. No file was written.</translation>
+    </message>
+    <message>
+        <source>Шифрование прервано. Файл не создан, оригинал не тронут.</source>
+        <translation>Encryption interrupted. No file was written; the original is untouched.</translation>
+    </message>
+    <message>
+        <source>Ошибка шифрования! Файл не создан, оригинал не тронут.</source>
+        <translation>Encryption error! No file was written; the original is untouched.</translation>
+    </message>
+    <message>
+        <source>Ошибка преобразования в ASCII! Зашифрованный файл сохранен: %1</source>
+        <translation>ASCII conversion error! The encrypted file was kept: %1</translation>
     </message>
 </context>
 <context>
@@ -705,7 +1128,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy &apos;г.&apos;</source>
+        <source>d MMMM yyyy 'г.'</source>
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
@@ -750,7 +1173,7 @@ The system uses open algorithms:
     </message>
     <message>
         <source>Руководство пользователя.</source>
-        <translation>User&apos;s manual.</translation>
+        <translation>User's manual.</translation>
     </message>
     <message>
         <source>Информация о изменениях и дополнениях в новой версии.</source>
@@ -784,8 +1207,8 @@ The system uses open algorithms:
         <translation>When on, files with this extension are opened by VORN XP.</translation>
     </message>
     <message>
-        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
-        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно "чистит". Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps "cleaning". The more the better (but slower)</translation>
     </message>
     <message>
         <source>Программа запущена впервые! Запустите модуль настройки.</source>
@@ -807,7 +1230,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
+        <source>d MMMM yyyy 'г.' h:mm:ss</source>
         <translation>d MMMM yyyy h:mm:ss</translation>
     </message>
 </context>

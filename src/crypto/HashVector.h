@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The helpers pass wide vectors by value; they are always inlined, so the calling
-// convention this warns about is never used.
+// convention this warns about is never used (GCC and clang both warn).
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
