@@ -103,7 +103,7 @@ void RijndaelRow(const std::string& label, std::size_t keyBytes, bool encrypt) {
 
 // The rows for CPUs without AES-NI, each measured in a child held to what its kernel needs,
 // with OpenSSL held to the same (SSSE3 for vector permutation, nothing for the tables).
-struct RestrictedSpec {
+struct RestrictedRowPlan {
     crypto::RijndaelKernel kernel;
     crypto::CpuFeatureSet needs;
     std::size_t keyBytes;
@@ -115,28 +115,28 @@ struct RestrictedSpec {
     }
 };
 
-std::vector<RestrictedSpec> RestrictedSpecs() {
-    std::vector<RestrictedSpec> specs;
+std::vector<RestrictedRowPlan> RestrictedRows() {
+    std::vector<RestrictedRowPlan> rows;
     for (bool encrypt : {true, false})
         for (std::size_t keyBytes : {16u, 20u, 32u})
-            specs.push_back(
+            rows.push_back(
                 {crypto::RijndaelKernel::VectorPermutation, crypto::kCpuSsse3, keyBytes, encrypt});
     for (bool encrypt : {true, false})
-        specs.push_back({crypto::RijndaelKernel::Tables, 0, 20, encrypt});
-    return specs;
+        rows.push_back({crypto::RijndaelKernel::Tables, 0, 20, encrypt});
+    return rows;
 }
 
 // In the child: the one row asked for.
 int MeasureRow(std::string_view name) {
-    for (const RestrictedSpec& spec : RestrictedSpecs()) {
-        if (spec.Name() != name)
+    for (const RestrictedRowPlan& row : RestrictedRows()) {
+        if (row.Name() != name)
             continue;
-        if (crypto::ActiveRijndaelKernel() != spec.kernel) {
-            std::printf("%s: the %s kernel did not run here\n", spec.Name().c_str(),
-                        std::string(crypto::RijndaelKernelName(spec.kernel)).c_str());
+        if (crypto::ActiveRijndaelKernel() != row.kernel) {
+            std::printf("%s: the %s kernel did not run here\n", row.Name().c_str(),
+                        std::string(crypto::RijndaelKernelName(row.kernel)).c_str());
             return 1;
         }
-        RijndaelRow(spec.Name(), spec.keyBytes, spec.encrypt);
+        RijndaelRow(row.Name(), row.keyBytes, row.encrypt);
         return 0;
     }
     std::printf("no such row: %s\n", std::string(name).c_str());
@@ -185,15 +185,15 @@ void Run() {
     std::printf(
         "Below, each row in a child where ours and OpenSSL are held to the same instruction\n"
         "sets: SSSE3 for vperm, none for tables (OPENSSL_ia32cap).\n");
-    for (const RestrictedSpec& spec : RestrictedSpecs()) {
-        if (const crypto::CpuFeatureSet missing = spec.needs & ~crypto::CpuFeaturesPresent();
+    for (const RestrictedRowPlan& row : RestrictedRows()) {
+        if (const crypto::CpuFeatureSet missing = row.needs & ~crypto::CpuFeaturesPresent();
             missing != 0) {
-            std::printf("%-28s skipped: this CPU lacks %s\n", spec.Name().c_str(),
+            std::printf("%-28s skipped: this CPU lacks %s\n", row.Name().c_str(),
                         crypto::DescribeCpuFeatures(missing).c_str());
             continue;
         }
-        if (!RunRestrictedRow("cipher", spec.Name(), spec.needs))
-            std::printf("%-28s failed to measure\n", spec.Name().c_str());
+        if (!RunRestrictedRow("cipher", row.Name(), row.needs))
+            std::printf("%-28s failed to measure\n", row.Name().c_str());
     }
 }
 

@@ -46,9 +46,9 @@ def load_scenario(name):
     path = HERE / f"scenario_{name}.py"
     if not path.is_file():
         raise SystemExit(f"run.py: no scenario {name!r} ({path} is missing)")
-    spec = importlib.util.spec_from_file_location(f"scenario_{name}", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(f"scenario_{name}", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
