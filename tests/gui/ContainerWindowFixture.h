@@ -31,22 +31,14 @@
 #include "platform/gui/SettingsView.h"
 #include "platform/gui/WaitWindow.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TestFiles.h"
 
 namespace vorn::test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteBytes(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
-}
+inline constexpr auto& ReadBytes = testsupport::ReadWholeFile;
+inline constexpr auto& WriteBytes = testsupport::WriteWholeFile;
 
 inline std::string NoiseBytes(std::size_t size, unsigned seed) {
     std::mt19937_64 gen(seed);

@@ -25,22 +25,14 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteAll(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << content;
-}
+inline constexpr auto& ReadAll = testsupport::ReadWholeFile;
+inline constexpr auto& WriteAll = testsupport::WriteWholeFile;
 
 inline std::string RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937_64 gen(seed);
@@ -52,28 +44,7 @@ inline std::string RandomBytes(std::size_t size, unsigned seed) {
     return s;
 }
 
-// Every entry below `dir`: "d" for folders, "f:<content or size+hash>" for files.
-inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    if (!fs::exists(dir)) {
-        return out;
-    }
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string rel = it->path().lexically_relative(dir).string();
-        if (it->is_symlink()) {
-            out[rel] = "l:" + fs::read_symlink(it->path()).string();
-        } else if (it->is_directory()) {
-            out[rel] = "d";
-        } else {
-            const std::string c = ReadAll(it->path());
-            out[rel] = c.size() <= 64 ? "f:" + c
-                                      : "f:" + std::to_string(c.size()) + "#" +
-                                            std::to_string(std::hash<std::string>{}(c));
-        }
-    }
-    return out;
-}
+using testsupport::Snapshot;
 
 class ContainerFixture : public ::testing::Test {
   protected:

@@ -19,6 +19,8 @@
 
 #include "platform/zip/Zip.h"
 
+#include "support/TestFiles.h"
+
 namespace vorn::platform::zip::fixtures {
 
 namespace fs = std::filesystem;
@@ -36,17 +38,8 @@ struct TempDir {
     }
 };
 
-inline void WriteFile(const fs::path& p, const std::string& content) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-inline std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline constexpr auto& WriteFile = testsupport::WriteWholeFile;
+inline constexpr auto& ReadFile = testsupport::ReadWholeFile;
 
 inline std::string RandomText(std::size_t size, unsigned seed) {
     std::mt19937 gen(seed);
@@ -57,25 +50,7 @@ inline std::string RandomText(std::size_t size, unsigned seed) {
     return s;
 }
 
-// Every entry below `dir`: "d" for folders, "f:<content>" for files, "l:<target>" for links.
-inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string rel = it->path().lexically_relative(dir).string();
-        if (it->is_symlink()) {
-            out[rel] = "l:" + fs::read_symlink(it->path()).string();
-        } else if (it->is_directory()) {
-            out[rel] = "d";
-        } else {
-            const std::string content = ReadFile(it->path());
-            out[rel] = content.size() <= 64 ? "f:" + content
-                                            : "f:" + std::to_string(content.size()) + " bytes #" +
-                                                  std::to_string(std::hash<std::string>{}(content));
-        }
-    }
-    return out;
-}
+using testsupport::Snapshot;
 
 inline Bytes Pack(const fs::path& source, ZipWriteOptions options = {}) {
     Bytes out;
