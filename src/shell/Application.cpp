@@ -267,9 +267,9 @@ void Application::StartupSteps() {
     // Only the exact lower-case endings count, as the file types are registered.
     const QString first = arguments_.size() > 1 ? arguments_.at(1) : QString();
     if (first.endsWith(".pky"))
-        emit openKeyFileRequested(first);
+        main_->RunFileAction(platform::FileAction::KeyInfo, first);
     if (first.endsWith(".enc"))
-        emit openContainerRequested(first);
+        main_->RunFileAction(platform::FileAction::Decrypt, first);
 
     if (settings_->Tip()) {
         tips_->exec();

@@ -81,9 +81,6 @@ class Application : public QObject {
   signals:
     // The shutdown finished; the program should end.
     void finished();
-    // A key file or container named on the command line; their dialogs take it.
-    void openKeyFileRequested(const QString& path);
-    void openContainerRequested(const QString& path);
 
   private:
     void CreateMainWindow();

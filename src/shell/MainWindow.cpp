@@ -423,6 +423,20 @@ void MainWindow::BindCommand(const QString& name, std::function<void()> run) {
     UpdateCommandStates();
 }
 
+void MainWindow::BindFileAction(platform::FileAction action,
+                                std::function<void(const QString&)> run) {
+    fileActions_[action] = std::move(run);
+}
+
+bool MainWindow::RunFileAction(platform::FileAction action, const QString& path) {
+    auto it = fileActions_.find(action);
+    if (it == fileActions_.end())
+        return false;
+    const std::function<void(const QString&)> run = it->second;  // may rebind itself
+    run(path);
+    return true;
+}
+
 void MainWindow::UpdateCommandStates() {
     for (auto it = commandUsers_.cbegin(); it != commandUsers_.cend(); ++it) {
         for (QAction* action : it.value())

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/gui/CommandHost.h"
@@ -61,6 +62,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     // platform::CommandHost
     // Until a command is bound its menu item, tool buttons and tray entry stay greyed.
     void BindCommand(const QString& name, std::function<void()> run) override;
+    void BindFileAction(platform::FileAction action,
+                        std::function<void(const QString&)> run) override;
+    bool RunFileAction(platform::FileAction action, const QString& path) override;
     QWidget* HostWindow() override { return this; }
     // Re-reads the file manager's lists, where there is one.
     void Refresh() override {
@@ -158,6 +162,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     std::unique_ptr<Ui::MainWindow> ui_;
     QHash<QString, QList<QAction*>> commandUsers_;  // every action that runs a command
     QHash<QString, std::function<void()>> commands_;
+    std::map<platform::FileAction, std::function<void(const QString&)>> fileActions_;
     QComboBox* languages_ = nullptr;
     QLabel* clockPanel_ = nullptr;
     QLabel* infoPanel_ = nullptr;

@@ -230,9 +230,10 @@ TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
                                                     {"-autostart", 0, 0}}) {
         auto app = Make({"vorn-xp", arg});
         int keyOpens = 0, containerOpens = 0;
-        QObject::connect(app.get(), &Application::openKeyFileRequested, [&] { ++keyOpens; });
-        QObject::connect(app.get(), &Application::openContainerRequested,
-                         [&] { ++containerOpens; });
+        app->Main().BindFileAction(platform::FileAction::KeyInfo,
+                                   [&](const QString&) { ++keyOpens; });
+        app->Main().BindFileAction(platform::FileAction::Decrypt,
+                                   [&](const QString&) { ++containerOpens; });
         EXPECT_TRUE(app->Start());
         EXPECT_EQ(keyOpens, keys) << arg;
         EXPECT_EQ(containerOpens, containers) << arg;

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "FakeCommandHost.h"
 #include "GuiTestSupport.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 #include "platform/gui/SettingsView.h"
 #include "platform/gui/WaitWindow.h"
@@ -79,22 +79,6 @@ class FakeOptions : public platform::SettingsView {
     bool RegisterPky() const override { return false; }
     bool RegisterSig() const override { return false; }
     bool RegisterUue() const override { return false; }
-};
-
-// The main window as a feature sees it: commands, refreshes and the information panel.
-class FakeCommandHost : public platform::CommandHost {
-  public:
-    std::map<QString, std::function<void()>> commands;
-    int refreshes = 0;
-    QWidget window;
-
-    void BindCommand(const QString& name, std::function<void()> run) override {
-        commands[name] = std::move(run);
-    }
-    QWidget* HostWindow() override { return &window; }
-    void Refresh() override { ++refreshes; }
-    void SetInformation(const QString&) override {}
-    void Hint(const QString&) override {}
 };
 
 class ContainerWindowTest : public ::testing::Test {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QString>
+
 #include <functional>
+#include "platform/gui/FileAction.h"
 
 class QWidget;
 
@@ -16,6 +18,11 @@ class CommandHost {
     // Gives a command its work and enables every menu item, tool button and tray entry that
     // runs it; until then they stay greyed. name is the menu item's object name ("N7").
     virtual void BindCommand(const QString& name, std::function<void()> run) = 0;
+    // Gives a path-taking action its window: the window that binds it opens with the path
+    // filled in. One window per action; a later binding replaces an earlier one.
+    virtual void BindFileAction(FileAction action, std::function<void(const QString&)> run) = 0;
+    // Opens the action's window for path; false when no window took the action.
+    virtual bool RunFileAction(FileAction action, const QString& path) = 0;
     // The window dialogs are centred on and parented to.
     virtual QWidget* HostWindow() = 0;
     // Re-reads the file lists after a command changed files.

@@ -309,6 +309,7 @@ TEST(InstallDecryption, N8ShowsTheDialogModallyAndRefreshesAfter) {
     test::FakeCommandHost host;
     DecryptDialog& dialog = InstallDecryption(context, host);
     ASSERT_TRUE(host.commands.count("N8"));
+    EXPECT_TRUE(host.fileActions.count(platform::FileAction::Decrypt));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;
     test::OnNextModal([&](QWidget* modal) { shown = modal == &dialog; });

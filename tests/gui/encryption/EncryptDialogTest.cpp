@@ -409,6 +409,7 @@ TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
     test::FakeCommandHost host;
     EncryptChoiceDialog& choice = InstallEncryption(context, host);
     ASSERT_TRUE(host.commands.count("N7"));
+    EXPECT_TRUE(host.fileActions.count(platform::FileAction::Encrypt));
     EXPECT_EQ(choice.parentWidget(), &host.window);
     host.commands["N7"]();
     EXPECT_TRUE(choice.isVisible());

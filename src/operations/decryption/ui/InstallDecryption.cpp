@@ -13,6 +13,10 @@ DecryptDialog& InstallDecryption(platform::DialogContext& context, platform::Com
         dialog->exec();
         host.Refresh();
     });
+    host.BindFileAction(platform::FileAction::Decrypt, [dialog, &host](const QString& path) {
+        dialog->OpenWith(path);
+        host.Refresh();
+    });
     return *dialog;
 }
 

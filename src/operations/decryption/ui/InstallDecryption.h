@@ -11,8 +11,8 @@ namespace vorn::operations {
 class DecryptDialog;
 
 // Creates the decryption dialog once, for the whole run, on the host's window, and binds
-// "N8" (menu and tool bar) to it. The file manager and a container named on the command
-// line reach it through the returned dialog's OpenWith.
+// "N8" (menu and tool bar) to it. A container handed to the
+// program (FileAction::Decrypt) opens it with the path filled in.
 DecryptDialog& InstallDecryption(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

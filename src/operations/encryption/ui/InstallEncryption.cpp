@@ -1,6 +1,8 @@
 // Binds the encryption command of the main window to its windows.
 #include "operations/encryption/ui/InstallEncryption.h"
 
+#include <QFileInfo>
+
 #include "operations/encryption/ui/EncryptChoiceDialog.h"
 #include "operations/encryption/ui/EncryptDialog.h"
 #include "platform/gui/CommandHost.h"
@@ -16,6 +18,10 @@ EncryptChoiceDialog& InstallEncryption(platform::DialogContext& context,
     QObject::connect(dialog, &QDialog::finished, dialog, [&host] { host.Refresh(); });
     host.BindCommand("N7", [choice, &host] {
         choice->ShowChoice();
+        host.Refresh();
+    });
+    host.BindFileAction(platform::FileAction::Encrypt, [choice, &host](const QString& path) {
+        choice->EncryptPath(path, QFileInfo(path).isDir());
         host.Refresh();
     });
     return *choice;
