@@ -72,4 +72,8 @@ QString DisplayName(const std::filesystem::path& path) {
     return QString::fromStdString(DisplayText(path.native()));
 }
 
+QString DisplayString(std::string_view bytes) {
+    return QString::fromStdString(DisplayText(bytes));
+}
+
 }  // namespace vorn::platform

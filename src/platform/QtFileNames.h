@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <filesystem>
+#include <string_view>
 
 namespace vorn::platform {
 
@@ -19,5 +20,7 @@ std::filesystem::path ToPath(const QString& name);
 // What a list or a message shows for the name (DisplayText.h): valid text as it is, the
 // other bytes as "\xCF".
 QString DisplayName(const std::filesystem::path& path);
+// The same for text that may carry a name's bytes: an entry name, a core's error message.
+QString DisplayString(std::string_view bytes);
 
 }  // namespace vorn::platform

@@ -3,6 +3,8 @@
 
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ui/InstallEncryption.h"
+#include "operations/signing/ui/InstallSigning.h"
+#include "operations/verification/ui/InstallVerification.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -13,6 +15,8 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     // One line per feature, in the order of the main window's menus.
     operations::InstallEncryption(context, host);
     operations::InstallDecryption(context, host);
+    operations::InstallSigning(context, host);
+    operations::InstallVerification(context, host);
 }
 
 }  // namespace shell

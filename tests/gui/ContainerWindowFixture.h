@@ -24,6 +24,7 @@
 
 #include "FakeCommandHost.h"
 #include "GuiTestSupport.h"
+#include "platform/QtFileNames.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -106,7 +107,8 @@ class ContainerWindowTest : public ::testing::Test {
         fs::remove_all(root, ec);
     }
 
-    static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+    // A path as a field holds it: any bytes, not only UTF-8.
+    static QString Q(const fs::path& p) { return platform::FromPath(p); }
 
     // Clicks the wait window's "Прервать" as soon as it shows.
     void CancelWhenWaitShows() {

@@ -25,16 +25,20 @@ std::string SignedFileName(const fs::path& file) {
     return platform::IsCp1251Encodable(name) ? platform::EncodeCp1251(name) : name;
 }
 
+std::optional<SignOutcome> CheckSignRequest(const SignRequest& request) {
+    std::error_code ec;
+    if (!fs::is_regular_file(request.file, ec))
+        return SignOutcome::NoFile;
+    if (!fs::is_regular_file(request.keyFile, ec))
+        return SignOutcome::NoKeyFile;
+    return std::nullopt;
+}
+
 SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& passphrases,
                     const SignRequest& request) {
     SignResult result;
-    std::error_code ec;
-    if (!fs::is_regular_file(request.file, ec)) {
-        result.outcome = SignOutcome::NoFile;
-        return result;
-    }
-    if (!fs::is_regular_file(request.keyFile, ec)) {
-        result.outcome = SignOutcome::NoKeyFile;
+    if (const auto failed = CheckSignRequest(request)) {
+        result.outcome = *failed;
         return result;
     }
     const fs::path signature = SignaturePath(request.file);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "operations/signing/SignatureFile.h"
@@ -37,6 +38,10 @@ struct SignResult {
     std::filesystem::path signature;  // written (Signed)
     std::string error;
 };
+
+// The checks made before any work, in their order: the file to sign, then the key file.
+// Empty when both are there.
+std::optional<SignOutcome> CheckSignRequest(const SignRequest& request);
 
 // Signs in memory: no scratch files. The signature replaces any file of its name, whole or
 // not at all.

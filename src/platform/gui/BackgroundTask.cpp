@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/gui/UiStallWatch.h"
 #include "platform/gui/WaitWindow.h"
 
 namespace vorn::platform {
@@ -77,6 +78,7 @@ void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(TaskPr
     QObject::connect(&wait, &WaitWindow::cancelClicked, &loop,
                      [&progress] { progress.RequestCancel(); });
     poll.start();
+    const UiStallWatch stalls;
     auto error = RunInWorker(
         loop, [&] { work(progress); }, QEventLoop::AllEvents);
     poll.stop();

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/QtFileNames.h"
+
 namespace vorn::platform {
 
 namespace {
@@ -18,7 +20,14 @@ QString LocalPathOf(const QMimeData* data) {
     const QList<QUrl> urls = data->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return {};
-    return urls.first().toLocalFile();
+    // The address carries the name's bytes percent-encoded; toLocalFile would turn bytes
+    // that are not UTF-8 into U+FFFD and name another file.
+    const QUrl& url = urls.first();
+    if (!url.host().isEmpty())
+        return url.toLocalFile();
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return FromPath(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 class FileDropFilter : public QObject {

@@ -399,6 +399,48 @@ TEST_F(EncryptDialogTest, AFileDroppedOnTheSourceFieldFillsIt) {
     EXPECT_EQ(c->e1->text(), Q(dropped));
 }
 
+// Names copied from old Windows media are CP1251 bytes, not UTF-8: the windows hand them to
+// the cores as they are, and what comes back carries the very same bytes.
+TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
+    const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2";  // "Привет"
+    const fs::path file = root / "in" / (cp1251 + ".txt");
+    WriteBytes(file, "hello from 1998");
+    const fs::path folder = root / ("\xc0\xeb\xfc\xe1\xee\xec");  // "Альбом"
+    WriteBytes(folder / (cp1251 + ".txt"), "cp1251");
+    WriteBytes(folder / "\xff", "stray byte");
+    WriteBytes(folder / "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82.txt", "utf-8");
+    const auto folderTree = TreeOf(folder);
+
+    // A file dropped from a file manager arrives percent-encoded; the field keeps its bytes.
+    QMimeData data;
+    data.setData("text/uri-list",
+                 "file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/") +
+                     "\r\n");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c->e1, &drop);
+    EXPECT_EQ(platform::ToPath(c->e1->text()), file);
+
+    const fs::path target = root / (cp1251 + ".enc");
+    c->e2->setText(Q(key));
+    c->e3->setText(Q(target));
+    c->Button1->click();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
+    EXPECT_EQ(platform::ToPath(c->e3->text()), target);
+    ASSERT_TRUE(fs::exists(target));
+
+    choice->ChooseFolder(true);
+    ui.Clear();
+    Start(folder, key, root / "album.enc");
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
+
+    const fs::path out = root / ("\xc2\xfb\xf5\xee\xe4");  // "Выход"
+    EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
+    EXPECT_EQ(ReadBytes(out / (cp1251 + ".txt")), "hello from 1998");
+    const fs::path back = root / "back";
+    EXPECT_EQ(DecryptThroughWindow(root / "album.enc", back), "Расшифровка завершена!");
+    EXPECT_EQ(TreeOf(back), folderTree);
+}
+
 TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
     platform::MemorySettingsStore store;
     platform::RecordingUserInterface ui;

@@ -14,13 +14,13 @@
 #include "operations/decryption/Decryption.h"
 #include "operations/encryption/Container.h"
 #include "platform/Cp1251Qt.h"
+#include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/KeyboardLocks.h"
 #include "platform/gui/LabelFeed.h"
-#include "platform/gui/PathText.h"
 #include "platform/gui/SettingsView.h"
 #include "ui_DecryptDialog.h"
 
@@ -269,7 +269,7 @@ void DecryptDialog::Button1Click() {
                     }
                 };
                 hooks.onEntry = [feed = statusFeed_](const platform::zip::ZipReadEvent& entry) {
-                    feed->Set(QString::fromStdString(entry.name));
+                    feed->Set(platform::DisplayString(entry.name));
                 };
                 return Decrypt(context_.api, request, hooks);
             },
@@ -308,7 +308,7 @@ void DecryptDialog::Button1Click() {
 
 void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& result) {
     using platform::zip::ZipReadEvent;
-    const QString folder = platform::FromPath(request.targetFolder);
+    const QString folder = platform::DisplayName(request.targetFolder);
     QString headline;
     QStringList notes;
     platform::MessageIcon icon = platform::MessageIcon::Information;
@@ -328,7 +328,7 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
                         "тронут.")
                          .arg(result.extracted.files)
                          .arg(folder)
-                  << QString::fromStdString(result.detail);
+                  << platform::DisplayString(result.detail);
             icon = platform::MessageIcon::Error;
             break;
     }
@@ -337,7 +337,7 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
                      NameList(
                          result.extracted.refused,
                          [](const ZipReadEvent& e) {
-                             return QString::fromStdString(e.name + " (" + e.reason + ")");
+                             return platform::DisplayString(e.name + " (" + e.reason + ")");
                          },
                          tr("…и еще %1"));
     }
@@ -347,16 +347,16 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
                      NameList(
                          result.extracted.renamed,
                          [](const ZipReadEvent& e) {
-                             return QString::fromStdString(e.name) + " → " +
-                                    platform::FromPath(e.writtenTo.filename());
+                             return platform::DisplayString(e.name) + " → " +
+                                    platform::DisplayName(e.writtenTo.filename());
                          },
                          tr("…и еще %1"));
     }
     if (request.deleteSource && !result.sourceDestroyed && result.outcome == DecryptOutcome::Done)
-        notes << tr("Оригинал не удален: %1").arg(QString::fromStdString(result.sourceKeptBecause));
+        notes << tr("Оригинал не удален: %1").arg(platform::DisplayString(result.sourceKeptBecause));
     if (request.wipeFreeSpace && !result.freeSpaceWiped && !result.wipeError.empty())
         notes << tr("Форсированная очистка диска не выполнена: %1")
-                     .arg(QString::fromStdString(result.wipeError));
+                     .arg(platform::DisplayString(result.wipeError));
     if (icon == platform::MessageIcon::Information &&
         (result.outcome != DecryptOutcome::Done || notes.size() > 0))
         icon = platform::MessageIcon::Warning;

@@ -10,12 +10,12 @@
 
 #include "operations/encryption/Container.h"
 #include "operations/encryption/Encryption.h"
+#include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/LabelFeed.h"
-#include "platform/gui/PathText.h"
 #include "platform/gui/SettingsView.h"
 #include "ui_EncryptDialog.h"
 
@@ -234,7 +234,7 @@ void EncryptDialog::FlatButton3Click() {
                     }
                 };
                 hooks.onEntry = [feed = statusFeed_](const platform::zip::ZipWriteEvent& entry) {
-                    feed->Set(QString::fromStdString(entry.name) +
+                    feed->Set(platform::DisplayString(entry.name) +
                               " Size (or/com): " + QString::number(entry.size) + "/" +
                               QString::number(entry.packedSize));
                 };
@@ -268,12 +268,12 @@ void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& r
     if (request.deleteSource && !result.sourceDestroyed && result.outcome == EncryptOutcome::Done) {
         if (result.sourceKept.empty()) {
             notes << tr("Оригинал не удален: %1")
-                         .arg(QString::fromStdString(result.sourceKeptBecause));
+                         .arg(platform::DisplayString(result.sourceKeptBecause));
         } else {
             // Exactly what went and what stayed: a changed file must not look destroyed.
             QStringList kept;
             for (const std::string& line : result.sourceKept)
-                kept << QString::fromStdString(line);
+                kept << platform::DisplayString(line);
             notes << tr("Оригинал удален не целиком: уничтожено файлов: %1, сохранены:")
                              .arg(result.sourceFilesDestroyed) +
                          "\n" + kept.join('\n');
@@ -282,7 +282,7 @@ void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& r
     if (request.wipeFreeSpace && !result.freeSpaceWiped &&
         result.outcome != EncryptOutcome::Cancelled)
         notes << tr("Форсированная очистка диска не выполнена: %1")
-                     .arg(QString::fromStdString(result.wipeError));
+                     .arg(platform::DisplayString(result.wipeError));
 
     QString text;
     platform::MessageIcon icon = platform::MessageIcon::Warning;
@@ -304,8 +304,8 @@ void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& r
             text = result.sizeLabel.empty()
                        ? tr("Ошибка шифрования! Файл не создан, оригинал не тронут.")
                        : tr("Ошибка преобразования в ASCII! Зашифрованный файл сохранен: %1")
-                             .arg(platform::FromPath(result.output));
-            notes.prepend(QString::fromStdString(result.detail));
+                             .arg(platform::DisplayName(result.output));
+            notes.prepend(platform::DisplayString(result.detail));
             icon = platform::MessageIcon::Error;
             break;
     }

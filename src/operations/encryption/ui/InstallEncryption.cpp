@@ -1,10 +1,11 @@
 // Binds the encryption command of the main window to its windows.
 #include "operations/encryption/ui/InstallEncryption.h"
 
-#include <QFileInfo>
+#include <filesystem>
 
 #include "operations/encryption/ui/EncryptChoiceDialog.h"
 #include "operations/encryption/ui/EncryptDialog.h"
+#include "platform/QtFileNames.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -21,7 +22,8 @@ EncryptChoiceDialog& InstallEncryption(platform::DialogContext& context,
         host.Refresh();
     });
     host.BindFileAction(platform::FileAction::Encrypt, [choice, &host](const QString& path) {
-        choice->EncryptPath(path, QFileInfo(path).isDir());
+        std::error_code ec;
+        choice->EncryptPath(path, std::filesystem::is_directory(platform::ToPath(path), ec));
         host.Refresh();
     });
     return *choice;

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Encrypting and decrypting through the windows against `vorn encrypt`/`vorn decrypt` on the
+same input, and the longest pause of the windows' event loop meanwhile.
+
+    bench/window-vs-cli.py [--bin-dir build/bin] [--size-mib 256] [--runs 3]
+
+Runs the real vorn-xp on a private Xvfb display and drives it through the accessibility bus
+with the pointer and keyboard (as tests/e2e does). A window run is timed from the click on
+"Старт" to the closing message on screen; command-line runs are whole processes. Runs
+alternate (window, command line, window, ...) so that a loaded machine hurts both alike; the
+medians are compared. The program runs with VORN_UI_STALL_LOG=1, so each long piece of work
+reports the longest gap of the UI thread's event loop; the goal is under 100 ms, and the
+window path within 1.1 times the command line's time.
+Needs what tests/e2e needs (Xvfb, xdotool, python3-pyatspi, at-spi2-core, dbus).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+
+from desktop import Desktop, wait_until  # noqa: E402
+from protection import (PASSWORD, choose_folder, close_message, fill, make_key,  # noqa: E402
+                        open_encryption, menu)
+
+STALL = re.compile(r"ui-stall-max-ms=(\d+) ticks=\d+ work-ms=(\d+)")
+
+
+def timed_click(d, button, message):
+    """Seconds from the click to the message box showing message; closes the box."""
+    start = time.monotonic()
+    d.click(button)
+
+    def shown():
+        for box in d.find_all("alert"):
+            if message in d.texts(box):
+                return box
+        time.sleep(0.02)
+        return None
+
+    box = wait_until(shown, f"the message {message!r}", timeout=1800)
+    seconds = time.monotonic() - start
+    d.click(d.find("push button", "OK", within=box))
+    d.wait_gone(box, "the message")
+    return seconds
+
+
+def window_encrypt(d, main, source, key, target):
+    dialog = open_encryption(d, main)
+    fill(d, dialog, "Выберите файл для шифрования:", str(source))
+    fill(d, dialog, "Выберите свой персональный ключ:", str(key))
+    fill(d, dialog, "Сохранить файл как:", str(target))
+    seconds = timed_click(d, d.find("push button", "Старт", within=dialog),
+                          "Шифрование завершено!")
+    d.click(d.find("push button", "Закрыть", within=dialog))
+    d.wait_gone(dialog, "the encryption dialog")
+    return seconds
+
+
+def window_decrypt(d, main, container, key, folder):
+    menu(d, main, "Крипто", "Расшифровка")
+    dialog = d.window("Расшифровка")
+    fill(d, dialog, "Выберите файл для расшифровки:", str(container))
+    fill(d, dialog, "Выберите свой персональный ключ:", str(key))
+    folder.mkdir(parents=True, exist_ok=True)
+    choose_folder(d, dialog, "Обзор папки для сохранения…", folder)
+    fill(d, dialog, "Введите пароль к своему ключу:", PASSWORD)
+    seconds = timed_click(d, d.find("push button", "Старт!", within=dialog),
+                          "Расшифровка завершена!")
+    d.click(d.find("push button", "Закрыть", within=dialog))
+    d.wait_gone(dialog, "the decryption dialog")
+    return seconds
+
+
+def cli(d, *args):
+    start = time.monotonic()
+    d.vorn(*args)
+    return time.monotonic() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bin-dir", default=str(ROOT / "build" / "bin"))
+    parser.add_argument("--size-mib", type=int, default=256)
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+
+    times = {k: [] for k in ("window encrypt", "cli encrypt", "window decrypt", "cli decrypt")}
+    with Desktop(args.bin_dir) as d:
+        d.returning_user()
+        d.env["VORN_UI_STALL_LOG"] = "1"
+        work = d.root / "work"
+        work.mkdir()
+        key = make_key(d, work / "bench.pky")
+        secret = work / "pw"
+        secret.write_text(PASSWORD + "\n")
+        source = work / "input.bin"
+        with open(source, "wb") as f:
+            for _ in range(args.size_mib):
+                f.write(os.urandom(1 << 20))
+        print(f"window-vs-cli: {args.size_mib} MiB, {args.runs} alternating runs each",
+              flush=True)
+        d.launch()
+        main_window = d.main_window()
+
+        def fresh(path):
+            if path.is_dir():
+                shutil.rmtree(path)
+            elif path.exists():
+                path.unlink()
+            return path
+
+        for run in range(args.runs):
+            w = window_encrypt(d, main_window, source, key, fresh(work / "w.enc"))
+            c = cli(d, "encrypt", str(source), "--key", str(key), "-o",
+                    str(fresh(work / "c.enc")), "-q")
+            times["window encrypt"].append(w)
+            times["cli encrypt"].append(c)
+            w = window_decrypt(d, main_window, work / "w.enc", key, fresh(work / "w-out"))
+            c = cli(d, "decrypt", str(work / "c.enc"), "--key", str(key), "-C",
+                    str(fresh(work / "c-out")), "--password-file", str(secret), "-q")
+            times["window decrypt"].append(w)
+            times["cli decrypt"].append(c)
+            for out in ("w-out", "c-out"):
+                if (work / out / "input.bin").stat().st_size != source.stat().st_size:
+                    raise SystemExit(f"window-vs-cli: {out} does not hold the input")
+            print(f"  run {run + 1}: " + ", ".join(f"{k} {v[-1]:.2f} s" for k, v in
+                                                     times.items()), flush=True)
+        stalls = [(int(a), int(b)) for a, b in STALL.findall(d.program_log())]
+
+    med = {k: statistics.median(v) for k, v in times.items()}
+    for op in ("encrypt", "decrypt"):
+        ratio = med[f"window {op}"] / med[f"cli {op}"]
+        print(f"{op}: window {med[f'window {op}']:.2f} s, command line "
+              f"{med[f'cli {op}']:.2f} s (medians), ratio {ratio:.2f} (goal <= 1.10)")
+    if stalls:
+        worst = max(s for s, _ in stalls)
+        print(f"longest UI-thread pause during the work: {worst} ms over {len(stalls)} runs "
+              f"(per run: {', '.join(str(s) for s, _ in stalls)} ms; goal < 100 ms)")
+    else:
+        print("no stall figures in the program's output (is VORN_UI_STALL_LOG honoured?)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,24 @@
+// Binds the signing command of the main window to its dialog.
+#include "operations/signing/ui/InstallSigning.h"
+
+#include "operations/signing/ui/SignDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+SignDialog& InstallSigning(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* dialog = new SignDialog(context, host.HostWindow());
+    // The new signature belongs in the file lists once the dialog closes.
+    host.BindCommand("N12", [dialog, &host] {
+        dialog->exec();
+        host.Refresh();
+    });
+    host.BindFileAction(platform::FileAction::Sign, [dialog, &host](const QString& path) {
+        dialog->OpenWith(path);
+        host.Refresh();
+    });
+    return *dialog;
+}
+
+}  // namespace vorn::operations

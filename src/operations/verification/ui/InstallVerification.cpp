@@ -1,0 +1,19 @@
+// Binds the verification command of the main window to its dialog.
+#include "operations/verification/ui/InstallVerification.h"
+
+#include "operations/verification/ui/VerifyDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+VerifyDialog& InstallVerification(platform::DialogContext& context,
+                                  platform::CommandHost& host) {
+    auto* dialog = new VerifyDialog(context, host.HostWindow());
+    host.BindCommand("N13", [dialog] { dialog->exec(); });
+    host.BindFileAction(platform::FileAction::Verify,
+                        [dialog](const QString& path) { dialog->OpenWith(path); });
+    return *dialog;
+}
+
+}  // namespace vorn::operations

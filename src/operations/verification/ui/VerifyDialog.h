@@ -1,0 +1,54 @@
+// "Проверка подписи": whether a signature file is intact, who signed what when, and whether
+// the signed file has changed since.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class VerifyDialog;
+}
+
+namespace vorn::platform {
+struct DialogContext;
+}
+
+namespace vorn::operations {
+
+class VerifyDialog : public QDialog {
+    Q_OBJECT
+  public:
+    VerifyDialog(platform::DialogContext& context, QWidget* parent = nullptr);
+    ~VerifyDialog() override;
+
+    // The open dialog for signature files, replaceable so that tests need none. Returns the
+    // chosen path, or empty when cancelled.
+    using Chooser = std::function<QString()>;
+    void SetChooser(Chooser chooser);
+
+    // A signature chosen in the file manager or handed to the program: the field filled,
+    // the dialog shown modally.
+    int OpenWith(const QString& signature);
+
+  public slots:
+    void Button1Click();  // ":::" beside the signature file
+    void Button2Click();  // "Проверить"
+    void FormClose();
+
+  public:
+    void done(int result) override;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void ClearResults();
+
+    std::unique_ptr<Ui::VerifyDialog> form_;
+    platform::DialogContext& context_;
+    Chooser chooser_;
+};
+
+}  // namespace vorn::operations

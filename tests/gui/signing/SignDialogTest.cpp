@@ -1,0 +1,190 @@
+// The signing window: its controls, each check in its order with its message, beep and
+// focus, the signature it writes, and how the main window opens it.
+#include <QLabel>
+#include <QTest>
+
+#include "gui/ContainerWindowFixture.h"
+#include "operations/signing/Signing.h"
+#include "operations/signing/ui/InstallSigning.h"
+#include "operations/signing/ui/SignDialog.h"
+#include "operations/verification/Verification.h"
+
+namespace vorn::operations {
+namespace {
+
+using test::Child;
+using test::ReadBytes;
+using test::WriteBytes;
+using Kind = platform::RecordingUserInterface::Kind;
+namespace fs = std::filesystem;
+
+class SignDialogTest : public test::ContainerWindowTest {
+  protected:
+    void SetUp() override {
+        ContainerWindowTest::SetUp();
+        file = root / "docs/report.txt";
+        WriteBytes(file, "quarterly figures\n");
+        dialog = std::make_unique<SignDialog>(*context);
+        Edit1 = Child<QLineEdit>(dialog.get(), "Edit1");
+        Edit2 = Child<QLineEdit>(dialog.get(), "Edit2");
+        Edit3 = Child<QLineEdit>(dialog.get(), "Edit3");
+        Button1 = Child<QPushButton>(dialog.get(), "Button1");
+        Button2 = Child<QPushButton>(dialog.get(), "Button2");
+        dialog->show();
+    }
+    void TearDown() override {
+        dialog.reset();
+        ContainerWindowTest::TearDown();
+    }
+    void Fill(const fs::path& what, const fs::path& keyFile, const std::string& typed) {
+        Edit1->setText(what.empty() ? QString() : Q(what));
+        Edit2->setText(keyFile.empty() ? QString() : Q(keyFile));
+        Edit3->setText(QString::fromStdString(typed));
+    }
+
+    fs::path file;
+    std::unique_ptr<SignDialog> dialog;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr;
+};
+
+TEST_F(SignDialogTest, ControlsCaptionsAndFirstState) {
+    EXPECT_EQ(dialog->objectName(), "TForm18");
+    EXPECT_EQ(dialog->windowTitle(), "Подпись");
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label1")->text(), "Что подписать?");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label2")->text(), "Подписать ключом:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label3")->text(), "Пароль к ключу:");
+    EXPECT_EQ(Child<QPushButton>(dialog.get(), "Button3")->text(), ":::");
+    EXPECT_EQ(Child<QPushButton>(dialog.get(), "Button4")->text(), ":::");
+    EXPECT_EQ(Button1->text(), "Подписать");
+    EXPECT_EQ(Button2->text(), "Закрыть");
+    EXPECT_EQ(Edit3->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Edit1->text().isEmpty());
+    EXPECT_EQ(Edit2->text(), Q(key));  // the default key of the settings
+    test::ExpectAccessibleNames(dialog.get());
+    EXPECT_EQ(test::TabOrder(Edit1, 7), QStringList({"Edit1", "Button3", "Edit2", "Button4",
+                                                     "Edit3", "Button1", "Button2"}));
+}
+
+TEST_F(SignDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
+    fs::create_directories(root / "folder");
+    struct Case {
+        const char* label;
+        fs::path what, keyFile;
+        std::string typed;
+        const char* message;
+        const char* focus;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to sign", "", key, password, "Вы не указали что подписывать!", "Edit1"},
+        {"missing file", root / "none.txt", "", "", "Вы не указали что подписывать!", "Edit1"},
+        {"a folder", root / "folder", key, password, "Вы не указали что подписывать!", "Edit1"},
+        {"no key", file, "", password, "Файл ключа не существует!", "Edit2"},
+        {"missing key", file, root / "none.pky", password, "Файл ключа не существует!", "Edit2"},
+        {"wrong password (case counts)", file, key, "Correct horse battery",
+         "Пароль неверный, попробуйте ещё раз.", "Edit3"},
+        {"empty password", file, key, "", "Пароль неверный, попробуйте ещё раз.", "Edit3"},
+        {"password outside CP1251", file, key, "пароль ✓", "Пароль неверный, попробуйте ещё раз.",
+         "Edit3"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        ui.Clear();
+        Button2->setFocus();
+        Fill(k.what, k.keyFile, k.typed);
+        Button1->click();
+        const auto calls = ui.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].kind, Kind::Beep);
+        EXPECT_EQ(calls[1].text, k.message);
+        EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
+        if (std::string(k.focus) == "Edit3") {
+            EXPECT_TRUE(Edit3->text().isEmpty());
+        }
+        EXPECT_FALSE(fs::exists(SignaturePath(file)));
+    }
+    EXPECT_TRUE(fs::is_empty(scratch));
+}
+
+TEST_F(SignDialogTest, SignsBesideTheFileAndTheSignatureVerifies) {
+    WriteBytes(SignaturePath(file), "an older signature");
+    Fill(file, key, password);
+    Edit3->setFocus();
+    QTest::keyClick(Edit3, Qt::Key_Return);  // Enter signs
+    const auto calls = ui.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, Kind::Beep);
+    EXPECT_EQ(calls[1].text, "Подписано!");
+    EXPECT_TRUE(Edit3->text().isEmpty());
+    EXPECT_EQ(Edit1->text(), Q(file));
+
+    const VerifyResult r = VerifySignature(*api, {}, SignaturePath(file));
+    EXPECT_EQ(r.outcome, VerifyOutcome::ContentSame);
+    std::string owner;
+    api->UserData(key, owner);
+    EXPECT_EQ(r.lines.owner, owner);
+    EXPECT_EQ(r.lines.fileName, "report.txt");
+    EXPECT_TRUE(fs::is_empty(scratch));
+
+    // Closing clears every field; showing again brings back the default key.
+    dialog->reject();
+    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+        EXPECT_TRUE(e->text().isEmpty());
+    dialog->show();
+    EXPECT_EQ(Edit2->text(), Q(key));
+}
+
+TEST_F(SignDialogTest, ASignatureThatWouldReplaceTheFileIsRefused) {
+    const fs::path self = root / "docs/old.fsig";
+    WriteBytes(self, "keep me");
+    Fill(self, key, password);
+    Button1->click();
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Ошибка создания подписи!", 0), 0u) << messages[0];
+    EXPECT_EQ(ReadBytes(self), "keep me");
+}
+
+TEST_F(SignDialogTest, BrowseButtonsUseTheirFilters) {
+    std::vector<int> filters;
+    dialog->SetChooser([&](int index) {
+        filters.push_back(index);
+        return index == 1 ? Q(file) : index == 2 ? Q(otherKey) : QString();
+    });
+    Child<QPushButton>(dialog.get(), "Button3")->click();
+    Child<QPushButton>(dialog.get(), "Button4")->click();
+    EXPECT_EQ(filters, std::vector<int>({1, 2}));
+    EXPECT_EQ(Edit1->text(), Q(file));
+    EXPECT_EQ(Edit2->text(), Q(otherKey));
+    // A cancelled chooser leaves the field as it was.
+    dialog->SetChooser([](int) { return QString(); });
+    Child<QPushButton>(dialog.get(), "Button3")->click();
+    EXPECT_EQ(Edit1->text(), Q(file));
+}
+
+TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+    platform::WaitWindow wait;
+    service::VornCryptoAPI api(store, ui);
+    test::FakeOptions options;
+    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+    test::FakeCommandHost host;
+    SignDialog& dialog = InstallSigning(context, host);
+    ASSERT_TRUE(host.commands.count("N12"));
+    EXPECT_EQ(dialog.parentWidget(), &host.window);
+    bool shown = false;
+    test::OnNextModal([&](QWidget* modal) { shown = modal == &dialog; });
+    host.commands["N12"]();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.refreshes, 1);
+
+    QString file;
+    test::OnNextModal([&](QWidget* modal) { file = Child<QLineEdit>(modal, "Edit1")->text(); });
+    EXPECT_TRUE(host.RunFileAction(platform::FileAction::Sign, "/tmp/report.txt"));
+    EXPECT_EQ(file, "/tmp/report.txt");
+}
+
+}  // namespace
+}  // namespace vorn::operations
