@@ -19,7 +19,6 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import time
 from pathlib import Path
@@ -28,8 +27,8 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
 from desktop import Desktop, wait_until  # noqa: E402
-from protection import (PASSWORD, choose_folder, close_message, fill, make_key,  # noqa: E402
-                        open_encryption, menu)
+from protection import (PASSWORD, choose_folder, fill, make_key, menu,  # noqa: E402
+                        open_encryption)
 
 STALL = re.compile(r"ui-stall-max-ms=(\d+) ticks=\d+ work-ms=(\d+)")
 

@@ -117,3 +117,81 @@ def tree(folder):
 def expect_same(got, wanted, what):
     if got != wanted:
         raise E2EError(f"{what} differs: {sorted(got)} against {sorted(wanted)}")
+
+
+# The words the manual's pictures find the windows by, per language.
+SCREEN_TEXTS = {
+    "ru": {
+        "crypto": "Крипто", "encryption": "Шифрование", "decryption": "Расшифровка",
+        "signature": "Цифровая подпись", "sign": "Подписать", "verify": "Проверить",
+        "choice": "Условия шифрования", "file": "Файл", "next": "Далее >>",
+        "encrypt_source": "Выберите файл для шифрования:",
+        "encrypt_target": "Сохранить файл как:",
+        "decrypt_source": "Выберите файл для расшифровки:",
+        "sign_title": "Подпись", "sign_file": "Что подписать?",
+        "verify_title": "Проверка подписи", "verify_file": "Выберите файл подписи:",
+        "close": "Закрыть", "valid": "Подпись верна!",
+    },
+    "en": {
+        "crypto": "Crypto", "encryption": "Encryption", "decryption": "Decryption",
+        "signature": "Digital signature", "sign": "Sign", "verify": "Verify",
+        "choice": "Encryption conditions", "file": "File", "next": "Next >>",
+        "encrypt_source": "Choose the file to encrypt:",
+        "encrypt_target": "Save the file as:",
+        "decrypt_source": "Choose the file to decrypt:",
+        "sign_title": "Signature", "sign_file": "What to sign?",
+        "verify_title": "Signature verification", "verify_file": "Choose the signature file:",
+        "close": "Close", "valid": "The signature is valid!",
+    },
+}
+
+
+def shoot_windows(d, main, out, code):
+    """Pictures of the four windows with a key set up and a document in them; returns the
+    paths saved: encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png."""
+    t = SCREEN_TEXTS[code]
+    docs = d.home / "Documents"
+    docs.mkdir(parents=True, exist_ok=True)
+    key = make_key(d, docs / "my-key.pky")
+    report = docs / "report.odt"
+    report.write_bytes(b"quarterly figures\n" * 100)
+    d.vorn("encrypt", str(report), "--key", str(key), "-o", str(docs / "report.enc"), "-q")
+    secret = d.root / "pw"
+    secret.write_text(PASSWORD + "\n")
+    d.vorn("sign", str(report), "--key", str(key), "--password-file", str(secret))
+    saved = []
+
+    def close(window, what):
+        d.click(d.find("push button", t["close"], within=window))
+        d.wait_gone(window, what)
+
+    menu(d, main, t["crypto"], t["encryption"])
+    choice = d.window(t["choice"])
+    d.click(d.find("radio button", t["file"], within=choice))
+    d.click(d.find("push button", t["next"], within=choice))
+    dialog = d.window(t["encryption"])
+    fill(d, dialog, t["encrypt_source"], str(report))
+    fill(d, dialog, t["encrypt_target"], str(docs / "report.enc"))
+    saved.append(d.screenshot(out / f"encrypt-{code}.png", dialog))
+    close(dialog, "the encryption dialog")
+
+    menu(d, main, t["crypto"], t["decryption"])
+    dialog = d.window(t["decryption"])
+    fill(d, dialog, t["decrypt_source"], str(docs / "report.enc"))
+    saved.append(d.screenshot(out / f"decrypt-{code}.png", dialog))
+    close(dialog, "the decryption dialog")
+
+    menu(d, main, t["signature"], t["sign"])
+    dialog = d.window(t["sign_title"])
+    fill(d, dialog, t["sign_file"], str(report))
+    saved.append(d.screenshot(out / f"sign-{code}.png", dialog))
+    close(dialog, "the signing dialog")
+
+    menu(d, main, t["signature"], t["verify"])
+    dialog = d.window(t["verify_title"])
+    fill(d, dialog, t["verify_file"], str(docs / "report.fsig"))
+    d.click(d.find("push button", t["verify"], within=dialog))
+    d.find("label", t["valid"], within=dialog)
+    saved.append(d.screenshot(out / f"verify-{code}.png", dialog))
+    close(dialog, "the verification dialog")
+    return saved

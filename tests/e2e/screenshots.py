@@ -6,7 +6,9 @@
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
-settings-L.png and main-window-L.png. A later window adds its own steps here.
+settings-L.png and main-window-L.png; then, with a key made, the encryption, decryption,
+signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png).
+A later window adds its own steps here.
 """
 
 import argparse
@@ -19,6 +21,7 @@ ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
 
 from desktop import Desktop  # noqa: E402
+from protection import shoot_windows  # noqa: E402
 
 # What the program stores in "Language" and the texts to find the windows by.
 LANGUAGES = {
@@ -63,6 +66,7 @@ def shoot(bin_dir, out, code):
 
         main = d.main_window()
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
+        saved += shoot_windows(d, main, out, code)
     return saved
 
 

@@ -413,9 +413,9 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
 
     // A file dropped from a file manager arrives percent-encoded; the field keeps its bytes.
     QMimeData data;
-    data.setData("text/uri-list",
-                 "file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/") +
-                     "\r\n");
+    data.setData(
+        "text/uri-list",
+        "file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/") + "\r\n");
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(c->e1, &drop);
     EXPECT_EQ(platform::ToPath(c->e1->text()), file);

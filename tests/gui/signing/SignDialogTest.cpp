@@ -63,8 +63,8 @@ TEST_F(SignDialogTest, ControlsCaptionsAndFirstState) {
     EXPECT_TRUE(Edit1->text().isEmpty());
     EXPECT_EQ(Edit2->text(), Q(key));  // the default key of the settings
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(Edit1, 7), QStringList({"Edit1", "Button3", "Edit2", "Button4",
-                                                     "Edit3", "Button1", "Button2"}));
+    EXPECT_EQ(test::TabOrder(Edit1, 7),
+              QStringList({"Edit1", "Button3", "Edit2", "Button4", "Edit3", "Button1", "Button2"}));
 }
 
 TEST_F(SignDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {

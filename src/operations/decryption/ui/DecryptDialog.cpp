@@ -18,6 +18,7 @@
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/FileChooser.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/KeyboardLocks.h"
 #include "platform/gui/LabelFeed.h"
@@ -72,14 +73,15 @@ DecryptDialog::DecryptDialog(platform::DialogContext& context, QWidget* parent)
     form_->e4->installEventFilter(this);
 
     choosers_.openFile = [this](int filterIndex) {
-        const QStringList filters = {tr("Зашифрованные файлы (*.enc)"), tr("ASCII файлы (*.asc)"),
-                                     tr("Файлы ключей VORN (*.pky)")};
-        QString selected = filters.value(filterIndex - 1);
-        return QFileDialog::getOpenFileName(this, QString(), QString(), filters.join(";;"),
-                                            &selected);
+        return platform::ChooseOpenFile(
+            this, QString(), QString(),
+            {tr("Зашифрованные файлы (*.enc)"), tr("ASCII файлы (*.asc)"),
+             tr("Файлы ключей VORN (*.pky)")},
+            filterIndex);
     };
     choosers_.folder = [this](const QString& title) {
-        return QFileDialog::getExistingDirectory(this, title, form_->e3->text());
+        return platform::RecoverChosenName(
+            QFileDialog::getExistingDirectory(this, title, form_->e3->text()));
     };
 
     capsTimer_.setInterval(500);
@@ -353,7 +355,8 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
                          tr("…и еще %1"));
     }
     if (request.deleteSource && !result.sourceDestroyed && result.outcome == DecryptOutcome::Done)
-        notes << tr("Оригинал не удален: %1").arg(platform::DisplayString(result.sourceKeptBecause));
+        notes
+            << tr("Оригинал не удален: %1").arg(platform::DisplayString(result.sourceKeptBecause));
     if (request.wipeFreeSpace && !result.freeSpaceWiped && !result.wipeError.empty())
         notes << tr("Форсированная очистка диска не выполнена: %1")
                      .arg(platform::DisplayString(result.wipeError));

@@ -14,6 +14,7 @@
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/FileChooser.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/LabelFeed.h"
 #include "platform/gui/SettingsView.h"
@@ -49,17 +50,17 @@ EncryptDialog::EncryptDialog(platform::DialogContext& context, QWidget* parent)
     platform::AcceptFileDrops(form_->e1);
 
     choosers_.openFile = [this](int filterIndex) {
-        const QStringList filters = {tr("Все файлы (*)"), tr("Файлы ключей VORN (*.pky)")};
-        QString selected = filters.value(filterIndex - 1);
-        return QFileDialog::getOpenFileName(this, QString(), QFileInfo(lastOpenFile_).path(),
-                                            filters.join(";;"), &selected);
+        return platform::ChooseOpenFile(this, QString(), QFileInfo(lastOpenFile_).path(),
+                                        {tr("Все файлы (*)"), tr("Файлы ключей VORN (*.pky)")},
+                                        filterIndex);
     };
     choosers_.folder = [this](const QString& title) {
-        return QFileDialog::getExistingDirectory(this, title, form_->e1->text());
+        return platform::RecoverChosenName(
+            QFileDialog::getExistingDirectory(this, title, form_->e1->text()));
     };
     choosers_.saveFile = [this](const QString& preset) {
-        return QFileDialog::getSaveFileName(this, QString(), preset,
-                                            tr("Зашифрованые файлы (*.enc)"));
+        return platform::RecoverChosenName(QFileDialog::getSaveFileName(
+            this, QString(), preset, tr("Зашифрованые файлы (*.enc)")));
     };
 
     connect(form_->FlatButton1, &QPushButton::clicked, this, &EncryptDialog::FlatButton1Click);

@@ -2,7 +2,6 @@
 #include "operations/signing/ui/SignDialog.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <exception>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/FileChooser.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/SettingsView.h"
 #include "ui_SignDialog.h"
@@ -29,10 +29,9 @@ SignDialog::SignDialog(platform::DialogContext& context, QWidget* parent)
     platform::AcceptFileDrops(form_->Edit1);
 
     chooser_ = [this](int filterIndex) {
-        const QStringList filters = {tr("Все файлы (*)"), tr("Ключи VORN (*.pky)")};
-        QString selected = filters.value(filterIndex - 1);
-        return QFileDialog::getOpenFileName(this, tr("Выберите файл для подписи"), QString(),
-                                            filters.join(";;"), &selected);
+        return platform::ChooseOpenFile(this, tr("Выберите файл для подписи"), QString(),
+                                        {tr("Все файлы (*)"), tr("Ключи VORN (*.pky)")},
+                                        filterIndex);
     };
     connect(form_->Button3, &QPushButton::clicked, this, &SignDialog::Button3Click);
     connect(form_->Button4, &QPushButton::clicked, this, &SignDialog::Button4Click);
@@ -121,12 +120,12 @@ void SignDialog::Button1Click() {
         request.password.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         bytes.fill('\0');
         request.signedAt = DateTimeText();
-        const SignaturePassphrases passphrases =
-            SignaturePassphrases::FromSettings(context_.store);
-        result = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& progress) {
-            progress.SetStage(tr("Подпись файла"));
-            return SignFile(context_.api, passphrases, request);
-        });
+        const SignaturePassphrases passphrases = SignaturePassphrases::FromSettings(context_.store);
+        result =
+            platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& progress) {
+                progress.SetStage(tr("Подпись файла"));
+                return SignFile(context_.api, passphrases, request);
+            });
     } catch (const platform::Cp1251Error&) {
         // A key's password is stored in CP1251: a character outside it cannot be part of it.
         result.outcome = SignOutcome::WrongPassword;

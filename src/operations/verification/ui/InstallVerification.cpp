@@ -7,8 +7,7 @@
 
 namespace vorn::operations {
 
-VerifyDialog& InstallVerification(platform::DialogContext& context,
-                                  platform::CommandHost& host) {
+VerifyDialog& InstallVerification(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new VerifyDialog(context, host.HostWindow());
     host.BindCommand("N13", [dialog] { dialog->exec(); });
     host.BindFileAction(platform::FileAction::Verify,

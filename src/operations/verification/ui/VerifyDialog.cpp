@@ -3,7 +3,6 @@
 #include "operations/verification/ui/VerifyDialog.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <exception>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/FileChooser.h"
 #include "platform/gui/FileDrop.h"
 #include "ui_VerifyDialog.h"
 
@@ -37,8 +37,8 @@ VerifyDialog::VerifyDialog(platform::DialogContext& context, QWidget* parent)
     platform::AcceptFileDrops(form_->Edit1);
 
     chooser_ = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Выберите файл подписи..."), QString(),
-                                            tr("Файлы цифровой подписи Vorn (*.fsig)"));
+        return platform::ChooseOpenFile(this, tr("Выберите файл подписи..."), QString(),
+                                        {tr("Файлы цифровой подписи Vorn (*.fsig)")});
     };
     connect(form_->Button1, &QPushButton::clicked, this, &VerifyDialog::Button1Click);
     connect(form_->Button2, &QPushButton::clicked, this, &VerifyDialog::Button2Click);
@@ -107,12 +107,12 @@ void VerifyDialog::Button2Click() {
 
     VerifyResult result;
     try {
-        const SignaturePassphrases passphrases =
-            SignaturePassphrases::FromSettings(context_.store);
-        result = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& progress) {
-            progress.SetStage(tr("Проверка подписи"));
-            return VerifySignature(context_.api, passphrases, signature);
-        });
+        const SignaturePassphrases passphrases = SignaturePassphrases::FromSettings(context_.store);
+        result =
+            platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& progress) {
+                progress.SetStage(tr("Проверка подписи"));
+                return VerifySignature(context_.api, passphrases, signature);
+            });
     } catch (const std::exception& e) {
         result.outcome = VerifyOutcome::ReadError;
         result.error = e.what();
@@ -146,16 +146,16 @@ void VerifyDialog::Button2Click() {
             form_->sod->setText(tr("Содержимое файла изменено!"));
             break;
         case VerifyOutcome::OriginalNotFound:
-            ui.Message((tr("Не найден файл-оригинал! ") + LineText(result.lines.fileName))
-                           .toStdString(),
-                       platform::MessageIcon::Warning);
+            ui.Message(
+                (tr("Не найден файл-оригинал! ") + LineText(result.lines.fileName)).toStdString(),
+                platform::MessageIcon::Warning);
             ui.Beep();
             return;
         default:
-            ui.Message((tr("Ошибка проверки подписи!") + "\n\n" +
-                        platform::DisplayString(result.error))
-                           .toStdString(),
-                       platform::MessageIcon::Error);
+            ui.Message(
+                (tr("Ошибка проверки подписи!") + "\n\n" + platform::DisplayString(result.error))
+                    .toStdString(),
+                platform::MessageIcon::Error);
             break;
     }
     // A long value is read in full as the row's hint.
