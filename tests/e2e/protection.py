@@ -13,6 +13,7 @@ LONG = 600
 
 def make_key(d, path, password=PASSWORD):
     """A personal key made with the command-line tool, as a user who has one already."""
+    path.parent.mkdir(parents=True, exist_ok=True)
     secret = d.root / "key-password.txt"
     secret.write_text(password + "\n")
     d.vorn("key", "create", "-o", str(path), "--name", OWNER, "--label", "work",
@@ -22,8 +23,13 @@ def make_key(d, path, password=PASSWORD):
 
 
 def field(d, window, label):
-    """A text field found by its label, whether or not the label ends with a colon."""
-    return d.find("text", lambda name: name.rstrip(":") == label.rstrip(":"), within=window)
+    """A text or password field found by its label, with or without the label's colon."""
+    def named(name):
+        return name.rstrip(":") == label.rstrip(":")
+
+    return wait_until(lambda: next(iter(d.find_all("text", named, window) +
+                                        d.find_all("password text", named, window)), None),
+                      f"the field {label!r}")
 
 
 def fill(d, window, label, text):
@@ -33,7 +39,9 @@ def fill(d, window, label, text):
     d.key("ctrl+a", "BackSpace")
     if text:
         d.type_text(text)
-    wait_until(lambda: d.text(f) == text, f"{label!r} to hold {text!r}")
+    # A password field tells nobody what it holds; what the window says of it tells.
+    if f.getRoleName() != "password text":
+        wait_until(lambda: d.text(f) == text, f"{label!r} to hold {text!r}")
 
 
 def menu(d, main, top, item):
@@ -53,8 +61,15 @@ def choose_folder(d, window, button, folder):
     chooser = d.window("Укажите папку...")
     d.key("ctrl+a")
     d.type_text(str(folder))
-    d.key("Return")
-    d.wait_gone(chooser, "the folder dialog")
+    # The first Return may only close the completion list that typing opened.
+    for attempt in range(3):
+        d.key("Return")
+        try:
+            d.wait_gone(chooser, "the folder dialog", timeout=15)
+            return
+        except E2EError:
+            if attempt == 2:
+                raise
 
 
 def open_encryption(d, main, folder=False):

@@ -82,6 +82,16 @@ class FakeOptions : public platform::SettingsView {
     bool RegisterUue() const override { return false; }
 };
 
+// A window's context with nothing prepared: for the tests of how a feature installs itself.
+struct BareWindowContext {
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+    platform::WaitWindow wait;
+    service::VornCryptoAPI api{store, ui};
+    FakeOptions options;
+    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+};
+
 class ContainerWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {

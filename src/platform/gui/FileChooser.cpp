@@ -34,7 +34,7 @@ QString RecoverChosenName(const QString& chosen) {
             int matches = 0;
             for (fs::directory_iterator it(resolved.empty() ? "." : resolved, ec), end;
                  !ec && it != end; it.increment(ec)) {
-                const std::string& bytes = it->path().filename().native();
+                const std::string bytes = it->path().filename().native();
                 if (QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size()))) ==
                     wanted) {
                     match = it->path().filename();

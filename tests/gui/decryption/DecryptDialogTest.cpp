@@ -300,14 +300,9 @@ TEST_F(DecryptDialogTest, StopKeepsWholeFilesOnlyAndTheContainer) {
 }
 
 TEST(InstallDecryption, N8ShowsTheDialogModallyAndRefreshesAfter) {
-    platform::MemorySettingsStore store;
-    platform::RecordingUserInterface ui;
-    platform::WaitWindow wait;
-    service::VornCryptoAPI api(store, ui);
-    test::FakeOptions options;
-    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+    test::BareWindowContext bare;
     test::FakeCommandHost host;
-    DecryptDialog& dialog = InstallDecryption(context, host);
+    DecryptDialog& dialog = InstallDecryption(bare.context, host);
     ASSERT_TRUE(host.commands.count("N8"));
     EXPECT_TRUE(host.fileActions.count(platform::FileAction::Decrypt));
     EXPECT_EQ(dialog.parentWidget(), &host.window);

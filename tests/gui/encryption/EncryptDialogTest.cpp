@@ -442,14 +442,9 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
 }
 
 TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
-    platform::MemorySettingsStore store;
-    platform::RecordingUserInterface ui;
-    platform::WaitWindow wait;
-    service::VornCryptoAPI api(store, ui);
-    test::FakeOptions options;
-    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+    test::BareWindowContext bare;
     test::FakeCommandHost host;
-    EncryptChoiceDialog& choice = InstallEncryption(context, host);
+    EncryptChoiceDialog& choice = InstallEncryption(bare.context, host);
     ASSERT_TRUE(host.commands.count("N7"));
     EXPECT_TRUE(host.fileActions.count(platform::FileAction::Encrypt));
     EXPECT_EQ(choice.parentWidget(), &host.window);

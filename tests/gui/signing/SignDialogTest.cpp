@@ -164,14 +164,9 @@ TEST_F(SignDialogTest, BrowseButtonsUseTheirFilters) {
 }
 
 TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
-    platform::MemorySettingsStore store;
-    platform::RecordingUserInterface ui;
-    platform::WaitWindow wait;
-    service::VornCryptoAPI api(store, ui);
-    test::FakeOptions options;
-    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+    test::BareWindowContext bare;
     test::FakeCommandHost host;
-    SignDialog& dialog = InstallSigning(context, host);
+    SignDialog& dialog = InstallSigning(bare.context, host);
     ASSERT_TRUE(host.commands.count("N12"));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;

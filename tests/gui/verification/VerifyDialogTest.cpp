@@ -222,14 +222,9 @@ TEST_F(VerifyDialogTest, ClosingClearsEverythingAndTheBrowseButtonFillsTheField)
 }
 
 TEST(InstallVerification, N13AndTheVerifyActionShowTheDialogModally) {
-    platform::MemorySettingsStore store;
-    platform::RecordingUserInterface ui;
-    platform::WaitWindow wait;
-    service::VornCryptoAPI api(store, ui);
-    test::FakeOptions options;
-    platform::DialogContext context{store, ui, wait, api, options, nullptr};
+    test::BareWindowContext bare;
     test::FakeCommandHost host;
-    VerifyDialog& dialog = InstallVerification(context, host);
+    VerifyDialog& dialog = InstallVerification(bare.context, host);
     ASSERT_TRUE(host.commands.count("N13"));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;

@@ -21,7 +21,7 @@
 namespace vorn::operations {
 
 SignDialog::SignDialog(platform::DialogContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       form_(std::make_unique<Ui::SignDialog>()),
       context_(context) {
     form_->setupUi(this);
