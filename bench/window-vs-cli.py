@@ -6,7 +6,8 @@ same input, and the longest pause of the windows' event loop meanwhile.
 
 Runs the real vorn-xp on a private Xvfb display and drives it through the accessibility bus
 with the pointer and keyboard (as tests/e2e does). A window run is timed from the click on
-"Старт" to the closing message on screen; command-line runs are whole processes. Runs
+"Старт" to the end of its work (the line the stall log writes as the wait window goes;
+the closing message follows); command-line runs are whole processes. Runs
 alternate (window, command line, window, ...) so that a loaded machine hurts both alike; the
 medians are compared. The program runs with VORN_UI_STALL_LOG=1, so each long piece of work
 reports the longest gap of the UI thread's event loop; the goal is under 100 ms, and the
@@ -34,19 +35,22 @@ STALL = re.compile(r"ui-stall-max-ms=(\d+) ticks=\d+ work-ms=(\d+)")
 
 
 def timed_click(d, button, message):
-    """Seconds from the click to the message box showing message; closes the box."""
+    """Seconds from the click to the end of the window's work, read from the line the
+    program logs as the wait window goes (polling the accessibility tree for the message
+    would add its own delay); then waits for the message and closes it."""
+    before = len(STALL.findall(d.program_log()))
     start = time.monotonic()
     d.click(button)
 
-    def shown():
-        for box in d.find_all("alert"):
-            if message in d.texts(box):
-                return box
-        time.sleep(0.02)
-        return None
+    def finished():
+        if len(STALL.findall(d.program_log())) > before:
+            return True
+        time.sleep(0.01)
+        return False
 
-    box = wait_until(shown, f"the message {message!r}", timeout=1800)
+    wait_until(finished, "the end of the work", timeout=1800)
     seconds = time.monotonic() - start
+    box = d.message(message, timeout=600)
     d.click(d.find("push button", "OK", within=box))
     d.wait_gone(box, "the message")
     return seconds

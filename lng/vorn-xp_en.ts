@@ -678,6 +678,41 @@
     </message>
 </context>
 <context>
+    <name>SignDialog</name>
+    <message>
+        <source>Подпись</source>
+        <translation>Signature</translation>
+    </message>
+    <message>
+        <source>Что подписать?</source>
+        <translation>What to sign?</translation>
+    </message>
+    <message>
+        <source>Обзор файла для подписи…</source>
+        <translation>Browse for the file to sign…</translation>
+    </message>
+    <message>
+        <source>Подписать ключом:</source>
+        <translation>Sign with key:</translation>
+    </message>
+    <message>
+        <source>Обзор ключа…</source>
+        <translation>Browse for key…</translation>
+    </message>
+    <message>
+        <source>Пароль к ключу:</source>
+        <translation>Key password:</translation>
+    </message>
+    <message>
+        <source>Подписать</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>SplashWindow</name>
     <message>
         <source>Запуск...</source>
@@ -705,6 +740,53 @@
     <message>
         <source>&amp;Закрыть</source>
         <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>VerifyDialog</name>
+    <message>
+        <source>Проверка подписи</source>
+        <translation>Signature verification</translation>
+    </message>
+    <message>
+        <source>Выберите файл подписи:</source>
+        <translation>Choose the signature file:</translation>
+    </message>
+    <message>
+        <source>выберите файл подписи</source>
+        <translation>choose the signature file</translation>
+    </message>
+    <message>
+        <source>Обзор файла подписи…</source>
+        <translation>Browse for the signature file…</translation>
+    </message>
+    <message>
+        <source> Информация о подписи </source>
+        <translation> Signature information </translation>
+    </message>
+    <message>
+        <source>Кем подписано:</source>
+        <translation>Signed by:</translation>
+    </message>
+    <message>
+        <source>Дата подписи:</source>
+        <translation>Signed on:</translation>
+    </message>
+    <message>
+        <source>Подписан файл:</source>
+        <translation>Signed file:</translation>
+    </message>
+    <message>
+        <source>Печать:</source>
+        <translation>Seal:</translation>
+    </message>
+    <message>
+        <source>Проверить</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -981,6 +1063,92 @@ The system uses open algorithms:
     <message>
         <source>Ошибка преобразования в ASCII! Зашифрованный файл сохранен: %1</source>
         <translation>ASCII conversion error! The encrypted file was kept: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::SignDialog</name>
+    <message>
+        <source>Выберите файл для подписи</source>
+        <translation>Choose the file to sign</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Ключи VORN (*.pky)</source>
+        <translation>VORN keys (*.pky)</translation>
+    </message>
+    <message>
+        <source>Вы не указали что подписывать!</source>
+        <translation>You did not say what to sign!</translation>
+    </message>
+    <message>
+        <source>Файл ключа не существует!</source>
+        <translation>The key file does not exist!</translation>
+    </message>
+    <message>
+        <source>Подпись файла</source>
+        <translation>Signing the file</translation>
+    </message>
+    <message>
+        <source>Подписано!</source>
+        <translation>Signed!</translation>
+    </message>
+    <message>
+        <source>Пароль неверный, попробуйте ещё раз.</source>
+        <translation>Wrong password, try again.</translation>
+    </message>
+    <message>
+        <source>Ошибка создания подписи!</source>
+        <translation>Error creating the signature!</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::VerifyDialog</name>
+    <message>
+        <source>Выберите файл подписи...</source>
+        <translation>Choose the signature file...</translation>
+    </message>
+    <message>
+        <source>Файлы цифровой подписи Vorn (*.fsig)</source>
+        <translation>Vorn digital signature files (*.fsig)</translation>
+    </message>
+    <message>
+        <source>Файл подписи не выбран либо не существует!</source>
+        <translation>No signature file was chosen, or it does not exist!</translation>
+    </message>
+    <message>
+        <source>Проверка подписи</source>
+        <translation>Signature verification</translation>
+    </message>
+    <message>
+        <source>Подпись испорчена!</source>
+        <translation>The signature is damaged!</translation>
+    </message>
+    <message>
+        <source>Файл подписи поврежден либо испорчен!</source>
+        <translation>The signature file is damaged or spoilt!</translation>
+    </message>
+    <message>
+        <source>Подпись верна!</source>
+        <translation>The signature is valid!</translation>
+    </message>
+    <message>
+        <source>Содержимое файла не изменено.</source>
+        <translation>The file's content is unchanged.</translation>
+    </message>
+    <message>
+        <source>Содержимое файла изменено!</source>
+        <translation>The file's content has changed!</translation>
+    </message>
+    <message>
+        <source>Не найден файл-оригинал! </source>
+        <translation>The original file was not found! </translation>
+    </message>
+    <message>
+        <source>Ошибка проверки подписи!</source>
+        <translation>Error checking the signature!</translation>
     </message>
 </context>
 <context>

@@ -416,6 +416,8 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
     data.setData(
         "text/uri-list",
         "file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c->e1, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(c->e1, &drop);
     EXPECT_EQ(platform::ToPath(c->e1->text()), file);

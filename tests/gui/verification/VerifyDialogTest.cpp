@@ -8,6 +8,7 @@
 #include "operations/signing/Signing.h"
 #include "operations/verification/ui/InstallVerification.h"
 #include "operations/verification/ui/VerifyDialog.h"
+#include "platform/Cp1251.h"
 
 namespace vorn::operations {
 namespace {
