@@ -28,8 +28,8 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
 from desktop import Desktop, wait_until  # noqa: E402
-from protection import (PASSWORD, choose_folder, fill, make_key, menu,  # noqa: E402
-                        open_encryption)
+from protection import (PASSWORD, make_key, open_decryption,  # noqa: E402
+                        prepare_encryption)
 
 STALL = re.compile(r"ui-stall-max-ms=(\d+) ticks=\d+ work-ms=(\d+)")
 
@@ -57,10 +57,7 @@ def timed_click(d, button, message):
 
 
 def window_encrypt(d, main, source, key, target):
-    dialog = open_encryption(d, main)
-    fill(d, dialog, "Выберите файл для шифрования:", str(source))
-    fill(d, dialog, "Выберите свой персональный ключ:", str(key))
-    fill(d, dialog, "Сохранить файл как:", str(target))
+    dialog = prepare_encryption(d, main, source, key, target)
     seconds = timed_click(d, d.find("push button", "Старт", within=dialog),
                           "Шифрование завершено!")
     d.click(d.find("push button", "Закрыть", within=dialog))
@@ -69,13 +66,7 @@ def window_encrypt(d, main, source, key, target):
 
 
 def window_decrypt(d, main, container, key, folder):
-    menu(d, main, "Крипто", "Расшифровка")
-    dialog = d.window("Расшифровка")
-    fill(d, dialog, "Выберите файл для расшифровки:", str(container))
-    fill(d, dialog, "Выберите свой персональный ключ:", str(key))
-    folder.mkdir(parents=True, exist_ok=True)
-    choose_folder(d, dialog, "Обзор папки для сохранения…", folder)
-    fill(d, dialog, "Введите пароль к своему ключу:", PASSWORD)
+    dialog = open_decryption(d, main, container, key, folder, PASSWORD)
     seconds = timed_click(d, d.find("push button", "Старт!", within=dialog),
                           "Расшифровка завершена!")
     d.click(d.find("push button", "Закрыть", within=dialog))

@@ -80,14 +80,20 @@ def open_encryption(d, main, folder=False):
     return d.window("Шифрование")
 
 
-def encrypt(d, main, source, key, target, folder=False, close=True):
-    """Encrypts source into target through the windows; returns the dialog (closed unless
-    close is False)."""
+def prepare_encryption(d, main, source, key, target, folder=False):
+    """The encryption dialog with its three paths filled, ready to start."""
     dialog = open_encryption(d, main, folder)
     kind = "каталог" if folder else "файл"
     fill(d, dialog, f"Выберите {kind} для шифрования:", str(source))
     fill(d, dialog, "Выберите свой персональный ключ:", str(key))
     fill(d, dialog, "Сохранить файл как:", str(target))
+    return dialog
+
+
+def encrypt(d, main, source, key, target, folder=False, close=True):
+    """Encrypts source into target through the windows; returns the dialog (closed unless
+    close is False)."""
+    dialog = prepare_encryption(d, main, source, key, target, folder)
     d.click(d.find("push button", "Старт", within=dialog))
     close_message(d, "Шифрование завершено!")
     if close:
@@ -190,17 +196,15 @@ def shoot_windows(d, main, out, code):
     saved.append(d.screenshot(out / f"encrypt-{code}.png", dialog))
     close(dialog, "the encryption dialog")
 
-    menu(d, main, t["crypto"], t["decryption"])
-    dialog = d.window(t["decryption"])
-    fill(d, dialog, t["decrypt_source"], str(docs / "report.enc"))
-    saved.append(d.screenshot(out / f"decrypt-{code}.png", dialog))
-    close(dialog, "the decryption dialog")
-
-    menu(d, main, t["signature"], t["sign"])
-    dialog = d.window(t["sign_title"])
-    fill(d, dialog, t["sign_file"], str(report))
-    saved.append(d.screenshot(out / f"sign-{code}.png", dialog))
-    close(dialog, "the signing dialog")
+    for top, item, title, label, path, name in [
+            ("crypto", "decryption", "decryption", "decrypt_source", docs / "report.enc",
+             "decrypt"),
+            ("signature", "sign", "sign_title", "sign_file", report, "sign")]:
+        menu(d, main, t[top], t[item])
+        dialog = d.window(t[title])
+        fill(d, dialog, t[label], str(path))
+        saved.append(d.screenshot(out / f"{name}-{code}.png", dialog))
+        close(dialog, f"the {name} dialog")
 
     menu(d, main, t["signature"], t["verify"])
     dialog = d.window(t["verify_title"])
