@@ -136,10 +136,12 @@ int main(int argc, char** argv) {
     ui.SetParent(&shell.Main());
     QObject::connect(&instance, &vorn::platform::SingleInstance::raiseRequested, &shell,
                      [&shell] { shell.Main().RestoreWindow(true); });
-    QObject::connect(&instance, &vorn::platform::SingleInstance::openRequested, &shell,
-                     [&shell](vorn::platform::FileAction action, const QStringList& paths) {
-                         shell.OpenPaths(action, paths);
-                     });
+    QObject::connect(
+        &instance, &vorn::platform::SingleInstance::openRequested, &shell,
+        [&shell](vorn::platform::FileAction action, const QStringList& paths) {
+            shell.OpenPaths(action, paths);
+        },
+        Qt::QueuedConnection);
     QObject::connect(&shell, &vorn::shell::Application::finished, &app, &QApplication::quit);
     shell.Show();
     return QApplication::exec();

@@ -173,28 +173,31 @@ void SingleInstance::OnConnection() {
                 return;
             }
             const QByteArray line = socket->readLine(kMaxMessage);
-            if (line.endsWith('\n') && Take(line)) {
+            const std::optional<Request> request = line.endsWith('\n') ? Parse(line) : std::nullopt;
+            if (request) {
                 socket->write(kAnswer);
                 socket->flush();
             }
             socket->disconnectFromServer();
+            // Answered first: what the signals start (a window's own loop) may take long.
+            if (request) {
+                emit raiseRequested();
+                if (request->action)
+                    emit openRequested(*request->action, request->paths);
+            }
         });
     }
 }
 
-bool SingleInstance::Take(const QByteArray& line) {
-    if (line == kRaiseMessage) {
-        emit raiseRequested();
-        return true;
-    }
+std::optional<SingleInstance::Request> SingleInstance::Parse(const QByteArray& line) {
+    if (line == kRaiseMessage)
+        return Request{};
     if (!line.startsWith(kOpenWord))
-        return false;
+        return std::nullopt;
     const auto open = ParseOpen(line.mid(qsizetype(sizeof kOpenWord - 1)).chopped(1));
     if (!open)
-        return false;
-    emit raiseRequested();
-    emit openRequested(open->first, open->second);
-    return true;
+        return std::nullopt;
+    return Request{open->first, open->second};
 }
 
 }  // namespace vorn::platform

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/FileAction.h"
@@ -57,8 +58,12 @@ class SingleInstance : public QObject {
     void openRequested(vorn::platform::FileAction action, const QStringList& paths);
 
   private:
+    struct Request {
+        std::optional<FileAction> action;  // none: only "raise"
+        QStringList paths;
+    };
     void OnConnection();
-    bool Take(const QByteArray& line);
+    static std::optional<Request> Parse(const QByteArray& line);
     bool Send(const QByteArray& line, int timeoutMs) const;
 
     QString socketPath_;
