@@ -98,8 +98,11 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
             }
             return request;
         }
-        if (argument.starts_with('-'))
-            return Failed("vorn-xp: unknown option \"" + argument + "\"");
+        if (argument.starts_with('-')) {
+            LaunchRequest failed = Failed("vorn-xp: unknown option \"" + argument + "\"");
+            failed.unknownOption = argument;
+            return failed;
+        }
         break;
     }
     // A bare path: only the first counts, by its exact ending.
@@ -112,6 +115,38 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
         request.paths.push_back(Absolute(first, workingDir));
     }
     return request;
+}
+
+bool IsToolkitOption(std::string_view option) {
+    // The options QApplication and its X11 platform read (one or two dashes).
+    static constexpr std::string_view kToolkit[] = {"platform",      "platformpluginpath",
+                                                    "platformtheme", "plugin",
+                                                    "qmljsdebugger", "qwindowgeometry",
+                                                    "qwindowicon",   "qwindowtitle",
+                                                    "reverse",       "session",
+                                                    "style",         "stylesheet",
+                                                    "widgetcount",   "display",
+                                                    "geometry",      "title",
+                                                    "name",          "visual",
+                                                    "ncols",         "cmap",
+                                                    "nograb",        "dograb",
+                                                    "sync",          "fn",
+                                                    "font",          "bg",
+                                                    "background",    "fg",
+                                                    "foreground",    "btn",
+                                                    "button",        "im",
+                                                    "inputstyle"};
+    if (option.starts_with("--"))
+        option.remove_prefix(2);
+    else if (option.starts_with('-'))
+        option.remove_prefix(1);
+    else
+        return false;
+    option = option.substr(0, option.find('='));
+    for (const std::string_view known : kToolkit)
+        if (known == option)
+            return true;
+    return false;
 }
 
 std::string_view LaunchHelp() {

@@ -24,7 +24,12 @@ struct LaunchRequest {
     // Absolute, as bytes; the working folder put before a relative one.
     std::vector<std::string> paths;
     std::string error;
+    std::string unknownOption;  // the option error names, if that was the mistake
 };
+
+// Whether option is one the Qt toolkit takes for itself ("-platform", "--style", ...): before
+// the toolkit has taken them they are not ours to call unknown.
+bool IsToolkitOption(std::string_view option);
 
 // Reads the arguments after the program name:
 //   [-autostart] [--ACTION PATH...]   ACTION: encrypt, decrypt, sign, verify, key-info, hash,

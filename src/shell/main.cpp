@@ -78,11 +78,12 @@ int main(int argc, char** argv) {
     // Past the file size limit a write fails with EFBIG, which the writers clean up after like
     // a full disk; the signal would kill the program with their part files left behind.
     ::signal(SIGXFSZ, SIG_IGN);
-    // Help needs no display. Anything else is read again once Qt took its own options.
+    // Help and mistakes need no display. The rest is read again once Qt took its options.
     {
         const vorn::shell::LaunchRequest early = ReadCommandLine(argc, argv);
-        if (early.kind == vorn::shell::LaunchRequest::Kind::Help ||
-            early.kind == vorn::shell::LaunchRequest::Kind::Version)
+        const bool toolkitsTurn = early.kind == vorn::shell::LaunchRequest::Kind::Start ||
+                                  vorn::shell::IsToolkitOption(early.unknownOption);
+        if (!toolkitsTurn)
             return *Answered(early);
     }
     ReportingApplication app(argc, argv);

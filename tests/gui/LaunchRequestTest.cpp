@@ -62,6 +62,12 @@ TEST(LaunchRequest, MistakesAreNamedClearly) {
         EXPECT_EQ(request.error, c.error);
     }
     EXPECT_NE(LaunchHelp().find("--encrypt PATH..."), std::string_view::npos);
+    // Before Qt took its own options they look unknown; those are left to Qt.
+    EXPECT_EQ(ParseLaunchRequest({"-platform", "offscreen"}, "/").unknownOption, "-platform");
+    for (const char* option : {"-platform", "--style=fusion", "-display", "-reverse"})
+        EXPECT_TRUE(IsToolkitOption(option)) << option;
+    for (const char* option : {"--frobnicate", "-x", "platform", "--encrypt", ""})
+        EXPECT_FALSE(IsToolkitOption(option)) << option;
 }
 
 }  // namespace
