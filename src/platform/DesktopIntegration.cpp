@@ -329,6 +329,10 @@ std::vector<std::pair<std::string, bool>> FileTypeChoices(const SettingsStore& s
     return choices;
 }
 
+std::string DesktopEntryValue(std::string_view text) {
+    return EntryValue(text);
+}
+
 std::string QuoteExecArgument(std::string_view argument) {
     // Inside double quotes the Exec rules want ", `, $ and \ escaped by a backslash, and every
     // % doubled so that it is not read as a field code. EntryValue then doubles backslashes.

@@ -48,14 +48,14 @@ constexpr std::string_view kThunarIdPrefix = "vorn-xp-";
 
 std::string_view ScopeId(Scope scope) {
     switch (scope) {
-    case Scope::FilesAndFolders:
-        return "paths";
-    case Scope::Files:
-        return "files";
-    case Scope::Containers:
-        return "containers";
-    case Scope::Signatures:
-        return "signatures";
+        case Scope::FilesAndFolders:
+            return "paths";
+        case Scope::Files:
+            return "files";
+        case Scope::Containers:
+            return "containers";
+        case Scope::Signatures:
+            return "signatures";
     }
     return {};
 }
@@ -89,38 +89,27 @@ std::string PercentsDoubled(std::string_view text) {
     return out;
 }
 
-// A desktop-entry string value: the backslash doubled (the caller has refused control bytes).
-std::string KeyFileValue(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 std::string XmlEscaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -129,18 +118,18 @@ std::string XmlEscaped(std::string_view text) {
 std::string ServiceMenu(const std::string& program, Scope scope) {
     std::string mime;
     switch (scope) {
-    case Scope::FilesAndFolders:
-        mime = "all/all;";
-        break;
-    case Scope::Files:
-        mime = "all/allfiles;";
-        break;
-    case Scope::Containers:
-        mime = MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
-        break;
-    case Scope::Signatures:
-        mime = MimeTypeOf("fsig") + ";";
-        break;
+        case Scope::FilesAndFolders:
+            mime = "all/all;";
+            break;
+        case Scope::Files:
+            mime = "all/allfiles;";
+            break;
+        case Scope::Containers:
+            mime = MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
+            break;
+        case Scope::Signatures:
+            mime = MimeTypeOf("fsig") + ";";
+            break;
     }
     std::string actions;
     std::string groups;
@@ -182,16 +171,16 @@ std::string Script(const std::string& program, const Entry& entry) {
 std::string NemoAction(const std::string& program, const Entry& entry) {
     std::string extensions;
     switch (entry.scope) {
-    case Scope::FilesAndFolders:
-    case Scope::Files:
-        extensions = "any;";
-        break;
-    case Scope::Containers:
-        extensions = "enc;asc;";
-        break;
-    case Scope::Signatures:
-        extensions = "fsig;";
-        break;
+        case Scope::FilesAndFolders:
+        case Scope::Files:
+            extensions = "any;";
+            break;
+        case Scope::Containers:
+            extensions = "enc;asc;";
+            break;
+        case Scope::Signatures:
+            extensions = "fsig;";
+            break;
     }
     // Quote=single: Nemo puts each path in single quotes, its own quotes escaped, and parses
     // the line as a shell would; the program's path is quoted the same way here.
@@ -208,7 +197,7 @@ std::string NemoAction(const std::string& program, const Entry& entry) {
            std::string(kProgramIconName) +
            "\n"
            "Exec=" +
-           KeyFileValue(PercentsDoubled(ShellQuoted(program))) + " " + Arguments(entry) +
+           DesktopEntryValue(PercentsDoubled(ShellQuoted(program))) + " " + Arguments(entry) +
            " %F\n"
            "Selection=notnone\n"
            "Extensions=" +
@@ -230,8 +219,8 @@ std::string ThunarAction(const std::string& program, const Entry& entry) {
     xml += "\t<icon>" + std::string(kProgramIconName) + "</icon>\n";
     xml += "\t<name>" + XmlEscaped(entry.nameRu) + "</name>\n";
     xml += "\t<name xml:lang=\"en\">" + XmlEscaped(entry.nameEn) + "</name>\n";
-    xml += "\t<unique-id>" + std::string(kThunarIdPrefix) + std::string(entry.id) +
-           "</unique-id>\n";
+    xml +=
+        "\t<unique-id>" + std::string(kThunarIdPrefix) + std::string(entry.id) + "</unique-id>\n";
     xml += "\t<command>" + XmlEscaped(command) + "</command>\n";
     xml += "\t<description>VORN XP</description>\n";
     xml += "\t<patterns>" + XmlEscaped(patterns) + "</patterns>\n";
@@ -246,8 +235,8 @@ std::string ThunarAction(const std::string& program, const Entry& entry) {
 
 // uca.xml with our actions taken out and, when add, put back in before </actions>; every
 // other byte stays as it was. nullopt when the file is not an <actions> document.
-std::optional<std::string> MergedThunarActions(const std::string& existing,
-                                               const std::string& ours, bool add) {
+std::optional<std::string> MergedThunarActions(const std::string& existing, const std::string& ours,
+                                               bool add) {
     if (existing.empty()) {
         if (!add)
             return std::string();
@@ -277,8 +266,8 @@ std::optional<std::string> MergedThunarActions(const std::string& existing,
             if (depth == 3 && xml.name() == u"unique-id") {
                 const QString id = xml.readElementText();
                 --depth;
-                ourAction = id.startsWith(QString::fromLatin1(kThunarIdPrefix.data(),
-                                                              qsizetype(kThunarIdPrefix.size())));
+                ourAction = id.startsWith(
+                    QString::fromLatin1(kThunarIdPrefix.data(), qsizetype(kThunarIdPrefix.size())));
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 2 && xml.name() == u"action" && ourAction && actionStart >= 0) {
@@ -322,16 +311,16 @@ std::optional<std::string> MergedThunarActions(const std::string& existing,
 
 const char* FileManagerName(FileManager manager) {
     switch (manager) {
-    case FileManager::Dolphin:
-        return "Dolphin (KDE)";
-    case FileManager::Nautilus:
-        return "Nautilus (GNOME Files)";
-    case FileManager::Caja:
-        return "Caja (MATE)";
-    case FileManager::Nemo:
-        return "Nemo (Cinnamon)";
-    case FileManager::Thunar:
-        return "Thunar (Xfce)";
+        case FileManager::Dolphin:
+            return "Dolphin (KDE)";
+        case FileManager::Nautilus:
+            return "Nautilus (GNOME Files)";
+        case FileManager::Caja:
+            return "Caja (MATE)";
+        case FileManager::Nemo:
+            return "Nemo (Cinnamon)";
+        case FileManager::Thunar:
+            return "Thunar (Xfce)";
     }
     return "";
 }
@@ -345,18 +334,18 @@ FileManagerPresence InstalledFileManagers(const DesktopFolders& folders) {
             return QFileInfo(QString::fromStdString(path)).isDir();
         };
         switch (manager) {
-        case FileManager::Dolphin:
-            return onPath("dolphin") || onPath("konqueror") ||
-                   folder(folders.dataHome + "/kio/servicemenus") ||
-                   folder(folders.dataHome + "/dolphin");
-        case FileManager::Nautilus:
-            return onPath("nautilus") || folder(folders.dataHome + "/nautilus");
-        case FileManager::Caja:
-            return onPath("caja") || folder(folders.configHome + "/caja");
-        case FileManager::Nemo:
-            return onPath("nemo") || folder(folders.dataHome + "/nemo");
-        case FileManager::Thunar:
-            return onPath("thunar") || folder(folders.configHome + "/Thunar");
+            case FileManager::Dolphin:
+                return onPath("dolphin") || onPath("konqueror") ||
+                       folder(folders.dataHome + "/kio/servicemenus") ||
+                       folder(folders.dataHome + "/dolphin");
+            case FileManager::Nautilus:
+                return onPath("nautilus") || folder(folders.dataHome + "/nautilus");
+            case FileManager::Caja:
+                return onPath("caja") || folder(folders.configHome + "/caja");
+            case FileManager::Nemo:
+                return onPath("nemo") || folder(folders.dataHome + "/nemo");
+            case FileManager::Thunar:
+                return onPath("thunar") || folder(folders.configHome + "/Thunar");
         }
         return false;
     };
@@ -439,42 +428,42 @@ bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
             QDir().rmdir(QFileInfo(QString::fromStdString(paths.front())).absolutePath());
     };
     switch (manager) {
-    case FileManager::Dolphin: {
-        const std::vector<std::string> paths = ServiceMenuPaths();
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            put(paths[i], ServiceMenu(programPath_, kScopes[i]), true);
-        return true;
-    }
-    case FileManager::Nautilus:
-    case FileManager::Caja: {
-        const std::vector<std::string> paths =
-            manager == FileManager::Nautilus ? NautilusScriptPaths() : CajaScriptPaths();
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            put(paths[i], Script(programPath_, kEntries[i]), true);
-        dropFolder(paths);
-        return true;
-    }
-    case FileManager::Nemo: {
-        const std::vector<std::string> paths = NemoActionPaths();
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            put(paths[i], NemoAction(programPath_, kEntries[i]), false);
-        return true;
-    }
-    case FileManager::Thunar: {
-        std::string ours;
-        for (const Entry& entry : kEntries)
-            ours += ThunarAction(programPath_, entry);
-        const std::string path = ThunarActionsPath();
-        const std::string existing = ReadWholeFile(path);
-        const std::optional<std::string> merged = MergedThunarActions(existing, ours, on);
-        if (!merged) {
-            report.problems.push_back(path + " is not a list of Thunar actions; left as it is");
-            return false;
+        case FileManager::Dolphin: {
+            const std::vector<std::string> paths = ServiceMenuPaths();
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                put(paths[i], ServiceMenu(programPath_, kScopes[i]), true);
+            return true;
         }
-        if (!merged->empty())
-            changed = ReplaceFileIfChanged(path, *merged) || changed;
-        return true;
-    }
+        case FileManager::Nautilus:
+        case FileManager::Caja: {
+            const std::vector<std::string> paths =
+                manager == FileManager::Nautilus ? NautilusScriptPaths() : CajaScriptPaths();
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                put(paths[i], Script(programPath_, kEntries[i]), true);
+            dropFolder(paths);
+            return true;
+        }
+        case FileManager::Nemo: {
+            const std::vector<std::string> paths = NemoActionPaths();
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                put(paths[i], NemoAction(programPath_, kEntries[i]), false);
+            return true;
+        }
+        case FileManager::Thunar: {
+            std::string ours;
+            for (const Entry& entry : kEntries)
+                ours += ThunarAction(programPath_, entry);
+            const std::string path = ThunarActionsPath();
+            const std::string existing = ReadWholeFile(path);
+            const std::optional<std::string> merged = MergedThunarActions(existing, ours, on);
+            if (!merged) {
+                report.problems.push_back(path + " is not a list of Thunar actions; left as it is");
+                return false;
+            }
+            if (!merged->empty())
+                changed = ReplaceFileIfChanged(path, *merged) || changed;
+            return true;
+        }
     }
     return false;
 }
