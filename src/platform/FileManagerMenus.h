@@ -32,8 +32,7 @@ FileManagerPresence InstalledFileManagers(const DesktopFolders& folders);
 class FileManagerMenus {
   public:
     // programPath: absolute; a path no entry can carry (a control character) is refused.
-    FileManagerMenus(std::string programPath, DesktopFolders folders,
-                     FileManagerPresence presence);
+    FileManagerMenus(std::string programPath, DesktopFolders folders, FileManagerPresence presence);
 
     struct Report {
         std::vector<FileManager> installed;  // the file managers the entries are now in

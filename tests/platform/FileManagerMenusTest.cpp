@@ -105,8 +105,8 @@ std::vector<std::string> RunWithPath(const std::string& command, const std::stri
 
 struct FileManagerMenusTest : ::testing::Test {
     QTemporaryDir dir;
-    std::set<FileManager> present = {FileManager::Dolphin, FileManager::Nautilus,
-                                     FileManager::Caja, FileManager::Nemo, FileManager::Thunar};
+    std::set<FileManager> present = {FileManager::Dolphin, FileManager::Nautilus, FileManager::Caja,
+                                     FileManager::Nemo, FileManager::Thunar};
 
     DesktopFolders Folders() const {
         return {(dir.path() + "/data").toStdString(), (dir.path() + "/config").toStdString()};
@@ -145,8 +145,8 @@ TEST_F(FileManagerMenusTest, ServiceMenusAreExecutableValidEntriesWithEveryComma
          {"Name=Запустить [VORN XP]\nName[en]=Open with VORN XP\n",
           "Name=Шифровать\nName[en]=Encrypt\n", "Name=Расшифровать\nName[en]=Decrypt\n",
           "Name=Подписать\nName[en]=Sign\n", "Name=Проверить подпись\nName[en]=Verify signature\n",
-          "Name=Уничтожить\nName[en]=Destroy\n",
-          "Exec=\"/opt/My Apps/vorn-xp\" --encrypt %F\n", "Exec=\"/opt/My Apps/vorn-xp\" -- %F\n",
+          "Name=Уничтожить\nName[en]=Destroy\n", "Exec=\"/opt/My Apps/vorn-xp\" --encrypt %F\n",
+          "Exec=\"/opt/My Apps/vorn-xp\" -- %F\n",
           "MimeType=application/x-vorn-enc;application/x-vorn-asc;\nActions=decrypt;\n",
           "MimeType=application/x-vorn-fsig;\nActions=verify;\n", "X-KDE-Submenu=VORN XP\n"})
         EXPECT_TRUE(Contains(all, line)) << line;
@@ -160,9 +160,9 @@ TEST_F(FileManagerMenusTest, ServiceMenusAreExecutableValidEntriesWithEveryComma
         ASSERT_TRUE(validate.waitForFinished(30000));
         // The freedesktop validator knows no KDE service menus: it refuses MimeType and Actions
         // in a Service and KDE's all/all types. Anything else it says is a real fault.
-        const QStringList said = QString::fromUtf8(validate.readAllStandardOutput() +
-                                                   validate.readAllStandardError())
-                                     .split('\n', Qt::SkipEmptyParts);
+        const QStringList said =
+            QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError())
+                .split('\n', Qt::SkipEmptyParts);
         for (const QString& line : said) {
             const bool kdeOnly =
                 (line.contains("the type is \"Service\"") &&
@@ -179,9 +179,8 @@ TEST_F(FileManagerMenusTest, EveryEntryHandsAnyPathOverAsOneArgument) {
     ASSERT_TRUE(QDir().mkpath(programDir));
     const std::string program = (programDir + "/vorn-xp").toStdString();
     Put(program, "#!/bin/sh\nfor a; do printf '%s\\0' \"$a\"; done > \"$RECORD\"\n");
-    QFile::setPermissions(QString::fromStdString(program), QFileDevice::ReadOwner |
-                                                              QFileDevice::WriteOwner |
-                                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(QString::fromStdString(program),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const std::string odd = "/home/u/my file 'q' \"dq\" $HOME `id` \\ back\nnew line %F.txt";
     const QString record = dir.path() + "/record";
 
@@ -216,8 +215,10 @@ TEST_F(FileManagerMenusTest, InstallingAgainChangesNothing) {
     FileManagerMenus menus = Make();
     EXPECT_TRUE(menus.Install().changed);
     std::vector<std::string> paths = menus.ServiceMenuPaths();
-    for (const auto& more : {menus.NautilusScriptPaths(), menus.CajaScriptPaths(),
-                             menus.NemoActionPaths(), {menus.ThunarActionsPath()}})
+    for (const auto& more : {menus.NautilusScriptPaths(),
+                             menus.CajaScriptPaths(),
+                             menus.NemoActionPaths(),
+                             {menus.ThunarActionsPath()}})
         paths.insert(paths.end(), more.begin(), more.end());
     std::vector<std::string> before;
     for (const std::string& path : paths)
@@ -250,7 +251,8 @@ TEST_F(FileManagerMenusTest, ThunarKeepsTheUsersOwnActions) {
     menus.Install();
     const std::string merged = ReadWholeFile(menus.ThunarActionsPath());
     // The user's action is there byte for byte, ours after it.
-    const std::string users(kUserActions, sizeof kUserActions - 1 - std::string("</actions>\n").size());
+    const std::string users(kUserActions,
+                            sizeof kUserActions - 1 - std::string("</actions>\n").size());
     EXPECT_TRUE(merged.starts_with(users)) << merged;
     EXPECT_TRUE(merged.ends_with("</action>\n</actions>\n"));
     EXPECT_TRUE(Contains(merged, "<unique-id>vorn-xp-decrypt</unique-id>"));
@@ -277,10 +279,10 @@ TEST_F(FileManagerMenusTest, ThunarFilesOfOtherShapes) {
     };
     for (const auto& c : cases) {
         QTemporaryDir fresh;
-        FileManagerMenus menus("/opt/vorn-xp",
-                               {(fresh.path() + "/d").toStdString(),
-                                (fresh.path() + "/c").toStdString()},
-                               [](FileManager m) { return m == FileManager::Thunar; });
+        FileManagerMenus menus(
+            "/opt/vorn-xp",
+            {(fresh.path() + "/d").toStdString(), (fresh.path() + "/c").toStdString()},
+            [](FileManager m) { return m == FileManager::Thunar; });
         if (!c.before.empty())
             Put(menus.ThunarActionsPath(), c.before);
         const FileManagerMenus::Report report = menus.Install();
@@ -305,7 +307,8 @@ TEST_F(FileManagerMenusTest, RemovalLeavesTheUsersOwnEntries) {
     menus.Install();
     const std::string userScript = dir.path().toStdString() + "/data/nautilus/scripts/VORN XP/mine";
     const std::string userNemo = dir.path().toStdString() + "/data/nemo/actions/mine.nemo_action";
-    const std::string userService = dir.path().toStdString() + "/data/kio/servicemenus/mine.desktop";
+    const std::string userService =
+        dir.path().toStdString() + "/data/kio/servicemenus/mine.desktop";
     for (const std::string& path : {userScript, userNemo, userService})
         Put(path, "mine\n");
 
