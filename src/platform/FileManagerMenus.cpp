@@ -115,6 +115,14 @@ std::string XmlEscaped(std::string_view text) {
     return out;
 }
 
+// A script per entry, named by its caption, in the submenu's folder under scripts.
+std::vector<std::string> ScriptPaths(const std::string& scripts) {
+    std::vector<std::string> paths;
+    for (const Entry& entry : kEntries)
+        paths.push_back(scripts + std::string(kSubmenu) + "/" + std::string(entry.nameRu));
+    return paths;
+}
+
 std::string ServiceMenu(const std::string& program, Scope scope) {
     std::string mime;
     switch (scope) {
@@ -371,19 +379,11 @@ std::vector<std::string> FileManagerMenus::ServiceMenuPaths() const {
 }
 
 std::vector<std::string> FileManagerMenus::NautilusScriptPaths() const {
-    std::vector<std::string> paths;
-    for (const Entry& entry : kEntries)
-        paths.push_back(folders_.dataHome + "/nautilus/scripts/" + std::string(kSubmenu) + "/" +
-                        std::string(entry.nameRu));
-    return paths;
+    return ScriptPaths(folders_.dataHome + "/nautilus/scripts/");
 }
 
 std::vector<std::string> FileManagerMenus::CajaScriptPaths() const {
-    std::vector<std::string> paths;
-    for (const Entry& entry : kEntries)
-        paths.push_back(folders_.configHome + "/caja/scripts/" + std::string(kSubmenu) + "/" +
-                        std::string(entry.nameRu));
-    return paths;
+    return ScriptPaths(folders_.configHome + "/caja/scripts/");
 }
 
 std::vector<std::string> FileManagerMenus::NemoActionPaths() const {
