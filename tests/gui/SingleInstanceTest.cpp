@@ -4,11 +4,15 @@
 
 #include "GuiTestSupport.h"
 
+#include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <future>
+
+#include <unistd.h>
 
 #include "platform/QtFileNames.h"
 #include "platform/gui/SingleInstance.h"
@@ -126,6 +130,38 @@ TEST(SingleInstance, MessagesOutsideTheProtocolAreDropped) {
         EXPECT_EQ(raised.count(), 0) << c.what;
         EXPECT_EQ(opened.count(), 0) << c.what;
     }
+}
+
+// The socket is the owner's alone; should its mode ever let others in, the running copy still
+// hears no other user. Needs root to speak as another user.
+TEST(SingleInstance, AnotherUserIsNotHeardEvenThroughAnOpenSocket) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    Primary copies;
+    QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
+    const QString socketPath = copies.first.SocketPath();
+    QFile::setPermissions(copies.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ExeOther);
+    QFile::setPermissions(socketPath, QFileDevice::Permissions(0x7777));
+    const char* script =
+        "import os, socket, sys\n"
+        "os.setgid(65534); os.setuid(65534)\n"
+        "s = socket.socket(socket.AF_UNIX)\n"
+        "s.connect(sys.argv[1])\n"
+        "s.sendall(b'raise\\n')\n"
+        "s.settimeout(5)\n"
+        "try:\n"
+        "    said = s.recv(16)\n"
+        "except ConnectionResetError:\n"
+        "    said = b''\n"
+        "sys.stdout.write('connected, answered %r' % said)\n";
+    QProcess stranger;
+    stranger.start("python3", {"-c", script, socketPath});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.state() == QProcess::NotRunning; }, 10000));
+    const QByteArray said = stranger.readAllStandardOutput();
+    EXPECT_EQ(said, "connected, answered b''") << stranger.readAllStandardError().toStdString();
+    QTest::qWait(50);
+    EXPECT_EQ(raised.count(), 0);
 }
 
 TEST(SingleInstance, NobodyAnswersWhenNoCopyRuns) {
