@@ -10,6 +10,7 @@
 #include "cli/Printable.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/FileManagerMenus.h"
+#include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 
 namespace vorn::cli {
@@ -41,8 +42,9 @@ constexpr const char* kHelp =
     "\"Подписать\", \"Проверить подпись\", \"Уничтожить\"), for each file manager found\n"
     "(its program on PATH or its folder present):\n"
     "  Dolphin   $XDG_DATA_HOME/kio/servicemenus/vorn-xp-*.desktop\n"
-    "  Nautilus  $XDG_DATA_HOME/nautilus/scripts/VORN XP/\n"
-    "  Caja      $XDG_CONFIG_HOME/caja/scripts/VORN XP/\n"
+    "  Nautilus  $XDG_DATA_HOME/nautilus/scripts/VORN XP/ (scripts named in the language\n"
+    "            the program speaks: Russian, or English once it was switched)\n"
+    "  Caja      $XDG_CONFIG_HOME/caja/scripts/VORN XP/ (the same)\n"
     "  Nemo      $XDG_DATA_HOME/nemo/actions/vorn-xp-*.nemo_action\n"
     "  Thunar    $XDG_CONFIG_HOME/Thunar/uca.xml (merged; the user's own actions stay)\n";
 
@@ -88,6 +90,10 @@ int Run(const std::vector<std::string>& argv) {
     }
 
     std::unique_ptr<platform::SettingsStore> settings = platform::OpenUserSettings();
+    // Script names are captions: Russian, as the program speaks, unless it was switched.
+    const std::string language =
+        settings->ReadText(platform::settings::Language).value_or("Русский");
+    menus.NameScriptsInEnglish(language != "Русский");
     const auto choices = platform::FileTypeChoices(*settings, false);
     desktop.RegisterFileTypes(choices);
     desktop.RegisterContextMenu(true);

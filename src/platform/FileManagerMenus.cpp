@@ -116,10 +116,11 @@ std::string XmlEscaped(std::string_view text) {
 }
 
 // A script per entry, named by its caption, in the submenu's folder under scripts.
-std::vector<std::string> ScriptPaths(const std::string& scripts) {
+std::vector<std::string> ScriptPaths(const std::string& scripts, bool english) {
     std::vector<std::string> paths;
     for (const Entry& entry : kEntries)
-        paths.push_back(scripts + std::string(kSubmenu) + "/" + std::string(entry.nameRu));
+        paths.push_back(scripts + std::string(kSubmenu) + "/" +
+                        std::string(english ? entry.nameEn : entry.nameRu));
     return paths;
 }
 
@@ -379,11 +380,11 @@ std::vector<std::string> FileManagerMenus::ServiceMenuPaths() const {
 }
 
 std::vector<std::string> FileManagerMenus::NautilusScriptPaths() const {
-    return ScriptPaths(folders_.dataHome + "/nautilus/scripts/");
+    return ScriptPaths(folders_.dataHome + "/nautilus/scripts/", englishScripts_);
 }
 
 std::vector<std::string> FileManagerMenus::CajaScriptPaths() const {
-    return ScriptPaths(folders_.configHome + "/caja/scripts/");
+    return ScriptPaths(folders_.configHome + "/caja/scripts/", englishScripts_);
 }
 
 std::vector<std::string> FileManagerMenus::NemoActionPaths() const {
@@ -418,9 +419,11 @@ FileManagerMenus::Report FileManagerMenus::Remove() {
 
 bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
     bool& changed = report.changed;
-    const auto put = [&](const std::string& path, const std::string& text, bool executable) {
-        changed = (on ? ReplaceFileIfChanged(path, text, executable) : RemoveFileIfPresent(path)) ||
-                  changed;
+    const auto put = [&](const std::string& path, const std::string& text, bool executable,
+                         bool wanted) {
+        changed =
+            (wanted ? ReplaceFileIfChanged(path, text, executable) : RemoveFileIfPresent(path)) ||
+            changed;
     };
     // A folder of our own goes with its last entry; one holding the user's files stays.
     const auto dropFolder = [&](const std::vector<std::string>& paths) {
@@ -431,22 +434,28 @@ bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
         case FileManager::Dolphin: {
             const std::vector<std::string> paths = ServiceMenuPaths();
             for (std::size_t i = 0; i < paths.size(); ++i)
-                put(paths[i], ServiceMenu(programPath_, kScopes[i]), true);
+                put(paths[i], ServiceMenu(programPath_, kScopes[i]), true, on);
             return true;
         }
         case FileManager::Nautilus:
         case FileManager::Caja: {
-            const std::vector<std::string> paths =
-                manager == FileManager::Nautilus ? NautilusScriptPaths() : CajaScriptPaths();
-            for (std::size_t i = 0; i < paths.size(); ++i)
-                put(paths[i], Script(programPath_, kEntries[i]), true);
-            dropFolder(paths);
+            const std::string scripts = manager == FileManager::Nautilus
+                                            ? folders_.dataHome + "/nautilus/scripts/"
+                                            : folders_.configHome + "/caja/scripts/";
+            // The names of the other language go: the program may have spoken it last time.
+            for (const bool english : {!englishScripts_, englishScripts_}) {
+                const std::vector<std::string> paths = ScriptPaths(scripts, english);
+                for (std::size_t i = 0; i < paths.size(); ++i)
+                    put(paths[i], Script(programPath_, kEntries[i]), true,
+                        on && english == englishScripts_);
+                dropFolder(paths);
+            }
             return true;
         }
         case FileManager::Nemo: {
             const std::vector<std::string> paths = NemoActionPaths();
             for (std::size_t i = 0; i < paths.size(); ++i)
-                put(paths[i], NemoAction(programPath_, kEntries[i]), false);
+                put(paths[i], NemoAction(programPath_, kEntries[i]), false, on);
             return true;
         }
         case FileManager::Thunar: {

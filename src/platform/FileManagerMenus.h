@@ -23,8 +23,8 @@ FileManagerPresence InstalledFileManagers(const DesktopFolders& folders);
 // - Dolphin (KDE): service menus kio/servicemenus/vorn-xp-*.desktop under the data folder,
 //   executable, in the submenu "VORN XP"; the names carry Name[en];
 // - Nautilus: scripts in nautilus/scripts/VORN XP/ under the data folder; Caja: the same in
-//   caja/scripts/VORN XP/ under the config folder (a script's name is its caption, so these
-//   are in Russian, and they show for every file);
+//   caja/scripts/VORN XP/ under the config folder (a script's name is its caption, so it is
+//   in the program's language, Russian or else English; they show for every file);
 // - Nemo: actions nemo/actions/vorn-xp-*.nemo_action under the data folder, with Name[en];
 // - Thunar: custom actions merged into Thunar/uca.xml under the config folder, the user's
 //   own actions kept as they are; the names carry xml:lang="en".
@@ -39,13 +39,16 @@ class FileManagerMenus {
         std::vector<std::string> problems;   // what was left alone and why
         bool changed = false;                // a file was written or removed
     };
+    // Names the scripts in English rather than Russian (the program speaks another language).
+    void NameScriptsInEnglish(bool on) { englishScripts_ = on; }
+
     // Writes the entries for every file manager present; an absent one gets nothing. A
     // Thunar uca.xml that is not well-formed is left untouched and named in problems.
     Report Install();
     // Removes every entry for every file manager, installed or not; the user's own stay.
     Report Remove();
 
-    // Where the entries go.
+    // Where the entries go (the scripts under the names chosen now).
     std::vector<std::string> ServiceMenuPaths() const;
     std::vector<std::string> NautilusScriptPaths() const;
     std::vector<std::string> CajaScriptPaths() const;
@@ -58,6 +61,7 @@ class FileManagerMenus {
     std::string programPath_;
     DesktopFolders folders_;
     FileManagerPresence presence_;
+    bool englishScripts_ = false;
 };
 
 const char* FileManagerName(FileManager manager);

@@ -216,6 +216,9 @@ void Application::CreateMainWindow() {
         const platform::DesktopFolders folders = platform::DesktopFolders::Current();
         platform::FileManagerMenus menus(platform::CurrentProgramPath(), folders,
                                          platform::InstalledFileManagers(folders));
+        // Script names are captions: in the language the program speaks (none loaded: Russian).
+        menus.NameScriptsInEnglish(!translations_.CurrentCode().isEmpty() &&
+                                   translations_.CurrentCode() != "ru");
         for (const std::string& problem : menus.Install().problems)
             qWarning("vorn-xp: %s", problem.c_str());
     } catch (const std::exception& e) {

@@ -327,6 +327,29 @@ TEST_F(FileManagerMenusTest, RemovalLeavesTheUsersOwnEntries) {
     EXPECT_FALSE(menus.Remove().changed);
 }
 
+TEST_F(FileManagerMenusTest, ScriptsAreNamedInTheProgramsLanguage) {
+    FileManagerMenus menus = Make();
+    menus.Install();
+    const std::vector<std::string> russian = menus.NautilusScriptPaths();
+    EXPECT_TRUE(russian[1].ends_with("/nautilus/scripts/VORN XP/Шифровать")) << russian[1];
+
+    menus.NameScriptsInEnglish(true);
+    EXPECT_TRUE(menus.Install().changed);
+    const std::vector<std::string> english = menus.NautilusScriptPaths();
+    EXPECT_TRUE(english[1].ends_with("/nautilus/scripts/VORN XP/Encrypt")) << english[1];
+    for (const std::string& path : english)
+        EXPECT_TRUE(Executable(path)) << path;
+    for (const std::string& path : russian)
+        EXPECT_FALSE(Exists(path)) << path;
+
+    // Removal takes both names, whichever the program speaks then.
+    menus.NameScriptsInEnglish(false);
+    menus.Remove();
+    for (const std::string& path : english)
+        EXPECT_FALSE(Exists(path)) << path;
+    EXPECT_FALSE(QDir(dir.path() + "/data/nautilus/scripts/VORN XP").exists());
+}
+
 TEST_F(FileManagerMenusTest, RefusesAProgramNoEntryCanCarry) {
     EXPECT_THROW(Make("vorn-xp"), DesktopIntegrationError);
     EXPECT_THROW(Make("/opt/a\nb/vorn-xp"), DesktopIntegrationError);
