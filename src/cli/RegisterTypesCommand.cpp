@@ -9,6 +9,8 @@
 #include "cli/Command.h"
 #include "cli/Printable.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/FileManagerMenus.h"
+#include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 
 namespace vorn::cli {
@@ -19,8 +21,9 @@ namespace fs = std::filesystem;
 constexpr const char* kHelp =
     "Usage: vorn register-types [--program PATH] [--remove]\n"
     "Registers the file types of VORN XP with the desktop for the current user, so that\n"
-    "file managers open them with the desktop program, and offers \"Запустить [VORN XP]\"\n"
-    "in \"Open with\" for every file.\n"
+    "file managers open them with the desktop program, offers \"Запустить [VORN XP]\"\n"
+    "in \"Open with\" for every file, and puts the program's entries in the right-click\n"
+    "menus of the file managers installed.\n"
     "\n"
     "The types *.enc, *.pky, *.fsig and *.asc are claimed when their settings RegENC,\n"
     "RegPKY, RegSIG and RegUUE are on (a setting that is not stored counts as off, as in\n"
@@ -28,11 +31,22 @@ constexpr const char* kHelp =
     "claimed only for uuencoded files, so PGP armour keeps its own program.\n"
     "\n"
     "  --program PATH  the desktop program to register (default: vorn-xp beside vorn)\n"
-    "  --remove        remove the registrations instead (the autostart entry stays)\n"
+    "  --remove        remove the registrations and the right-click entries instead\n"
+    "                  (the autostart entry stays)\n"
     "\n"
     "Writes $XDG_DATA_HOME/mime/packages/vorn-xp.xml and, in $XDG_DATA_HOME/applications,\n"
     "vorn-xp.desktop and vorn-xp-open.desktop (XDG_DATA_HOME defaults to ~/.local/share),\n"
-    "then runs update-mime-database and update-desktop-database where they are installed.\n";
+    "then runs update-mime-database and update-desktop-database where they are installed.\n"
+    "\n"
+    "Right-click entries (\"Запустить [VORN XP]\", \"Шифровать\", \"Расшифровать\",\n"
+    "\"Подписать\", \"Проверить подпись\", \"Уничтожить\"), for each file manager found\n"
+    "(its program on PATH or its folder present):\n"
+    "  Dolphin   $XDG_DATA_HOME/kio/servicemenus/vorn-xp-*.desktop\n"
+    "  Nautilus  $XDG_DATA_HOME/nautilus/scripts/VORN XP/ (scripts named in the language\n"
+    "            the program speaks: Russian, or English once it was switched)\n"
+    "  Caja      $XDG_CONFIG_HOME/caja/scripts/VORN XP/ (the same)\n"
+    "  Nemo      $XDG_DATA_HOME/nemo/actions/vorn-xp-*.nemo_action\n"
+    "  Thunar    $XDG_CONFIG_HOME/Thunar/uca.xml (merged; the user's own actions stay)\n";
 
 std::string ProgramToRegister(const std::optional<std::string>& given) {
     std::error_code error;
@@ -64,16 +78,26 @@ int Run(const std::vector<std::string>& argv) {
     // Removing needs no program: the entries are found by their own names.
     const std::string program = remove && !given ? "/vorn-xp" : ProgramToRegister(given);
     platform::DesktopIntegration desktop(program);
+    const platform::DesktopFolders folders = platform::DesktopFolders::Current();
+    platform::FileManagerMenus menus(program, folders, platform::InstalledFileManagers(folders));
     if (remove) {
         desktop.RemoveDesktopEntries();
-        std::printf("Removed the file types and the \"Open with\" entry of VORN XP.\n");
+        menus.Remove();
+        std::printf(
+            "Removed the file types, the \"Open with\" entry and the right-click entries of "
+            "VORN XP.\n");
         return kExitOk;
     }
 
     std::unique_ptr<platform::SettingsStore> settings = platform::OpenUserSettings();
+    // Script names are captions: Russian, as the program speaks, unless it was switched.
+    const std::string language =
+        settings->ReadText(platform::settings::Language).value_or("Русский");
+    menus.NameScriptsInEnglish(language != "Русский");
     const auto choices = platform::FileTypeChoices(*settings, false);
     desktop.RegisterFileTypes(choices);
     desktop.RegisterContextMenu(true);
+    const platform::FileManagerMenus::Report added = menus.Install();
 
     std::string claimed;
     std::string released;
@@ -84,6 +108,13 @@ int Run(const std::vector<std::string>& argv) {
     if (!released.empty())
         std::printf("Not registered (settings off):%s\n", Shown(released).c_str());
     std::printf("\"Open with\" entry for all files: registered\n");
+    std::string managers;
+    for (const platform::FileManager manager : added.installed)
+        managers += std::string(managers.empty() ? " " : ", ") + platform::FileManagerName(manager);
+    std::printf("Right-click entries:%s\n",
+                managers.empty() ? " none (no file manager found)" : managers.c_str());
+    for (const std::string& problem : added.problems)
+        std::printf("note: %s\n", Shown(problem).c_str());
     // Asked for explicitly, the caches are rebuilt even when no file changed.
     const platform::RefreshReport refresh =
         desktop.RefreshRuns() > 0 ? desktop.LastRefresh() : desktop.RefreshDatabases();

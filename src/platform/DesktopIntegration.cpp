@@ -5,16 +5,15 @@
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <set>
 
+#include "platform/RegistrationFiles.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/XdgPaths.h"
@@ -72,43 +71,6 @@ std::string EntryValue(std::string_view text) {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-std::string ReadFileText(const std::string& path) {
-    QFile file(Q(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
-
-// Replaces a file atomically; an unchanged file is left as it is. True when it changed.
-bool WriteFileText(const std::string& path, const std::string& text) {
-    QFile existing(Q(path));
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll().toStdString() == text)
-        return false;
-    existing.close();
-    const QString dir = QFileInfo(Q(path)).absolutePath();
-    if (!QDir().mkpath(dir))
-        throw DesktopIntegrationError("cannot create the folder " + dir.toStdString());
-    QSaveFile file(Q(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit())
-        throw DesktopIntegrationError("cannot write " + path + ": " +
-                                      file.errorString().toStdString());
-    return true;
-}
-
-// True when there was a file to remove.
-bool RemoveFile(const std::string& path) {
-    QFile file(Q(path));
-    if (!file.exists())
-        return false;
-    if (!file.remove())
-        throw DesktopIntegrationError("cannot remove " + path + ": " +
-                                      file.errorString().toStdString());
-    return true;
 }
 
 std::string MimePackage(const std::vector<std::string>& extensions) {
@@ -187,7 +149,7 @@ std::string DesktopIntegration::AutostartFilePath() const {
 
 std::vector<std::string> DesktopIntegration::RegisteredFileTypes() const {
     std::set<std::string> found;
-    QXmlStreamReader xml(QByteArray::fromStdString(ReadFileText(MimePackagePath())));
+    QXmlStreamReader xml(QByteArray::fromStdString(ReadWholeFile(MimePackagePath())));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"mime-type")
             continue;
@@ -218,8 +180,9 @@ void DesktopIntegration::RegisterFileTypes(
 }
 
 bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensions) {
-    bool changed = extensions.empty() ? RemoveFile(MimePackagePath())
-                                      : WriteFileText(MimePackagePath(), MimePackage(extensions));
+    bool changed = extensions.empty()
+                       ? RemoveFileIfPresent(MimePackagePath())
+                       : ReplaceFileIfChanged(MimePackagePath(), MimePackage(extensions));
 
     std::string entry =
         "[Desktop Entry]\n"
@@ -246,34 +209,34 @@ bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensio
             entry += MimeTypeOf(ext) + ";";
         entry += "\n";
     }
-    changed = WriteFileText(IconFilePath(), std::string(ProgramIconSvg())) || changed;
-    changed = WriteFileText(DesktopFilePath(), entry) || changed;
+    changed = ReplaceFileIfChanged(IconFilePath(), std::string(ProgramIconSvg())) || changed;
+    changed = ReplaceFileIfChanged(DesktopFilePath(), entry) || changed;
     return changed;
 }
 
 void DesktopIntegration::RegisterContextMenu(bool on) {
     bool changed = false;
     if (on) {
-        changed = WriteFileText(ContextMenuFilePath(),
-                                "[Desktop Entry]\n"
-                                "Type=Application\n"
-                                "Version=1.0\n"
-                                "Name=Запустить [VORN XP]\n"
-                                "Name[en]=Open with VORN XP\n"
-                                "Exec=" +
-                                    QuoteExecArgument(programPath_) +
-                                    " %f\n"
-                                    "TryExec=" +
-                                    EntryValue(programPath_) +
-                                    "\n"
-                                    "Icon=" +
-                                    std::string(kProgramIconName) +
-                                    "\n"
-                                    "Terminal=false\n"
-                                    "NoDisplay=true\n"
-                                    "MimeType=application/octet-stream;\n");
+        changed = ReplaceFileIfChanged(ContextMenuFilePath(),
+                                       "[Desktop Entry]\n"
+                                       "Type=Application\n"
+                                       "Version=1.0\n"
+                                       "Name=Запустить [VORN XP]\n"
+                                       "Name[en]=Open with VORN XP\n"
+                                       "Exec=" +
+                                           QuoteExecArgument(programPath_) +
+                                           " %f\n"
+                                           "TryExec=" +
+                                           EntryValue(programPath_) +
+                                           "\n"
+                                           "Icon=" +
+                                           std::string(kProgramIconName) +
+                                           "\n"
+                                           "Terminal=false\n"
+                                           "NoDisplay=true\n"
+                                           "MimeType=application/octet-stream;\n");
     } else {
-        changed = RemoveFile(ContextMenuFilePath());
+        changed = RemoveFileIfPresent(ContextMenuFilePath());
     }
     Refresh(changed);
 }
@@ -284,25 +247,25 @@ bool DesktopIntegration::ContextMenuRegistered() const {
 
 void DesktopIntegration::SetAutostart(bool on) {
     if (!on) {
-        RemoveFile(AutostartFilePath());
+        RemoveFileIfPresent(AutostartFilePath());
         return;
     }
-    WriteFileText(AutostartFilePath(),
-                  "[Desktop Entry]\n"
-                  "Type=Application\n"
-                  "Version=1.0\n"
-                  "Name=VORN XP\n"
-                  "Exec=" +
-                      QuoteExecArgument(programPath_) +
-                      " -autostart\n"
-                      "TryExec=" +
-                      EntryValue(programPath_) +
-                      "\n"
-                      "Icon=" +
-                      std::string(kProgramIconName) +
-                      "\n"
-                      "Terminal=false\n"
-                      "X-GNOME-Autostart-enabled=true\n");
+    ReplaceFileIfChanged(AutostartFilePath(),
+                         "[Desktop Entry]\n"
+                         "Type=Application\n"
+                         "Version=1.0\n"
+                         "Name=VORN XP\n"
+                         "Exec=" +
+                             QuoteExecArgument(programPath_) +
+                             " -autostart\n"
+                             "TryExec=" +
+                             EntryValue(programPath_) +
+                             "\n"
+                             "Icon=" +
+                             std::string(kProgramIconName) +
+                             "\n"
+                             "Terminal=false\n"
+                             "X-GNOME-Autostart-enabled=true\n");
 }
 
 bool DesktopIntegration::AutostartEnabled() const {
@@ -310,15 +273,15 @@ bool DesktopIntegration::AutostartEnabled() const {
 }
 
 void DesktopIntegration::RemoveDesktopEntries() {
-    bool changed = RemoveFile(MimePackagePath());
-    changed = RemoveFile(DesktopFilePath()) || changed;
-    changed = RemoveFile(ContextMenuFilePath()) || changed;
-    changed = RemoveFile(IconFilePath()) || changed;
+    bool changed = RemoveFileIfPresent(MimePackagePath());
+    changed = RemoveFileIfPresent(DesktopFilePath()) || changed;
+    changed = RemoveFileIfPresent(ContextMenuFilePath()) || changed;
+    changed = RemoveFileIfPresent(IconFilePath()) || changed;
     Refresh(changed);
 }
 
 void DesktopIntegration::UnregisterAll() {
-    RemoveFile(AutostartFilePath());
+    RemoveFileIfPresent(AutostartFilePath());
     RemoveDesktopEntries();
 }
 
@@ -364,6 +327,10 @@ std::vector<std::pair<std::string, bool>> FileTypeChoices(const SettingsStore& s
         choices.emplace_back(std::string(type.extension), on);
     }
     return choices;
+}
+
+std::string DesktopEntryValue(std::string_view text) {
+    return EntryValue(text);
 }
 
 std::string QuoteExecArgument(std::string_view argument) {

@@ -109,6 +109,9 @@ class DesktopIntegration {
 std::vector<std::pair<std::string, bool>> FileTypeChoices(const SettingsStore& settings,
                                                           bool missingMeans);
 
+// A desktop entry's string value: the backslash doubled; a control character, which no value
+// can hold, is refused (DesktopIntegrationError).
+std::string DesktopEntryValue(std::string_view text);
 // One argument of a desktop entry's Exec line, quoted and escaped so that any path survives.
 std::string QuoteExecArgument(std::string_view argument);
 // The running executable's absolute path.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 
 #include "crypto/Dsa.h"
 #include "crypto/Rsa.h"
+#include "platform/FileManagerMenus.h"
+#include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
@@ -21,6 +24,7 @@
 #include "service/UuCodec.h"
 #include "shell/BuildInfo.h"
 #include "shell/Features.h"
+#include "shell/LaunchRequest.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"
@@ -117,6 +121,34 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     InstallFeatures(*context_, *main_);
 }
 
+void Application::OpenPaths(platform::FileAction action, const QStringList& paths) {
+    for (const QString& path : paths)
+        pendingPaths_.emplace_back(action, path);
+    RunPendingPaths();
+}
+
+void Application::RunPendingPaths() {
+    if (!pathsMayOpen_ || openingPath_)
+        return;
+    while (!pendingPaths_.empty()) {
+        // A question or a window already open comes first; look again in a moment.
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(250, this, &Application::RunPendingPaths);
+            return;
+        }
+        const auto [action, path] = pendingPaths_.front();
+        pendingPaths_.pop_front();
+        openingPath_ = true;
+        try {
+            main_->RunFileAction(action, path);
+        } catch (...) {
+            openingPath_ = false;
+            throw;
+        }
+        openingPath_ = false;
+    }
+}
+
 void Application::ExportKey() {
     const QString chosen = chooseKeyFile_ ? chooseKeyFile_(1) : QString();
     if (!chosen.isEmpty()) {
@@ -179,6 +211,19 @@ void Application::CreateMainWindow() {
     } catch (const std::exception& e) {
         ReportError(e);
     }
+    // The same entries in the right-click menus of the file managers this user has.
+    try {
+        const platform::DesktopFolders folders = platform::DesktopFolders::Current();
+        platform::FileManagerMenus menus(platform::CurrentProgramPath(), folders,
+                                         platform::InstalledFileManagers(folders));
+        // Script names are captions: in the language the program speaks (none loaded: Russian).
+        menus.NameScriptsInEnglish(!translations_.CurrentCode().isEmpty() &&
+                                   translations_.CurrentCode() != "ru");
+        for (const std::string& problem : menus.Install().problems)
+            qWarning("vorn-xp: %s", problem.c_str());
+    } catch (const std::exception& e) {
+        ReportError(e);
+    }
     main_->SetTranslations(&translations_);
     main_->SetPlacementStore(&store_);
     main_->FillLanguageList();
@@ -217,6 +262,9 @@ bool Application::Start() {
         ReportError(e);
     }
     splash_->hide();
+    // The main window stays usable, and so do the windows a later start asks for.
+    pathsMayOpen_ = true;
+    RunPendingPaths();
     return false;
 }
 
@@ -264,12 +312,23 @@ void Application::StartupSteps() {
         splash_->hide();
     main_->setWindowTitle("Vorn XP| v " + ProgramVersion());
 
-    // Only the exact lower-case endings count, as the file types are registered.
-    const QString first = arguments_.size() > 1 ? arguments_.at(1) : QString();
-    if (first.endsWith(".pky"))
-        main_->RunFileAction(platform::FileAction::KeyInfo, first);
-    if (first.endsWith(".enc"))
-        main_->RunFileAction(platform::FileAction::Decrypt, first);
+    // A bare *.pky or *.enc (exact lower case, as the file types are registered) or an
+    // action option; what later starts handed over meanwhile follows.
+    std::vector<std::string> arguments;
+    for (qsizetype i = 1; i < arguments_.size(); ++i)
+        arguments.push_back(platform::ToPath(arguments_.at(i)).native());
+    std::error_code noFolder;
+    const LaunchRequest request =
+        ParseLaunchRequest(arguments, std::filesystem::current_path(noFolder).native());
+    if (request.kind == LaunchRequest::Kind::Start && request.action) {
+        QStringList paths;
+        for (const std::string& path : request.paths)
+            paths << platform::FromPath(path);
+        for (auto it = paths.crbegin(); it != paths.crend(); ++it)
+            pendingPaths_.emplace_front(*request.action, *it);
+    }
+    pathsMayOpen_ = true;
+    RunPendingPaths();
 
     if (settings_->Tip()) {
         tips_->exec();

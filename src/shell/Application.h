@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
+#include "platform/gui/FileAction.h"
 #include "platform/gui/Translations.h"
 #include "service/VornCryptoAPI.h"
 #include "shell/SplashAwareUserInterface.h"
@@ -69,6 +71,10 @@ class Application : public QObject {
     void SetKeyFileChooser(std::function<QString(int filter)> choose) {
         chooseKeyFile_ = std::move(choose);
     }
+    // Opens action's window for each path, one after another, once the start-up is through
+    // and no other window waits for an answer: what a later start or a file manager handed
+    // over. An action no window took leaves the program just raised.
+    void OpenPaths(platform::FileAction action, const QStringList& paths);
     void ExportKey();  // the main window's "Экспорт"
     void ImportKey();  // the main window's "Импорт"
 
@@ -90,6 +96,7 @@ class Application : public QObject {
     void Vectors();
     // The tips in the current language; nullopt when no tips file can be read.
     std::optional<QStringList> ReadTips() const;
+    void RunPendingPaths();
 
     QStringList arguments_;
     platform::SettingsStore& store_;
@@ -102,6 +109,10 @@ class Application : public QObject {
     bool startMinimised_ = false;
     QStringList tipLines_;
     std::function<QString(int)> chooseKeyFile_;
+    // Paths handed over and not opened yet, and whether they may be opened now.
+    std::deque<std::pair<platform::FileAction, QString>> pendingPaths_;
+    bool pathsMayOpen_ = false;
+    bool openingPath_ = false;
     // Made in the program's window order: the main window first.
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<SplashWindow> splash_;

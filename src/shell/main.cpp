@@ -2,15 +2,22 @@
 #include <QApplication>
 #include <QIcon>
 #include <csignal>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/CoreDumps.h"
+#include "platform/QtFileNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/WidgetUserInterface.h"
 #include "shell/AppIcon.h"
 #include "shell/Application.h"
 #include "shell/BuildInfo.h"
+#include "shell/LaunchRequest.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 
@@ -33,6 +40,37 @@ class ReportingApplication : public QApplication {
     }
 };
 
+// The arguments after the program name, as the bytes they are.
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+vorn::shell::LaunchRequest ReadCommandLine(int argc, char** argv) {
+    std::error_code noFolder;
+    return vorn::shell::ParseLaunchRequest(Arguments(argc, argv),
+                                           std::filesystem::current_path(noFolder).native());
+}
+
+// Help, version and mistakes end the program before it shows anything; nullopt goes on.
+std::optional<int> Answered(const vorn::shell::LaunchRequest& request) {
+    using Kind = vorn::shell::LaunchRequest::Kind;
+    switch (request.kind) {
+        case Kind::Help:
+            std::fwrite(vorn::shell::LaunchHelp().data(), 1, vorn::shell::LaunchHelp().size(),
+                        stdout);
+            return 0;
+        case Kind::Version:
+            std::printf("vorn-xp %s\n", qPrintable(vorn::shell::ProgramVersion()));
+            return 0;
+        case Kind::Error:
+            std::fprintf(stderr, "%s\n", request.error.c_str());
+            return 2;
+        case Kind::Start:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +78,14 @@ int main(int argc, char** argv) {
     // Past the file size limit a write fails with EFBIG, which the writers clean up after like
     // a full disk; the signal would kill the program with their part files left behind.
     ::signal(SIGXFSZ, SIG_IGN);
+    // Help and mistakes need no display. The rest is read again once Qt took its options.
+    {
+        const vorn::shell::LaunchRequest early = ReadCommandLine(argc, argv);
+        const bool toolkitsTurn = early.kind == vorn::shell::LaunchRequest::Kind::Start ||
+                                  vorn::shell::IsToolkitOption(early.unknownOption);
+        if (!toolkitsTurn)
+            return *Answered(early);
+    }
     ReportingApplication app(argc, argv);
     QApplication::setApplicationName("vorn-xp");
     QApplication::setApplicationVersion(vorn::shell::ProgramVersion());
@@ -50,8 +96,20 @@ int main(int argc, char** argv) {
     vorn::platform::WidgetUserInterface ui;
     app.ui = &ui;
 
+    const vorn::shell::LaunchRequest request = ReadCommandLine(argc, argv);
+    if (const std::optional<int> status = Answered(request))
+        return *status;
+
     vorn::platform::SingleInstance instance(QStringLiteral("VORN XP"));
     if (!instance.TryBecomePrimary()) {
+        // Paths from "Open with" or a file manager's entry are no mistake: the running copy
+        // takes them (or, for a file it has no window for, just comes to the front).
+        if (!request.paths.empty()) {
+            std::vector<std::filesystem::path> paths(request.paths.begin(), request.paths.end());
+            if (request.action ? instance.AskPrimaryToOpen(*request.action, paths)
+                               : instance.AskPrimaryToRaise())
+                return 0;
+        }
         // In the language the user chose, as the running copy speaks it.
         vorn::platform::Translations language(vorn::shell::LanguagesDir());
         try {
@@ -72,10 +130,19 @@ int main(int argc, char** argv) {
         ui.Message(e.what(), vorn::platform::MessageIcon::Error);
         return 1;
     }
-    vorn::shell::Application shell(QApplication::arguments(), *store, ui, {});
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << vorn::platform::FromPath(argv[i]);
+    vorn::shell::Application shell(arguments, *store, ui, {});
     ui.SetParent(&shell.Main());
     QObject::connect(&instance, &vorn::platform::SingleInstance::raiseRequested, &shell,
                      [&shell] { shell.Main().RestoreWindow(true); });
+    QObject::connect(
+        &instance, &vorn::platform::SingleInstance::openRequested, &shell,
+        [&shell](vorn::platform::FileAction action, const QStringList& paths) {
+            shell.OpenPaths(action, paths);
+        },
+        Qt::QueuedConnection);
     QObject::connect(&shell, &vorn::shell::Application::finished, &app, &QApplication::quit);
     shell.Show();
     return QApplication::exec();

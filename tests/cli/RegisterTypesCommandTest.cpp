@@ -1,6 +1,7 @@
 // `vorn register-types`: claims the types the settings choose and removes them again.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <string>
 
@@ -71,6 +72,37 @@ TEST(RegisterTypesCommand, RemoveTakesEverythingButAutostart) {
     for (const char* file : {"data/mime/packages/vorn-xp.xml", "data/applications/vorn-xp.desktop",
                              "data/applications/vorn-xp-open.desktop"})
         EXPECT_FALSE(QFile::exists(home.Path(file))) << file;
+}
+
+TEST(RegisterTypesCommand, RightClickEntriesGoToTheFileManagersFoundAndComeAwayAgain) {
+    VornHome home;
+    // Nemo and Thunar are "installed": their folders exist; Thunar holds an action of the user.
+    ASSERT_TRUE(QDir().mkpath(home.Path("data/nemo/actions")));
+    ASSERT_TRUE(QDir().mkpath(home.Path("config/Thunar")));
+    const std::string users =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+        "\t<name>Mine</name>\n\t<unique-id>42</unique-id>\n\t<command>true %f</command>\n"
+        "\t<patterns>*</patterns>\n\t<other-files/>\n</action>\n</actions>\n";
+    {
+        QFile uca(home.Path("config/Thunar/uca.xml"));
+        ASSERT_TRUE(uca.open(QIODevice::WriteOnly));
+        uca.write(users.data(), qint64(users.size()));
+    }
+    VornResult r = home.Run({"register-types", "--program", kProgram});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "Right-click entries:")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Nemo (Cinnamon)")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Thunar (Xfce)")) << r.out;
+    const QString encrypt = home.Path("data/nemo/actions/vorn-xp-encrypt.nemo_action");
+    EXPECT_TRUE(Has(ReadFile(encrypt), "Name=Шифровать\n")) << ReadFile(encrypt);
+    const std::string merged = ReadFile(home.Path("config/Thunar/uca.xml"));
+    EXPECT_TRUE(Has(merged, "<unique-id>42</unique-id>")) << merged;
+    EXPECT_TRUE(Has(merged, "<unique-id>vorn-xp-shred</unique-id>")) << merged;
+
+    r = home.Run({"register-types", "--remove"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(QFile::exists(encrypt));
+    EXPECT_EQ(ReadFile(home.Path("config/Thunar/uca.xml")), users);
 }
 
 TEST(RegisterTypesCommand, ErrorsAreClear) {

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "GuiTestSupport.h"
 #include "platform/RecordingUserInterface.h"
@@ -238,6 +240,32 @@ TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
         EXPECT_EQ(keyOpens, keys) << arg;
         EXPECT_EQ(containerOpens, containers) << arg;
     }
+}
+
+TEST_F(ApplicationTest, HandedOverPathsOpenAfterTheStartAndNeverOverAnotherWindow) {
+    Configure();
+    auto app = Make({"vorn-xp", "--encrypt", "/d/own", "/d/own2"});
+    QStringList opened;
+    for (const auto action : {platform::FileAction::Encrypt, platform::FileAction::Sign})
+        app->Main().BindFileAction(action, [&opened, action](const QString& path) {
+            opened << (action == platform::FileAction::Sign ? "sign " : "encrypt ") + path;
+        });
+    // A later start hands a path over while this one is still starting.
+    app->OpenPaths(platform::FileAction::Sign, {"/d/early"});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(app->Start());
+    EXPECT_EQ(opened, QStringList({"encrypt /d/own", "encrypt /d/own2", "sign /d/early"}));
+
+    // While another window waits for an answer, a handed-over path waits for it.
+    QDialog question;
+    QTimer::singleShot(0, &question, [&] {
+        app->OpenPaths(platform::FileAction::Sign, {"/d/later"});
+        EXPECT_EQ(opened.size(), 3);
+        QTimer::singleShot(400, &question, &QDialog::accept);
+    });
+    question.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 4; }, 5000));
+    EXPECT_EQ(opened.last(), "sign /d/later");
 }
 
 TEST_F(ApplicationTest, ShutdownWipesEveryScratchNameAndMarksTheServerStopped) {

@@ -1,17 +1,38 @@
-// One running copy per user: a lock file decides, a private local socket carries "raise".
+// One running copy per user: a lock file decides, a private local socket carries what a later
+// start asks of the running copy.
 #pragma once
 
+#include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gui/FileAction.h"
 
 namespace vorn::platform {
 
+// The messages, one line each, sent by a later start over the socket:
+//
+//   raise\n                          come to the front
+//   open ACTION PATH [PATH ...]\n    come to the front and open ACTION's window for each PATH
+//
+// ACTION is a FileActionName ("encrypt", "key-info", ...). Each PATH is an absolute path's
+// bytes, percent-encoded (letters, digits, "-._~/" stay as they are), so blanks separate
+// paths and no byte of a name can break the line. The running copy answers "ok\n" to a
+// message it took. It takes one line per connection, of at most kMaxMessage bytes, from a
+// peer of its own user id, within a few seconds; anything else (an unknown word, a relative
+// path, an oversize line) closes the connection unanswered and nothing happens.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
+    static constexpr qsizetype kMaxMessage = 64 * 1024;
+
     // key names the lock and the socket; both live in dir (the user's runtime dir when
     // empty), so another user's copy never counts and never hears us.
     explicit SingleInstance(const QString& key, const QString& dir = QString(),
@@ -22,16 +43,28 @@ class SingleInstance : public QObject {
     bool TryBecomePrimary();
 
     // Asks the copy that owns the lock to come to the front; false when none answered.
-    bool AskPrimaryToRaise(int timeoutMs = 1000);
+    bool AskPrimaryToRaise(int timeoutMs = 3000);
+    // Asks it to come to the front and open action's window for each path (absolute); paths
+    // too many for one message go in several. False when not every message was answered.
+    bool AskPrimaryToOpen(FileAction action, const std::vector<std::filesystem::path>& paths,
+                          int timeoutMs = 3000);
 
     QString SocketPath() const { return socketPath_; }
 
   signals:
-    // A later start asked us to show ourselves.
+    // A later start asked us to show ourselves (also before every openRequested).
     void raiseRequested();
+    // A later start handed over paths for action's window; paths through FromPath.
+    void openRequested(vorn::platform::FileAction action, const QStringList& paths);
 
   private:
+    struct Request {
+        std::optional<FileAction> action;  // none: only "raise"
+        QStringList paths;
+    };
     void OnConnection();
+    static std::optional<Request> Parse(const QByteArray& line);
+    bool Send(const QByteArray& line, int timeoutMs) const;
 
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;

@@ -1,0 +1,480 @@
+// The program's entries in the right-click menus of the desktop's file managers.
+#include "platform/FileManagerMenus.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <optional>
+
+#include "platform/ProgramIcon.h"
+#include "platform/RegistrationFiles.h"
+
+namespace vorn::platform {
+
+namespace {
+
+// Which paths an entry is offered for.
+enum class Scope {
+    FilesAndFolders,
+    Files,
+    Containers,  // *.enc, *.asc
+    Signatures,  // *.fsig
+};
+
+struct Entry {
+    std::string_view id;      // part of file names and identifiers
+    std::string_view option;  // empty: the bare path, as "Open with" hands it over
+    std::string_view nameRu;
+    std::string_view nameEn;
+    Scope scope;
+};
+
+constexpr Entry kEntries[] = {
+    {"open", "", "Запустить [VORN XP]", "Open with VORN XP", Scope::Files},
+    {"encrypt", "--encrypt", "Шифровать", "Encrypt", Scope::FilesAndFolders},
+    {"decrypt", "--decrypt", "Расшифровать", "Decrypt", Scope::Containers},
+    {"sign", "--sign", "Подписать", "Sign", Scope::Files},
+    {"verify", "--verify", "Проверить подпись", "Verify signature", Scope::Signatures},
+    {"shred", "--shred", "Уничтожить", "Destroy", Scope::FilesAndFolders},
+};
+
+constexpr Scope kScopes[] = {Scope::FilesAndFolders, Scope::Files, Scope::Containers,
+                             Scope::Signatures};
+
+constexpr std::string_view kSubmenu = "VORN XP";
+// Thunar's unique-id of our actions starts so; removal goes by it.
+constexpr std::string_view kThunarIdPrefix = "vorn-xp-";
+
+std::string_view ScopeId(Scope scope) {
+    switch (scope) {
+        case Scope::FilesAndFolders:
+            return "paths";
+        case Scope::Files:
+            return "files";
+        case Scope::Containers:
+            return "containers";
+        case Scope::Signatures:
+            return "signatures";
+    }
+    return {};
+}
+
+// The option and what stops option reading: a bare path must not be read as an option.
+std::string Arguments(const Entry& entry) {
+    return entry.option.empty() ? "--" : std::string(entry.option);
+}
+
+// A word for a POSIX shell and for GLib's command-line parser alike: single quotes, inside
+// which nothing is special but the quote itself.
+std::string ShellQuoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// Nemo and Thunar read "%%" as one "%" in the command they expand.
+std::string PercentsDoubled(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        out += c;
+        if (c == '%')
+            out += '%';
+    }
+    return out;
+}
+
+std::string XmlEscaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A script per entry, named by its caption, in the submenu's folder under scripts.
+std::vector<std::string> ScriptPaths(const std::string& scripts, bool english) {
+    std::vector<std::string> paths;
+    for (const Entry& entry : kEntries)
+        paths.push_back(scripts + std::string(kSubmenu) + "/" +
+                        std::string(english ? entry.nameEn : entry.nameRu));
+    return paths;
+}
+
+std::string ServiceMenu(const std::string& program, Scope scope) {
+    std::string mime;
+    switch (scope) {
+        case Scope::FilesAndFolders:
+            mime = "all/all;";
+            break;
+        case Scope::Files:
+            mime = "all/allfiles;";
+            break;
+        case Scope::Containers:
+            mime = MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
+            break;
+        case Scope::Signatures:
+            mime = MimeTypeOf("fsig") + ";";
+            break;
+    }
+    std::string actions;
+    std::string groups;
+    for (const Entry& entry : kEntries) {
+        if (entry.scope != scope)
+            continue;
+        actions += std::string(entry.id) + ";";
+        groups += "\n[Desktop Action " + std::string(entry.id) + "]\n";
+        groups += "Name=" + std::string(entry.nameRu) + "\n";
+        groups += "Name[en]=" + std::string(entry.nameEn) + "\n";
+        groups += "Icon=" + std::string(kProgramIconName) + "\n";
+        groups += "Exec=" + QuoteExecArgument(program) + " " + Arguments(entry) + " %F\n";
+    }
+    return "[Desktop Entry]\n"
+           "Type=Service\n"
+           "Name=VORN XP\n"
+           "MimeType=" +
+           mime +
+           "\n"
+           "Actions=" +
+           actions +
+           "\n"
+           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+           "X-KDE-Submenu=" +
+           std::string(kSubmenu) + "\n" + groups;
+}
+
+std::string Script(const std::string& program, const Entry& entry) {
+    // The file manager runs it in the shown folder with the chosen names as arguments.
+    return "#!/bin/sh\n"
+           "# VORN XP: \"" +
+           std::string(entry.nameRu) +
+           "\" for the chosen files. Written by VORN XP; removed by\n"
+           "# `vorn register-types --remove`.\n"
+           "exec " +
+           ShellQuoted(program) + " " + Arguments(entry) + " \"$@\"\n";
+}
+
+std::string NemoAction(const std::string& program, const Entry& entry) {
+    std::string extensions;
+    switch (entry.scope) {
+        case Scope::FilesAndFolders:
+        case Scope::Files:
+            extensions = "any;";
+            break;
+        case Scope::Containers:
+            extensions = "enc;asc;";
+            break;
+        case Scope::Signatures:
+            extensions = "fsig;";
+            break;
+    }
+    // Quote=single: Nemo puts each path in single quotes, its own quotes escaped, and parses
+    // the line as a shell would; the program's path is quoted the same way here.
+    return "[Nemo Action]\n"
+           "Active=true\n"
+           "Name=" +
+           std::string(entry.nameRu) +
+           "\n"
+           "Name[en]=" +
+           std::string(entry.nameEn) +
+           "\n"
+           "Comment=VORN XP\n"
+           "Icon-Name=" +
+           std::string(kProgramIconName) +
+           "\n"
+           "Exec=" +
+           DesktopEntryValue(PercentsDoubled(ShellQuoted(program))) + " " + Arguments(entry) +
+           " %F\n"
+           "Selection=notnone\n"
+           "Extensions=" +
+           extensions +
+           "\n"
+           "Quote=single\n";
+}
+
+std::string ThunarAction(const std::string& program, const Entry& entry) {
+    std::string patterns = "*";
+    if (entry.scope == Scope::Containers)
+        patterns = "*.enc;*.asc";
+    else if (entry.scope == Scope::Signatures)
+        patterns = "*.fsig";
+    // Thunar quotes each path it puts for %F and parses the line as a shell would.
+    const std::string command =
+        PercentsDoubled(ShellQuoted(program)) + " " + Arguments(entry) + " %F";
+    std::string xml = "<action>\n";
+    xml += "\t<icon>" + std::string(kProgramIconName) + "</icon>\n";
+    xml += "\t<name>" + XmlEscaped(entry.nameRu) + "</name>\n";
+    xml += "\t<name xml:lang=\"en\">" + XmlEscaped(entry.nameEn) + "</name>\n";
+    xml +=
+        "\t<unique-id>" + std::string(kThunarIdPrefix) + std::string(entry.id) + "</unique-id>\n";
+    xml += "\t<command>" + XmlEscaped(command) + "</command>\n";
+    xml += "\t<description>VORN XP</description>\n";
+    xml += "\t<patterns>" + XmlEscaped(patterns) + "</patterns>\n";
+    if (entry.scope == Scope::FilesAndFolders)
+        xml += "\t<directories/>\n";
+    xml +=
+        "\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n"
+        "\t<video-files/>\n";
+    xml += "</action>\n";
+    return xml;
+}
+
+// uca.xml with our actions taken out and, when add, put back in before </actions>; every
+// other byte stays as it was. nullopt when the file is not an <actions> document.
+std::optional<std::string> MergedThunarActions(const std::string& existing, const std::string& ours,
+                                               bool add) {
+    if (existing.empty()) {
+        if (!add)
+            return std::string();
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + ours + "</actions>\n";
+    }
+    const QString text = QString::fromUtf8(existing);
+    QXmlStreamReader xml(text);
+    struct Range {
+        qsizetype from, to;
+    };
+    // The reader checks the shape and finds our actions; the places are looked up in the text
+    // itself, as the reader's offsets may run ahead of the token.
+    std::vector<Range> cut;
+    qsizetype actionStart = -1;  // of the <action> being read
+    bool ourAction = false;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1 && xml.name() != u"actions")
+                return std::nullopt;
+            if (depth == 2 && xml.name() == u"action") {
+                actionStart = text.lastIndexOf(u"<action", xml.characterOffset() - 1);
+                ourAction = false;
+            }
+            if (depth == 3 && xml.name() == u"unique-id") {
+                const QString id = xml.readElementText();
+                --depth;
+                ourAction = id.startsWith(
+                    QString::fromLatin1(kThunarIdPrefix.data(), qsizetype(kThunarIdPrefix.size())));
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && xml.name() == u"action" && ourAction && actionStart >= 0) {
+                qsizetype from = actionStart;
+                while (from > 0 && text.at(from - 1).isSpace())
+                    --from;
+                const qsizetype close = text.indexOf(u"</action>", actionStart);
+                if (close < 0)
+                    return std::nullopt;
+                cut.push_back({from, close + qsizetype(std::size("</action>") - 1)});
+            }
+            --depth;
+        }
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    const qsizetype rootEnd = text.lastIndexOf(u"</actions>");
+    const bool rootEmpty = rootEnd < 0;  // <actions/>
+
+    QString result;
+    qsizetype at = 0;
+    for (const Range& range : cut) {
+        result += text.mid(at, range.from - at);
+        at = range.to;
+    }
+    result += text.mid(at);
+    if (add) {
+        const QString added = QString::fromStdString(ours);
+        if (rootEmpty) {
+            // <actions/>: it has to open to take children.
+            const qsizetype close = result.indexOf(u"/>", result.indexOf(u"<actions"));
+            result = result.left(close) + ">\n" + added + "</actions>" + result.mid(close + 2);
+        } else {
+            result.insert(result.lastIndexOf(u"</actions>"), added);
+        }
+    }
+    return result.toStdString();
+}
+
+}  // namespace
+
+const char* FileManagerName(FileManager manager) {
+    switch (manager) {
+        case FileManager::Dolphin:
+            return "Dolphin (KDE)";
+        case FileManager::Nautilus:
+            return "Nautilus (GNOME Files)";
+        case FileManager::Caja:
+            return "Caja (MATE)";
+        case FileManager::Nemo:
+            return "Nemo (Cinnamon)";
+        case FileManager::Thunar:
+            return "Thunar (Xfce)";
+    }
+    return "";
+}
+
+FileManagerPresence InstalledFileManagers(const DesktopFolders& folders) {
+    return [folders](FileManager manager) {
+        const auto onPath = [](const char* program) {
+            return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+        };
+        const auto folder = [](const std::string& path) {
+            return QFileInfo(QString::fromStdString(path)).isDir();
+        };
+        switch (manager) {
+            case FileManager::Dolphin:
+                return onPath("dolphin") || onPath("konqueror") ||
+                       folder(folders.dataHome + "/kio/servicemenus") ||
+                       folder(folders.dataHome + "/dolphin");
+            case FileManager::Nautilus:
+                return onPath("nautilus") || folder(folders.dataHome + "/nautilus");
+            case FileManager::Caja:
+                return onPath("caja") || folder(folders.configHome + "/caja");
+            case FileManager::Nemo:
+                return onPath("nemo") || folder(folders.dataHome + "/nemo");
+            case FileManager::Thunar:
+                return onPath("thunar") || folder(folders.configHome + "/Thunar");
+        }
+        return false;
+    };
+}
+
+FileManagerMenus::FileManagerMenus(std::string programPath, DesktopFolders folders,
+                                   FileManagerPresence presence)
+    : programPath_(std::move(programPath)),
+      folders_(std::move(folders)),
+      presence_(std::move(presence)) {
+    if (programPath_.empty() || programPath_.front() != '/')
+        throw DesktopIntegrationError("the program path must be absolute: \"" + programPath_ +
+                                      "\"");
+    (void)QuoteExecArgument(programPath_);  // refuses what no entry can hold
+}
+
+std::vector<std::string> FileManagerMenus::ServiceMenuPaths() const {
+    std::vector<std::string> paths;
+    for (const Scope scope : kScopes)
+        paths.push_back(folders_.dataHome + "/kio/servicemenus/vorn-xp-" +
+                        std::string(ScopeId(scope)) + ".desktop");
+    return paths;
+}
+
+std::vector<std::string> FileManagerMenus::NautilusScriptPaths() const {
+    return ScriptPaths(folders_.dataHome + "/nautilus/scripts/", englishScripts_);
+}
+
+std::vector<std::string> FileManagerMenus::CajaScriptPaths() const {
+    return ScriptPaths(folders_.configHome + "/caja/scripts/", englishScripts_);
+}
+
+std::vector<std::string> FileManagerMenus::NemoActionPaths() const {
+    std::vector<std::string> paths;
+    for (const Entry& entry : kEntries)
+        paths.push_back(folders_.dataHome + "/nemo/actions/vorn-xp-" + std::string(entry.id) +
+                        ".nemo_action");
+    return paths;
+}
+
+std::string FileManagerMenus::ThunarActionsPath() const {
+    return folders_.configHome + "/Thunar/uca.xml";
+}
+
+FileManagerMenus::Report FileManagerMenus::Install() {
+    Report report;
+    for (const FileManager manager : {FileManager::Dolphin, FileManager::Nautilus,
+                                      FileManager::Caja, FileManager::Nemo, FileManager::Thunar}) {
+        if (presence_ && presence_(manager) && Write(manager, true, report))
+            report.installed.push_back(manager);
+    }
+    return report;
+}
+
+FileManagerMenus::Report FileManagerMenus::Remove() {
+    Report report;
+    for (const FileManager manager : {FileManager::Dolphin, FileManager::Nautilus,
+                                      FileManager::Caja, FileManager::Nemo, FileManager::Thunar})
+        Write(manager, false, report);
+    return report;
+}
+
+bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
+    bool& changed = report.changed;
+    const auto put = [&](const std::string& path, const std::string& text, bool executable,
+                         bool wanted) {
+        changed =
+            (wanted ? ReplaceFileIfChanged(path, text, executable) : RemoveFileIfPresent(path)) ||
+            changed;
+    };
+    // A folder of our own goes with its last entry; one holding the user's files stays.
+    const auto dropFolder = [&](const std::vector<std::string>& paths) {
+        if (!on && !paths.empty())
+            QDir().rmdir(QFileInfo(QString::fromStdString(paths.front())).absolutePath());
+    };
+    switch (manager) {
+        case FileManager::Dolphin: {
+            const std::vector<std::string> paths = ServiceMenuPaths();
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                put(paths[i], ServiceMenu(programPath_, kScopes[i]), true, on);
+            return true;
+        }
+        case FileManager::Nautilus:
+        case FileManager::Caja: {
+            const std::string scripts = manager == FileManager::Nautilus
+                                            ? folders_.dataHome + "/nautilus/scripts/"
+                                            : folders_.configHome + "/caja/scripts/";
+            // The names of the other language go: the program may have spoken it last time.
+            for (const bool english : {!englishScripts_, englishScripts_}) {
+                const std::vector<std::string> paths = ScriptPaths(scripts, english);
+                for (std::size_t i = 0; i < paths.size(); ++i)
+                    put(paths[i], Script(programPath_, kEntries[i]), true,
+                        on && english == englishScripts_);
+                dropFolder(paths);
+            }
+            return true;
+        }
+        case FileManager::Nemo: {
+            const std::vector<std::string> paths = NemoActionPaths();
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                put(paths[i], NemoAction(programPath_, kEntries[i]), false, on);
+            return true;
+        }
+        case FileManager::Thunar: {
+            std::string ours;
+            for (const Entry& entry : kEntries)
+                ours += ThunarAction(programPath_, entry);
+            const std::string path = ThunarActionsPath();
+            const std::string existing = ReadWholeFile(path);
+            const std::optional<std::string> merged = MergedThunarActions(existing, ours, on);
+            if (!merged) {
+                report.problems.push_back(path + " is not a list of Thunar actions; left as it is");
+                return false;
+            }
+            if (!merged->empty())
+                changed = ReplaceFileIfChanged(path, *merged) || changed;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace vorn::platform

@@ -1,0 +1,156 @@
+// What the command line of vorn-xp asks for.
+#include "shell/LaunchRequest.h"
+
+#include <array>
+#include <utility>
+
+namespace vorn::shell {
+
+namespace {
+
+using platform::FileAction;
+
+constexpr std::array<std::pair<std::string_view, FileAction>, 7> kOptions = {{
+    {"--encrypt", FileAction::Encrypt},
+    {"--decrypt", FileAction::Decrypt},
+    {"--sign", FileAction::Sign},
+    {"--verify", FileAction::Verify},
+    {"--key-info", FileAction::KeyInfo},
+    {"--hash", FileAction::Hash},
+    {"--shred", FileAction::Shred},
+}};
+
+constexpr std::string_view kHelp =
+    "Usage: vorn-xp [--ACTION PATH...]\n"
+    "       vorn-xp [FILE]\n"
+    "The VORN XP desktop program. When it already runs, the running copy comes to the front\n"
+    "and opens the window asked for; no second copy starts.\n"
+    "\n"
+    "  --encrypt PATH...     encrypt files or folders (the encryption window)\n"
+    "  --decrypt FILE...     decrypt containers, *.enc or *.asc (the decryption window)\n"
+    "  --sign FILE...        sign files (the signing window)\n"
+    "  --verify FILE...      verify signatures, *.fsig (the verification window)\n"
+    "  --key-info FILE...    show personal keys, *.pky (the key information window)\n"
+    "  --hash FILE...        hash files (the hashing window)\n"
+    "  --shred PATH...       destroy files or folders; the window asks first\n"
+    "  -h, --help            show this help\n"
+    "  --version             show the version\n"
+    "\n"
+    "Every argument after an action is a path; several paths open the window once for each,\n"
+    "one after another. A FILE alone opens *.pky in the key information window and *.enc in\n"
+    "the decryption window; other files just start the program. Every window shows the path\n"
+    "and waits for the user: nothing is encrypted, signed or destroyed without a click.\n";
+
+std::string Absolute(std::string_view path, std::string_view workingDir) {
+    if (path.starts_with('/'))
+        return std::string(path);
+    std::string joined(workingDir);
+    if (!joined.ends_with('/'))
+        joined += '/';
+    return joined + std::string(path);
+}
+
+std::optional<FileAction> ActionOf(std::string_view option) {
+    for (const auto& [name, action] : kOptions)
+        if (name == option)
+            return action;
+    return std::nullopt;
+}
+
+LaunchRequest Failed(std::string message) {
+    LaunchRequest request;
+    request.kind = LaunchRequest::Kind::Error;
+    request.error = std::move(message) + "; see vorn-xp --help";
+    return request;
+}
+
+}  // namespace
+
+LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
+                                 std::string_view workingDir) {
+    LaunchRequest request;
+    std::size_t i = 0;
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-autostart")
+            continue;
+        if (argument == "--help" || argument == "-h") {
+            request.kind = LaunchRequest::Kind::Help;
+            return request;
+        }
+        if (argument == "--version") {
+            request.kind = LaunchRequest::Kind::Version;
+            return request;
+        }
+        if (argument == "--") {
+            ++i;
+            break;
+        }
+        if (const std::optional<FileAction> action = ActionOf(argument)) {
+            request.action = action;
+            ++i;
+            if (i == arguments.size())
+                return Failed("vorn-xp: " + argument + " needs a path");
+            for (; i < arguments.size(); ++i) {
+                if (arguments[i].empty())
+                    return Failed("vorn-xp: an empty path after " + argument);
+                request.paths.push_back(Absolute(arguments[i], workingDir));
+            }
+            return request;
+        }
+        if (argument.starts_with('-')) {
+            LaunchRequest failed = Failed("vorn-xp: unknown option \"" + argument + "\"");
+            failed.unknownOption = argument;
+            return failed;
+        }
+        break;
+    }
+    // A bare path: only the first counts, by its exact ending.
+    if (i < arguments.size() && !arguments[i].empty()) {
+        const std::string& first = arguments[i];
+        if (first.ends_with(".pky"))
+            request.action = FileAction::KeyInfo;
+        else if (first.ends_with(".enc"))
+            request.action = FileAction::Decrypt;
+        request.paths.push_back(Absolute(first, workingDir));
+    }
+    return request;
+}
+
+bool IsToolkitOption(std::string_view option) {
+    // The options QApplication and its X11 platform read (one or two dashes).
+    static constexpr std::string_view kToolkit[] = {"platform",      "platformpluginpath",
+                                                    "platformtheme", "plugin",
+                                                    "qmljsdebugger", "qwindowgeometry",
+                                                    "qwindowicon",   "qwindowtitle",
+                                                    "reverse",       "session",
+                                                    "style",         "stylesheet",
+                                                    "widgetcount",   "display",
+                                                    "geometry",      "title",
+                                                    "name",          "visual",
+                                                    "ncols",         "cmap",
+                                                    "nograb",        "dograb",
+                                                    "sync",          "fn",
+                                                    "font",          "bg",
+                                                    "background",    "fg",
+                                                    "foreground",    "btn",
+                                                    "button",        "im",
+                                                    "inputstyle"};
+    if (option.starts_with("--"))
+        option.remove_prefix(2);
+    else if (option.starts_with('-'))
+        option.remove_prefix(1);
+    else
+        return false;
+    option = option.substr(0, option.find('='));
+    for (const std::string_view known : kToolkit)
+        if (known == option)
+            return true;
+    return false;
+}
+
+std::string_view LaunchHelp() {
+    return kHelp;
+}
+
+}  // namespace vorn::shell

@@ -1,0 +1,74 @@
+// The command line of vorn-xp: actions with their paths, bare paths by their ending, errors.
+#include <gtest/gtest.h>
+
+#include "shell/LaunchRequest.h"
+
+namespace vorn::shell {
+namespace {
+
+using platform::FileAction;
+using Kind = LaunchRequest::Kind;
+
+TEST(LaunchRequest, ReadsEveryFormOfTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        Kind kind;
+        std::optional<FileAction> action;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {{}, Kind::Start, std::nullopt, {}},
+        {{"-autostart"}, Kind::Start, std::nullopt, {}},
+        // Bare paths keep their old meaning: the first alone, by its exact ending.
+        {{"/d/me.pky"}, Kind::Start, FileAction::KeyInfo, {"/d/me.pky"}},
+        {{"box.enc", "/d/me.pky"}, Kind::Start, FileAction::Decrypt, {"/work/box.enc"}},
+        {{"/d/ME.PKY"}, Kind::Start, std::nullopt, {"/d/ME.PKY"}},
+        {{"/d/notes.txt"}, Kind::Start, std::nullopt, {"/d/notes.txt"}},
+        {{"-autostart", "/d/box.enc"}, Kind::Start, FileAction::Decrypt, {"/d/box.enc"}},
+        {{"--", "-odd.enc"}, Kind::Start, FileAction::Decrypt, {"/work/-odd.enc"}},
+        // Actions take every argument after them as a path, even one that looks like an option.
+        {{"--encrypt", "/d/a", "b c"}, Kind::Start, FileAction::Encrypt, {"/d/a", "/work/b c"}},
+        {{"--decrypt", "/d/x.asc"}, Kind::Start, FileAction::Decrypt, {"/d/x.asc"}},
+        {{"--sign", "--help"}, Kind::Start, FileAction::Sign, {"/work/--help"}},
+        {{"--verify", "/d/s.fsig"}, Kind::Start, FileAction::Verify, {"/d/s.fsig"}},
+        {{"--key-info", "/d/k.pky"}, Kind::Start, FileAction::KeyInfo, {"/d/k.pky"}},
+        {{"--hash", "/d/\xCF\n$`x"}, Kind::Start, FileAction::Hash, {"/d/\xCF\n$`x"}},
+        {{"-autostart", "--shred", "/d"}, Kind::Start, FileAction::Shred, {"/d"}},
+        {{"--help"}, Kind::Help, std::nullopt, {}},
+        {{"-h", "--frobnicate"}, Kind::Help, std::nullopt, {}},
+        {{"--version"}, Kind::Version, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const LaunchRequest request = ParseLaunchRequest(c.args, "/work");
+        const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+        EXPECT_EQ(request.kind, c.kind) << shown << " " << request.error;
+        EXPECT_EQ(request.action, c.action) << shown;
+        EXPECT_EQ(request.paths, c.paths) << shown;
+    }
+}
+
+TEST(LaunchRequest, MistakesAreNamedClearly) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--frobnicate", "/d/x"}, "vorn-xp: unknown option \"--frobnicate\"; see vorn-xp --help"},
+        {{"-x"}, "vorn-xp: unknown option \"-x\"; see vorn-xp --help"},
+        {{"--encrypt"}, "vorn-xp: --encrypt needs a path; see vorn-xp --help"},
+        {{"--shred", ""}, "vorn-xp: an empty path after --shred; see vorn-xp --help"},
+    };
+    for (const auto& c : cases) {
+        const LaunchRequest request = ParseLaunchRequest(c.args, "/work/");
+        EXPECT_EQ(request.kind, Kind::Error) << c.args.front();
+        EXPECT_EQ(request.error, c.error);
+    }
+    EXPECT_NE(LaunchHelp().find("--encrypt PATH..."), std::string_view::npos);
+    // Before Qt took its own options they look unknown; those are left to Qt.
+    EXPECT_EQ(ParseLaunchRequest({"-platform", "offscreen"}, "/").unknownOption, "-platform");
+    for (const char* option : {"-platform", "--style=fusion", "-display", "-reverse"})
+        EXPECT_TRUE(IsToolkitOption(option)) << option;
+    for (const char* option : {"--frobnicate", "-x", "platform", "--encrypt", ""})
+        EXPECT_FALSE(IsToolkitOption(option)) << option;
+}
+
+}  // namespace
+}  // namespace vorn::shell
