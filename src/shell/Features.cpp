@@ -3,6 +3,8 @@
 
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ui/InstallEncryption.h"
+#include "operations/keycreation/ui/InstallKeyCreation.h"
+#include "operations/keyinfo/ui/InstallKeyInfo.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -13,6 +15,8 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     // One line per feature, in the order of the main window's menus.
     operations::InstallEncryption(context, host);
     operations::InstallDecryption(context, host);
+    operations::InstallKeyCreation(context, host);
+    operations::InstallKeyInfo(context, host);
 }
 
 }  // namespace shell
