@@ -2,6 +2,8 @@
 #include "operations/keycreation/ui/KeyCreatedWindow.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPushButton>
 
 #include "operations/keycreation/KeyCreation.h"
@@ -17,8 +19,13 @@ KeyCreatedWindow::KeyCreatedWindow(const RsaPairText& pair, QWidget* parent)
     form_->PM->setText(QString::fromStdString(pair.publicModulus));
     form_->priv1->setText(QString::fromStdString(pair.privateExponent));
     form_->priv2->setText(QString::fromStdString(pair.privateModulus));
-    for (QLineEdit* field : {form_->PE, form_->PM, form_->priv1, form_->priv2})
+    // Fixed-width digits, wide enough for a whole 256-bit number (64 of them).
+    const QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (QLineEdit* field : {form_->PE, form_->PM, form_->priv1, form_->priv2}) {
+        field->setFont(digits);
+        field->setMinimumWidth(QFontMetrics(digits).horizontalAdvance(QString(68, '0')));
         field->setCursorPosition(0);
+    }
     connect(form_->Button1, &QPushButton::clicked, this, &QDialog::accept);
     form_->Button1->setDefault(true);
     form_->Button1->setFocus();
