@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "GuiTestSupport.h"
+#include "gui/ContainerWindowFixture.h"
 #include "tools/keyboard/VisualKeyboard.h"
 #include "tools/keyboard/ui/VisualKeyboardDialog.h"
 

@@ -187,11 +187,9 @@ TEST_F(KeyCreateDialogTest, TheChosenNameGetsItsExtensionOnce) {
         {"/x/key.PKY", "/x/key.PKY.pky"},
         {"", "/earlier.pky"},
     };
-    c->Edit1->setText("/earlier.pky");
     for (const auto& k : cases) {
         nextSave = k.chosen;
-        if (!k.chosen.isEmpty())
-            c->Edit1->setText("/earlier.pky");
+        c->Edit1->setText("/earlier.pky");
         c->Button1->click();
         EXPECT_EQ(c->Edit1->text(), k.field);
     }

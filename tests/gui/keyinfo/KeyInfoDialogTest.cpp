@@ -19,6 +19,7 @@ class KeyInfoDialogTest : public test::ContainerWindowTest {
   protected:
     void SetUp() override {
         ContainerWindowTest::SetUp();
+        named = root / "keys/named.pky";
         api->MakeKey(named, "\xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2", "work key",
                      "ivan@example.org", "http://ivan.example.org/", "RSA", password);
         dialog = std::make_unique<KeyInfoDialog>(*context);
@@ -53,7 +54,7 @@ class KeyInfoDialogTest : public test::ContainerWindowTest {
         dialog->OpenWith(path);
     }
 
-    fs::path named = root / "keys/named.pky";
+    fs::path named;
     QString nextChoice;
     int chooserRuns = 0;
     QStringList shown;
