@@ -11,8 +11,8 @@
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
-#include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
+#include "operations/keycreation/KeyCreation.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
@@ -30,8 +30,6 @@ std::vector<KeySubcommand>& Registry() {
     return subcommands;
 }
 
-constexpr std::size_t kMinimumPasswordLength = 12;
-
 // A text that goes into the key file: exact CP1251, or a clear error naming the character.
 std::string ToKeyText(std::string_view what, const std::string& utf8) {
     try {
@@ -39,6 +37,24 @@ std::string ToKeyText(std::string_view what, const std::string& utf8) {
     } catch (const platform::Cp1251Error& e) {
         throw std::runtime_error(std::string(what) + ": " + e.what());
     }
+}
+
+const char* FieldName(operations::KeyTextField field) {
+    switch (field) {
+        case operations::KeyTextField::Name:
+            return "owner's name";
+        case operations::KeyTextField::Label:
+            return "key label";
+        case operations::KeyTextField::Email:
+            return "e-mail address";
+        case operations::KeyTextField::Www:
+            return "web address";
+        case operations::KeyTextField::Password:
+            return "password";
+        case operations::KeyTextField::None:
+            break;
+    }
+    return "text";
 }
 
 // Wipes a secret when the scope ends, whichever way it ends.
@@ -63,55 +79,59 @@ int Create(const std::vector<std::string>& argv) {
         return kExitOk;
     }
     const SecretSource secretSource = SecretSource::FromArgs(args);
-    const std::string name = args.Value("--name").value_or("");
-    const std::string label = args.Value("--label").value_or("");
-    std::string email = args.Value("--email").value_or("");
-    std::string www = args.Value("--www").value_or("");
-    const std::string output = args.Value("--output", "-o").value_or("");
+    operations::KeyCreationRequest request;
+    request.name = args.Value("--name").value_or("");
+    request.label = args.Value("--label").value_or("");
+    request.email = args.Value("--email").value_or("");
+    request.www = args.Value("--www").value_or("");
+    request.keyFile = args.Value("--output", "-o").value_or("");
     const bool force = args.Flag("--force", "-f");
     if (!args.Positionals().empty())
         throw UsageError("unexpected argument " + args.Positionals()[0]);
 
-    // The order of the key creation window's checks, with their meaning.
-    if (name.empty())
-        throw UsageError("enter the owner's name (--name)");
-    if (label.empty())
-        throw UsageError("enter a label for the key (--label)");
+    // The key creation window's checks in its order; the password comes last, being asked.
     auto settings = platform::OpenUserSettings();
-    if (email.empty())
-        email = service::DefaultContactEmail(*settings);
-    if (www.empty())
-        www = service::DefaultContactWww(*settings);
-    if (output.empty())
-        throw UsageError("name the key file to create (-o FILE.pky)");
+    switch (operations::CheckOwnerFields(request, *settings).check) {
+        case operations::KeyCreationCheck::NoName:
+            throw UsageError("enter the owner's name (--name)");
+        case operations::KeyCreationCheck::NoLabel:
+            throw UsageError("enter a label for the key (--label)");
+        case operations::KeyCreationCheck::NoKeyFile:
+            throw UsageError("name the key file to create (-o FILE.pky)");
+        default:
+            break;
+    }
+    const std::string output = request.keyFile.string();
     if (!force && fs::exists(fs::symlink_status(output)))
         throw std::runtime_error(output +
                                  " exists; containers made with it would be lost with it. "
                                  "Use --force to replace it.");
 
-    std::string password = ReadSecret(secretSource, "Password for the new key: ");
-    WipeOnExit wipePassword{password};
-    if (SecretFromTerminal(secretSource)) {
-        std::string again = ReadSecret(secretSource, "Repeat the password: ");
-        WipeOnExit wipeAgain{again};
-        if (password.empty() || again.empty())
+    request.password = ReadSecret(secretSource, "Password for the new key: ");
+    // Asked twice only on a terminal; a file or descriptor holds it once.
+    request.repeated = SecretFromTerminal(secretSource)
+                           ? ReadSecret(secretSource, "Repeat the password: ")
+                           : request.password;
+    operations::KeyCreationCheckResult check = operations::CheckPassword(request);
+    if (check.ok())
+        check = operations::CheckOwnerTexts(request);
+    switch (check.check) {
+        case operations::KeyCreationCheck::NoPassword:
             throw std::runtime_error("no password given");
-        if (!crypto::ConstantTimeEqual(password, again))
+        case operations::KeyCreationCheck::PasswordMismatch:
             throw std::runtime_error(
                 "the passwords do not match; check what you typed and try again");
+        case operations::KeyCreationCheck::PasswordTooShort:
+            throw std::runtime_error("the password is too short: it needs at least 12 characters");
+        case operations::KeyCreationCheck::NotCp1251:
+            throw std::runtime_error(std::string(FieldName(check.field)) + ": " + check.detail);
+        default:
+            break;
     }
-    if (password.empty())
-        throw std::runtime_error("no password given");
-    std::string passwordBytes = ToKeyText("password", password);
-    WipeOnExit wipeBytes{passwordBytes};
-    if (passwordBytes.size() < kMinimumPasswordLength)
-        throw std::runtime_error("the password is too short: it needs at least 12 characters");
 
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
-    const std::string report = api.MakeKey(
-        output, ToKeyText("owner's name", name), ToKeyText("key label", label),
-        ToKeyText("e-mail address", email), ToKeyText("web address", www), "RSA", passwordBytes);
+    const std::string report = operations::WriteKey(api, request);
     std::printf("%s %s\n", Shown(report).c_str(), Shown(output).c_str());
     return kExitOk;
 }

@@ -5,6 +5,8 @@
 #include "operations/encryption/ui/InstallEncryption.h"
 #include "operations/signing/ui/InstallSigning.h"
 #include "operations/verification/ui/InstallVerification.h"
+#include "operations/keycreation/ui/InstallKeyCreation.h"
+#include "operations/keyinfo/ui/InstallKeyInfo.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -17,6 +19,8 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     operations::InstallDecryption(context, host);
     operations::InstallSigning(context, host);
     operations::InstallVerification(context, host);
+    operations::InstallKeyCreation(context, host);
+    operations::InstallKeyInfo(context, host);
 }
 
 }  // namespace shell

@@ -6,7 +6,8 @@
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
-settings-L.png and main-window-L.png; then, with a key made, the encryption, decryption,
+settings-L.png and main-window-L.png; then key-creation-L.png, visual-keyboard-L.png,
+key-created-L.png and key-info-L.png; then, with a key made, the encryption, decryption,
 signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png).
 A later window adds its own steps here.
 """
@@ -31,6 +32,23 @@ LANGUAGES = {
         "welcome": "Добро пожаловать!",
         "continue": "Продолжить",
         "settings": "Параметры системы",
+        "keys_menu": "Ключи",
+        "create_key": "Создать ключ",
+        "key_properties": "Свойства ключа",
+        "key_creation": "Создание персонального ключа",
+        "key_label": "Метка ключа:",
+        "key_page": "Создание ключа",
+        "save_key": "Сохранить ключ как...",
+        "password": "Введите пароль:",
+        "repeat": "Повторите ввод:",
+        "keyboard": "Форма ввода пароля с помощью мыши",
+        "keyboard_title": "Визуальная клавиатура",
+        "create": "Создать",
+        "close": "Закрыть",
+        "created": "Поздравляем!",
+        "key_info": "Информация о пользовательском ключе",
+        "choose_key": "Выберите файл ключа",
+        "owner": "Ivan Petrov",
     },
     "en": {
         "setting": "English",
@@ -38,6 +56,23 @@ LANGUAGES = {
         "welcome": "Welcome!",
         "continue": "Continue",
         "settings": "System options",
+        "keys_menu": "Keys",
+        "create_key": "Create key",
+        "key_properties": "Key properties",
+        "key_creation": "Create a personal key",
+        "key_label": "Key label:",
+        "key_page": "Key creation",
+        "save_key": "Save key as...",
+        "password": "Enter the password:",
+        "repeat": "Repeat it:",
+        "keyboard": "Type the password with the mouse",
+        "keyboard_title": "Visual keyboard",
+        "create": "Create",
+        "close": "Close",
+        "created": "Congratulations!",
+        "key_info": "User key information",
+        "choose_key": "Choose the key file",
+        "owner": "John Smith",
     },
 }
 
@@ -66,7 +101,69 @@ def shoot(bin_dir, out, code):
 
         main = d.main_window()
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
+        saved += shoot_keys(d, out, code, main)
         saved += shoot_windows(d, main, out, code)
+    return saved
+
+
+def shoot_keys(d, out, code, main):
+    """Key creation, the visual keyboard, the result window and the key information."""
+    texts = LANGUAGES[code]
+    saved = []
+    key = d.home / "my-key"
+    password = "correct horse battery"
+
+    def menu(item):
+        d.click(d.find("menu item", texts["keys_menu"], within=main))
+        d.click(d.find("menu item", texts[item]))
+
+    menu("create_key")
+    window = d.window(texts["key_creation"])
+    d.focus(d.find("text", texts["key_label"], within=window))
+    d.type_text("work")
+    d.key("Return")
+    d.type_text(texts["owner"])
+    d.key("Return")
+    d.type_text("owner@example.org")
+    d.click(d.find("page tab", texts["key_page"], within=window))
+    d.click(d.find("push button", texts["save_key"], within=window))
+    save = d.window(texts["save_key"])
+    d.key("ctrl+a")
+    d.type_text(str(key))
+    d.key("Return")
+    d.wait_gone(save, "the save dialog")
+    d.click(d.find("push button", texts["keyboard"], within=window))
+    keyboard = d.window(texts["keyboard_title"])
+    for caption in "VORN":
+        d.click(d.find("push button", caption, within=keyboard))
+    saved.append(d.screenshot(out / f"visual-keyboard-{code}.png", keyboard))
+    d.key("Escape")
+    d.wait_gone(keyboard, "the visual keyboard")
+    d.focus(d.find("password text", texts["password"], within=window))
+    d.key("ctrl+a")
+    d.type_text(password)
+    d.focus(d.find("password text", texts["repeat"], within=window))
+    d.key("ctrl+a")
+    d.type_text(password)
+    saved.append(d.screenshot(out / f"key-creation-{code}.png", window))
+    d.click(d.find("push button", texts["create"], within=window))
+    created = d.window(texts["created"])
+    saved.append(d.screenshot(out / f"key-created-{code}.png", created))
+    d.click(d.find("push button", texts["close"], within=created))
+    d.wait_gone(window, "the key creation window")
+
+    menu("key_properties")
+    info = d.window(texts["key_info"])
+    choose = d.window(texts["choose_key"])
+    d.key("ctrl+a")
+    d.type_text(f"{key}.pky")
+    d.key("Return")
+    d.wait_gone(choose, "the open dialog")
+    d.find("list item", lambda name: name and texts["owner"] in name, within=info)
+    saved.append(d.screenshot(out / f"key-info-{code}.png", info))
+    d.click(d.find("push button", texts["close"], within=info))
+    d.wait_gone(info, "the key information window")
+>>>>>>> win-keys
     return saved
 
 

@@ -1,4 +1,4 @@
-// Caps Lock and Num Lock as the X server's keyboard indicators show them.
+// Caps Lock, Num Lock and Scroll Lock as the X server's keyboard indicators show them.
 #include "platform/gui/KeyboardLocks.h"
 
 #include <dlfcn.h>
@@ -14,6 +14,7 @@ using IndicatorFn = int (*)(void* display, unsigned int device, unsigned int* st
 constexpr unsigned int kUseCoreKeyboard = 0x0100;
 constexpr unsigned int kCapsIndicator = 0x01;
 constexpr unsigned int kNumIndicator = 0x02;
+constexpr unsigned int kScrollIndicator = 0x04;
 
 IndicatorFn IndicatorFunction() {
     static IndicatorFn fn = [] {
@@ -34,7 +35,8 @@ std::optional<LockStates> QueryKeyboardLocks() {
     unsigned int state = 0;
     if (fn(x11->display(), kUseCoreKeyboard, &state) != 0)
         return std::nullopt;
-    return LockStates{(state & kCapsIndicator) != 0, (state & kNumIndicator) != 0};
+    return LockStates{(state & kCapsIndicator) != 0, (state & kNumIndicator) != 0,
+                      (state & kScrollIndicator) != 0};
 }
 
 }  // namespace vorn::platform

@@ -1,4 +1,4 @@
-// Caps Lock and Num Lock as the X server's keyboard indicators show them.
+// Caps Lock, Num Lock and Scroll Lock as the X server's keyboard indicators show them.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@ namespace vorn::platform {
 struct LockStates {
     bool capsLock = false;
     bool numLock = false;
+    bool scrollLock = false;
 };
 
 // Empty where the session cannot tell (Wayland without XWayland, offscreen).

@@ -1,0 +1,19 @@
+// Binds the key creation command of the main window to its dialog.
+#include "operations/keycreation/ui/InstallKeyCreation.h"
+
+#include "operations/keycreation/ui/KeyCreateDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+KeyCreateDialog& InstallKeyCreation(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* dialog = new KeyCreateDialog(context, host.HostWindow());
+    host.BindCommand("N5", [dialog, &host] {
+        dialog->exec();
+        host.Refresh();
+    });
+    return *dialog;
+}
+
+}  // namespace vorn::operations

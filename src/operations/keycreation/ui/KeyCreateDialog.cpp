@@ -1,0 +1,325 @@
+// "Создание персонального ключа": the owner's data and a password into a new key file.
+#include "operations/keycreation/ui/KeyCreateDialog.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPalette>
+#include <QStatusBar>
+#include <algorithm>
+#include <exception>
+
+#include "operations/keycreation/KeyCreation.h"
+#include "operations/keycreation/ui/KeyCreatedWindow.h"
+#include "platform/DisplayText.h"
+#include "platform/QtFileNames.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/DialogContext.h"
+#include "platform/gui/KeyboardLocks.h"
+#include "service/VornCryptoAPI.h"
+#include "tools/keyboard/ui/VisualKeyboardDialog.h"
+#include "ui_KeyCreateDialog.h"
+
+namespace vorn::operations {
+
+namespace {
+
+constexpr int kOwnerPage = 0;
+constexpr int kKeyPage = 1;
+
+// The password fields' colour by the length of what is typed: the last rule that applies.
+QColor StrengthColour(qsizetype length, const QColor& current) {
+    QColor colour = current;
+    if (length > 3)
+        colour = Qt::red;
+    if (length > 8)
+        colour = QColor(0x80, 0x00, 0x80);  // purple
+    if (length > 12)
+        colour = QColor(0x80, 0x00, 0x00);  // maroon
+    if (length > 15)
+        colour = QColor(0x00, 0x80, 0x00);  // green
+    return colour;
+}
+
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+KeyCreateDialog::KeyCreateDialog(platform::DialogContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      form_(std::make_unique<Ui::KeyCreateDialog>()),
+      context_(context) {
+    form_->setupUi(this);
+    static const char* const kPanelNames[] = {"StatusBar1Caps", "StatusBar1Num", "StatusBar1Scroll",
+                                              "StatusBar1Time"};
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(form_->StatusBar1);
+        panels_[i]->setObjectName(kPanelNames[i]);
+        panels_[i]->setMinimumWidth(44);
+        panels_[i]->setAlignment(Qt::AlignCenter);
+        form_->StatusBar1->addWidget(panels_[i], i == 3 ? 1 : 0);
+    }
+    for (QWidget* field :
+         {static_cast<QWidget*>(form_->labelKey), static_cast<QWidget*>(form_->name),
+          static_cast<QWidget*>(form_->mail), static_cast<QWidget*>(form_->www),
+          static_cast<QWidget*>(form_->Edit2), static_cast<QWidget*>(form_->pasword)})
+        field->installEventFilter(this);
+
+    windows_.saveFile = [this](const QString& folder) {
+        return QFileDialog::getSaveFileName(this, tr("Сохранить ключ как..."), folder,
+                                            tr("Файлы ключей (*.pky)"));
+    };
+    windows_.keyboard = [](QWidget* parent, std::function<void(const QString&)> type) {
+        tools::VisualKeyboardDialog keyboard(std::move(type), parent);
+        keyboard.exec();
+    };
+    windows_.result = [](QWidget* parent, const RsaPairText& pair) {
+        KeyCreatedWindow window(pair, parent);
+        window.exec();
+    };
+
+    timer1_.setInterval(500);
+    statusTimer_.setInterval(500);
+    connect(&timer1_, &QTimer::timeout, this, &KeyCreateDialog::Timer1Timer);
+    connect(&statusTimer_, &QTimer::timeout, this, &KeyCreateDialog::ShowStatus);
+    connect(form_->Button1, &QPushButton::clicked, this, &KeyCreateDialog::Button1Click);
+    connect(form_->cb, &QCheckBox::clicked, this, &KeyCreateDialog::cbClick);
+    connect(form_->Edit2, &QLineEdit::textChanged, this, &KeyCreateDialog::Edit2Change);
+    connect(form_->FlatButton3, &QPushButton::clicked, this, &KeyCreateDialog::Button2Click);
+    connect(form_->FlatButton1, &QPushButton::clicked, this, &KeyCreateDialog::Button4Click);
+    connect(form_->FlatButton2, &QPushButton::clicked, this, &QDialog::reject);
+    cbClick();
+}
+
+KeyCreateDialog::~KeyCreateDialog() = default;
+
+void KeyCreateDialog::SetWindows(Windows windows) {
+    if (windows.saveFile)
+        windows_.saveFile = std::move(windows.saveFile);
+    if (windows.keyboard)
+        windows_.keyboard = std::move(windows.keyboard);
+    if (windows.result)
+        windows_.result = std::move(windows.result);
+}
+
+void KeyCreateDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        form_->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+bool KeyCreateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        // Lock keys show at once, not only at the next tick.
+        QTimer::singleShot(0, this, &KeyCreateDialog::ShowStatus);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void KeyCreateDialog::showEvent(QShowEvent* event) {
+    FormShow();
+    ShowStatus();
+    timer1_.start();
+    statusTimer_.start();
+    QDialog::showEvent(event);
+}
+
+void KeyCreateDialog::hideEvent(QHideEvent* event) {
+    timer1_.stop();
+    statusTimer_.stop();
+    QDialog::hideEvent(event);
+}
+
+void KeyCreateDialog::ShowStatus() {
+    const auto locks = platform::QueryKeyboardLocks();
+    panels_[0]->setText(locks && locks->capsLock ? "CAPS" : "");
+    panels_[1]->setText(locks && locks->numLock ? "NUM" : "");
+    panels_[2]->setText(locks && locks->scrollLock ? "SCRL" : "");
+    panels_[3]->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+void KeyCreateDialog::FormShow() {
+    form_->PageControl1->setCurrentIndex(kOwnerPage);
+    for (QLineEdit* field :
+         {form_->labelKey, form_->name, form_->mail, form_->www, form_->Edit2, form_->pasword})
+        field->clear();
+    form_->labelKey->setFocus();
+}
+
+void KeyCreateDialog::Button1Click() {
+    const QString folder = platform::FromPath(context_.api.SetTemp());
+    QString file = windows_.saveFile(folder);
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(".pky"))
+        file += ".pky";
+    form_->Edit1->setText(file);
+}
+
+void KeyCreateDialog::cbClick() {
+    const auto mode = form_->cb->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
+    form_->Edit2->setEchoMode(mode);
+    form_->pasword->setEchoMode(mode);
+}
+
+void KeyCreateDialog::Edit2Change() {
+    QPalette palette = form_->Edit2->palette();
+    palette.setColor(QPalette::Text,
+                     StrengthColour(form_->Edit2->text().size(), palette.color(QPalette::Text)));
+    form_->Edit2->setPalette(palette);
+}
+
+void KeyCreateDialog::Timer1Timer() {
+    form_->pb->setValue(static_cast<int>(std::min<qsizetype>(form_->Edit2->text().size(), 128)));
+}
+
+void KeyCreateDialog::Button2Click() {
+    windows_.keyboard(this, [this](const QString& typed) {
+        form_->Edit2->setText(typed);
+        form_->pasword->setText(typed);
+    });
+}
+
+void KeyCreateDialog::Button4Click() {
+    platform::UserInterface& ui = context_.ui;
+    KeyCreationRequest request;
+    request.keyFile = platform::ToPath(form_->Edit1->text());
+    request.name = Utf8(form_->name->text());
+    request.label = Utf8(form_->labelKey->text());
+    request.email = Utf8(form_->mail->text());
+    request.www = Utf8(form_->www->text());
+    request.password = Utf8(form_->Edit2->text());
+    request.repeated = Utf8(form_->pasword->text());
+
+    const KeyCreationCheckResult check = CheckKeyCreation(request, context_.store);
+    // Empty contacts were filled with the stand-ins; they stay in view whatever comes next.
+    form_->mail->setText(QString::fromStdString(request.email));
+    form_->www->setText(QString::fromStdString(request.www));
+    if (!check.ok()) {
+        QString text;
+        QWidget* field = nullptr;
+        switch (check.check) {
+            case KeyCreationCheck::NoName:
+                text = tr("Введите ваше имя!");
+                field = form_->name;
+                break;
+            case KeyCreationCheck::NoLabel:
+                text = tr("Введите метку ключа!");
+                field = form_->labelKey;
+                break;
+            case KeyCreationCheck::NoKeyFile:
+                text = tr("Укажите имя файла ключа!");
+                field = form_->Button1;
+                break;
+            case KeyCreationCheck::NoPassword:
+                text = tr("Отсутствует пароль!");
+                field = form_->Edit2->text().isEmpty() ? form_->Edit2 : form_->pasword;
+                break;
+            case KeyCreationCheck::PasswordMismatch:
+                text = tr("Пароль не совпадает. Проверьте правильность набора и повтора.");
+                field = form_->pasword;
+                break;
+            case KeyCreationCheck::PasswordTooShort:
+                text = tr("Недопустимая длина пароля! (не менее 12 символов)");
+                field = form_->Edit2;
+                break;
+            case KeyCreationCheck::NotCp1251: {
+                const QString character = QString::fromUcs4(&check.character, 1);
+                text = tr("Символ «%1» не может храниться в ключе: ключ хранит тексты в "
+                          "кодировке Windows-1251.")
+                           .arg(character);
+                switch (check.field) {
+                    case KeyTextField::Name:
+                        field = form_->name;
+                        break;
+                    case KeyTextField::Label:
+                        field = form_->labelKey;
+                        break;
+                    case KeyTextField::Email:
+                        field = form_->mail;
+                        break;
+                    case KeyTextField::Www:
+                        field = form_->www;
+                        break;
+                    default:
+                        field = form_->Edit2;
+                        break;
+                }
+                break;
+            }
+            case KeyCreationCheck::Ok:
+                break;
+        }
+        ui.Message(text.toStdString(), platform::MessageIcon::Warning);
+        ui.Beep();
+        // The field at fault may be on the other page.
+        if (field) {
+            form_->PageControl1->setCurrentIndex(form_->TabSheet1->isAncestorOf(field) ? kOwnerPage
+                                                                                       : kKeyPage);
+            field->setFocus();
+        }
+        return;
+    }
+
+    KeyCreationResult result;
+    try {
+        result = platform::BackgroundTask::Run(
+            context_.wait,
+            [&](platform::TaskProgress& progress) {
+                KeyCreationHooks hooks;
+                hooks.onStage = [&](KeyCreationStage stage) {
+                    if (stage == KeyCreationStage::WritingKey)
+                        progress.SetStage(tr("Запись ключа"));
+                    else
+                        progress.SetStage(tr("Генерация ключевой пары RSA"),
+                                          platform::ProgressUnit::Entries);
+                };
+                // Two primes make a pair; a retry finds more, so the total grows with them.
+                hooks.onPrime = [&](unsigned found) {
+                    return progress.Report(found, std::max(found, 2u));
+                };
+                return CreateKey(context_.api, request, hooks);
+            },
+            true);
+    } catch (const std::exception& e) {
+        result.outcome = KeyCreationOutcome::WriteFailed;
+        result.detail = e.what();
+    }
+
+    if (result.outcome == KeyCreationOutcome::WriteFailed) {
+        // Nothing was written: the fields stay for another try.
+        ui.Message(tr("Ключ не создан: не удалось записать файл %1.\n%2")
+                       .arg(QString::fromStdString(platform::DisplayPath(request.keyFile)),
+                            QString::fromStdString(result.detail))
+                       .toStdString(),
+                   platform::MessageIcon::Error);
+        ui.Beep();
+        form_->PageControl1->setCurrentIndex(kKeyPage);
+        form_->Button1->setFocus();
+        return;
+    }
+    for (QLineEdit* field : {form_->name, form_->labelKey, form_->mail, form_->www, form_->Edit1,
+                             form_->Edit2, form_->pasword})
+        field->clear();
+    if (result.outcome == KeyCreationOutcome::PairFailed)
+        ui.Message(tr("Ключ создан, но ключевая пара RSA не получена: %1")
+                       .arg(QString::fromStdString(result.detail))
+                       .toStdString(),
+                   platform::MessageIcon::Warning);
+    windows_.result(this, result.pair);
+    accept();
+}
+
+}  // namespace vorn::operations

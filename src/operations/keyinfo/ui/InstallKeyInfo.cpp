@@ -1,0 +1,18 @@
+// Binds the key information command of the main window to its dialog.
+#include "operations/keyinfo/ui/InstallKeyInfo.h"
+
+#include "operations/keyinfo/ui/KeyInfoDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+KeyInfoDialog& InstallKeyInfo(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* dialog = new KeyInfoDialog(context, host.HostWindow());
+    host.BindCommand("N6", [dialog] { dialog->exec(); });
+    host.BindFileAction(platform::FileAction::KeyInfo,
+                        [dialog](const QString& path) { dialog->OpenWith(path); });
+    return *dialog;
+}
+
+}  // namespace vorn::operations

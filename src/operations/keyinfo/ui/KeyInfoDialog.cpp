@@ -1,0 +1,150 @@
+// "Информация о пользовательском ключе": what a key file holds, without its password.
+#include "operations/keyinfo/ui/KeyInfoDialog.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <exception>
+#include <tuple>
+
+#include "operations/keyinfo/KeyInfo.h"
+#include "platform/Cp1251Qt.h"
+#include "platform/DisplayText.h"
+#include "platform/QtFileNames.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/DialogContext.h"
+#include "ui_KeyInfoDialog.h"
+
+namespace vorn::operations {
+
+namespace {
+
+QString Now() {
+    return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+KeyInfoDialog::KeyInfoDialog(platform::DialogContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      form_(std::make_unique<Ui::KeyInfoDialog>()),
+      context_(context) {
+    form_->setupUi(this);
+    openFile_ = [this] {
+        return QFileDialog::getOpenFileName(this, tr("Выберите файл ключа"), form_->fe->text(),
+                                            tr("Файлы ключей VORN (*.pky)"));
+    };
+    connect(form_->FlatButton3, &QPushButton::clicked, this, &KeyInfoDialog::FlatButton3Click);
+    connect(form_->Button1, &QPushButton::clicked, this, &KeyInfoDialog::Button1Click);
+    connect(form_->FlatButton2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+KeyInfoDialog::~KeyInfoDialog() = default;
+
+void KeyInfoDialog::SetChooser(std::function<QString()> openFile) {
+    openFile_ = std::move(openFile);
+}
+
+int KeyInfoDialog::OpenWith(const QString& keyFile) {
+    form_->fe->setText(keyFile);
+    return exec();
+}
+
+void KeyInfoDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        form_->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void KeyInfoDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // After the window is up, so that a chooser or a message opens over it.
+    QTimer::singleShot(0, this, &KeyInfoDialog::FormShow);
+}
+
+void KeyInfoDialog::FormShow() {
+    if (!isVisible())
+        return;
+    if (form_->fe->text().isEmpty())
+        form_->fe->setText(openFile_());
+    Button1Click();
+}
+
+void KeyInfoDialog::FlatButton3Click() {
+    const QString file = openFile_();
+    if (file.isEmpty())
+        return;
+    form_->fe->setText(file);
+    Button1Click();
+}
+
+void KeyInfoDialog::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void KeyInfoDialog::FormClose() {
+    form_->lb->clear();
+    form_->Label6->clear();
+    form_->Label7->clear();
+    form_->Edit1->clear();
+}
+
+void KeyInfoDialog::Button1Click() {
+    platform::UserInterface& ui = context_.ui;
+    form_->Label6->setText(Now());
+    const std::filesystem::path path = platform::ToPath(form_->fe->text());
+    KeyInfo info;
+    try {
+        info = ReadKeyInfoFile(path, KeyFilePassphrase(context_.store));
+    } catch (const std::exception& e) {
+        ui.Message(tr("Не удалось прочитать файл ключа %1:\n%2")
+                       .arg(QString::fromStdString(platform::DisplayPath(path)),
+                            QString::fromStdString(e.what()))
+                       .toStdString(),
+                   platform::MessageIcon::Error);
+        return;
+    }
+    switch (info.outcome) {
+        case KeyInfoOutcome::NoFile:
+            ui.Message(tr("Файл не выбран!").toStdString(), platform::MessageIcon::Warning);
+            return;
+        case KeyInfoOutcome::Damaged:
+            ui.Message(
+                (tr("Ключ испорчен!") + QString::number(info.differingPositions)).toStdString(),
+                platform::MessageIcon::Error);
+            ui.Beep();
+            return;
+        case KeyInfoOutcome::TooShort:
+            ui.Message(tr("Файл слишком короткий для файла ключа!").toStdString(),
+                       platform::MessageIcon::Error);
+            return;
+        case KeyInfoOutcome::TooLarge:
+            ui.Message(tr("Файл слишком велик для файла ключа!").toStdString(),
+                       platform::MessageIcon::Error);
+            return;
+        case KeyInfoOutcome::Read:
+            break;
+    }
+    const QString prefixes[] = {tr("Дата создания: "),
+                                tr("Время создания: "),
+                                tr("Владелец: "),
+                                tr("Метка ключа/сертификата: "),
+                                tr("E-mail: "),
+                                tr("WWW: "),
+                                tr("Тип: ")};
+    static_assert(sizeof prefixes / sizeof prefixes[0] == std::tuple_size_v<decltype(info.lines)>);
+    form_->lb->clear();
+    for (std::size_t i = 0; i < info.lines.size(); ++i) {
+        const QByteArray line(info.lines[i].data(), static_cast<qsizetype>(info.lines[i].size()));
+        form_->lb->addItem(prefixes[i] + platform::FromCp1251(line));
+    }
+    form_->Edit1->setText(QString::fromStdString(info.seal));
+    form_->lb->addItem(tr("Подпись ключа: ") + QString::fromStdString(info.signature));
+    form_->Label7->setText(Now());
+}
+
+}  // namespace vorn::operations

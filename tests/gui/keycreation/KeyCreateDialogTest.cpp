@@ -1,0 +1,353 @@
+// The key creation window: its controls, every check in its order with its message, beep and
+// focus, the written key, the result window, the visual keyboard, and a UI that keeps running.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "gui/ContainerWindowFixture.h"
+#include "operations/keycreation/KeyCreation.h"
+#include "operations/keycreation/ui/InstallKeyCreation.h"
+#include "operations/keycreation/ui/KeyCreateDialog.h"
+#include "operations/keycreation/ui/KeyCreatedWindow.h"
+#include "platform/Cp1251.h"
+#include "platform/gui/BackgroundTask.h"
+#include "service/KeyFile.h"
+
+namespace vorn::operations {
+namespace {
+
+using test::Child;
+using Kind = platform::RecordingUserInterface::Kind;
+namespace fs = std::filesystem;
+
+struct KeyCreateControls {
+    explicit KeyCreateControls(QWidget* d)
+        : labelKey(Child<QLineEdit>(d, "labelKey")),
+          name(Child<QLineEdit>(d, "name")),
+          mail(Child<QLineEdit>(d, "mail")),
+          www(Child<QLineEdit>(d, "www")),
+          Edit1(Child<QLineEdit>(d, "Edit1")),
+          Edit2(Child<QLineEdit>(d, "Edit2")),
+          pasword(Child<QLineEdit>(d, "pasword")),
+          cb(Child<QCheckBox>(d, "cb")),
+          cb1(Child<QComboBox>(d, "cb1")),
+          pb(Child<QProgressBar>(d, "pb")),
+          pages(Child<QTabWidget>(d, "PageControl1")),
+          Button1(Child<QPushButton>(d, "Button1")),
+          FlatButton1(Child<QPushButton>(d, "FlatButton1")),
+          FlatButton2(Child<QPushButton>(d, "FlatButton2")),
+          FlatButton3(Child<QPushButton>(d, "FlatButton3")) {}
+    QLineEdit *labelKey, *name, *mail, *www, *Edit1, *Edit2, *pasword;
+    QCheckBox* cb;
+    QComboBox* cb1;
+    QProgressBar* pb;
+    QTabWidget* pages;
+    QPushButton *Button1, *FlatButton1, *FlatButton2, *FlatButton3;
+};
+
+class KeyCreateDialogTest : public test::ContainerWindowTest {
+  protected:
+    void SetUp() override {
+        ContainerWindowTest::SetUp();
+        store.WriteText(platform::settings::KeyContactEmail, "contact@example.org");
+        store.WriteText(platform::settings::KeyContactWWW, "http://contact.example.org/");
+        newKey = root / "new";
+        dialog = std::make_unique<KeyCreateDialog>(*context);
+        KeyCreateDialog::Windows windows;
+        windows.saveFile = [this](const QString& folder) {
+            saveFolder = folder;
+            return nextSave;
+        };
+        windows.result = [this](QWidget*, const RsaPairText& pair) {
+            ++results;
+            shownModulus = pair.publicModulus;
+            shownExponent = pair.publicExponent;
+        };
+        dialog->SetWindows(windows);
+        c = std::make_unique<KeyCreateControls>(dialog.get());
+        dialog->show();
+    }
+    void TearDown() override {
+        dialog.reset();
+        ContainerWindowTest::TearDown();
+    }
+
+    void Fill(const QString& label, const QString& owner, const QString& mail, const QString& www,
+              const QString& file, const QString& pw, const QString& again) {
+        c->labelKey->setText(label);
+        c->name->setText(owner);
+        c->mail->setText(mail);
+        c->www->setText(www);
+        nextSave = file;
+        c->Edit1->clear();
+        if (!file.isEmpty())
+            c->Button1->click();
+        c->Edit2->setText(pw);
+        c->pasword->setText(again);
+    }
+
+    fs::path newKey;
+    QString nextSave, saveFolder;
+    int results = 0;
+    std::string shownModulus, shownExponent;
+    std::unique_ptr<KeyCreateDialog> dialog;
+    std::unique_ptr<KeyCreateControls> c;
+};
+
+TEST_F(KeyCreateDialogTest, ControlsCaptionsHintsAndFirstState) {
+    EXPECT_EQ(dialog->objectName(), "TForm4");
+    EXPECT_EQ(dialog->windowTitle(), "Создание персонального ключа");
+    EXPECT_EQ(c->pages->currentIndex(), 0);
+    EXPECT_EQ(c->pages->tabText(0), "Информация о владельце ключа");
+    EXPECT_EQ(c->pages->tabText(1), "Создание ключа");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox1")->title(),
+              "> Пожалуйста, заполните эти поля <");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox2")->title(), "> Пароль <");
+    EXPECT_EQ(c->labelKey->toolTip(),
+              "Метка для вашего ключа. Название вашего сертификата будет совпадать с введенной "
+              "меткой");
+    EXPECT_EQ(c->Edit1->toolTip(), "Укажите имя и место для создаваемого ключа");
+    EXPECT_TRUE(c->Edit1->isReadOnly());
+    EXPECT_EQ(c->Edit2->toolTip(), "Обратите внимание на регистр и языковую раскладку клавиатуры");
+    EXPECT_EQ(c->FlatButton3->toolTip(), "Форма ввода пароля с помощью мыши");
+    EXPECT_EQ(c->pb->maximum(), 128);
+    EXPECT_EQ(c->cb1->count(), 8);
+    EXPECT_EQ(c->cb1->currentText(), "512");
+    EXPECT_EQ(c->cb->text(), "Скрывать текст");
+    EXPECT_TRUE(c->cb->isChecked());
+    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->pasword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->FlatButton1->text(), "Создать");
+    EXPECT_EQ(c->FlatButton2->text(), "Закрыть");
+    test::ExpectAccessibleNames(dialog.get());
+    EXPECT_EQ(test::TabOrder(c->labelKey, 4), QStringList({"labelKey", "name", "mail", "www"}));
+}
+
+TEST_F(KeyCreateDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
+    const QString file = Q(newKey);
+    const QString good = "twelve chars";
+    const struct {
+        const char* label;
+        QString keyLabel, owner, file, pw, again;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"name and label empty", "", "", file, good, good, "Введите ваше имя!", "name"},
+        {"label empty", "", "Иван", file, good, good, "Введите метку ключа!", "labelKey"},
+        {"no key file", "work", "Иван", "", good, good, "Укажите имя файла ключа!", "Button1"},
+        {"no password", "work", "Иван", file, "", "", "Отсутствует пароль!", "Edit2"},
+        {"no repetition", "work", "Иван", file, good, "", "Отсутствует пароль!", "pasword"},
+        {"letter case differs", "work", "Иван", file, good, "Twelve chars",
+         "Пароль не совпадает. Проверьте правильность набора и повтора.", "pasword"},
+        {"eleven characters", "work", "Иван", file, "eleven char", "eleven char",
+         "Недопустимая длина пароля! (не менее 12 символов)", "Edit2"},
+        {"a character a key cannot hold", "work", "名", file, good, good,
+         "Символ «名» не может храниться в ключе: ключ хранит тексты в кодировке Windows-1251.",
+         "name"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        ui.Clear();
+        Fill(k.keyLabel, k.owner, "", "", k.file, k.pw, k.again);
+        c->FlatButton1->click();
+        const auto calls = ui.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].kind, Kind::Message);
+        EXPECT_EQ(calls[0].text, k.message);
+        EXPECT_EQ(calls[1].kind, Kind::Beep);
+        ASSERT_NE(dialog->focusWidget(), nullptr);
+        EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
+        EXPECT_FALSE(fs::exists(newKey.string() + ".pky"));
+        EXPECT_EQ(results, 0);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+TEST_F(KeyCreateDialogTest, EmptyContactsAreFilledEvenWhenTheKeyPathIsMissing) {
+    Fill("work", "Иван", "", "", "", "twelve chars", "twelve chars");
+    c->FlatButton1->click();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Укажите имя файла ключа!"});
+    EXPECT_EQ(c->mail->text(), "contact@example.org");
+    EXPECT_EQ(c->www->text(), "http://contact.example.org/");
+}
+
+TEST_F(KeyCreateDialogTest, TheChosenNameGetsItsExtensionOnce) {
+    const struct {
+        QString chosen, field;
+    } cases[] = {
+        {"/x/key", "/x/key.pky"},
+        {"/x/key.pky", "/x/key.pky"},
+        {"/x/key.PKY", "/x/key.PKY.pky"},
+        {"", "/earlier.pky"},
+    };
+    for (const auto& k : cases) {
+        nextSave = k.chosen;
+        c->Edit1->setText("/earlier.pky");
+        c->Button1->click();
+        EXPECT_EQ(c->Edit1->text(), k.field);
+    }
+    EXPECT_EQ(saveFolder, Q(scratch));
+}
+
+TEST_F(KeyCreateDialogTest, CreateWritesTheKeyShowsThePairAndCloses) {
+    Fill("work", "Иван Петров", "ivan@example.org", "", Q(newKey), "пароль с пробелом",
+         "пароль с пробелом");
+    c->FlatButton1->click();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+    const fs::path written = newKey.string() + ".pky";
+    service::KeyFileReading reading =
+        service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase);
+    ASSERT_EQ(reading.status, service::KeyFileStatus::Ok);
+    EXPECT_EQ(reading.fields.name, platform::EncodeCp1251("Иван Петров"));
+    EXPECT_EQ(reading.fields.label, "work");
+    EXPECT_EQ(reading.fields.email, "ivan@example.org");
+    EXPECT_EQ(reading.fields.www, "http://contact.example.org/");
+    EXPECT_EQ(reading.fields.type, "RSA");
+    EXPECT_EQ(reading.fields.password, platform::EncodeCp1251("пароль с пробелом"));
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(shownModulus.size(), 64u);
+    EXPECT_EQ(shownExponent.size(), 4u);
+    EXPECT_FALSE(dialog->isVisible());
+    for (QLineEdit* field : {c->labelKey, c->name, c->mail, c->www, c->Edit1, c->Edit2, c->pasword})
+        EXPECT_TRUE(field->text().isEmpty()) << field->objectName();
+    EXPECT_TRUE(fs::is_empty(scratch));
+}
+
+TEST_F(KeyCreateDialogTest, AKeyThatCannotBeWrittenIsReportedAndTheFieldsStay) {
+    Fill("work", "Иван", "", "", Q(root / "no such folder" / "k"), "twelve chars", "twelve chars");
+    c->FlatButton1->click();
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Ключ не создан: не удалось записать файл", 0), 0u) << messages[0];
+    EXPECT_EQ(results, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(c->name->text(), "Иван");
+    EXPECT_EQ(c->Edit2->text(), "twelve chars");
+    EXPECT_EQ(dialog->focusWidget()->objectName(), "Button1");
+}
+
+TEST_F(KeyCreateDialogTest, ShowingAgainClearsTheOwnerAndPasswordsOnTheFirstPage) {
+    Fill("work", "Иван", "a@b", "w", Q(newKey), "twelve chars", "twelve chars");
+    c->pages->setCurrentIndex(1);
+    dialog->hide();
+    dialog->show();
+    EXPECT_EQ(c->pages->currentIndex(), 0);
+    for (QLineEdit* field : {c->labelKey, c->name, c->mail, c->www, c->Edit2, c->pasword})
+        EXPECT_TRUE(field->text().isEmpty()) << field->objectName();
+    EXPECT_EQ(dialog->focusWidget(), c->labelKey);
+}
+
+TEST_F(KeyCreateDialogTest, EnterMovesOnHideShowsAndStrengthFollowsTheLength) {
+    c->labelKey->setFocus();
+    QTest::keyClick(c->labelKey, Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), c->name);
+    QTest::keyClick(c->name, Qt::Key_Enter);
+    EXPECT_EQ(dialog->focusWidget(), c->mail);
+    EXPECT_TRUE(dialog->isVisible());
+
+    c->cb->click();
+    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(c->pasword->echoMode(), QLineEdit::Normal);
+    c->cb->click();
+    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Password);
+
+    const struct {
+        int length;
+        QColor colour;
+    } steps[] = {{4, Qt::red},
+                 {9, QColor(0x80, 0, 0x80)},
+                 {13, QColor(0x80, 0, 0)},
+                 {16, QColor(0, 0x80, 0)},
+                 {2, QColor(0, 0x80, 0)}};
+    for (const auto& s : steps) {
+        c->Edit2->setText(QString(s.length, 'x'));
+        EXPECT_EQ(c->Edit2->palette().color(QPalette::Text), s.colour) << s.length;
+        QTRY_COMPARE_WITH_TIMEOUT(c->pb->value(), s.length, 5000);
+    }
+}
+
+TEST_F(KeyCreateDialogTest, TheVisualKeyboardTypesIntoBothPasswordFields) {
+    dialog->SetWindows({{}, {}, {}});  // the real keyboard
+    c->Edit2->setText("typed before");
+    test::OnNextModal([](QWidget* keyboard) {
+        EXPECT_EQ(keyboard->objectName(), "TForm10");
+        for (const char* key : {"Button23", "Button44", "Button1"})  // "A", "SPACE", "1"
+            Child<QPushButton>(keyboard, key)->click();
+        QTest::qWait(450);
+    });
+    c->FlatButton3->click();
+    EXPECT_EQ(c->Edit2->text(), "A 1");
+    EXPECT_EQ(c->pasword->text(), "A 1");
+}
+
+TEST_F(KeyCreateDialogTest, TheWindowKeepsRunningWhileThePairIsMade) {
+    // The worker holds the first prime until the UI thread has handled a timer: a window
+    // that waited on the work would never get there.
+    std::atomic<bool> uiTicked{false};
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { uiTicked = true; });
+    bool sawTick = false;
+    KeyCreationRequest request;
+    request.keyFile = newKey;
+    request.name = "n";
+    request.label = "l";
+    request.password = request.repeated = "twelve chars";
+    heartbeat.start();
+    platform::BackgroundTask::Run(wait, [&](platform::TaskProgress&) {
+        KeyCreationHooks hooks;
+        hooks.onPrime = [&](unsigned) {
+            uiTicked = false;
+            for (int i = 0; i < 3000 && !uiTicked; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sawTick = sawTick || uiTicked;
+            return true;
+        };
+        return CreateKey(*api, request, hooks).outcome;
+    });
+    EXPECT_TRUE(sawTick);
+}
+
+TEST_F(KeyCreateDialogTest, N5OpensTheDialog) {
+    test::FakeCommandHost host;
+    KeyCreateDialog& installed = InstallKeyCreation(*context, host);
+    ASSERT_TRUE(host.commands.count("N5"));
+    bool opened = false;
+    test::OnNextModal([&](QWidget* w) { opened = w == &installed; });
+    host.commands["N5"]();
+    EXPECT_TRUE(opened);
+}
+
+TEST(KeyCreatedWindowTest, ShowsTheFixedTextsAndThePair) {
+    RsaPairText pair;
+    pair.publicExponent = "6500";
+    pair.publicModulus = "AB";
+    pair.privateExponent = "CD";
+    pair.privateModulus = "AB";
+    KeyCreatedWindow window(pair);
+    EXPECT_EQ(window.objectName(), "TForm14");
+    EXPECT_EQ(window.windowTitle(), "Поздравляем!");
+    EXPECT_EQ(Child<QLineEdit>(&window, "PE")->text(), "6500");
+    EXPECT_EQ(Child<QLineEdit>(&window, "PM")->text(), "AB");
+    EXPECT_EQ(Child<QLineEdit>(&window, "priv1")->text(), "CD");
+    EXPECT_EQ(Child<QLineEdit>(&window, "priv2")->text(), "AB");
+    EXPECT_EQ(Child<QLabel>(&window, "Label2")->text(), "AES/RijnDael/RSA");
+    EXPECT_EQ(Child<QLabel>(&window, "Label12")->text(), "RSA/MD5");
+    EXPECT_EQ(Child<QLabel>(&window, "Label15")->text(), "Создание ключа успешно завершено!");
+    test::ExpectAccessibleNames(&window);
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace vorn::operations
