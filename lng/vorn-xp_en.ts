@@ -207,6 +207,263 @@
     </message>
 </context>
 <context>
+    <name>KeyCreateDialog</name>
+    <message>
+        <source>Создание персонального ключа</source>
+        <translation>Create a personal key</translation>
+    </message>
+    <message>
+        <source>Информация о владельце ключа</source>
+        <translation>Key owner</translation>
+    </message>
+    <message>
+        <source>&gt; Пожалуйста, заполните эти поля &lt;</source>
+        <translation>&gt; Please fill in these fields &lt;</translation>
+    </message>
+    <message>
+        <source>Метка ключа:</source>
+        <translation>Key label:</translation>
+    </message>
+    <message>
+        <source>Метка для вашего ключа. Название вашего сертификата будет совпадать с введенной меткой</source>
+        <translation>A label for your key. Your certificate will be named after it</translation>
+    </message>
+    <message>
+        <source>Имя владельца:</source>
+        <translation>Owner's name:</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>WWW:</source>
+        <translation>WWW:</translation>
+    </message>
+    <message>
+        <source>Создание ключа</source>
+        <translation>Key creation</translation>
+    </message>
+    <message>
+        <source>Сохранить ключ как...</source>
+        <translation>Save key as...</translation>
+    </message>
+    <message>
+        <source>Укажите имя и место для создаваемого ключа</source>
+        <translation>Choose the name and place of the new key</translation>
+    </message>
+    <message>
+        <source>Размер ключа:</source>
+        <translation>Key size:</translation>
+    </message>
+    <message>
+        <source>Размер ключа RSA. Некоторые системы не поддерживают ключи более 2048 бит. Чем больше ключ, тем медленнее происходит процесс шифрования</source>
+        <translation>RSA key size. Some systems do not support keys above 2048 bits. The larger the key, the slower the encryption</translation>
+    </message>
+    <message>
+        <source>&gt; Пароль &lt;</source>
+        <translation>&gt; Password &lt;</translation>
+    </message>
+    <message>
+        <source>Введите пароль:</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>Обратите внимание на регистр и языковую раскладку клавиатуры</source>
+        <translation>Mind the letter case and the keyboard layout</translation>
+    </message>
+    <message>
+        <source>Повторите ввод:</source>
+        <translation>Repeat it:</translation>
+    </message>
+    <message>
+        <source>Повторите введенный пароль</source>
+        <translation>Repeat the password you typed</translation>
+    </message>
+    <message>
+        <source>Скрывать текст</source>
+        <translation>Hide text</translation>
+    </message>
+    <message>
+        <source>Клавиатура...</source>
+        <translation>Keyboard...</translation>
+    </message>
+    <message>
+        <source>Форма ввода пароля с помощью мыши</source>
+        <translation>Type the password with the mouse</translation>
+    </message>
+    <message>
+        <source>Стойкость введенного пароля</source>
+        <translation>Strength of the password typed</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>KeyCreatedWindow</name>
+    <message>
+        <source>Поздравляем!</source>
+        <translation>Congratulations!</translation>
+    </message>
+    <message>
+        <source>Алгоритм шифрования:</source>
+        <translation>Encryption algorithm:</translation>
+    </message>
+    <message>
+        <source>AES/RijnDael/RSA</source>
+        <translation>AES/RijnDael/RSA</translation>
+    </message>
+    <message>
+        <source>Алгоритм шифрования: AES/RijnDael/RSA</source>
+        <translation>Encryption algorithm: AES/RijnDael/RSA</translation>
+    </message>
+    <message>
+        <source>Алгоритм хэширования:</source>
+        <translation>Hash algorithm:</translation>
+    </message>
+    <message>
+        <source>SHA</source>
+        <translation>SHA</translation>
+    </message>
+    <message>
+        <source>Алгоритм хэширования: SHA</source>
+        <translation>Hash algorithm: SHA</translation>
+    </message>
+    <message>
+        <source>Тип ключа:</source>
+        <translation>Key type:</translation>
+    </message>
+    <message>
+        <source>RSA</source>
+        <translation>RSA</translation>
+    </message>
+    <message>
+        <source>Тип ключа: RSA</source>
+        <translation>Key type: RSA</translation>
+    </message>
+    <message>
+        <source>Режим FAO:</source>
+        <translation>FAO mode:</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Режим FAO: Да</source>
+        <translation>FAO mode: Yes</translation>
+    </message>
+    <message>
+        <source>Транзакции:</source>
+        <translation>Transactions:</translation>
+    </message>
+    <message>
+        <source>Транзакции: Да</source>
+        <translation>Transactions: Yes</translation>
+    </message>
+    <message>
+        <source>Подпись:</source>
+        <translation>Signature:</translation>
+    </message>
+    <message>
+        <source>RSA/MD5</source>
+        <translation>RSA/MD5</translation>
+    </message>
+    <message>
+        <source>Подпись: RSA/MD5</source>
+        <translation>Signature: RSA/MD5</translation>
+    </message>
+    <message>
+        <source>Сигнатуры ключа</source>
+        <translation>Key signatures</translation>
+    </message>
+    <message>
+        <source>Открытый ключ:</source>
+        <translation>Public key:</translation>
+    </message>
+    <message>
+        <source>Открытый ключ: экспонента</source>
+        <translation>Public key: exponent</translation>
+    </message>
+    <message>
+        <source>Открытый ключ: модуль</source>
+        <translation>Public key: modulus</translation>
+    </message>
+    <message>
+        <source>Закрытый ключ:</source>
+        <translation>Private key:</translation>
+    </message>
+    <message>
+        <source>Закрытый ключ: экспонента</source>
+        <translation>Private key: exponent</translation>
+    </message>
+    <message>
+        <source>Закрытый ключ: модуль</source>
+        <translation>Private key: modulus</translation>
+    </message>
+    <message>
+        <source>Создание ключа успешно завершено!</source>
+        <translation>The key was created successfully!</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>KeyInfoDialog</name>
+    <message>
+        <source>Информация о пользовательском ключе</source>
+        <translation>User key information</translation>
+    </message>
+    <message>
+        <source>Выберите файл ключа</source>
+        <translation>Choose the key file</translation>
+    </message>
+    <message>
+        <source>Обзор файла ключа…</source>
+        <translation>Browse for the key file…</translation>
+    </message>
+    <message>
+        <source>Начато:</source>
+        <translation>Started:</translation>
+    </message>
+    <message>
+        <source>Окончено:</source>
+        <translation>Finished:</translation>
+    </message>
+    <message>
+        <source>&gt; Информация о ключе &lt;</source>
+        <translation>&gt; Key information &lt;</translation>
+    </message>
+    <message>
+        <source>Информация о ключе</source>
+        <translation>Key information</translation>
+    </message>
+    <message>
+        <source>Печать ключа:</source>
+        <translation>Key seal:</translation>
+    </message>
+    <message>
+        <source>Получить</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>Русский</source>
@@ -790,6 +1047,29 @@
     </message>
 </context>
 <context>
+    <name>VisualKeyboardDialog</name>
+    <message>
+        <source>Визуальная клавиатура</source>
+        <translation>Visual keyboard</translation>
+    </message>
+    <message>
+        <source>Visual keyboard.</source>
+        <translation>Visual keyboard.</translation>
+    </message>
+    <message>
+        <source> Text output </source>
+        <translation> Text output </translation>
+    </message>
+    <message>
+        <source>Hide input text</source>
+        <translation>Hide input text</translation>
+    </message>
+    <message>
+        <source>Text output</source>
+        <translation>Text output</translation>
+    </message>
+</context>
+<context>
     <name>WaitWindow</name>
     <message>
         <source>Пожалуйста подождите</source>
@@ -1063,6 +1343,128 @@ The system uses open algorithms:
     <message>
         <source>Ошибка преобразования в ASCII! Зашифрованный файл сохранен: %1</source>
         <translation>ASCII conversion error! The encrypted file was kept: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::KeyCreateDialog</name>
+    <message>
+        <source>Сохранить ключ как...</source>
+        <translation>Save key as...</translation>
+    </message>
+    <message>
+        <source>Файлы ключей (*.pky)</source>
+        <translation>Key files (*.pky)</translation>
+    </message>
+    <message>
+        <source>Введите ваше имя!</source>
+        <translation>Enter your name!</translation>
+    </message>
+    <message>
+        <source>Введите метку ключа!</source>
+        <translation>Enter the key label!</translation>
+    </message>
+    <message>
+        <source>Укажите имя файла ключа!</source>
+        <translation>Choose the key file name!</translation>
+    </message>
+    <message>
+        <source>Отсутствует пароль!</source>
+        <translation>The password is missing!</translation>
+    </message>
+    <message>
+        <source>Пароль не совпадает. Проверьте правильность набора и повтора.</source>
+        <translation>The passwords differ. Check what you typed and its repetition.</translation>
+    </message>
+    <message>
+        <source>Недопустимая длина пароля! (не менее 12 символов)</source>
+        <translation>The password is too short! (at least 12 characters)</translation>
+    </message>
+    <message>
+        <source>Символ «%1» не может храниться в ключе: ключ хранит тексты в кодировке Windows-1251.</source>
+        <translation>The character “%1” cannot be stored in a key: a key holds its texts in the Windows-1251 code page.</translation>
+    </message>
+    <message>
+        <source>Запись ключа</source>
+        <translation>Writing the key</translation>
+    </message>
+    <message>
+        <source>Генерация ключевой пары RSA</source>
+        <translation>Generating the RSA key pair</translation>
+    </message>
+    <message>
+        <source>Ключ не создан: не удалось записать файл %1.
+%2</source>
+        <translation>The key was not created: the file %1 could not be written.
+%2</translation>
+    </message>
+    <message>
+        <source>Ключ создан, но ключевая пара RSA не получена: %1</source>
+        <translation>The key was created, but the RSA key pair was not: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::KeyInfoDialog</name>
+    <message>
+        <source>Выберите файл ключа</source>
+        <translation>Choose the key file</translation>
+    </message>
+    <message>
+        <source>Файлы ключей VORN (*.pky)</source>
+        <translation>VORN key files (*.pky)</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл ключа %1:
+%2</source>
+        <translation>The key file %1 could not be read:
+%2</translation>
+    </message>
+    <message>
+        <source>Файл не выбран!</source>
+        <translation>No file chosen!</translation>
+    </message>
+    <message>
+        <source>Ключ испорчен!</source>
+        <translation>The key is damaged!</translation>
+    </message>
+    <message>
+        <source>Файл слишком короткий для файла ключа!</source>
+        <translation>The file is too short for a key file!</translation>
+    </message>
+    <message>
+        <source>Файл слишком велик для файла ключа!</source>
+        <translation>The file is too large for a key file!</translation>
+    </message>
+    <message>
+        <source>Дата создания: </source>
+        <translation>Created on: </translation>
+    </message>
+    <message>
+        <source>Время создания: </source>
+        <translation>Created at: </translation>
+    </message>
+    <message>
+        <source>Владелец: </source>
+        <translation>Owner: </translation>
+    </message>
+    <message>
+        <source>Метка ключа/сертификата: </source>
+        <translation>Key/certificate label: </translation>
+    </message>
+    <message>
+        <source>E-mail: </source>
+        <translation>E-mail: </translation>
+    </message>
+    <message>
+        <source>WWW: </source>
+        <translation>WWW: </translation>
+    </message>
+    <message>
+        <source>Тип: </source>
+        <translation>Type: </translation>
+    </message>
+    <message>
+        <source>Подпись ключа: </source>
+        <translation>Key signature: </translation>
     </message>
 </context>
 <context>
