@@ -1,8 +1,11 @@
 // Binds the commands of every feature's windows to the main window.
 #include "shell/Features.h"
 
+#include "operations/archiver/ui/InstallArchiver.h"
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ui/InstallEncryption.h"
+#include "operations/hashing/ui/InstallHashing.h"
+#include "operations/uucoder/ui/InstallUuCoder.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -13,6 +16,9 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     // One line per feature, in the order of the main window's menus.
     operations::InstallEncryption(context, host);
     operations::InstallDecryption(context, host);
+    operations::InstallArchiver(context, host);
+    operations::InstallHashing(context, host);
+    operations::InstallUuCoder(context, host);
 }
 
 }  // namespace shell
