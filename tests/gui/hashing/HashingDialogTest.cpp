@@ -1,6 +1,7 @@
 // The hashing module and the hash command's result window: the list, the digests in list order,
 // the messages, and what the main window's hash command shows.
 #include <openssl/evp.h>
+#include <openssl/provider.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,10 @@ namespace fs = std::filesystem;
 
 // Upper-case hex of an OpenSSL digest of data: the oracle the windows' digests meet.
 std::string Oracle(const char* name, const std::string& data) {
+    // MD4 and RIPEMD-160 live in the legacy provider.
+    static const bool loaded = OSSL_PROVIDER_load(nullptr, "default") != nullptr &&
+                               OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
+    EXPECT_TRUE(loaded);
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_Digest(data.data(), data.size(), md, &size, EVP_get_digestbyname(name), nullptr);
@@ -216,10 +221,11 @@ TEST_F(HashCommandTest, ShowsTheDigestOfTheSettingsKindWithoutWaiting) {
         EXPECT_EQ(window->windowTitle(), "Хэш: " + Q(file));
         auto* edit = Child<QLineEdit>(window, "Edit1");
         EXPECT_TRUE(edit->isReadOnly());
-        if (oracle)
+        if (oracle) {
             EXPECT_EQ(edit->text().toStdString(), Oracle(oracle, data)) << number;
-        else  // RIPEMD-128 has no OpenSSL oracle: its length tells the kind
+        } else {  // RIPEMD-128 has no OpenSSL oracle: its length tells the kind
             EXPECT_EQ(edit->text().size(), 32) << number;
+        }
         EXPECT_EQ(host.information, "Хэш для файла: " + Q(file) + " произведен.");
     }
     EXPECT_TRUE(ui.Messages().empty());
@@ -251,8 +257,9 @@ TEST_F(HashCommandTest, FailuresAreToldAsTheCommandTellsThem) {
         EXPECT_EQ(ui.Beeps(), c.beeps) << c.what;
         EXPECT_TRUE(host.information.isEmpty()) << c.what;  // never claimed as done
         EXPECT_EQ(Window() && Window()->isVisible(), c.windowShown) << c.what;
-        if (c.windowShown)
+        if (c.windowShown) {
             EXPECT_TRUE(Child<QLineEdit>(Window(), "Edit1")->text().isEmpty()) << c.what;
+        }
     }
 }
 
