@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>ArchiverDialog</name>
+    <message>
+        <source>Модуль компрессии</source>
+        <translation>Compression module</translation>
+    </message>
+    <message>
+        <source>Выберите папку:</source>
+        <translation>Choose a folder:</translation>
+    </message>
+    <message>
+        <source>Обзор папки…</source>
+        <translation>Browse for the folder…</translation>
+    </message>
+    <message>
+        <source>Выберите папку</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>Параметры сжатия</source>
+        <translation>Compression options</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Пароль архива</source>
+        <translation>Archive password</translation>
+    </message>
+    <message>
+        <source>Ход сжатия</source>
+        <translation>Compression progress</translation>
+    </message>
+    <message>
+        <source>Сжать</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>DecryptDialog</name>
     <message>
         <source>Расшифровка</source>
@@ -207,6 +250,60 @@
     </message>
 </context>
 <context>
+    <name>HashResultWindow</name>
+    <message>
+        <source>Результат хэширования</source>
+        <translation>Hashing result</translation>
+    </message>
+    <message>
+        <source>Хэш-сумма</source>
+        <translation>Hash sum</translation>
+    </message>
+</context>
+<context>
+    <name>HashingDialog</name>
+    <message>
+        <source>Модуль хэширования файла</source>
+        <translation>File hashing module</translation>
+    </message>
+    <message>
+        <source> Укажите входной файл </source>
+        <translation> Choose the input file </translation>
+    </message>
+    <message>
+        <source>Входной файл</source>
+        <translation>Input file</translation>
+    </message>
+    <message>
+        <source>Выберите файл для хэширования</source>
+        <translation>Choose a file to hash</translation>
+    </message>
+    <message>
+        <source>Обзор входного файла…</source>
+        <translation>Browse for the input file…</translation>
+    </message>
+    <message>
+        <source> Выберите один или несколько алгоритмов </source>
+        <translation> Choose one or more algorithms </translation>
+    </message>
+    <message>
+        <source>Алгоритмы хэширования</source>
+        <translation>Hash algorithms</translation>
+    </message>
+    <message>
+        <source> Результат хэширования </source>
+        <translation> Hashing result </translation>
+    </message>
+    <message>
+        <source>Результат хэширования</source>
+        <translation>Hashing result</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>Русский</source>
@@ -337,7 +434,7 @@
     </message>
     <message>
         <source>&amp;Руководство пользователя</source>
-        <translation>User's &amp;manual</translation>
+        <translation>User&apos;s &amp;manual</translation>
     </message>
     <message>
         <source>&amp;Лицензия</source>
@@ -345,11 +442,11 @@
     </message>
     <message>
         <source>&amp;Что нового</source>
-        <translation>&amp;What's new</translation>
+        <translation>&amp;What&apos;s new</translation>
     </message>
     <message>
-        <source>"&amp;A One-Time Password System"</source>
-        <translation>"A &amp;One-Time Password System"</translation>
+        <source>&quot;&amp;A One-Time Password System&quot;</source>
+        <translation>&quot;A &amp;One-Time Password System&quot;</translation>
     </message>
     <message>
         <source>Расшифровка &amp;кодов ошибок</source>
@@ -425,7 +522,7 @@
     </message>
     <message>
         <source>Руководство пользователя</source>
-        <translation>User's manual</translation>
+        <translation>User&apos;s manual</translation>
     </message>
     <message>
         <source>Проверить обновление</source>
@@ -606,16 +703,16 @@
         <translation>Minimise the program when X is clicked</translation>
     </message>
     <message>
-        <source>Режим "Тревога" </source>
+        <source>Режим &quot;Тревога&quot; </source>
         <translation>Alarm mode </translation>
     </message>
     <message>
         <source>Клавиши режима «Тревога»</source>
-        <translation>"Alarm" mode keys</translation>
+        <translation>&quot;Alarm&quot; mode keys</translation>
     </message>
     <message>
         <source>Сочетание клавиш режима «Тревога»: Ctrl, Alt или Win с клавишей. Backspace или Delete очищают поле.</source>
-        <translation>Key combination of the "Alarm" mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
+        <translation>Key combination of the &quot;Alarm&quot; mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
     </message>
     <message>
         <source>Добавить</source>
@@ -708,6 +805,45 @@
     </message>
 </context>
 <context>
+    <name>UuDialog</name>
+    <message>
+        <source>UUE-Кодер/Декодер</source>
+        <translation>UUE encoder/decoder</translation>
+    </message>
+    <message>
+        <source>Режим работы</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Кодировать</source>
+        <translation>Encode</translation>
+    </message>
+    <message>
+        <source>Декодировать</source>
+        <translation>Decode</translation>
+    </message>
+    <message>
+        <source>Имя файла:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Обзор файла…</source>
+        <translation>Browse for the file…</translation>
+    </message>
+    <message>
+        <source>Выберите файл</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>WaitWindow</name>
     <message>
         <source>Пожалуйста подождите</source>
@@ -752,7 +888,7 @@ process finishes.</translation>
   • текстовая кодировка: Base64 и UUE.</source>
         <translation>Welcome to VORN XP, a personal cryptographic system.
 
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
 
 The system uses open algorithms:
   • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
@@ -763,6 +899,37 @@ The system uses open algorithms:
     <message>
         <source>Продолжить</source>
         <translation>Continue</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::ArchiverDialog</name>
+    <message>
+        <source>Select folders...</source>
+        <translation>Select folders...</translation>
+    </message>
+    <message>
+        <source>Сохранить архив как...</source>
+        <translation>Save the archive as...</translation>
+    </message>
+    <message>
+        <source>Zip file (*.zip)</source>
+        <translation>Zip file (*.zip)</translation>
+    </message>
+    <message>
+        <source>Папака не выбрана либо не существует!</source>
+        <translation>No folder chosen, or it does not exist!</translation>
+    </message>
+    <message>
+        <source>Сжатие</source>
+        <translation>Compressing</translation>
+    </message>
+    <message>
+        <source>Компрессия завершена!</source>
+        <translation>Compression finished!</translation>
+    </message>
+    <message>
+        <source>Ошибка сжатия! /Err ZIP/</source>
+        <translation>Compression error! /Err ZIP/</translation>
     </message>
 </context>
 <context>
@@ -984,6 +1151,87 @@ The system uses open algorithms:
     </message>
 </context>
 <context>
+    <name>vorn::operations::HashResultWindow</name>
+    <message>
+        <source>Хэш: </source>
+        <translation>Hash: </translation>
+    </message>
+    <message>
+        <source>Ошибка инициализации хэша!</source>
+        <translation>Hash initialisation error!</translation>
+    </message>
+    <message>
+        <source>Хэширование</source>
+        <translation>Hashing</translation>
+    </message>
+    <message>
+        <source>Файл не выбран</source>
+        <translation>No file selected</translation>
+    </message>
+    <message>
+        <source>Хэш для файла: </source>
+        <translation>Hash for the file: </translation>
+    </message>
+    <message>
+        <source> произведен.</source>
+        <translation> computed.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::HashingDialog</name>
+    <message>
+        <source>Выберите файл для хэширования</source>
+        <translation>Choose a file to hash</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Хэширование</source>
+        <translation>Hashing</translation>
+    </message>
+    <message>
+        <source>Файл не существует!</source>
+        <translation>The file does not exist!</translation>
+    </message>
+    <message>
+        <source>Ошибка доступа к файлу!</source>
+        <translation>File access error!</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::UuDialog</name>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Кодированные файлы (*.uue)</source>
+        <translation>Encoded files (*.uue)</translation>
+    </message>
+    <message>
+        <source>Выберите файл</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>Кодирование</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>Кодирование завершено! Файл сохранен с расширением *.asc</source>
+        <translation>Encoding finished! The file was saved with the extension *.asc</translation>
+    </message>
+    <message>
+        <source>Декодирование</source>
+        <translation>Decoding</translation>
+    </message>
+    <message>
+        <source>Декодирование завершено! Файл сохранен как: </source>
+        <translation>Decoding finished! The file was saved as: </translation>
+    </message>
+</context>
+<context>
     <name>vorn::platform::WaitWindow</name>
     <message>
         <source>%1 из %2 МБ</source>
@@ -1128,7 +1376,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy 'г.'</source>
+        <source>d MMMM yyyy &apos;г.&apos;</source>
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
@@ -1173,7 +1421,7 @@ The system uses open algorithms:
     </message>
     <message>
         <source>Руководство пользователя.</source>
-        <translation>User's manual.</translation>
+        <translation>User&apos;s manual.</translation>
     </message>
     <message>
         <source>Информация о изменениях и дополнениях в новой версии.</source>
@@ -1207,8 +1455,8 @@ The system uses open algorithms:
         <translation>When on, files with this extension are opened by VORN XP.</translation>
     </message>
     <message>
-        <source>Область зачистки дискового пространства (mb), которую программа постоянно "чистит". Чем больше - тем лучше (но медленнее)</source>
-        <translation>Amount of disk space (MB) the program keeps "cleaning". The more the better (but slower)</translation>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
     </message>
     <message>
         <source>Программа запущена впервые! Запустите модуль настройки.</source>
@@ -1230,7 +1478,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy 'г.' h:mm:ss</source>
+        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
         <translation>d MMMM yyyy h:mm:ss</translation>
     </message>
 </context>
