@@ -7,11 +7,14 @@ Drives the real program under Xvfb as the end-to-end tests do: all ten lines che
 "Результат" pressed, timed from the click until the digests show (polled every 20 ms). The
 command line and the window run alternately, so a busy machine weighs on both alike; the
 medians and their ratio are printed, and the bytes the program read during each window run
-(from /proc/PID/io), which show that the file is read once. Needs what tests/e2e needs.
+(from /proc/PID/io), which show that the file is read once, and the CPU time each process
+used (user + system), which a busy machine disturbs less than the wall-clock time. Needs what tests/e2e needs.
 Goal: the window's median at most 1.1 times the command's.
 """
 
 import argparse
+import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -31,6 +34,17 @@ def read_bytes(pid):
     raise RuntimeError("no rchar in /proc/PID/io")
 
 
+def cpu_seconds(pid):
+    """User plus system time of the whole process so far."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def children_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -47,38 +61,35 @@ def main():
                            check=True)
         d.returning_user()
         program = d.launch()
-        main_window = d.main_window()
-        d.click(d.find("menu item", "Сервис", within=main_window))
-        d.click(d.find("menu item", "Модуль хэширования"))
-        module = d.window("Модуль хэширования файла")
+        module = d.open_from_menu(d.main_window(), "Сервис", "Модуль хэширования",
+                                  "Модуль хэширования файла")
         d.focus(d.find("text", "Входной файл", within=module))
         d.type_text(str(data))
-        items = d.find_all("list item", within=d.find("list", "Алгоритмы хэширования",
-                                                           within=module))
-        d.click(items[0])
-        for i in range(len(items)):
-            d.key("space")
-            if i + 1 < len(items):
-                d.key("Down")
-        wait_until(lambda: all(d.checked(item) for item in items), "all lines checked")
+        d.tick_all(d.find_all("list item", within=d.find("list", "Алгоритмы хэширования",
+                                                              within=module)))
         button = d.find("push button", "Результат", within=module)
         output = d.find("text", "Результат хэширования", within=module)
 
         cli_times, window_times, window_reads = [], [], []
+        cli_cpu, window_cpu = [], []
         cli_output = None
         for run in range(args.runs + 1):  # the first pair warms the page cache, not counted
+            cpu_before = children_cpu_seconds()
             start = time.perf_counter()
             done = d.vorn("hash", "--all", str(data))
             cli = time.perf_counter() - start
+            cli_cpu_run = children_cpu_seconds() - cpu_before
             cli_output = done.stdout.strip()
 
             before = read_bytes(program.pid)
+            cpu_before = cpu_seconds(program.pid)
             start = time.perf_counter()
             d.click(button)
             wait_until(lambda: not d.text(output).strip(), "the output cleared", timeout=600)
             shown = wait_until(lambda: d.text(output).strip(), "the digests", timeout=600)
             window = time.perf_counter() - start
             read = read_bytes(program.pid) - before
+            window_cpu_run = cpu_seconds(program.pid) - cpu_before
             if shown != cli_output:
                 raise SystemExit("the window's digests differ from vorn hash --all")
             if run == 0:
@@ -86,7 +97,10 @@ def main():
             cli_times.append(cli)
             window_times.append(window)
             window_reads.append(read)
-            print(f"run {run}: vorn hash --all {cli:.2f} s, window {window:.2f} s, "
+            cli_cpu.append(cli_cpu_run)
+            window_cpu.append(window_cpu_run)
+            print(f"run {run}: vorn hash --all {cli:.2f} s ({cli_cpu_run:.2f} s CPU), "
+                  f"window {window:.2f} s ({window_cpu_run:.2f} s CPU), "
                   f"window read {read / 2**20:.1f} MiB", flush=True)
 
         cli_median = statistics.median(cli_times)
@@ -96,6 +110,9 @@ def main():
               f"({args.size_mib / window_median:.1f} MiB/s), ratio {window_median / cli_median:.3f}"
               f"; window read {statistics.median(window_reads) / 2**20:.1f} MiB per run "
               f"for a {args.size_mib} MiB file")
+        print(f"CPU time medians (user+system, whole process): vorn hash --all "
+              f"{statistics.median(cli_cpu):.2f} s, vorn-xp {statistics.median(window_cpu):.2f} s, "
+              f"ratio {statistics.median(window_cpu) / statistics.median(cli_cpu):.3f}")
     return 0
 
 

@@ -16,10 +16,7 @@ def run(d):
     (folder / "sub" / "scan.bin").write_bytes(os.urandom(200000))
 
     d.launch()
-    main = d.main_window()
-    d.click(d.find("menu item", "Сервис", within=main))
-    d.click(d.find("menu item", "Архиватор"))
-    archiver = d.window("Модуль компрессии")
+    archiver = d.open_from_menu(d.main_window(), "Сервис", "Архиватор", "Модуль компрессии")
 
     d.focus(d.find("text", "Выберите папку:", within=archiver))
     d.type_text(str(folder))

@@ -13,10 +13,7 @@ def run(d):
     data.write_bytes(content)
 
     d.launch()
-    main = d.main_window()
-    d.click(d.find("menu item", "Сервис", within=main))
-    d.click(d.find("menu item", "UUE-Декодер"))
-    coder = d.window("UUE-Кодер/Декодер")
+    coder = d.open_from_menu(d.main_window(), "Сервис", "UUE-Декодер", "UUE-Кодер/Декодер")
     if not d.checked(d.find("radio button", "Кодировать", within=coder)):
         raise E2EError("the window does not start on «Кодировать»")
 

@@ -97,9 +97,7 @@ def shoot(bin_dir, out, code):
 
 
 def open_from_service_menu(d, texts, main, item, title):
-    d.click(d.find("menu item", texts["service"], within=main))
-    d.click(d.find("menu item", texts[item]))
-    return d.window(texts[title])
+    return d.open_from_menu(main, texts["service"], texts[item], texts[title])
 
 
 def shoot_tools(d, out, code, main):
