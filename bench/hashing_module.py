@@ -76,7 +76,10 @@ def main():
         for run in range(args.runs + 1):  # the first pair warms the page cache, not counted
             cpu_before = children_cpu_seconds()
             start = time.perf_counter()
-            done = d.vorn("hash", "--all", str(data))
+            # Not d.vorn: its one-minute limit is too short for a busy machine.
+            done = subprocess.run([str(d.bin_dir / "vorn"), "hash", "--all", str(data)],
+                                  env=d.env, capture_output=True, text=True, check=True,
+                                  timeout=1800)
             cli = time.perf_counter() - start
             cli_cpu_run = children_cpu_seconds() - cpu_before
             cli_output = done.stdout.strip()
