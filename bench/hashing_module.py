@@ -34,9 +34,10 @@ def read_bytes(pid):
     raise RuntimeError("no rchar in /proc/PID/io")
 
 
-def cpu_seconds(pid):
-    """User plus system time of the whole process so far."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+def cpu_seconds(pid, thread=None):
+    """User plus system time of the whole process so far, or of one of its threads."""
+    stat = Path(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat")
+    fields = stat.read_text().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
@@ -71,7 +72,7 @@ def main():
         output = d.find("text", "Результат хэширования", within=module)
 
         cli_times, window_times, window_reads = [], [], []
-        cli_cpu, window_cpu = [], []
+        cli_cpu, window_cpu, ui_cpu = [], [], []
         cli_output = None
         for run in range(args.runs + 1):  # the first pair warms the page cache, not counted
             cpu_before = children_cpu_seconds()
@@ -86,6 +87,7 @@ def main():
 
             before = read_bytes(program.pid)
             cpu_before = cpu_seconds(program.pid)
+            ui_before = cpu_seconds(program.pid, program.pid)
             start = time.perf_counter()
             d.click(button)
             wait_until(lambda: not d.text(output).strip(), "the output cleared", timeout=600)
@@ -93,6 +95,7 @@ def main():
             window = time.perf_counter() - start
             read = read_bytes(program.pid) - before
             window_cpu_run = cpu_seconds(program.pid) - cpu_before
+            ui_cpu_run = cpu_seconds(program.pid, program.pid) - ui_before
             if shown != cli_output:
                 raise SystemExit("the window's digests differ from vorn hash --all")
             if run == 0:
@@ -102,8 +105,10 @@ def main():
             window_reads.append(read)
             cli_cpu.append(cli_cpu_run)
             window_cpu.append(window_cpu_run)
+            ui_cpu.append(ui_cpu_run)
             print(f"run {run}: vorn hash --all {cli:.2f} s ({cli_cpu_run:.2f} s CPU), "
-                  f"window {window:.2f} s ({window_cpu_run:.2f} s CPU), "
+                  f"window {window:.2f} s ({window_cpu_run:.2f} s CPU, UI thread "
+                  f"{ui_cpu_run:.2f} s), "
                   f"window read {read / 2**20:.1f} MiB", flush=True)
 
         cli_median = statistics.median(cli_times)
@@ -115,7 +120,9 @@ def main():
               f"for a {args.size_mib} MiB file")
         print(f"CPU time medians (user+system, whole process): vorn hash --all "
               f"{statistics.median(cli_cpu):.2f} s, vorn-xp {statistics.median(window_cpu):.2f} s, "
-              f"ratio {statistics.median(window_cpu) / statistics.median(cli_cpu):.3f}")
+              f"ratio {statistics.median(window_cpu) / statistics.median(cli_cpu):.3f}; "
+              f"of it the UI thread (wait window, accessibility) "
+              f"{statistics.median(ui_cpu):.2f} s")
     return 0
 
 
