@@ -15,6 +15,7 @@
 #include "crypto/Dsa.h"
 #include "crypto/Rsa.h"
 #include "platform/FileManagerMenus.h"
+#include "platform/DisplayText.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/gui/BackgroundTask.h"
@@ -153,10 +154,12 @@ void Application::ExportKey() {
     const QString chosen = chooseKeyFile_ ? chooseKeyFile_(1) : QString();
     if (!chosen.isEmpty()) {
         try {
-            const std::filesystem::path armour = service::UUEncode(chosen.toStdString());
-            ui_.Message(
-                Utf8(tr("Экспорт произведен успешно. Файл ключа сохранен как: ")) + armour.string(),
-                platform::MessageIcon::Information);
+            // The armour of a key is as private as the key file itself.
+            const std::filesystem::path armour =
+                service::UUEncode(platform::ToPath(chosen), service::kUuMode, 0600);
+            ui_.Message(Utf8(tr("Экспорт произведен успешно. Файл ключа сохранен как: ")) +
+                            platform::DisplayPath(armour),
+                        platform::MessageIcon::Information);
             ui_.Beep();
         } catch (const std::exception&) {
             ui_.Message(Utf8(tr("Ошибка экспорта!")), platform::MessageIcon::Error);
@@ -170,10 +173,11 @@ void Application::ImportKey() {
     if (!chosen.isEmpty()) {
         try {
             scratchDir_ = api_.SetTemp();
-            const std::filesystem::path key = service::UUDecode(chosen.toStdString(), scratchDir_);
+            const std::filesystem::path key =
+                service::UUDecode(platform::ToPath(chosen), scratchDir_, 0600);
             // The full path: on this system "the current folder" tells the user nothing.
             ui_.Message(Utf8(tr("Импорт ключа успешно произведен в текущий каталог с именем: ")) +
-                            key.string(),
+                            platform::DisplayPath(key),
                         platform::MessageIcon::Information);
         } catch (const std::exception&) {
             ui_.Message(Utf8(tr("Ошибка импорта!")), platform::MessageIcon::Error);

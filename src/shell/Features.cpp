@@ -1,12 +1,15 @@
 // Binds the commands of every feature's windows to the main window.
 #include "shell/Features.h"
 
+#include "operations/archiver/ui/InstallArchiver.h"
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ui/InstallEncryption.h"
 #include "operations/signing/ui/InstallSigning.h"
 #include "operations/verification/ui/InstallVerification.h"
 #include "operations/keycreation/ui/InstallKeyCreation.h"
 #include "operations/keyinfo/ui/InstallKeyInfo.h"
+#include "operations/hashing/ui/InstallHashing.h"
+#include "operations/uucoder/ui/InstallUuCoder.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 
@@ -21,6 +24,9 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     operations::InstallVerification(context, host);
     operations::InstallKeyCreation(context, host);
     operations::InstallKeyInfo(context, host);
+    operations::InstallArchiver(context, host);
+    operations::InstallHashing(context, host);
+    operations::InstallUuCoder(context, host);
 }
 
 }  // namespace shell

@@ -414,6 +414,22 @@ class Desktop:
         """The main window, once the start-up is over: it then carries the version."""
         return self.window(lambda title: title.startswith("Vorn XP| v "), timeout)
 
+    def open_from_menu(self, main, menu, item, title):
+        """Clicks the main window's menu, then its item; returns the window titled title."""
+        self.click(self.find("menu item", menu, within=main))
+        self.click(self.find("menu item", item))
+        return self.window(title)
+
+    def tick_all(self, items):
+        """Ticks every line of a checkable list from the keyboard: Space ticks the current
+        line, Down moves on. items are the list's lines, first to last, none ticked."""
+        self.click(items[0])
+        for i in range(len(items)):
+            self.key("space")
+            if i + 1 < len(items):
+                self.key("Down")
+        wait_until(lambda: all(self.checked(item) for item in items), "every line ticked")
+
     def wait_gone(self, acc, what, timeout=DEFAULT_TIMEOUT):
         def gone():
             try:

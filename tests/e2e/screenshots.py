@@ -8,7 +8,8 @@ so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
 settings-L.png and main-window-L.png; then key-creation-L.png, visual-keyboard-L.png,
 key-created-L.png and key-info-L.png; then, with a key made, the encryption, decryption,
-signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png).
+signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png);
+then hashing-module-L.png, uu-coder-L.png and archiver-L.png.
 A later window adds its own steps here.
 """
 
@@ -21,7 +22,7 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
 
-from desktop import Desktop  # noqa: E402
+from desktop import Desktop, wait_until  # noqa: E402
 from protection import shoot_windows  # noqa: E402
 
 # What the program stores in "Language" and the texts to find the windows by.
@@ -49,6 +50,20 @@ LANGUAGES = {
         "key_info": "Информация о пользовательском ключе",
         "choose_key": "Выберите файл ключа",
         "owner": "Ivan Petrov",
+        "service": "Сервис",
+        "hashing_item": "Модуль хэширования",
+        "hashing": "Модуль хэширования файла",
+        "input_file": "Входной файл",
+        "algorithms": "Алгоритмы хэширования",
+        "result": "Результат",
+        "output": "Результат хэширования",
+        "uu_item": "UUE-Декодер",
+        "uu": "UUE-Кодер/Декодер",
+        "file_name": "Имя файла:",
+        "archiver_item": "Архиватор",
+        "archiver": "Модуль компрессии",
+        "folder": "Выберите папку:",
+        "close": "Закрыть",
     },
     "en": {
         "setting": "English",
@@ -73,6 +88,20 @@ LANGUAGES = {
         "key_info": "User key information",
         "choose_key": "Choose the key file",
         "owner": "John Smith",
+        "service": "Service",
+        "hashing_item": "Hashing module",
+        "hashing": "File hashing module",
+        "input_file": "Input file",
+        "algorithms": "Hash algorithms",
+        "result": "Result",
+        "output": "Hashing result",
+        "uu_item": "UUE decoder",
+        "uu": "UUE encoder/decoder",
+        "file_name": "File name:",
+        "archiver_item": "Archiver",
+        "archiver": "Compression module",
+        "folder": "Choose a folder:",
+        "close": "Close",
     },
 }
 
@@ -103,6 +132,7 @@ def shoot(bin_dir, out, code):
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
         saved += shoot_keys(d, out, code, main)
         saved += shoot_windows(d, main, out, code)
+        saved += shoot_modules(d, out, code, main)
     return saved
 
 
@@ -163,7 +193,47 @@ def shoot_keys(d, out, code, main):
     saved.append(d.screenshot(out / f"key-info-{code}.png", info))
     d.click(d.find("push button", texts["close"], within=info))
     d.wait_gone(info, "the key information window")
->>>>>>> win-keys
+    return saved
+
+
+def open_from_service_menu(d, texts, main, item, title):
+    return d.open_from_menu(main, texts["service"], texts[item], texts[title])
+
+
+def shoot_modules(d, out, code, main):
+    """The hashing module with three digests, the UU coder and the archiver, filled in."""
+    texts = LANGUAGES[code]
+    sample = d.home / "Documents" / "report.pdf"
+    sample.parent.mkdir(parents=True, exist_ok=True)
+    sample.write_bytes(bytes(range(256)) * 400)
+    saved = []
+
+    module = open_from_service_menu(d, texts, main, "hashing_item", "hashing")
+    d.focus(d.find("text", texts["input_file"], within=module))
+    d.type_text(str(sample))
+    items = d.find_all("list item", within=d.find("list", texts["algorithms"], within=module))
+    d.click(items[2])
+    d.key("space", "Down", "Down", "Down", "space", "Down", "space")
+    d.click(d.find("push button", texts["result"], within=module))
+    output = d.find("text", texts["output"], within=module)
+    wait_until(lambda: d.text(output).count("\n") >= 2, "three digests")
+    saved.append(d.screenshot(out / f"hashing-module-{code}.png", module))
+    d.key("Escape")
+    d.wait_gone(module, "the hashing module")
+
+    coder = open_from_service_menu(d, texts, main, "uu_item", "uu")
+    d.focus(d.find("text", texts["file_name"], within=coder))
+    d.type_text(str(sample))
+    saved.append(d.screenshot(out / f"uu-coder-{code}.png", coder))
+    d.click(d.find("push button", texts["close"], within=coder))
+    d.wait_gone(coder, "the UU coder")
+
+    archiver = open_from_service_menu(d, texts, main, "archiver_item", "archiver")
+    d.focus(d.find("text", texts["folder"], within=archiver))
+    d.type_text(str(sample.parent))
+    saved.append(d.screenshot(out / f"archiver-{code}.png", archiver))
+    d.click(d.find("push button", texts["close"], within=archiver))
+    d.wait_gone(archiver, "the archiver")
     return saved
 
 

@@ -336,6 +336,9 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
     EXPECT_EQ(ui.Messages()[0],
               "Экспорт произведен успешно. Файл ключа сохранен как: " + armour.toStdString());
     EXPECT_EQ(ui.Beeps(), 1u);
+    // A key's armour and the key read back from it are readable by their owner alone.
+    EXPECT_EQ(QFile::permissions(armour),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     ui.Clear();
     answer = armour;
@@ -347,6 +350,8 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
     QFile back(imported);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("\x00\x01key bytes\xff", 12));
+    EXPECT_EQ(QFile::permissions(imported),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(filters, QList<int>({1, 4}));
     EXPECT_EQ(refreshes, 2);
 }

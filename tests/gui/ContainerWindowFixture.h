@@ -63,12 +63,13 @@ inline std::map<std::string, std::string> TreeOf(const fs::path& dir) {
     return out;
 }
 
-// The live options: only the default key matters to these windows.
+// The live options: only the default key and the hash kind matter to these windows.
 class FakeOptions : public platform::SettingsView {
   public:
     QString defaultKey;
+    std::optional<int> hashNumber = 5;
     bool CloseMinimises() const override { return false; }
-    std::optional<int> HashNumber() const override { return 5; }
+    std::optional<int> HashNumber() const override { return hashNumber; }
     QString DefaultKey() const override { return defaultKey; }
     QString AlarmDir() const override { return {}; }
     QString AlarmText() const override { return {}; }

@@ -1,0 +1,17 @@
+// Binds the archiver to the main window.
+#include "operations/archiver/ui/InstallArchiver.h"
+
+#include "operations/archiver/ui/ArchiverDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+void InstallArchiver(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* dialog = new ArchiverDialog(context, host.HostWindow());
+    host.BindCommand("Compress1", [dialog] { dialog->exec(); });
+    host.BindFileAction(platform::FileAction::Compress,
+                        [dialog](const QString& folder) { dialog->OpenWith(folder); });
+}
+
+}  // namespace vorn::operations

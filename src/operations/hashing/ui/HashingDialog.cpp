@@ -1,0 +1,112 @@
+// "Модуль хэширования файла": one file digested under any choice of the ten hash kinds at once.
+#include "operations/hashing/ui/HashingDialog.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QListWidgetItem>
+#include <exception>
+
+#include "operations/hashing/HashingModule.h"
+#include "platform/QtFileNames.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/DialogContext.h"
+#include "platform/gui/FileDrop.h"
+#include "ui_HashingDialog.h"
+
+namespace vorn::operations {
+
+namespace {
+constexpr int kLineRole = Qt::UserRole;
+}
+
+HashingDialog::HashingDialog(platform::DialogContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      form_(std::make_unique<Ui::HashingDialog>()),
+      context_(context),
+      module_(std::make_unique<HashingModule>()) {
+    form_->setupUi(this);
+    form_->txtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    platform::AcceptFileDrops(form_->boxInputFile);
+    FillList();
+    chooseFile_ = [this] {
+        return QFileDialog::getOpenFileName(this, tr("Выберите файл для хэширования"),
+                                            form_->boxInputFile->text(), tr("Все файлы (*)"));
+    };
+    connect(form_->btnBrowseFiles, &QPushButton::clicked, this,
+            &HashingDialog::btnBrowseFilesClick);
+    connect(form_->Button1, &QPushButton::clicked, this, &HashingDialog::btnHashClick);
+}
+
+HashingDialog::~HashingDialog() = default;
+
+void HashingDialog::SetFileChooser(std::function<QString()> chooser) {
+    if (chooser)
+        chooseFile_ = std::move(chooser);
+}
+
+void HashingDialog::FillList() {
+    // The core's order is the sorted one; the names are the algorithms' own, not translated.
+    for (std::size_t i = 0; i < module_->LineCount(); ++i) {
+        auto* item = new QListWidgetItem(QString::fromStdString(module_->LineText(i)));
+        item->setData(kLineRole, static_cast<int>(i));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        form_->lstHashes->addItem(item);
+    }
+}
+
+void HashingDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        form_->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void HashingDialog::btnBrowseFilesClick() {
+    const QString file = chooseFile_();
+    if (!file.isEmpty())
+        form_->boxInputFile->setText(file);
+}
+
+void HashingDialog::btnHashClick() {
+    form_->txtOutput->clear();
+    for (int row = 0; row < form_->lstHashes->count(); ++row) {
+        const QListWidgetItem* item = form_->lstHashes->item(row);
+        module_->SetChecked(static_cast<std::size_t>(item->data(kLineRole).toInt()),
+                            item->checkState() == Qt::Checked);
+    }
+    const std::filesystem::path path = platform::ToPath(form_->boxInputFile->text());
+
+    HashingResult result;
+    try {
+        result = platform::BackgroundTask::Run(
+            context_.wait,
+            [&](platform::TaskProgress& progress) {
+                progress.SetStage(tr("Хэширование"), platform::ProgressUnit::Bytes);
+                return module_->HashFile(path, progress.Callback());
+            },
+            true);
+    } catch (const std::exception& e) {
+        result.outcome = HashingOutcome::kAccessError;
+        result.detail = e.what();
+    }
+    for (const std::string& line : result.lines)
+        form_->txtOutput->appendPlainText(QString::fromStdString(line));
+    switch (result.outcome) {
+        case HashingOutcome::kFileMissing:
+            context_.ui.Message(tr("Файл не существует!").toStdString(),
+                                platform::MessageIcon::Information);
+            break;
+        case HashingOutcome::kAccessError:
+            context_.ui.Message(tr("Ошибка доступа к файлу!").toStdString(),
+                                platform::MessageIcon::Error);
+            break;
+        case HashingOutcome::kCancelled:  // the user stopped it: nothing to report
+        case HashingOutcome::kDone:
+            break;
+    }
+}
+
+}  // namespace vorn::operations

@@ -1,0 +1,19 @@
+// Binds the hashing module and the hash command's result window to the main window.
+#include "operations/hashing/ui/InstallHashing.h"
+
+#include "operations/hashing/ui/HashResultWindow.h"
+#include "operations/hashing/ui/HashingDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+void InstallHashing(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* module = new HashingDialog(context, host.HostWindow());
+    host.BindCommand("N29", [module] { module->exec(); });
+    auto* result = new HashResultWindow(context, host.HostWindow());
+    host.BindFileAction(platform::FileAction::Hash,
+                        [result, &host](const QString& path) { result->HashFile(path, host); });
+}
+
+}  // namespace vorn::operations

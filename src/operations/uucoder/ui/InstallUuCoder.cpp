@@ -1,0 +1,22 @@
+// Binds the UU coder and decoder to the main window.
+#include "operations/uucoder/ui/InstallUuCoder.h"
+
+#include "operations/uucoder/ui/UuDialog.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+
+namespace vorn::operations {
+
+void InstallUuCoder(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* dialog = new UuDialog(context, host.HostWindow());
+    host.BindCommand("ASCII1", [dialog, &host] {
+        dialog->exec();
+        host.Refresh();
+    });
+    host.BindFileAction(platform::FileAction::UuDecode, [dialog, &host](const QString& path) {
+        dialog->OpenWith(path);
+        host.Refresh();
+    });
+}
+
+}  // namespace vorn::operations

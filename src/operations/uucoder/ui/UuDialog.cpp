@@ -1,0 +1,89 @@
+// "UUE-Кодер/Декодер": any file into its ASCII armour (.asc) beside it, or armour back.
+#include "operations/uucoder/ui/UuDialog.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QStringList>
+#include <exception>
+#include <filesystem>
+
+#include "platform/QtFileNames.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/DialogContext.h"
+#include "platform/gui/FileDrop.h"
+#include "service/UuCodec.h"
+#include "service/VornCryptoAPI.h"
+#include "ui_UuDialog.h"
+
+namespace vorn::operations {
+
+UuDialog::UuDialog(platform::DialogContext& context, QWidget* parent)
+    // A title and no frame buttons: "Закрыть" and Esc close it.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      form_(std::make_unique<Ui::UuDialog>()),
+      context_(context) {
+    form_->setupUi(this);
+    platform::AcceptFileDrops(form_->fe);
+    chooseFile_ = [this](int filterIndex) {
+        const QStringList filters = {tr("Все файлы (*)"), tr("Кодированные файлы (*.uue)")};
+        QString selected = filters.value(filterIndex - 1);
+        return QFileDialog::getOpenFileName(this, tr("Выберите файл"), form_->fe->text(),
+                                            filters.join(";;"), &selected);
+    };
+    connect(form_->FlatButton1, &QPushButton::clicked, this, &UuDialog::FlatButton1Click);
+    connect(form_->FlatButton2, &QPushButton::clicked, this, &UuDialog::FlatButton2Click);
+    connect(form_->FlatButton3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+UuDialog::~UuDialog() = default;
+
+void UuDialog::SetFileChooser(std::function<QString(int)> chooser) {
+    if (chooser)
+        chooseFile_ = std::move(chooser);
+}
+
+int UuDialog::OpenWith(const QString& armoured) {
+    form_->fe->setText(armoured);
+    form_->rb2->setChecked(true);
+    return exec();
+}
+
+void UuDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        form_->retranslateUi(this);
+    QDialog::changeEvent(event);
+}
+
+void UuDialog::FlatButton1Click() {
+    const QString file = chooseFile_(form_->rb1->isChecked() ? 1 : 2);
+    if (!file.isEmpty())
+        form_->fe->setText(file);
+}
+
+void UuDialog::FlatButton2Click() {
+    const std::filesystem::path file = platform::ToPath(form_->fe->text());
+    const bool encode = form_->rb1->isChecked();
+    QString done;
+    try {
+        done = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
+            if (encode) {
+                p.SetStage(tr("Кодирование"));
+                service::UUEncode(file);
+                return tr("Кодирование завершено! Файл сохранен с расширением *.asc");
+            }
+            p.SetStage(tr("Декодирование"));
+            // Decoded files go to the scratch folder, under the base name the armour carries.
+            const std::filesystem::path written = service::UUDecode(file, context_.api.SetTemp());
+            return tr("Декодирование завершено! Файл сохранен как: ") +
+                   platform::DisplayName(written);
+        });
+    } catch (const std::exception& e) {
+        // No completion message: the failure is told as it is.
+        context_.ui.Message(e.what(), platform::MessageIcon::Error);
+        return;
+    }
+    context_.ui.Message(done.toStdString(), platform::MessageIcon::Information);
+}
+
+}  // namespace vorn::operations

@@ -1,0 +1,143 @@
+// The UU coder and decoder: both directions, the browse filter, the hand-over from the file
+// list, and failures told without a completion message.
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "gui/ContainerWindowFixture.h"
+#include "operations/uucoder/ui/InstallUuCoder.h"
+#include "operations/uucoder/ui/UuDialog.h"
+
+namespace vorn::operations {
+namespace {
+
+using test::Child;
+using test::ReadBytes;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+class UuDialogTest : public test::ContainerWindowTest {
+  protected:
+    void SetUp() override {
+        ContainerWindowTest::SetUp();
+        dialog = std::make_unique<UuDialog>(*context);
+        fe = Child<QLineEdit>(dialog.get(), "fe");
+        rb1 = Child<QRadioButton>(dialog.get(), "rb1");
+        rb2 = Child<QRadioButton>(dialog.get(), "rb2");
+        start = Child<QPushButton>(dialog.get(), "FlatButton2");
+        dialog->show();
+    }
+    void TearDown() override {
+        dialog.reset();
+        ContainerWindowTest::TearDown();
+    }
+
+    std::unique_ptr<UuDialog> dialog;
+    QLineEdit* fe = nullptr;
+    QRadioButton *rb1 = nullptr, *rb2 = nullptr;
+    QPushButton* start = nullptr;
+};
+
+TEST_F(UuDialogTest, StartsEncodingWithNamedControlsInTabOrder) {
+    EXPECT_EQ(dialog->objectName(), "TForm20");
+    EXPECT_EQ(dialog->windowTitle(), "UUE-Кодер/Декодер");
+    EXPECT_TRUE(rb1->isChecked());
+    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    test::ExpectAccessibleNames(dialog.get());
+    EXPECT_EQ(test::TabOrder(rb1, 5),
+              QStringList({"rb1", "rb2", "fe", "FlatButton1", "FlatButton2"}));
+}
+
+TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{45}, std::size_t{100003}}) {
+        ui.Clear();
+        const fs::path file = root / ("data" + std::to_string(size) + ".bin");
+        const std::string data = test::NoiseBytes(size, static_cast<unsigned>(size));
+        WriteBytes(file, data);
+        rb1->setChecked(true);
+        fe->setText(Q(file));
+        start->click();
+        const fs::path armour = root / ("data" + std::to_string(size) + ".asc");
+        ASSERT_EQ(ui.Messages(), std::vector<std::string>{
+                                     "Кодирование завершено! Файл сохранен с расширением *.asc"});
+        ASSERT_TRUE(fs::exists(armour));
+        EXPECT_EQ(ReadBytes(armour).rfind("begin 664 " + file.filename().string() + "\n", 0), 0u);
+
+        fs::remove(file);
+        ui.Clear();
+        rb2->setChecked(true);
+        fe->setText(Q(armour));
+        start->click();
+        const fs::path decoded = scratch / file.filename();
+        ASSERT_EQ(ui.Messages(), std::vector<std::string>{"Декодирование завершено! Файл "
+                                                          "сохранен как: " +
+                                                          decoded.string()});
+        EXPECT_EQ(ReadBytes(decoded), data) << size;
+        fs::remove(decoded);
+    }
+}
+
+TEST_F(UuDialogTest, FailuresAreToldAndNothingIsClaimed) {
+    WriteBytes(root / "junk.asc", "this is no armour\n");
+    WriteBytes(root / "plain.txt", "x");
+    struct Case {
+        const char* what;
+        bool encode;
+        QString path;
+    };
+    const std::vector<Case> cases = {
+        {"encode nothing", true, ""},
+        {"encode a missing file", true, Q(root / "missing")},
+        {"decode nothing", false, ""},
+        {"decode a missing file", false, Q(root / "missing.asc")},
+        {"decode no armour", false, Q(root / "junk.asc")},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        (c.encode ? rb1 : rb2)->setChecked(true);
+        fe->setText(c.path);
+        start->click();
+        ASSERT_EQ(ui.Messages().size(), 1u) << c.what;
+        EXPECT_EQ(ui.Calls()[0].icon, platform::MessageIcon::Error) << c.what;
+        EXPECT_EQ(ui.Messages()[0].find("завершено"), std::string::npos) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(root / "missing.asc"));
+}
+
+TEST_F(UuDialogTest, BrowseOpensOnTheFilterOfTheMode) {
+    std::vector<int> filters;
+    QString answer = "/chosen.asc";
+    dialog->SetFileChooser([&](int filter) {
+        filters.push_back(filter);
+        return answer;
+    });
+    auto* browse = Child<QPushButton>(dialog.get(), "FlatButton1");
+    browse->click();
+    rb2->setChecked(true);
+    answer.clear();  // cancelled: the field keeps its text
+    browse->click();
+    EXPECT_EQ(filters, std::vector<int>({1, 2}));
+    EXPECT_EQ(fe->text(), "/chosen.asc");
+}
+
+class UuCoderCommandTest : public test::ContainerWindowTest {};
+
+TEST_F(UuCoderCommandTest, ArmouredFileOpensFilledInDecodeMode) {
+    test::FakeCommandHost host;
+    InstallUuCoder(*context, host);
+    ASSERT_EQ(host.commands.count("ASCII1"), 1u);
+    QString shownPath;
+    bool decodeChosen = false;
+    test::OnNextModal([&](QWidget* modal) {
+        shownPath = Child<QLineEdit>(modal, "fe")->text();
+        decodeChosen = Child<QRadioButton>(modal, "rb2")->isChecked();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(host.RunFileAction(platform::FileAction::UuDecode, "/tmp/x.asc"));
+    EXPECT_EQ(shownPath, "/tmp/x.asc");
+    EXPECT_TRUE(decodeChosen);
+    EXPECT_EQ(host.refreshes, 1);
+}
+
+}  // namespace
+}  // namespace vorn::operations
