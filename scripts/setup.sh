@@ -18,6 +18,8 @@ packages=(
   sharutils 7zip unzip xvfb xauth xdotool
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
+  # a Cyrillic keyboard group for typing Russian text (setxkbmap)
+  x11-xkb-utils
   # fuzzing with clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
   # the format check (scripts/check-format.sh)

@@ -47,6 +47,10 @@ def run(d):
                     "--password-file", str(password_file)], input=CLI_TEXT + "\n", text=True,
                    env=d.env, check=True, capture_output=True, timeout=DEFAULT_TIMEOUT)
 
+    # Cyrillic on the keyboard itself: xdotool then presses real keys instead of remapping
+    # a spare key for every letter, which a loaded machine may see only after the letter.
+    subprocess.run(["setxkbmap", "-layout", "us,ru"], env=d.env, check=True,
+                   timeout=DEFAULT_TIMEOUT)
     d.launch()
     main = d.main_window()
     d.click(d.find("page tab", "Крипто-Редактор", within=main))

@@ -6,7 +6,8 @@
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
-settings-L.png and main-window-L.png. A later window adds its own steps here.
+settings-L.png, main-window-L.png and crypto-editor-L.png (a new note being typed). A later
+window adds its own steps here.
 """
 
 import argparse
@@ -28,6 +29,10 @@ LANGUAGES = {
         "welcome": "Добро пожаловать!",
         "continue": "Продолжить",
         "settings": "Параметры системы",
+        "editor_page": "Крипто-Редактор",
+        "editor_new": "Создать новый файл",
+        "editor_prompt": "Ввод данных",
+        "editor_text": ["Список дел на неделю", "— продлить паспорт", "— купить подарок маме"],
     },
     "en": {
         "setting": "English",
@@ -35,6 +40,10 @@ LANGUAGES = {
         "welcome": "Welcome!",
         "continue": "Continue",
         "settings": "System options",
+        "editor_page": "Crypto editor",
+        "editor_new": "Create a new file",
+        "editor_prompt": "Data entry",
+        "editor_text": ["To do this week", "- renew the passport", "- buy a present for mum"],
     },
 }
 
@@ -44,6 +53,8 @@ def shoot(bin_dir, out, code):
     saved = []
     with Desktop(bin_dir) as d:
         d.vorn("settings", "set", "Language", texts["setting"])
+        # Cyrillic keys on the keyboard, so that the editor's text is typed as real keys.
+        subprocess.run(["setxkbmap", "-layout", "us,ru"], env=d.env, check=True)
         d.launch()
 
         box = d.message(texts["first_run"])
@@ -63,6 +74,20 @@ def shoot(bin_dir, out, code):
 
         main = d.main_window()
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
+
+        d.click(d.find("page tab", texts["editor_page"], within=main))
+        d.click(d.find("push button", texts["editor_new"], within=main))
+        for _ in range(2):  # the password and its repeat
+            prompt = d.window(texts["editor_prompt"])
+            d.focus(d.find("password text", within=prompt))
+            d.type_text("screenshot password")
+            d.key("Return")
+            d.wait_gone(prompt, "the password prompt")
+        for number, line in enumerate(texts["editor_text"]):
+            if number:
+                d.key("Return")
+            d.type_text(line)
+        saved.append(d.screenshot(out / f"crypto-editor-{code}.png", main))
     return saved
 
 
