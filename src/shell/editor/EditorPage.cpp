@@ -2,6 +2,7 @@
 #include "shell/editor/EditorPage.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <exception>
@@ -199,8 +201,13 @@ void EditorPage::SpeedButton3Click() {
 }
 
 void EditorPage::SpeedButton1Click() {
-    const QString chosen =
-        choosers_.openFile(lastNote_.isEmpty() ? QString() : QFileInfo(lastNote_).path());
+    // The first note is looked for among the user's documents, later ones beside the last.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!lastNote_.isEmpty())
+        folder = QFileInfo(lastNote_).path();
+    else if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString chosen = choosers_.openFile(folder);
     if (chosen.isEmpty())
         return;
     form_->FlatMemo1->clear();

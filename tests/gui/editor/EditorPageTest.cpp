@@ -1,6 +1,7 @@
 // The crypto editor page: new, open, close with the offer to save, clear, the wrong password,
 // the font box, the clipboard, and its keys beside the main window's.
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -297,7 +298,9 @@ TEST_F(EditorPageTest, OpenShowsTheDateInThePasswordLinesPlaceAndASaveAddsOneLin
     EXPECT_EQ(ReadNote(note, "ключ"), lines[0].toStdString() + "\nСтрока 1\nline 2");
     // The next open starts in the note's folder.
     Click("SpeedButton1");
-    EXPECT_EQ(openFolders, QStringList({QString(), Q(root)}));
+    ASSERT_EQ(openFolders.size(), 2);
+    EXPECT_TRUE(QFileInfo(openFolders[0]).isDir()) << "the documents or the home folder";
+    EXPECT_EQ(openFolders[1], Q(root));
 }
 
 TEST_F(EditorPageTest, AWrongPasswordBeepsReportsAndClearsTheText) {
