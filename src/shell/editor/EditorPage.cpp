@@ -152,6 +152,10 @@ void EditorPage::ForgetPassword() {
     crypto::SecureClear(password_);
 }
 
+void EditorPage::Warn(const QString& text) {
+    context_.ui.Message(text.toStdString(), platform::MessageIcon::Warning);
+}
+
 bool EditorPage::AskPassword(bool confirm) {
     QString typed = choosers_.password(tr("Введите пароль:"));
     if (typed.isEmpty())
@@ -163,8 +167,7 @@ bool EditorPage::AskPassword(bool confirm) {
         if (!same) {
             Overwrite(typed);
             context_.ui.Beep();
-            context_.ui.Message(tr("Пароли не совпадают! Заметка не создана.").toStdString(),
-                                platform::MessageIcon::Warning);
+            Warn(tr("Пароли не совпадают! Заметка не создана."));
             return false;
         }
     }
@@ -173,11 +176,8 @@ bool EditorPage::AskPassword(bool confirm) {
         bytes = NoteBytes(typed);
     } catch (const platform::Cp1251Error& e) {
         Overwrite(typed);
-        context_.ui.Message(tr("В пароле есть знак «%1», которого нет в кодировке заметок "
-                               "(Windows-1251).")
-                                .arg(Character(e.CodePoint()))
-                                .toStdString(),
-                            platform::MessageIcon::Warning);
+        Warn(tr("В пароле есть знак «%1», которого нет в кодировке заметок (Windows-1251).")
+                 .arg(Character(e.CodePoint())));
         return false;
     }
     Overwrite(typed);
@@ -235,8 +235,7 @@ void EditorPage::OpenNote(const QString& path) {
         if (!NoteOpen())
             ForgetPassword();
         context_.ui.Beep();
-        context_.ui.Message(tr("Пароль неверный! Попробуйте ещё раз.").toStdString(),
-                            platform::MessageIcon::Warning);
+        Warn(tr("Пароль неверный! Попробуйте ещё раз."));
         return;
     }
     crypto::SecureClear(opened.body);
@@ -279,11 +278,9 @@ void EditorPage::SpeedButton6Click() {
         crypto::SecureClear(bytes);
     } catch (const platform::Cp1251Error& e) {
         Overwrite(plain);
-        context_.ui.Message(tr("В тексте есть знак «%1», которого нет в кодировке заметок "
-                               "(Windows-1251). Заметка не сохранена.")
-                                .arg(Character(e.CodePoint()))
-                                .toStdString(),
-                            platform::MessageIcon::Warning);
+        Warn(tr("В тексте есть знак «%1», которого нет в кодировке заметок (Windows-1251). "
+                "Заметка не сохранена.")
+                 .arg(Character(e.CodePoint())));
         return;
     }
     Overwrite(plain);

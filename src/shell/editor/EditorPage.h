@@ -70,6 +70,7 @@ class EditorPage : public QWidget {
     void PaintField(bool windowColour);
     void SetNoteOpen(bool open);
     void ForgetPassword();
+    void Warn(const QString& text);
 
     std::unique_ptr<Ui::EditorPage> form_;
     platform::DialogContext& context_;
