@@ -77,6 +77,41 @@
     </message>
 </context>
 <context>
+    <name>EditorPage</name>
+    <message>
+        <source>Создать новый файл</source>
+        <translation>Create a new file</translation>
+    </message>
+    <message>
+        <source>Открыть существующий файл</source>
+        <translation>Open an existing file</translation>
+    </message>
+    <message>
+        <source>Копировать в буфер</source>
+        <translation>Copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>Вставить из буфера</source>
+        <translation>Paste from the clipboard</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>очистить</source>
+        <translation>clear</translation>
+    </message>
+    <message>
+        <source>закрыть</source>
+        <translation>close</translation>
+    </message>
+    <message>
+        <source>Текст заметки</source>
+        <translation>Note text</translation>
+    </message>
+</context>
+<context>
     <name>EncryptChoiceDialog</name>
     <message>
         <source>Условия шифрования</source>
@@ -1665,6 +1700,57 @@ The system uses open algorithms:
     <message>
         <source>Ошибка импорта!</source>
         <translation>Import error!</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::EditorPage</name>
+    <message>
+        <source>Открыть файл крипто-редактора</source>
+        <translation>Open a crypto editor file</translation>
+    </message>
+    <message>
+        <source>Файлы крипто-редактора (*.cred)</source>
+        <translation>Crypto editor files (*.cred)</translation>
+    </message>
+    <message>
+        <source>Сохранить файл Как...</source>
+        <translation>Save file as...</translation>
+    </message>
+    <message>
+        <source>Ввод данных</source>
+        <translation>Data entry</translation>
+    </message>
+    <message>
+        <source>Введите пароль:</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>Повторите пароль:</source>
+        <translation>Repeat the password:</translation>
+    </message>
+    <message>
+        <source>Пароли не совпадают! Заметка не создана.</source>
+        <translation>The passwords do not match! No note was created.</translation>
+    </message>
+    <message>
+        <source>В пароле есть знак «%1», которого нет в кодировке заметок (Windows-1251).</source>
+        <translation>The password holds the character “%1”, which the notes’ code page (Windows-1251) lacks.</translation>
+    </message>
+    <message>
+        <source>Крипто-Редактор основан на алгоритме шифрования RijnDael. Данный редактор поможет вам уберечь небольшие заметки от посторонних глаз.</source>
+        <translation>The Crypto Editor is based on the RijnDael cipher. It helps you keep short notes from prying eyes.</translation>
+    </message>
+    <message>
+        <source>Пароль неверный! Попробуйте ещё раз.</source>
+        <translation>Wrong password! Try again.</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения?</source>
+        <translation>Save the changes?</translation>
+    </message>
+    <message>
+        <source>В тексте есть знак «%1», которого нет в кодировке заметок (Windows-1251). Заметка не сохранена.</source>
+        <translation>The text holds the character “%1”, which the notes’ code page (Windows-1251) lacks. The note was not saved.</translation>
     </message>
 </context>
 <context>

@@ -16,7 +16,8 @@ if [ -z "$widgets_dir" ]; then
   exit 2
 fi
 
-allowed_widgets='^src/(shell/|platform/gui/|(operations|tools)/[^/]+/ui/)'
+# bench/gui/ holds programs that time whole windows, above the shell like its main.cpp.
+allowed_widgets='^(src/(shell/|platform/gui/|(operations|tools)/[^/]+/ui/)|bench/gui/)'
 failures=0
 while IFS= read -r file; do
   # <QWidget>, <QtWidgets/QWidget>, <QtWidgets>: a name the QtWidgets module provides.
@@ -29,7 +30,7 @@ while IFS= read -r file; do
       fi
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(Q[A-Za-z/]*\)>.*/\1/p' "$file")
-  if [[ $file != src/shell/* ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"shell/' "$file"; then
+  if [[ $file != src/shell/* && $file != bench/gui/* ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"shell/' "$file"; then
     echo "$file: includes a shell header from below the shell"
     failures=$((failures + 1))
   fi

@@ -20,6 +20,8 @@ packages=(
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # the desktop entries' check (desktop-file-validate)
   desktop-file-utils
+  # a Cyrillic keyboard group for typing Russian text (setxkbmap)
+  x11-xkb-utils
   # fuzzing with clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
   # the format check (scripts/check-format.sh)

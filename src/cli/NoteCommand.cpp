@@ -14,6 +14,7 @@
 #include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/CryptoNote.h"
+#include "operations/notes/NoteLines.h"
 #include "platform/Cp1251.h"
 
 namespace vorn::cli {
@@ -27,32 +28,6 @@ constexpr const char* kHelp =
     "and saves it under the name given with the extension .cred, replacing that file.\n"
     "The password is asked on the terminal without echo (twice for `write`), or read from\n"
     "the first line of --password-file or --password-fd.\n";
-
-// Notes keep lines separated by CR LF; the terminal wants LF.
-std::string ToNoteLines(const std::string& text) {
-    std::string out;
-    // Every line break may double: sized for that, so the secret text never moves.
-    out.reserve(2 * text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        if (text[i] == '\n')
-            out += '\r';
-        out += text[i];
-    }
-    return out;
-}
-
-std::string FromNoteLines(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
-    }
-    return out;
-}
 
 // The note's text from standard input, grown without leaving copies of it in freed memory.
 std::string ReadNoteInput() {
@@ -106,7 +81,7 @@ int Read(const std::string& path, const SecretSource& source) {
         case operations::NoteOpenOutcome::Opened:
             break;
     }
-    std::string text = FromNoteLines(platform::DecodeCp1251(opened.body));
+    std::string text = operations::FromNoteLines(platform::DecodeCp1251(opened.body));
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (!text.empty() && text.back() != '\n')
         std::fputc('\n', stdout);
@@ -118,7 +93,7 @@ int Write(const std::string& path, const SecretSource& source) {
     std::string input = ReadNoteInput();
     std::string text;
     try {
-        text = ToNoteLines(platform::EncodeCp1251(input));
+        text = operations::ToNoteLines(platform::EncodeCp1251(input));
     } catch (const platform::Cp1251Error& e) {
         crypto::SecureClear(input);
         throw std::runtime_error(std::string("the text cannot be stored: ") + e.what());

@@ -12,11 +12,13 @@
 #include "operations/uucoder/ui/InstallUuCoder.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
+#include "shell/MainWindow.h"
+#include "shell/editor/InstallEditor.h"
 
 namespace vorn {
 namespace shell {
 
-void InstallFeatures(platform::DialogContext& context, platform::CommandHost& host) {
+void InstallFeatures(platform::DialogContext& context, MainWindow& host) {
     // One line per feature, in the order of the main window's menus.
     operations::InstallEncryption(context, host);
     operations::InstallDecryption(context, host);
@@ -27,6 +29,7 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     operations::InstallArchiver(context, host);
     operations::InstallHashing(context, host);
     operations::InstallUuCoder(context, host);
+    InstallEditor(context, host);
 }
 
 }  // namespace shell

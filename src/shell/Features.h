@@ -3,15 +3,16 @@
 
 namespace vorn::platform {
 struct DialogContext;
-class CommandHost;
 }  // namespace vorn::platform
 
 namespace vorn {
 namespace shell {
 
+class MainWindow;
+
 // Calls each feature's Install…(context, host) once, at start; a new feature adds its line
 // in Features.cpp and nothing else in the shell.
-void InstallFeatures(platform::DialogContext& context, platform::CommandHost& host);
+void InstallFeatures(platform::DialogContext& context, MainWindow& host);
 
 }  // namespace shell
 }  // namespace vorn

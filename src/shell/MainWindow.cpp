@@ -650,6 +650,14 @@ void MainWindow::SelectFileManagerPage() {
     ui_->TabSheet1->setFocus();
 }
 
+void MainWindow::SetEditorPage(QWidget* page) {
+    ui_->TabSheet2Layout->addWidget(page);
+}
+
+void MainWindow::SelectEditorPage() {
+    ui_->PageControl1->setCurrentWidget(ui_->TabSheet2);
+}
+
 // --- Closing -------------------------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {

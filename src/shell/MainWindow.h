@@ -86,6 +86,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void ApplyLanguage(const QString& name);
 
     void SelectFileManagerPage();
+    // The crypto editor's page: placed on its sheet once, brought to the front on demand.
+    void SetEditorPage(QWidget* page);
+    void SelectEditorPage();
     // Brings the window back from the tray or from minimised, to the front.
     void RestoreWindow(bool removeTrayIcon);
     QSystemTrayIcon& Tray() { return *tray_; }

@@ -9,8 +9,8 @@ first-run-L.png (the whole screen under the first-run message), welcome-L.png,
 settings-L.png and main-window-L.png; then key-creation-L.png, visual-keyboard-L.png,
 key-created-L.png and key-info-L.png; then, with a key made, the encryption, decryption,
 signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png);
-then hashing-module-L.png, uu-coder-L.png and archiver-L.png.
-A later window adds its own steps here.
+then hashing-module-L.png, uu-coder-L.png and archiver-L.png; then crypto-editor-L.png (a
+new note being typed). A later window adds its own steps here.
 """
 
 import argparse
@@ -64,6 +64,10 @@ LANGUAGES = {
         "archiver": "Модуль компрессии",
         "folder": "Выберите папку:",
         "close": "Закрыть",
+        "editor_page": "Крипто-Редактор",
+        "editor_new": "Создать новый файл",
+        "editor_prompt": "Ввод данных",
+        "editor_text": ["Список дел на неделю", "— продлить паспорт", "— купить подарок маме"],
     },
     "en": {
         "setting": "English",
@@ -102,6 +106,10 @@ LANGUAGES = {
         "archiver": "Compression module",
         "folder": "Choose a folder:",
         "close": "Close",
+        "editor_page": "Crypto editor",
+        "editor_new": "Create a new file",
+        "editor_prompt": "Data entry",
+        "editor_text": ["To do this week", "- renew the passport", "- buy a present for mum"],
     },
 }
 
@@ -111,6 +119,8 @@ def shoot(bin_dir, out, code):
     saved = []
     with Desktop(bin_dir) as d:
         d.vorn("settings", "set", "Language", texts["setting"])
+        # Cyrillic keys on the keyboard, so that the editor's text is typed as real keys.
+        subprocess.run(["setxkbmap", "-layout", "us,ru"], env=d.env, check=True)
         d.launch()
 
         box = d.message(texts["first_run"])
@@ -133,6 +143,7 @@ def shoot(bin_dir, out, code):
         saved += shoot_keys(d, out, code, main)
         saved += shoot_windows(d, main, out, code)
         saved += shoot_modules(d, out, code, main)
+        saved += shoot_editor(d, out, code, main)
     return saved
 
 
@@ -234,6 +245,26 @@ def shoot_modules(d, out, code, main):
     saved.append(d.screenshot(out / f"archiver-{code}.png", archiver))
     d.click(d.find("push button", texts["close"], within=archiver))
     d.wait_gone(archiver, "the archiver")
+    return saved
+
+
+def shoot_editor(d, out, code, main):
+    """The crypto editor page with a new note being typed."""
+    texts = LANGUAGES[code]
+    saved = []
+    d.click(d.find("page tab", texts["editor_page"], within=main))
+    d.click(d.find("push button", texts["editor_new"], within=main))
+    for _ in range(2):  # the password and its repeat
+        prompt = d.window(texts["editor_prompt"])
+        d.focus(d.find("password text", within=prompt))
+        d.type_text("screenshot password")
+        d.key("Return")
+        d.wait_gone(prompt, "the password prompt")
+    for number, line in enumerate(texts["editor_text"]):
+        if number:
+            d.key("Return")
+        d.type_text(line)
+    saved.append(d.screenshot(out / f"crypto-editor-{code}.png", main))
     return saved
 
 

@@ -1,0 +1,360 @@
+// "Крипто-Редактор": the main window's page for short notes kept encrypted in .cred files.
+#include "shell/editor/EditorPage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <exception>
+
+#include "crypto/Wipe.h"
+#include "operations/notes/CryptoNote.h"
+#include "operations/notes/NoteLines.h"
+#include "platform/Cp1251.h"
+#include "platform/DisplayText.h"
+#include "platform/QtFileNames.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/DialogContext.h"
+#include "shell/editor/EditorIcons.h"
+#include "ui_EditorPage.h"
+
+namespace vorn::shell {
+
+namespace {
+
+// The font the field starts with: the desktop's own face at the 13 pixels the page is laid
+// out for.
+constexpr int kFieldPixelSize = 13;
+
+// A text as the note's bytes, exactly; throws platform::Cp1251Error naming a character the
+// code page lacks. The intermediate copies are overwritten before they go.
+std::string NoteBytes(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    std::string bytes;
+    try {
+        bytes = platform::EncodeCp1251(std::string_view(utf8.constData(), utf8.size()));
+    } catch (...) {
+        crypto::SecureZero(utf8.data(), static_cast<std::size_t>(utf8.size()));
+        throw;
+    }
+    crypto::SecureZero(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    return bytes;
+}
+
+QString Character(char32_t c) {
+    return QString::fromUcs4(&c, 1);
+}
+
+void Overwrite(QString& text) {
+    text.fill(QChar(0));
+    text.clear();
+}
+
+}  // namespace
+
+EditorPage::EditorPage(platform::DialogContext& context, QWidget* parent)
+    : QWidget(parent), form_(std::make_unique<Ui::EditorPage>()), context_(context) {
+    form_->setupUi(this);
+    form_->SpeedButton3->setIcon(EditorIcon(EditorPicture::New));
+    form_->SpeedButton1->setIcon(EditorIcon(EditorPicture::Open));
+    form_->SpeedButton4->setIcon(EditorIcon(EditorPicture::Copy));
+    form_->SpeedButton5->setIcon(EditorIcon(EditorPicture::Paste));
+
+    QFont fieldFont = font();
+    fieldFont.setPixelSize(kFieldPixelSize);
+    form_->FlatMemo1->document()->setDefaultFont(fieldFont);
+    {
+        const QSignalBlocker quiet(form_->font);
+        form_->font->setCurrentFont(fieldFont);
+    }
+    PaintField(false);
+    // Cut and the main window's "save" keys belong to the text while it has the focus.
+    form_->FlatMemo1->installEventFilter(this);
+
+    choosers_.openFile = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, tr("Открыть файл крипто-редактора"), folder,
+                                            tr("Файлы крипто-редактора (*.cred)"));
+    };
+    choosers_.saveFile = [this](const QString& preset) {
+        return QFileDialog::getSaveFileName(this, tr("Сохранить файл Как..."), preset,
+                                            tr("Файлы крипто-редактора (*.cred)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    choosers_.password = [this](const QString& prompt) {
+        // Not echoed: a note's password is its only protection against whoever looks on.
+        return QInputDialog::getText(this, tr("Ввод данных"), prompt, QLineEdit::Password);
+    };
+
+    connect(form_->SpeedButton3, &QToolButton::clicked, this, &EditorPage::SpeedButton3Click);
+    connect(form_->SpeedButton1, &QToolButton::clicked, this, &EditorPage::SpeedButton1Click);
+    connect(form_->SpeedButton4, &QToolButton::clicked, this, &EditorPage::SpeedButton4Click);
+    connect(form_->SpeedButton5, &QToolButton::clicked, this, &EditorPage::SpeedButton5Click);
+    connect(form_->SpeedButton2, &QPushButton::clicked, this, &EditorPage::SpeedButton2Click);
+    connect(form_->SpeedButton6, &QPushButton::clicked, this, &EditorPage::SpeedButton6Click);
+    connect(form_->font, &QFontComboBox::currentFontChanged, this, &EditorPage::fontChange);
+}
+
+EditorPage::~EditorPage() {
+    ForgetPassword();
+}
+
+void EditorPage::SetChoosers(Choosers choosers) {
+    if (choosers.openFile)
+        choosers_.openFile = std::move(choosers.openFile);
+    if (choosers.saveFile)
+        choosers_.saveFile = std::move(choosers.saveFile);
+    if (choosers.password)
+        choosers_.password = std::move(choosers.password);
+}
+
+bool EditorPage::NoteOpen() const {
+    return form_->FlatMemo1->isEnabled();
+}
+
+QString EditorPage::OpenedAtText(const QDateTime& when) {
+    const QLocale locale = QLocale::system();
+    // The long time without the time zone, which a note's reader does not need.
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    time.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    return locale.toString(when.date(), QLocale::ShortFormat) + " " +
+           locale.toString(when.time(), time.trimmed());
+}
+
+void EditorPage::PaintField(bool windowColour) {
+    QPalette palette = form_->FlatMemo1->palette();
+    const QColor colour = windowColour ? QWidget::palette().color(QPalette::Base)
+                                       : QWidget::palette().color(QPalette::Button);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, colour);
+    form_->FlatMemo1->setPalette(palette);
+}
+
+void EditorPage::SetNoteOpen(bool open) {
+    form_->FlatMemo1->setEnabled(open);
+    if (open) {
+        PaintField(true);
+        form_->FlatMemo1->setFocus();
+    } else {
+        // Nothing can be saved any more: the password is not needed.
+        ForgetPassword();
+    }
+}
+
+void EditorPage::ForgetPassword() {
+    crypto::SecureClear(password_);
+}
+
+void EditorPage::Warn(const QString& text) {
+    context_.ui.Message(text.toStdString(), platform::MessageIcon::Warning);
+}
+
+bool EditorPage::AskPassword(bool confirm) {
+    QString typed = choosers_.password(tr("Введите пароль:"));
+    if (typed.isEmpty())
+        return false;
+    if (confirm) {
+        QString again = choosers_.password(tr("Повторите пароль:"));
+        const bool same = again == typed;
+        Overwrite(again);
+        if (!same) {
+            Overwrite(typed);
+            context_.ui.Beep();
+            Warn(tr("Пароли не совпадают! Заметка не создана."));
+            return false;
+        }
+    }
+    std::string bytes;
+    try {
+        bytes = NoteBytes(typed);
+    } catch (const platform::Cp1251Error& e) {
+        Overwrite(typed);
+        Warn(tr("В пароле есть знак «%1», которого нет в кодировке заметок (Windows-1251).")
+                 .arg(Character(e.CodePoint())));
+        return false;
+    }
+    Overwrite(typed);
+    ForgetPassword();
+    password_ = std::move(bytes);
+    return true;
+}
+
+// --- New and open --------------------------------------------------------------------------
+
+void EditorPage::SpeedButton3Click() {
+    if (hint_)
+        hint_(
+            tr("Крипто-Редактор основан на алгоритме шифрования RijnDael. Данный редактор "
+               "поможет вам уберечь небольшие заметки от посторонних глаз."));
+    form_->FlatMemo1->clear();
+    // A prompt left empty keeps an open note's password: its text may still be saved.
+    if (!AskPassword(true))
+        return;
+    SetNoteOpen(true);
+}
+
+void EditorPage::SpeedButton1Click() {
+    // The first note is looked for among the user's documents, later ones beside the last.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!lastNote_.isEmpty())
+        folder = QFileInfo(lastNote_).path();
+    else if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString chosen = choosers_.openFile(folder);
+    if (chosen.isEmpty())
+        return;
+    form_->FlatMemo1->clear();
+    OpenNote(chosen);
+}
+
+void EditorPage::OpenNote(const QString& path) {
+    if (!AskPassword(false))
+        return;
+    lastNote_ = path;
+    const std::string openedAt =
+        platform::EncodeCp1251Lossy(OpenedAtText(QDateTime::currentDateTime()).toStdString());
+    operations::NoteOpenResult opened;
+    try {
+        opened = operations::OpenNoteFile(platform::ToPath(path), password_, openedAt);
+    } catch (const std::exception& e) {
+        if (!NoteOpen())
+            ForgetPassword();
+        context_.ui.Message(platform::DisplayText(e.what()), platform::MessageIcon::Error);
+        return;
+    }
+    if (opened.outcome != operations::NoteOpenOutcome::Opened) {
+        form_->FlatMemo1->clear();
+        // An open note keeps the password just typed, as its next save uses it.
+        if (!NoteOpen())
+            ForgetPassword();
+        context_.ui.Beep();
+        Warn(tr("Пароль неверный! Попробуйте ещё раз."));
+        return;
+    }
+    crypto::SecureClear(opened.body);
+    std::string lines = operations::FromNoteLines(opened.text);
+    crypto::SecureClear(opened.text);
+    std::string utf8 = platform::DecodeCp1251(lines);
+    crypto::SecureClear(lines);
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    crypto::SecureClear(utf8);
+    // A lone CR of a note written elsewhere breaks its line, as in the note's own reader.
+    text.replace(QChar('\r'), QChar('\n'));
+    form_->FlatMemo1->setPlainText(text);
+    Overwrite(text);
+    SetNoteOpen(true);
+}
+
+// --- Close and save ------------------------------------------------------------------------
+
+void EditorPage::SpeedButton6Click() {
+    if (!NoteOpen())
+        return;
+    if (!context_.ui.Ask(tr("Сохранить изменения?").toStdString(),
+                         platform::MessageIcon::Information)) {
+        form_->FlatMemo1->clear();
+        SetNoteOpen(false);
+        return;
+    }
+    QString plain = form_->FlatMemo1->toPlainText();
+    if (plain.isEmpty())
+        return;
+    const QString chosen = choosers_.saveFile(lastNote_);
+    if (chosen.isEmpty()) {
+        Overwrite(plain);
+        return;
+    }
+    std::string text;
+    try {
+        std::string bytes = NoteBytes(plain);
+        text = operations::ToNoteLines(bytes);
+        crypto::SecureClear(bytes);
+    } catch (const platform::Cp1251Error& e) {
+        Overwrite(plain);
+        Warn(tr("В тексте есть знак «%1», которого нет в кодировке заметок (Windows-1251). "
+                "Заметка не сохранена.")
+                 .arg(Character(e.CodePoint())));
+        return;
+    }
+    Overwrite(plain);
+    operations::NoteSaveResult saved;
+    try {
+        saved = operations::SaveNote(platform::ToPath(chosen), password_, text);
+    } catch (const std::exception& e) {
+        // Nothing was replaced and the note stays open as it was, to be saved elsewhere.
+        crypto::SecureClear(text);
+        context_.ui.Message(platform::DisplayText(e.what()), platform::MessageIcon::Error);
+        return;
+    }
+    crypto::SecureClear(text);
+    if (saved.outcome != operations::NoteSaveOutcome::Saved)
+        return;
+    lastNote_ = platform::FromPath(saved.path);
+    form_->FlatMemo1->clear();
+    SetNoteOpen(false);
+    if (saved_)
+        saved_();
+}
+
+// --- Text ----------------------------------------------------------------------------------
+
+void EditorPage::SpeedButton2Click() {
+    form_->FlatMemo1->clear();
+}
+
+void EditorPage::SpeedButton4Click() {
+    form_->FlatMemo1->copy();
+}
+
+void EditorPage::SpeedButton5Click() {
+    // Only into an open note: a closed field holds nothing that could be saved.
+    if (NoteOpen())
+        form_->FlatMemo1->paste();
+}
+
+void EditorPage::fontChange(const QFont& font) {
+    QTextEdit* field = form_->FlatMemo1;
+    if (field->textCursor().hasSelection()) {
+        QTextCharFormat format;
+        format.setFontFamilies({font.family()});
+        field->mergeCurrentCharFormat(format);
+        return;
+    }
+    QFont base = field->document()->defaultFont();
+    base.setFamily(font.family());
+    field->document()->setDefaultFont(base);
+}
+
+// --- Events --------------------------------------------------------------------------------
+
+bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
+    // The main window has Ctrl+X for "Выход" and Ctrl+S for destroying a file. While the
+    // text has the focus, its own cut, copy and paste win, and a habitual "save" does nothing
+    // rather than reach the shred command.
+    if (watched == form_->FlatMemo1 && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Save) ||
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_S) ||
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_X)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditorPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        form_->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+}  // namespace vorn::shell

@@ -1,0 +1,460 @@
+// The crypto editor page: new, open, close with the offer to save, clear, the wrong password,
+// the font box, the clipboard, and its keys beside the main window's.
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <deque>
+
+#include "gui/ContainerWindowFixture.h"
+#include "operations/notes/CryptoNote.h"
+#include "platform/Cp1251.h"
+#include "shell/MainWindow.h"
+#include "shell/editor/EditorPage.h"
+#include "shell/editor/InstallEditor.h"
+
+namespace vorn::shell {
+namespace {
+
+using test::Child;
+using Kind = platform::RecordingUserInterface::Kind;
+namespace fs = std::filesystem;
+
+const QString kWrongPassword = "Пароль неверный! Попробуйте ещё раз.";
+
+class EditorPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-editor-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        store.WriteText(platform::settings::InstallDir, root.string());
+        api = std::make_unique<service::VornCryptoAPI>(store, ui);
+        context = std::make_unique<platform::DialogContext>(
+            platform::DialogContext{store, ui, wait, *api, options, nullptr});
+        page = std::make_unique<EditorPage>(*context);
+        Attach(*page);
+        active = page.get();
+        field = Child<QTextEdit>(page.get(), "FlatMemo1");
+    }
+    void TearDown() override {
+        page.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // The page's dialogs answer from the test's lists; each records what it was asked.
+    void Attach(EditorPage& p) {
+        p.SetChoosers({
+            [this](const QString& folder) {
+                openFolders << folder;
+                return Next(openAnswers);
+            },
+            [this](const QString& preset) {
+                savePresets << preset;
+                return Next(saveAnswers);
+            },
+            [this](const QString& prompt) {
+                prompts << prompt;
+                return Next(passwords);
+            },
+        });
+        p.SetHint([this](const QString& text) { hints << text; });
+        p.SetSaved([this] { ++saves; });
+    }
+    static QString Next(std::deque<QString>& answers) {
+        if (answers.empty())
+            return {};
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+    QColor FieldColour() const { return field->palette().color(QPalette::Base); }
+    QColor Face() const { return page->palette().color(QPalette::Button); }
+    QColor WindowColour() const { return page->palette().color(QPalette::Base); }
+
+    void Click(const char* name) { Child<QAbstractButton>(active, name)->click(); }
+    void NewNote(const QString& password) {
+        passwords = {password, password};
+        Click("SpeedButton3");
+    }
+    // A note written as `vorn note write` writes it; text in UTF-8, lines LF.
+    fs::path WriteNote(const std::string& name, const std::string& password,
+                       const std::string& text) {
+        std::string lines;
+        for (char c : platform::EncodeCp1251(text))
+            lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return operations::SaveNote(root / name, platform::EncodeCp1251(password), lines).path;
+    }
+    // What `vorn note read` would find: the text below the password line, in UTF-8 with LF.
+    std::string ReadNote(const fs::path& path, const std::string& password) {
+        const operations::NoteOpenResult r =
+            operations::OpenNoteFile(path, platform::EncodeCp1251(password), "");
+        EXPECT_EQ(r.outcome, operations::NoteOpenOutcome::Opened) << path;
+        std::string out;
+        for (char c : platform::DecodeCp1251(r.body))
+            if (c != '\r')
+                out += c;
+        return out;
+    }
+    // Close, answered Yes, saved under name.
+    void CloseAndSave(const fs::path& target) {
+        ui.QueueAnswer(true);
+        saveAnswers = {Q(target)};
+        Click("SpeedButton6");
+    }
+
+    fs::path root;
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+    platform::WaitWindow wait;
+    test::FakeOptions options;
+    std::unique_ptr<service::VornCryptoAPI> api;
+    std::unique_ptr<platform::DialogContext> context;
+    std::unique_ptr<EditorPage> page;
+    EditorPage* active = nullptr;  // the page the buttons are pressed on
+    QTextEdit* field = nullptr;
+
+    std::deque<QString> openAnswers, saveAnswers, passwords;
+    QStringList openFolders, savePresets, prompts, hints;
+    int saves = 0;
+};
+
+TEST_F(EditorPageTest, StartsClosedInTheButtonFaceWithNamedControlsInTabOrder) {
+    EXPECT_FALSE(page->NoteOpen());
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_EQ(FieldColour(), Face());
+    const std::vector<std::pair<const char*, QString>> named = {
+        {"SpeedButton3", "Создать новый файл"}, {"SpeedButton1", "Открыть существующий файл"},
+        {"SpeedButton4", "Копировать в буфер"}, {"SpeedButton5", "Вставить из буфера"},
+        {"SpeedButton2", "очистить"},           {"SpeedButton6", "закрыть"},
+        {"FlatMemo1", "Текст заметки"},
+    };
+    for (const auto& [name, said] : named) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(Child<QWidget>(page.get(), name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), said) << name;
+    }
+    EXPECT_EQ(Child<QToolButton>(page.get(), "SpeedButton3")->toolTip(), "Создать новый файл");
+    // A combo box says its current text as its name; the box's own name is its hint.
+    auto* box = Child<QFontComboBox>(page.get(), "font");
+    EXPECT_EQ(box->accessibleName(), "Шрифт");
+    EXPECT_EQ(box->toolTip(), "Шрифт");
+    EXPECT_EQ(box->fontFilters(), QFontComboBox::ScalableFonts);
+    EXPECT_FALSE(box->isEditable());
+    EXPECT_EQ(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    field->setEnabled(true);  // the order as it is once a note is open
+    QStringList order = test::TabOrder(Child<QWidget>(page.get(), "SpeedButton3"), 9);
+    order.removeAll(QString());  // the font box's hidden list
+    EXPECT_EQ(order, QStringList({"SpeedButton3", "SpeedButton1", "SpeedButton4", "SpeedButton5",
+                                  "font", "SpeedButton2", "SpeedButton6", "FlatMemo1"}));
+}
+
+TEST_F(EditorPageTest, NewAsksThePasswordTwiceOpensTheFieldAndSavesUnderIt) {
+    page->show();
+    field->setPlainText("left from before");
+    NewNote("тайна");
+    EXPECT_EQ(prompts, QStringList({"Введите пароль:", "Повторите пароль:"}));
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints[0].startsWith("Крипто-Редактор основан на алгоритме шифрования RijnDael."));
+    EXPECT_TRUE(page->NoteOpen());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_EQ(FieldColour(), WindowColour());
+    EXPECT_TRUE(field->hasFocus() || !page->isActiveWindow());
+
+    field->insertPlainText("Первая строка");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClicks(field, "second line");
+    // A name with another extension is written as .cred.
+    CloseAndSave(root / "diary.txt");
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Сохранить изменения?"});
+    EXPECT_EQ(ui.Calls().front().icon, platform::MessageIcon::Information);
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_FALSE(fs::exists(root / "diary.txt"));
+    EXPECT_EQ(ReadNote(root / "diary.cred", "тайна"), "Первая строка\nsecond line");
+    EXPECT_FALSE(page->NoteOpen());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_EQ(FieldColour(), WindowColour()) << "closing does not repaint the field";
+    EXPECT_EQ(saves, 1);
+    // The note holds only cipher text: the words typed are nowhere in the file.
+    const std::string file = test::ReadBytes(root / "diary.cred");
+    EXPECT_EQ(file.find("second"), std::string::npos);
+    EXPECT_EQ(file.find("тайна"), std::string::npos);
+}
+
+TEST_F(EditorPageTest, NewStopsOnAnEmptyPromptOrTwoDifferentPasswords) {
+    passwords = {""};
+    Click("SpeedButton3");
+    EXPECT_FALSE(page->NoteOpen());
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(ui.Calls().empty());
+
+    passwords = {"one", "two"};
+    Click("SpeedButton3");
+    EXPECT_FALSE(page->NoteOpen());
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Пароли не совпадают! Заметка не создана."});
+    EXPECT_EQ(ui.Beeps(), 1u);
+}
+
+TEST_F(EditorPageTest, ClosingWithNoDiscardsTheTextAndWritesNothing) {
+    NewNote("pw");
+    field->setPlainText("draft");
+    ui.QueueAnswer(false);
+    Click("SpeedButton6");
+    EXPECT_FALSE(page->NoteOpen());
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_TRUE(savePresets.isEmpty());
+    EXPECT_TRUE(fs::is_empty(root));
+    // A closed editor asks nothing.
+    Click("SpeedButton6");
+    EXPECT_EQ(ui.Questions().size(), 1u);
+}
+
+TEST_F(EditorPageTest, ANoteStaysOpenWhenThereIsNothingToSaveOrTheSaveIsCancelled) {
+    NewNote("pw");
+    // An empty field, and a field emptied by "очистить": Yes writes nothing.
+    ui.QueueAnswer(true);
+    Click("SpeedButton6");
+    field->setPlainText("text");
+    Click("SpeedButton2");
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_TRUE(page->NoteOpen()) << "clearing keeps the note open";
+    ui.QueueAnswer(true);
+    Click("SpeedButton6");
+    EXPECT_TRUE(savePresets.isEmpty()) << "no save dialog for an empty text";
+    EXPECT_TRUE(page->NoteOpen());
+
+    field->setPlainText("keep me");
+    ui.QueueAnswer(true);
+    Click("SpeedButton6");  // the save dialog cancelled
+    EXPECT_EQ(savePresets.size(), 1);
+    EXPECT_TRUE(page->NoteOpen());
+    EXPECT_EQ(field->toPlainText(), "keep me");
+    EXPECT_TRUE(fs::is_empty(root));
+}
+
+TEST_F(EditorPageTest, AFailedSaveReportsTheErrorAndKeepsTheNoteAndLeavesNoHalfFile) {
+    NewNote("pw");
+    field->setPlainText("precious");
+    // A folder that is not there, and a name a folder already holds.
+    fs::create_directory(root / "taken.cred");
+    for (const fs::path& target : {root / "missing" / "n.cred", root / "taken.txt"}) {
+        SCOPED_TRACE(target.string());
+        ui.Clear();
+        CloseAndSave(target);
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Error);
+        EXPECT_TRUE(page->NoteOpen());
+        EXPECT_EQ(field->toPlainText(), "precious");
+    }
+    EXPECT_TRUE(fs::is_directory(root / "taken.cred"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"taken.cred"});
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(EditorPageTest, ATextTheNoteCodePageLacksIsRefusedNotMangled) {
+    NewNote("pw");
+    field->setPlainText("snow ☃ man");
+    CloseAndSave(root / "n.cred");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].find("☃"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "n.cred"));
+    EXPECT_TRUE(page->NoteOpen());
+    EXPECT_EQ(field->toPlainText(), "snow ☃ man");
+}
+
+TEST_F(EditorPageTest, OpenShowsTheDateInThePasswordLinesPlaceAndASaveAddsOneLine) {
+    const fs::path note = WriteNote("n.cred", "ключ", "Строка 1\nline 2");
+    page->show();
+    field->setPlainText("unsaved");
+    openAnswers = {Q(note)};
+    passwords = {"ключ"};
+    Click("SpeedButton1");
+    EXPECT_EQ(prompts, QStringList({"Введите пароль:"}));
+    ASSERT_TRUE(page->NoteOpen());
+    EXPECT_EQ(FieldColour(), WindowColour());
+    const QStringList lines = field->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_NE(lines[0], "ключ");
+    EXPECT_FALSE(lines[0].isEmpty());
+    EXPECT_EQ(lines.mid(1), QStringList({"Строка 1", "line 2"}));
+
+    // Saved again without edits, under the same name offered by the dialog.
+    ui.QueueAnswer(true);
+    saveAnswers = {Q(note)};
+    Click("SpeedButton6");
+    EXPECT_EQ(savePresets, QStringList({Q(note)}));
+    EXPECT_EQ(ReadNote(note, "ключ"), lines[0].toStdString() + "\nСтрока 1\nline 2");
+    // The next open starts in the note's folder.
+    Click("SpeedButton1");
+    ASSERT_EQ(openFolders.size(), 2);
+    EXPECT_TRUE(QFileInfo(openFolders[0]).isDir()) << "the documents or the home folder";
+    EXPECT_EQ(openFolders[1], Q(root));
+}
+
+TEST_F(EditorPageTest, AWrongPasswordBeepsReportsAndClearsTheText) {
+    const fs::path note = WriteNote("n.cred", "right", "secret");
+    struct Case {
+        const char* name;
+        bool noteOpenBefore;
+    };
+    for (const Case& c : {Case{"no note open", false}, Case{"a note open", true}}) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        if (c.noteOpenBefore)
+            NewNote("other");
+        field->setPlainText("on screen");
+        passwords = {"wrong"};
+        page->OpenNote(Q(note));
+        EXPECT_EQ(ui.Messages(), std::vector<std::string>{kWrongPassword.toStdString()});
+        ASSERT_FALSE(ui.Calls().empty());
+        EXPECT_EQ(ui.Calls().front().kind, Kind::Beep);
+        EXPECT_TRUE(field->toPlainText().isEmpty());
+        EXPECT_EQ(page->NoteOpen(), c.noteOpenBefore);
+    }
+}
+
+TEST_F(EditorPageTest, AnEmptyPromptOrAMissingFileOpensNothing) {
+    const fs::path note = WriteNote("n.cred", "pw", "text");
+    NewNote("mine");
+    field->setPlainText("my draft");
+    passwords = {""};
+    page->OpenNote(Q(note));  // from the file list: the text stays
+    EXPECT_EQ(field->toPlainText(), "my draft");
+    EXPECT_TRUE(page->NoteOpen());
+    EXPECT_TRUE(ui.Calls().empty());
+    // The open note keeps its own password for its save.
+    CloseAndSave(root / "mine.cred");
+    EXPECT_EQ(ReadNote(root / "mine.cred", "mine"), "my draft");
+
+    passwords = {"pw"};
+    page->OpenNote(Q(root / "gone.cred"));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].find("gone.cred"), std::string::npos);
+    EXPECT_FALSE(page->NoteOpen());
+}
+
+TEST_F(EditorPageTest, FontGoesToTheSelectionOrToTheWholeDefault) {
+    NewNote("pw");
+    field->setPlainText("abc def");
+    auto* box = Child<QFontComboBox>(page.get(), "font");
+    ASSERT_GT(box->count(), 1);
+    const QString before = field->document()->defaultFont().family();
+    int other = 0;
+    while (other < box->count() && box->itemText(other) == before)
+        ++other;
+    ASSERT_LT(other, box->count());
+    const QString family = box->itemText(other);
+
+    QTextCursor select = field->textCursor();
+    select.setPosition(0);
+    select.setPosition(3, QTextCursor::KeepAnchor);
+    field->setTextCursor(select);
+    box->setCurrentIndex(other);
+    QTextCursor at = field->textCursor();
+    at.setPosition(2);
+    EXPECT_EQ(at.charFormat().fontFamilies().toStringList(), QStringList({family}));
+    at.setPosition(6);
+    EXPECT_TRUE(at.charFormat().fontFamilies().toStringList().isEmpty());
+    EXPECT_EQ(field->document()->defaultFont().family(), before);
+
+    QTextCursor none = field->textCursor();
+    none.clearSelection();
+    field->setTextCursor(none);
+    box->setCurrentIndex(other == 0 ? 1 : 0);
+    EXPECT_EQ(field->document()->defaultFont().family(), box->currentText());
+}
+
+TEST_F(EditorPageTest, CopyAndPasteGoThroughTheClipboardIntoAnOpenNoteOnly) {
+    QApplication::clipboard()->setText("from outside");
+    Click("SpeedButton5");
+    EXPECT_TRUE(field->toPlainText().isEmpty()) << "nothing is pasted into a closed field";
+    NewNote("pw");
+    Click("SpeedButton5");
+    EXPECT_EQ(field->toPlainText(), "from outside");
+    field->selectAll();
+    field->setPlainText("copy this");
+    field->selectAll();
+    Click("SpeedButton4");
+    EXPECT_EQ(QApplication::clipboard()->text(), "copy this");
+}
+
+// --- On the main window --------------------------------------------------------------------
+
+class EditorOnMainWindowTest : public EditorPageTest {
+  protected:
+    void SetUp() override {
+        EditorPageTest::SetUp();
+        window = std::make_unique<MainWindow>();
+        window->SetShutdown([this] {
+            ++shutdowns;
+            return true;
+        });
+        window->BindCommand("Shred1", [this] { ++shreds; });
+        onWindow = &InstallEditor(*context, *window);
+        Attach(*onWindow);
+        active = onWindow;
+        field = Child<QTextEdit>(onWindow, "FlatMemo1");
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        EditorPageTest::TearDown();
+    }
+    std::unique_ptr<MainWindow> window;
+    EditorPage* onWindow = nullptr;
+    int shutdowns = 0;
+    int shreds = 0;
+};
+
+TEST_F(EditorOnMainWindowTest, ANoteFromTheFileListOpensOnTheEditorPage) {
+    const fs::path note = WriteNote("n.cred", "pw", "hello");
+    auto* pages = Child<QTabWidget>(window.get(), "PageControl1");
+    ASSERT_EQ(pages->currentWidget()->objectName(), "TabSheet1");
+    EXPECT_TRUE(Child<QWidget>(window.get(), "TabSheet2")->isAncestorOf(onWindow));
+    passwords = {"pw"};
+    ASSERT_TRUE(window->RunFileAction(platform::FileAction::OpenNote, Q(note)));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet2");
+    EXPECT_TRUE(onWindow->NoteOpen());
+    EXPECT_TRUE(field->toPlainText().endsWith("\nhello"));
+}
+
+TEST_F(EditorOnMainWindowTest, CutAndSaveKeysInTheTextNeitherEndTheProgramNorShred) {
+    window->SelectEditorPage();
+    NewNote("pw");
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "cut me");
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(shutdowns, 0);
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "cut me");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->toPlainText(), "cut me");
+
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(shreds, 0);
+    EXPECT_EQ(field->toPlainText(), "cut me");
+    // Away from the text the window's own keys work as before.
+    auto* button = Child<QWidget>(onWindow, "SpeedButton2");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(shreds, 1);
+}
+
+}  // namespace
+}  // namespace vorn::shell
