@@ -5,6 +5,10 @@
 #include "operations/encryption/ui/InstallEncryption.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
+#include "tools/about/ui/InstallAbout.h"
+#include "tools/diskcleaning/ui/InstallDiskCleaning.h"
+#include "tools/passwordgenerator/ui/InstallPasswordGenerator.h"
+#include "tools/passwordmanager/ui/InstallPasswordManager.h"
 
 namespace vorn {
 namespace shell {
@@ -13,6 +17,10 @@ void InstallFeatures(platform::DialogContext& context, platform::CommandHost& ho
     // One line per feature, in the order of the main window's menus.
     operations::InstallEncryption(context, host);
     operations::InstallDecryption(context, host);
+    tools::InstallPasswordGenerator(host);
+    tools::InstallPasswordManager(context, host);
+    tools::InstallDiskCleaning(context, host);
+    tools::InstallAbout(host);
 }
 
 }  // namespace shell

@@ -6,7 +6,8 @@
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
-settings-L.png and main-window-L.png. A later window adds its own steps here.
+settings-L.png, main-window-L.png, password-manager-L.png, password-generator-L.png,
+disk-cleaning-L.png and about-L.png. A later window adds its own steps here.
 """
 
 import argparse
@@ -28,6 +29,16 @@ LANGUAGES = {
         "welcome": "Добро пожаловать!",
         "continue": "Продолжить",
         "settings": "Параметры системы",
+        "service": "Сервис",
+        "password_manager": ("Менеджер паролей", "Менеджер паролей"),
+        "password_generator": ("Генератор паролей", "Генератор паролей"),
+        "disk_cleaning": ("Система очистки диска", "Система активной очистки диска"),
+        "about": "О программе...",
+        "master": "Введите пароль:",
+        "activate": "Активировать",
+        "record": [("Метка:", "Почта"), ("Имя:", "anna"), ("Пароль:", "Zx8#tq4!m")],
+        "generate": "Создать",
+        "close": "Закрыть",
     },
     "en": {
         "setting": "English",
@@ -35,6 +46,16 @@ LANGUAGES = {
         "welcome": "Welcome!",
         "continue": "Continue",
         "settings": "System options",
+        "service": "Service",
+        "password_manager": ("Password manager", "Password manager"),
+        "password_generator": ("Password generator", "Password generator"),
+        "disk_cleaning": ("Disk cleaning system", "Active disk cleaning system"),
+        "about": "About...",
+        "master": "Enter the password:",
+        "activate": "Activate",
+        "record": [("Label:", "Mail"), ("Name:", "anna"), ("Password:", "Zx8#tq4!m")],
+        "generate": "Generate",
+        "close": "Close",
     },
 }
 
@@ -63,6 +84,49 @@ def shoot(bin_dir, out, code):
 
         main = d.main_window()
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
+        saved += shoot_tools(d, out, code, main)
+    return saved
+
+
+def open_tool(d, main, texts, which):
+    item, title = texts[which]
+    d.click(d.find("menu item", texts["service"], within=main))
+    d.click(d.find("menu item", item))
+    return d.window(title)
+
+
+def shoot_tools(d, out, code, main):
+    """The password manager with an entry typed, the generator with a password, disk
+    cleaning and the about box."""
+    texts = LANGUAGES[code]
+    saved = []
+    manager = open_tool(d, main, texts, "password_manager")
+    d.focus(d.find("password text", texts["master"], within=manager))
+    d.type_text("master")
+    d.click(d.find("push button", texts["activate"], within=manager))
+    for label, value in texts["record"]:
+        d.focus(d.find("text", label, within=manager))
+        d.type_text(value)
+    saved.append(d.screenshot(out / f"password-manager-{code}.png", manager))
+    d.key("Escape")
+    d.wait_gone(manager, "the password manager")
+
+    generator = open_tool(d, main, texts, "password_generator")
+    d.click(d.find("push button", texts["generate"], within=generator))
+    saved.append(d.screenshot(out / f"password-generator-{code}.png", generator))
+    d.click(d.find("push button", texts["close"], within=generator))
+    d.wait_gone(generator, "the password generator")
+
+    cleaning = open_tool(d, main, texts, "disk_cleaning")
+    saved.append(d.screenshot(out / f"disk-cleaning-{code}.png", cleaning))
+    d.key("Escape")
+    d.wait_gone(cleaning, "disk cleaning")
+
+    d.click(d.find("menu item", "?", within=main))
+    about = d.window(texts["about"])
+    saved.append(d.screenshot(out / f"about-{code}.png", about))
+    d.key("Escape")
+    d.wait_gone(about, "the about box")
     return saved
 
 
