@@ -15,11 +15,11 @@ namespace {
 
 // Kernel-made file systems that hold no user data.
 constexpr std::array<std::string_view, 30> kPseudo = {
-    "proc",       "sysfs",      "devtmpfs",     "devpts",      "cgroup",      "cgroup2",
-    "securityfs", "pstore",     "bpf",          "tracefs",     "debugfs",     "configfs",
-    "fusectl",    "mqueue",     "hugetlbfs",    "autofs",      "binfmt_misc", "overlay",
-    "nsfs",       "efivarfs",   "rpc_pipefs",   "selinuxfs",   "squashfs",    "nfsd",
-    "fuse.portal", "fuse.gvfsd-fuse", "fuse.lxcfs", "ramfs",   "aufs",        "shiftfs"};
+    "proc",        "sysfs",           "devtmpfs",   "devpts",    "cgroup",      "cgroup2",
+    "securityfs",  "pstore",          "bpf",        "tracefs",   "debugfs",     "configfs",
+    "fusectl",     "mqueue",          "hugetlbfs",  "autofs",    "binfmt_misc", "overlay",
+    "nsfs",        "efivarfs",        "rpc_pipefs", "selinuxfs", "squashfs",    "nfsd",
+    "fuse.portal", "fuse.gvfsd-fuse", "fuse.lxcfs", "ramfs",     "aufs",        "shiftfs"};
 
 constexpr std::array<std::string_view, 9> kNetwork = {
     "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "davfs", "fuse.rclone"};

@@ -66,8 +66,8 @@ std::string SonameOf(int fd) {
             const std::size_t room =
                 std::min<std::size_t>(sizeof name - 1, strings.sh_size - entry.d_un.d_val);
             // The name may end before the table does; a short read still holds it.
-            const ssize_t n = ::pread(fd, name, room,
-                                      static_cast<off_t>(strings.sh_offset + entry.d_un.d_val));
+            const ssize_t n =
+                ::pread(fd, name, room, static_cast<off_t>(strings.sh_offset + entry.d_un.d_val));
             if (n <= 0)
                 return {};
             return std::string(name, ::strnlen(name, static_cast<std::size_t>(n)));

@@ -38,9 +38,8 @@ CleanResult CleanFreeSpace(const std::filesystem::path& folder, std::uint64_t me
                            const service::Progress& progress) {
     CleanResult result;
     try {
-        const int steps = megabytes > static_cast<std::uint64_t>(INT_MAX)
-                              ? INT_MAX
-                              : static_cast<int>(megabytes);
+        const int steps =
+            megabytes > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(megabytes);
         const service::FillResult fill = service::FillFreeSpace(folder, steps, progress);
         if (fill.diskFull) {
             result.outcome = CleanOutcome::Failed;

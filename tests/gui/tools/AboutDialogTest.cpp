@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "ToolWindowFixture.h"
+#include "gui/tools/ToolWindowFixture.h"
 #include "tools/about/ui/AboutDialog.h"
 
 namespace vorn::test {

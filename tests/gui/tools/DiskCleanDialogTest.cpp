@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ToolWindowFixture.h"
+#include "gui/tools/ToolWindowFixture.h"
 #include "tools/diskcleaning/ui/DiskCleanDialog.h"
 
 namespace vorn::test {
@@ -31,8 +31,8 @@ class DiskCleanDialogTest : public ToolWindowTest {
     bool MountSmallDisk(const char* size) {
         if (::geteuid() != 0)
             return false;
-        mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0,
-                          (std::string("size=") + size).c_str()) == 0;
+        mounted =
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
         return mounted;
     }
     void Open(std::vector<platform::Volume> volumes) {

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ToolWindowFixture.h"
+#include "gui/tools/ToolWindowFixture.h"
 #include "tools/passwordgenerator/ui/PasswordGeneratorDialog.h"
 
 namespace vorn::test {

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <vector>
 
-#include "ToolWindowFixture.h"
+#include "gui/tools/ToolWindowFixture.h"
 #include "operations/passwordstore/PasswordStore.h"
 #include "tools/passwordmanager/ui/PasswordManagerDialog.h"
 
@@ -146,7 +146,7 @@ TEST_F(PasswordManagerDialogTest, OnlyWebAddressesAreOpened) {
         const char* opened;  // nullptr: refused with a message; "": nothing happens
     } cases[] = {
         {"example.org", "http://example.org"},
-        {"https://bank.example/login", "https://bank.example/login"},
+        {"https://ex.org/login", "https://ex.org/login"},
         {"", ""},
         {"file:///etc/passwd", nullptr},
         {"javascript:alert(1)", nullptr},

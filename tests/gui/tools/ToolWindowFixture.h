@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ContainerWindowFixture.h"
+#include "gui/ContainerWindowFixture.h"
 
 namespace vorn::test {
 

@@ -34,9 +34,15 @@ TEST(LoadedLibrariesTest, VersionFromTheFileName) {
         const char* name;
         const char* version;
     } cases[] = {
-        {"libQt6Core.so.6.4.2", "6.4.2"}, {"libc.so.6", "6"},        {"libfoo-2.1.so", "2.1"},
-        {"libfoo.so", ""},                {"libx.so.abc", ""},       {"libgcc_s.so.1", "1"},
-        {"libstdc++.so.6.0.30", "6.0.30"}, {"libname-tool.so", ""}, {"", ""},
+        {"libQt6Core.so.6.4.2", "6.4.2"},
+        {"libc.so.6", "6"},
+        {"libfoo-2.1.so", "2.1"},
+        {"libfoo.so", ""},
+        {"libx.so.abc", ""},
+        {"libgcc_s.so.1", "1"},
+        {"libstdc++.so.6.0.30", "6.0.30"},
+        {"libname-tool.so", ""},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionFromFileName(c.name), c.version) << c.name;
@@ -56,18 +62,17 @@ TEST(LoadedLibrariesTest, NamesAndVersionsOfSampleMaps) {
 // and the dynamic loader are mapped into every test process and have one.
 TEST(LoadedLibrariesTest, SonameOfRealLibraries) {
     bool sawC = false;
-    for (const std::string& path : SharedLibraryPaths(
-             [] {
-                 std::FILE* f = std::fopen("/proc/self/maps", "r");
-                 std::string text;
-                 char buffer[4096];
-                 std::size_t n = 0;
-                 while (f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                     text.append(buffer, n);
-                 if (f)
-                     std::fclose(f);
-                 return text;
-             }())) {
+    for (const std::string& path : SharedLibraryPaths([] {
+             std::FILE* f = std::fopen("/proc/self/maps", "r");
+             std::string text;
+             char buffer[4096];
+             std::size_t n = 0;
+             while (f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                 text.append(buffer, n);
+             if (f)
+                 std::fclose(f);
+             return text;
+         }())) {
         if (path.find("/libc.so") != std::string::npos) {
             EXPECT_EQ(ElfSoname(path), "libc.so.6");
             sawC = true;

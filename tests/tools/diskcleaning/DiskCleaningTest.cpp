@@ -58,7 +58,8 @@ TEST_F(DiskCleaningTest, ARootNotOursFallsBackToAFolderOfOursOnTheSameFileSystem
     const fs::path mine = dir_;
     // "/" is the root of some file system that this user cannot write; /tmp may or may not
     // share it, so the answer must follow the device numbers.
-    struct stat root {}, tmp {};
+    struct stat root {
+    }, tmp{};
     ASSERT_EQ(::stat("/", &root), 0);
     ASSERT_EQ(::stat(mine.c_str(), &tmp), 0);
     const auto folder = FillFolderOn(VolumeAt("/"), {"/no/such", mine});
@@ -70,12 +71,13 @@ TEST_F(DiskCleaningTest, ARootNotOursFallsBackToAFolderOfOursOnTheSameFileSystem
 
 TEST_F(DiskCleaningTest, RunsToTheEndAndLeavesNoFillFile) {
     std::vector<std::uint64_t> steps;
-    const CleanResult result = CleanFreeSpace(dir_, 3, [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, 3u);
-        steps.push_back(done);
-        EXPECT_EQ(fs::file_size(dir_ / "$$$.$$$"), done * 1'000'000);
-        return true;
-    });
+    const CleanResult result =
+        CleanFreeSpace(dir_, 3, [&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_EQ(total, 3u);
+            steps.push_back(done);
+            EXPECT_EQ(fs::file_size(dir_ / "$$$.$$$"), done * 1'000'000);
+            return true;
+        });
     EXPECT_EQ(result.outcome, CleanOutcome::Completed);
     EXPECT_EQ(steps, (std::vector<std::uint64_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_empty(dir_));

@@ -73,10 +73,9 @@ void AboutDialog::FadeStep() {
     }
     if (tick_ == 0)
         form_->TextFader1->setText(lines.value(line_));
-    const double opacity = tick_ < kFadeTicks ? double(tick_) / kFadeTicks
-                           : tick_ < kFadeTicks + kHoldTicks
-                               ? 1.0
-                               : double(period - tick_) / kFadeTicks;
+    const double opacity = tick_ < kFadeTicks                ? double(tick_) / kFadeTicks
+                           : tick_ < kFadeTicks + kHoldTicks ? 1.0
+                                                             : double(period - tick_) / kFadeTicks;
     fade_->setOpacity(opacity);
     ++tick_;
 }

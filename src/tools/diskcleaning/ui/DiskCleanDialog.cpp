@@ -23,15 +23,15 @@ namespace {
 
 QIcon IconOf(const QStyle* style, platform::VolumeKind kind) {
     switch (kind) {
-    case platform::VolumeKind::Removable:
-        return style->standardIcon(QStyle::SP_DriveFDIcon);
-    case platform::VolumeKind::Network:
-        return style->standardIcon(QStyle::SP_DriveNetIcon);
-    case platform::VolumeKind::Optical:
-        return style->standardIcon(QStyle::SP_DriveCDIcon);
-    case platform::VolumeKind::Fixed:
-    case platform::VolumeKind::Memory:
-        break;
+        case platform::VolumeKind::Removable:
+            return style->standardIcon(QStyle::SP_DriveFDIcon);
+        case platform::VolumeKind::Network:
+            return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case platform::VolumeKind::Optical:
+            return style->standardIcon(QStyle::SP_DriveCDIcon);
+        case platform::VolumeKind::Fixed:
+        case platform::VolumeKind::Memory:
+            break;
     }
     return style->standardIcon(QStyle::SP_DriveHDIcon);
 }
@@ -99,7 +99,7 @@ void DiskCleanDialog::FormShow() {
 const platform::Volume* DiskCleanDialog::ChosenVolume() const {
     const int index = form_->dc->currentIndex();
     return index >= 0 && index < static_cast<int>(listed_.size()) ? &listed_[std::size_t(index)]
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 void DiskCleanDialog::dcChange() {
@@ -184,15 +184,15 @@ void DiskCleanDialog::FlatButton2Click() {
     form_->pb1->setValue(0);
     dcChange();
     switch (result.outcome) {
-    case CleanOutcome::Completed:
-        context_.ui.Message(tr("Очистка диска завершена.").toStdString());
-        break;
-    case CleanOutcome::Stopped:
-        context_.ui.Message(tr("Процесс очистки прерван пользователем.").toStdString());
-        break;
-    case CleanOutcome::Failed:
-        context_.ui.Message(failed.toStdString(), platform::MessageIcon::Error);
-        break;
+        case CleanOutcome::Completed:
+            context_.ui.Message(tr("Очистка диска завершена.").toStdString());
+            break;
+        case CleanOutcome::Stopped:
+            context_.ui.Message(tr("Процесс очистки прерван пользователем.").toStdString());
+            break;
+        case CleanOutcome::Failed:
+            context_.ui.Message(failed.toStdString(), platform::MessageIcon::Error);
+            break;
     }
 }
 

@@ -25,8 +25,8 @@ class DiskCleanDialog : public QDialog {
     Q_OBJECT
   public:
     // information: the main window's information panel.
-    DiskCleanDialog(platform::DialogContext& context, std::function<void(const QString&)> information,
-                    QWidget* parent = nullptr);
+    DiskCleanDialog(platform::DialogContext& context,
+                    std::function<void(const QString&)> information, QWidget* parent = nullptr);
     ~DiskCleanDialog() override;
 
     // Where the volumes come from; replaceable so that tests offer their own folders.

@@ -10,7 +10,6 @@ namespace vorn::tools {
 
 class DiskCleanDialog;
 
-DiskCleanDialog& InstallDiskCleaning(platform::DialogContext& context,
-                                     platform::CommandHost& host);
+DiskCleanDialog& InstallDiskCleaning(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::tools

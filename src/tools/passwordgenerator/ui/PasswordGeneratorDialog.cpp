@@ -23,10 +23,9 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(QWidget* parent, int clearAfter
       form_(std::make_unique<Ui::PasswordGeneratorDialog>()),
       clipboard_(new platform::SecretClipboard(this, clearAfterMs)) {
     form_->setupUi(this);
-    for (QToolButton* b : {form_->SpeedButton1, form_->SpeedButton2, form_->SpeedButton3}) {
+    for (QToolButton* b : {form_->SpeedButton1, form_->SpeedButton2, form_->SpeedButton3})
         b->setAutoRaise(true);
-        b->setAccessibleName(b->text());
-    }
+    NameControls();
     connect(form_->SpeedButton2, &QToolButton::clicked, this,
             &PasswordGeneratorDialog::Image1Click);
     connect(form_->SpeedButton1, &QToolButton::clicked, this,
@@ -36,6 +35,14 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(QWidget* parent, int clearAfter
 }
 
 PasswordGeneratorDialog::~PasswordGeneratorDialog() = default;
+
+void PasswordGeneratorDialog::NameControls() {
+    for (QToolButton* b : {form_->SpeedButton1, form_->SpeedButton2, form_->SpeedButton3})
+        b->setAccessibleName(b->text());
+    // The field inside the spin box takes the focus; it speaks the label's words too.
+    if (auto* typed = form_->SpinEdit1->findChild<QLineEdit*>())
+        typed->setAccessibleName(form_->Label1->text());
+}
 
 int PasswordGeneratorDialog::Length() const {
     bool ok = false;
@@ -76,8 +83,7 @@ void PasswordGeneratorDialog::closeEvent(QCloseEvent* event) {
 void PasswordGeneratorDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
-        for (QToolButton* b : {form_->SpeedButton1, form_->SpeedButton2, form_->SpeedButton3})
-            b->setAccessibleName(b->text());
+        NameControls();
     }
     QDialog::changeEvent(event);
 }

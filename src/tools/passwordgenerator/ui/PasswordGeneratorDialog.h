@@ -39,6 +39,8 @@ class PasswordGeneratorDialog : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void NameControls();
+
     std::unique_ptr<Ui::PasswordGeneratorDialog> form_;
     platform::SecretClipboard* clipboard_;
 };
