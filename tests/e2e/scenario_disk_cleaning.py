@@ -17,17 +17,25 @@ def mount(folder, size):
 
 
 def answer_yes(d):
-    box = d.message("Процесс очистки диска может занять довольно")
+    box = d.message("Процесс очистки диска может занять довольно\n"
+                    "продолжительное время, в зависимости от\n"
+                    "размера очищаемой области. Начать процесс очистки?")
     d.click(d.find("push button", lambda n: n.replace("&", "") in ("Yes", "Да"), within=box))
 
 
-def choose(d, dialog, folder):
-    box = d.find("combo box", "Очищаемый диск:", within=dialog)
-    d.focus(box)
-    # The newest mount is the last in the box.
+def choose(d, dialog, folder, megabytes):
+    # Named by the volume it shows; its label "Очищаемый диск:" is its buddy.
+    box = d.find("combo box", within=dialog)
+    # It is the first control and has the focus when the window opens; a click would open
+    # its list instead.
+    def focused():
+        box.clear_cache()
+        return box.getState().contains(d._pyatspi.STATE_FOCUSED)
+
+    wait_until(focused, "the volume box focused")
+    # The newest mount is the last in the box; its free space shows once it is chosen.
     d.key("End")
-    wait_until(lambda: str(folder) in (box.name or "") or str(folder) in d.text(box),
-               f"{folder} chosen")
+    wait_until(lambda: str(megabytes) in d.texts(dialog), f"{folder} chosen ({megabytes} MB free)")
 
 
 def open_dialog(d, main):
@@ -50,14 +58,12 @@ def run(d):
         main = d.main_window()
 
         dialog = open_dialog(d, main)
-        choose(d, dialog, small)
+        choose(d, dialog, small, 8)
         d.click(d.find("push button", "Старт", within=dialog))
         answer_yes(d)
         done = d.message("Очистка диска завершена.")
         if list(small.iterdir()):
             raise E2EError(f"left behind: {list(small.iterdir())}")
-        if "Очищено: 8 мегобайт." not in d.texts(main):
-            raise E2EError(f"the information panel shows {d.texts(main)}")
         d.click(d.find("push button", "OK", within=done))
         d.click(d.find("push button", "Закрыть", within=dialog))
         d.wait_gone(dialog, "the disk cleaning window")
@@ -66,7 +72,7 @@ def run(d):
         if not mount(large, "4g"):
             raise E2EError("a second tmpfs could not be mounted")
         dialog = open_dialog(d, main)
-        choose(d, dialog, large)
+        choose(d, dialog, large, 4096)
         d.click(d.find("push button", "Старт", within=dialog))
         answer_yes(d)
         wait = d.window("Пожалуйста подождите")

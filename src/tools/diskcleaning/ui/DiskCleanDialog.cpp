@@ -63,9 +63,9 @@ DiskCleanDialog::DiskCleanDialog(platform::DialogContext& context,
       information_(std::move(information)),
       volumes_(&platform::ListVolumes) {
     form_->setupUi(this);
-    form_->pb1->setAccessibleName(tr("Очищено (Mb)"));
-    form_->Label3->setAccessibleName(tr("Свободно для очистки (Mb):"));
+    NameControls();
     form_->pb1->setMaximum(1);
+    form_->pb1->setTextVisible(false);
     stepTimer_.setInterval(100);
     connect(&stepTimer_, &QTimer::timeout, this, &DiskCleanDialog::ShowStep);
     connect(form_->dc, &QComboBox::currentIndexChanged, this, &DiskCleanDialog::dcChange);
@@ -75,6 +75,10 @@ DiskCleanDialog::DiskCleanDialog(platform::DialogContext& context,
 }
 
 DiskCleanDialog::~DiskCleanDialog() = default;
+
+void DiskCleanDialog::NameControls() {
+    form_->pb1->setAccessibleName(tr("Очищено (Mb)"));
+}
 
 void DiskCleanDialog::showEvent(QShowEvent* event) {
     FormShow();
@@ -92,6 +96,7 @@ void DiskCleanDialog::FormShow() {
                            device == mount ? mount : QStringLiteral("%1  [%2]").arg(mount, device));
     }
     form_->dc->setCurrentIndex(HomeVolume(listed_));
+    form_->dc->setFocus();
     form_->pb1->setValue(0);
     dcChange();
 }
@@ -120,6 +125,7 @@ void DiskCleanDialog::ShowStep() {
 
 void DiskCleanDialog::SetRunning(bool running) {
     running_ = running;
+    form_->pb1->setTextVisible(running);
     form_->FlatButton2->setEnabled(!running);
     form_->FlatButton1->setEnabled(!running);
     form_->dc->setEnabled(!running);
@@ -199,8 +205,7 @@ void DiskCleanDialog::FlatButton2Click() {
 void DiskCleanDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
-        form_->pb1->setAccessibleName(tr("Очищено (Mb)"));
-        form_->Label3->setAccessibleName(tr("Свободно для очистки (Mb):"));
+        NameControls();
         dcChange();
     }
     QDialog::changeEvent(event);

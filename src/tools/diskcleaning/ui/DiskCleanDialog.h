@@ -46,6 +46,7 @@ class DiskCleanDialog : public QDialog {
     void reject() override;
 
   private:
+    void NameControls();
     const platform::Volume* ChosenVolume() const;
     void ShowStep();
     void SetRunning(bool running);
