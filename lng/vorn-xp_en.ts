@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Персональная криптографическая система</source>
+        <translation>Personal cryptographic system</translation>
+    </message>
+    <message>
+        <source>Основана на открытых криптографических алгоритмах</source>
+        <translation>Based on open cryptographic algorithms</translation>
+    </message>
+    <message>
+        <source>Спасибо всем, кто принимал участие в создании этого проекта.</source>
+        <translation>Thanks to everyone who took part in this project.</translation>
+    </message>
+    <message>
+        <source>Версия продукта:</source>
+        <translation>Product version:</translation>
+    </message>
+    <message>
+        <source>Тип поставки:</source>
+        <translation>Edition:</translation>
+    </message>
+    <message>
+        <source>Система:</source>
+        <translation>System:</translation>
+    </message>
+    <message>
+        <source>Память:</source>
+        <translation>Memory:</translation>
+    </message>
+    <message>
+        <source>Используемые модули</source>
+        <translation>Modules in use</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>DecryptDialog</name>
     <message>
         <source>Расшифровка</source>
@@ -74,6 +117,57 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DiskCleanDialog</name>
+    <message>
+        <source>Система активной очистки диска</source>
+        <translation>Active disk cleaning system</translation>
+    </message>
+    <message>
+        <source>Параметры очистки</source>
+        <translation>Cleaning options</translation>
+    </message>
+    <message>
+        <source>Очищаемый диск:</source>
+        <translation>Disk to clean:</translation>
+    </message>
+    <message>
+        <source>Свободно для очистки (Mb):</source>
+        <translation>Free to clean (MB):</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>About disk cleaning</translation>
+    </message>
+    <message>
+        <source>Система очистки диска служит для очистки
+свободного дискового пространства от остаточной
+информации. Предотвращая тем самым, попытки
+восстановления удаленной информации.
+Информации которая находится на диске в данный
+момент, этот процесс никак НЕ ВРЕДИТ, и ничего
+НЕ УНИЧТОЖАЕТ. Ограничение 4 Гб.</source>
+        <translation>The disk cleaning system clears the free space
+of a disk of leftover information, and so
+prevents attempts to recover deleted
+information.
+The information now on the disk is NOT HARMED
+in any way by this process, and nothing
+is DESTROYED. Limit 4 GB.</translation>
     </message>
 </context>
 <context>
@@ -458,6 +552,158 @@
     <message>
         <source>Выход</source>
         <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordGeneratorDialog</name>
+    <message>
+        <source>Генератор паролей</source>
+        <translation>Password generator</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Длина пароля:</source>
+        <translation>Password length:</translation>
+    </message>
+    <message>
+        <source>Задайте длинну пароля.
+(Максимально 128 символов)</source>
+        <translation>Set the password length.
+(At most 128 characters)</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Generate</translation>
+    </message>
+    <message>
+        <source>Сгенерировать пароль.</source>
+        <translation>Generate a password.</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Копировать пароль в буфер обмена.</source>
+        <translation>Copy the password to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Закрыть.</source>
+        <translation>Close.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordManagerDialog</name>
+    <message>
+        <source>Менеджер паролей</source>
+        <translation>Password manager</translation>
+    </message>
+    <message>
+        <source> Активация персонального менеджера </source>
+        <translation> Activate the personal manager </translation>
+    </message>
+    <message>
+        <source>Введите пароль:</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>Активировать</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>Активация системы персонального менеджера</source>
+        <translation>Activate the personal password manager</translation>
+    </message>
+    <message>
+        <source>Персональный менеджер</source>
+        <translation>Personal manager</translation>
+    </message>
+    <message>
+        <source>Метка:</source>
+        <translation>Label:</translation>
+    </message>
+    <message>
+        <source>Имя:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>Прочее:</source>
+        <translation>Other:</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Копировать пароль в буфер обмена.</source>
+        <translation>Copy the password to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Кнопка для добавления новой записи в базу</source>
+        <translation>Start a new entry for the store</translation>
+    </message>
+    <message>
+        <source>Читать  далее</source>
+        <translation>Read next</translation>
+    </message>
+    <message>
+        <source>Читать следующую запись</source>
+        <translation>Read the next entry</translation>
+    </message>
+    <message>
+        <source>Перейти на URL</source>
+        <translation>Go to URL</translation>
+    </message>
+    <message>
+        <source>Перейти к URL</source>
+        <translation>Go to the URL</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Сохранение новой записи</source>
+        <translation>Save a new entry</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Изменить текущую запись</source>
+        <translation>Change the current entry</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Выйти из персонального менеджера</source>
+        <translation>Leave the personal manager</translation>
     </message>
 </context>
 <context>
@@ -1239,6 +1485,127 @@ The system uses open algorithms:
     <message>
         <source>Персональная криптографическая система</source>
         <translation>Personal cryptographic system</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::tools::AboutDialog</name>
+    <message>
+        <source>VORN XP</source>
+        <translation>VORN XP</translation>
+    </message>
+    <message>
+        <source>Персональная криптографическая система</source>
+        <translation>Personal cryptographic system</translation>
+    </message>
+    <message>
+        <source>Особая благодарность:</source>
+        <translation>Special thanks:</translation>
+    </message>
+    <message>
+        <source>авторам открытых алгоритмов RC6, Rijndael, SHA и RIPEMD</source>
+        <translation>to the authors of the open algorithms RC6, Rijndael, SHA and RIPEMD</translation>
+    </message>
+    <message>
+        <source>разработчикам Qt и libarchive</source>
+        <translation>to the developers of Qt and libarchive</translation>
+    </message>
+    <message>
+        <source>всем, кто проверял программу и присылал отзывы</source>
+        <translation>to everyone who tested the program and sent feedback</translation>
+    </message>
+    <message>
+        <source>Vorn XP - Linux.</source>
+        <translation>Vorn XP - Linux.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::tools::DiskCleanDialog</name>
+    <message>
+        <source>Очищено (Mb)</source>
+        <translation>Cleaned (MB)</translation>
+    </message>
+    <message>
+        <source>Очищено: </source>
+        <translation>Cleaned: </translation>
+    </message>
+    <message>
+        <source> мегобайт.</source>
+        <translation> megabytes.</translation>
+    </message>
+    <message>
+        <source>Процесс очистки диска может занять довольно
+продолжительное время, в зависимости от
+размера очищаемой области. Начать процесс очистки?</source>
+        <translation>Cleaning the disk may take quite
+a long time, depending on
+the size of the area to clean. Start cleaning?</translation>
+    </message>
+    <message>
+        <source>Ошибка в системе очистки! Возможно диск переполнен или защищен от записи!</source>
+        <translation>Disk cleaning failed! The disk may be full or write-protected!</translation>
+    </message>
+    <message>
+        <source>Очистка диска</source>
+        <translation>Disk cleaning</translation>
+    </message>
+    <message>
+        <source>Очистка диска завершена.</source>
+        <translation>Disk cleaning finished.</translation>
+    </message>
+    <message>
+        <source>Процесс очистки прерван пользователем.</source>
+        <translation>Disk cleaning was stopped by the user.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::tools::PasswordManagerDialog</name>
+    <message>
+        <source>Копировать пароль</source>
+        <translation>Copy the password</translation>
+    </message>
+    <message>
+        <source>Текущая запись:</source>
+        <translation>Current entry:</translation>
+    </message>
+    <message>
+        <source>Ошибка работы с базой паролей: %1</source>
+        <translation>Password store error: %1</translation>
+    </message>
+    <message>
+        <source>Колличество записей: </source>
+        <translation>Number of entries: </translation>
+    </message>
+    <message>
+        <source>Текущая запись: </source>
+        <translation>Current entry: </translation>
+    </message>
+    <message>
+        <source>Введите пароль!</source>
+        <translation>Enter the password!</translation>
+    </message>
+    <message>
+        <source>В пароле есть знак, которого нет в кодовой странице Windows-1251.</source>
+        <translation>The password has a character that code page Windows-1251 lacks.</translation>
+    </message>
+    <message>
+        <source>В базе паролей нет ни одной записи.</source>
+        <translation>The password store holds no entry.</translation>
+    </message>
+    <message>
+        <source>Достигнут конец файла, указатель перемещен в начало!</source>
+        <translation>End of file reached, starting again at the beginning!</translation>
+    </message>
+    <message>
+        <source>В поле «%1» есть знак, которого нет в кодовой странице Windows-1251.</source>
+        <translation>The field "%1" has a character that code page Windows-1251 lacks.</translation>
+    </message>
+    <message>
+        <source>Сначала прочитайте или запишите запись, которую нужно изменить.</source>
+        <translation>First read or write the entry you want to change.</translation>
+    </message>
+    <message>
+        <source>Открыть можно только адрес веб-страницы (http или https).</source>
+        <translation>Only web page addresses (http or https) can be opened.</translation>
     </message>
 </context>
 </TS>
