@@ -40,14 +40,20 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1
 
 echo "disk-fill: $megabytes MB into $folder ($(df -hT "$folder" | awk 'NR==2 {print $2", "$5" free"}'))"
 vorn_rates=() dd_rates=()
-for ((i = 1; i <= runs; i++)); do
+run_vorn() {
   sync
   t=$(seconds "$vorn" wipe-free --mb "$megabytes" --dir "$folder")
   vorn_rates+=("$(rate "$bytes" "$t")")
+}
+run_dd() {
   sync
   t=$(seconds dd if=/dev/zero of="$folder/dd.fill" bs=1M count="$blocks" conv=fsync)
   rm -f "$folder/dd.fill"
   dd_rates+=("$(rate $((blocks * 1048576)) "$t")")
+}
+for ((i = 1; i <= runs; i++)); do
+  # Alternating which goes first, so neither always meets the other's write-back.
+  if ((i % 2)); then run_vorn; run_dd; else run_dd; run_vorn; fi
   echo "  run $i: vorn ${vorn_rates[-1]} MB/s, dd ${dd_rates[-1]} MB/s"
 done
 v=$(median "${vorn_rates[@]}")
