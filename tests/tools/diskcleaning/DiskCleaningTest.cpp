@@ -100,9 +100,14 @@ TEST_F(DiskCleaningTest, StopAfterTheThirdStepEndsTheRunThereAndLeavesNothing) {
 }
 
 TEST_F(DiskCleaningTest, AFolderThatRefusesTheFileFails) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write everywhere";
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() == 0) {
+        // Root writes through permissions; a read-only file system refuses it too.
+        mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_RDONLY, "size=1m") == 0;
+        if (!mounted_)
+            GTEST_SKIP() << "cannot mount a read-only file system here";
+    } else {
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    }
     const CleanResult result = CleanFreeSpace(dir_, 2, {});
     EXPECT_EQ(result.outcome, CleanOutcome::Failed);
     EXPECT_FALSE(result.error.empty());

@@ -39,6 +39,12 @@ void LimitFieldLengths(Ui::PasswordManagerDialog& f) {
         fields[i]->setMaxLength(static_cast<int>(kStoreFields[i].keptWhole));
 }
 
+// Decrypted texts are not left in freed memory.
+void WipeEntry(operations::StoreEntry& entry) {
+    for (std::string& text : entry.fields)
+        crypto::SecureClear(text);
+}
+
 }  // namespace
 
 PasswordManagerDialog::PasswordManagerDialog(platform::DialogContext& context, QWidget* parent,
@@ -160,7 +166,7 @@ void PasswordManagerDialog::FlatButton3Click() {
     if (!store_)
         return;
     try {
-        const operations::StoreReadResult read = store_->ReadNext(masterPassword_);
+        operations::StoreReadResult read = store_->ReadNext(masterPassword_);
         if (read.outcome == operations::StoreReadOutcome::Empty) {
             Tell(tr("В базе паролей нет ни одной записи."));
             return;
@@ -172,9 +178,7 @@ void PasswordManagerDialog::FlatButton3Click() {
             fields[i]->setText(platform::FromCp1251(
                 QByteArray(read.entry.fields[i].data(), qsizetype(read.entry.fields[i].size()))));
         }
-        operations::StoreEntry wiped = read.entry;
-        for (std::string& text : wiped.fields)
-            crypto::SecureClear(text);
+        WipeEntry(read.entry);
         ShowCurrent(read.number);
     } catch (const std::exception& e) {
         ReportFileError(e);
@@ -194,6 +198,7 @@ bool PasswordManagerDialog::ReadFields(operations::StoreEntry& entry) {
                               .toString()
                               .remove(':')));
             fields[i]->setFocus();
+            WipeEntry(entry);
             return false;
         }
     }
@@ -213,8 +218,7 @@ void PasswordManagerDialog::FlatButton4Click() {
     } catch (const std::exception& e) {
         ReportFileError(e);
     }
-    for (std::string& text : entry.fields)
-        crypto::SecureClear(text);
+    WipeEntry(entry);
 }
 
 void PasswordManagerDialog::FlatButton2Click() {
@@ -230,8 +234,7 @@ void PasswordManagerDialog::FlatButton2Click() {
     } catch (const std::exception& e) {
         ReportFileError(e);
     }
-    for (std::string& text : entry.fields)
-        crypto::SecureClear(text);
+    WipeEntry(entry);
 }
 
 void PasswordManagerDialog::FlatButton6Click() {
