@@ -16,6 +16,8 @@ packages=(
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
   sharutils 7zip unzip xvfb xauth xdotool
+  # the clipboard as another program reads it (password generator and manager)
+  xclip
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # the desktop entries' check (desktop-file-validate)

@@ -14,6 +14,10 @@
 #include "platform/gui/DialogContext.h"
 #include "shell/MainWindow.h"
 #include "shell/editor/InstallEditor.h"
+#include "tools/about/ui/InstallAbout.h"
+#include "tools/diskcleaning/ui/InstallDiskCleaning.h"
+#include "tools/passwordgenerator/ui/InstallPasswordGenerator.h"
+#include "tools/passwordmanager/ui/InstallPasswordManager.h"
 
 namespace vorn {
 namespace shell {
@@ -30,6 +34,10 @@ void InstallFeatures(platform::DialogContext& context, MainWindow& host) {
     operations::InstallHashing(context, host);
     operations::InstallUuCoder(context, host);
     InstallEditor(context, host);
+    tools::InstallPasswordGenerator(host);
+    tools::InstallPasswordManager(context, host);
+    tools::InstallDiskCleaning(context, host);
+    tools::InstallAbout(host);
 }
 
 }  // namespace shell

@@ -10,7 +10,8 @@ settings-L.png and main-window-L.png; then key-creation-L.png, visual-keyboard-L
 key-created-L.png and key-info-L.png; then, with a key made, the encryption, decryption,
 signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png);
 then hashing-module-L.png, uu-coder-L.png and archiver-L.png; then crypto-editor-L.png (a
-new note being typed). A later window adds its own steps here.
+new note being typed); and password-manager-L.png, password-generator-L.png,
+disk-cleaning-L.png and about-L.png. A later window adds its own steps here.
 """
 
 import argparse
@@ -63,11 +64,18 @@ LANGUAGES = {
         "archiver_item": "Архиватор",
         "archiver": "Модуль компрессии",
         "folder": "Выберите папку:",
-        "close": "Закрыть",
         "editor_page": "Крипто-Редактор",
         "editor_new": "Создать новый файл",
         "editor_prompt": "Ввод данных",
         "editor_text": ["Список дел на неделю", "— продлить паспорт", "— купить подарок маме"],
+        "password_manager": ("Менеджер паролей", "Менеджер паролей"),
+        "password_generator": ("Генератор паролей", "Генератор паролей"),
+        "disk_cleaning": ("Система очистки диска", "Система активной очистки диска"),
+        "about": "О программе...",
+        "master": "Введите пароль:",
+        "activate": "Активировать",
+        "record": [("Метка:", "Bank"), ("Имя:", "anna"), ("Пароль:", "Zx8#tq4!m")],
+        "generate": "Создать",
     },
     "en": {
         "setting": "English",
@@ -105,11 +113,18 @@ LANGUAGES = {
         "archiver_item": "Archiver",
         "archiver": "Compression module",
         "folder": "Choose a folder:",
-        "close": "Close",
         "editor_page": "Crypto editor",
         "editor_new": "Create a new file",
         "editor_prompt": "Data entry",
         "editor_text": ["To do this week", "- renew the passport", "- buy a present for mum"],
+        "password_manager": ("Password manager", "Password manager"),
+        "password_generator": ("Password generator", "Password generator"),
+        "disk_cleaning": ("Disk cleaning system", "Active disk cleaning system"),
+        "about": "About...",
+        "master": "Enter the password:",
+        "activate": "Activate",
+        "record": [("Label:", "Mail"), ("Name:", "anna"), ("Password:", "Zx8#tq4!m")],
+        "generate": "Generate",
     },
 }
 
@@ -143,6 +158,7 @@ def shoot(bin_dir, out, code):
         saved += shoot_keys(d, out, code, main)
         saved += shoot_windows(d, main, out, code)
         saved += shoot_modules(d, out, code, main)
+        saved += shoot_tools(d, out, code, main)
         saved += shoot_editor(d, out, code, main)
     return saved
 
@@ -265,6 +281,48 @@ def shoot_editor(d, out, code, main):
             d.key("Return")
         d.type_text(line)
     saved.append(d.screenshot(out / f"crypto-editor-{code}.png", main))
+    return saved
+
+
+def open_tool(d, main, texts, which):
+    item, title = texts[which]
+    d.click(d.find("menu item", texts["service"], within=main))
+    d.click(d.find("menu item", item))
+    return d.window(title)
+
+
+def shoot_tools(d, out, code, main):
+    """The password manager with an entry typed, the generator with a password, disk
+    cleaning and the about box."""
+    texts = LANGUAGES[code]
+    saved = []
+    manager = open_tool(d, main, texts, "password_manager")
+    d.focus(d.find("password text", texts["master"], within=manager))
+    d.type_text("master")
+    d.click(d.find("push button", texts["activate"], within=manager))
+    for label, value in texts["record"]:
+        d.focus(d.find("text", label, within=manager))
+        d.type_text(value)
+    saved.append(d.screenshot(out / f"password-manager-{code}.png", manager))
+    d.key("Escape")
+    d.wait_gone(manager, "the password manager")
+
+    generator = open_tool(d, main, texts, "password_generator")
+    d.click(d.find("push button", texts["generate"], within=generator))
+    saved.append(d.screenshot(out / f"password-generator-{code}.png", generator))
+    d.click(d.find("push button", texts["close"], within=generator))
+    d.wait_gone(generator, "the password generator")
+
+    cleaning = open_tool(d, main, texts, "disk_cleaning")
+    saved.append(d.screenshot(out / f"disk-cleaning-{code}.png", cleaning))
+    d.key("Escape")
+    d.wait_gone(cleaning, "disk cleaning")
+
+    d.click(d.find("menu item", "?", within=main))
+    about = d.window(texts["about"])
+    saved.append(d.screenshot(out / f"about-{code}.png", about))
+    d.key("Escape")
+    d.wait_gone(about, "the about box")
     return saved
 
 

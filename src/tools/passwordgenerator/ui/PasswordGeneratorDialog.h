@@ -1,0 +1,48 @@
+// "Генератор паролей": a random password of a chosen length, shown and copied on request.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class PasswordGeneratorDialog;
+}
+
+namespace vorn::platform {
+class SecretClipboard;
+}
+
+namespace vorn::tools {
+
+class PasswordGeneratorDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // clearAfterMs: how long a copied password stays on the clipboard.
+    explicit PasswordGeneratorDialog(QWidget* parent = nullptr, int clearAfterMs = 10'000);
+    ~PasswordGeneratorDialog() override;
+
+    // The length the generate command uses: the typed number brought into 10 ... 128, also
+    // while the field has not corrected it yet; text that is no number counts as 10.
+    int Length() const;
+
+  public slots:
+    void Image1Click();        // generate
+    void SpeedButton1Click();  // copy
+    void SpeedButton3Click();  // close
+    void FormClose();
+
+  public:
+    void done(int result) override;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void NameControls();
+
+    std::unique_ptr<Ui::PasswordGeneratorDialog> form_;
+    platform::SecretClipboard* clipboard_;
+};
+
+}  // namespace vorn::tools

@@ -1,0 +1,19 @@
+// Binds the password manager to the main window; the file lists are read again afterwards.
+#include "tools/passwordmanager/ui/InstallPasswordManager.h"
+
+#include "platform/gui/CommandHost.h"
+#include "tools/passwordmanager/ui/PasswordManagerDialog.h"
+
+namespace vorn::tools {
+
+PasswordManagerDialog& InstallPasswordManager(platform::DialogContext& context,
+                                              platform::CommandHost& host) {
+    auto* dialog = new PasswordManagerDialog(context, host.HostWindow());
+    host.BindCommand("N39", [dialog, &host] {
+        dialog->exec();
+        host.Refresh();
+    });
+    return *dialog;
+}
+
+}  // namespace vorn::tools
