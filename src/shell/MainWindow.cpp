@@ -650,6 +650,14 @@ void MainWindow::SelectFileManagerPage() {
     ui_->TabSheet1->setFocus();
 }
 
+void MainWindow::SelectEditorPage() {
+    ui_->PageControl1->setCurrentWidget(ui_->TabSheet2);
+}
+
+void MainWindow::SetFileManagerPage(QWidget* page) {
+    ui_->TabSheet1Layout->addWidget(page);
+}
+
 // --- Closing -------------------------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {

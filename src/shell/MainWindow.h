@@ -86,6 +86,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void ApplyLanguage(const QString& name);
 
     void SelectFileManagerPage();
+    void SelectEditorPage();
+    // Puts the file manager's page on its tab.
+    void SetFileManagerPage(QWidget* page);
     // Brings the window back from the tray or from minimised, to the front.
     void RestoreWindow(bool removeTrayIcon);
     QSystemTrayIcon& Tray() { return *tray_; }
