@@ -29,7 +29,21 @@ void FileListModel::Append(std::vector<std::string>&& names) {
     endInsertRows();
 }
 
-void FileListModel::ReplaceAll(std::vector<std::string>&& names) {
+bool FileListModel::ReplaceAll(std::vector<std::string>&& names) {
+    if (names.size() != names_.size()) {
+        // Other rows: built anew; the caller selects again by name.
+        if (!names_.empty()) {
+            beginRemoveRows(QModelIndex(), 0, static_cast<int>(names_.size()) - 1);
+            names_.clear();
+            endRemoveRows();
+        }
+        if (!names.empty()) {
+            beginInsertRows(QModelIndex(), 0, static_cast<int>(names.size()) - 1);
+            names_ = std::move(names);
+            endInsertRows();
+        }
+        return true;
+    }
     // The same rows in another order: the selection and the current row follow their names.
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
@@ -44,6 +58,7 @@ void FileListModel::ReplaceAll(std::vector<std::string>&& names) {
     }
     changePersistentIndexList(before, after);
     emit layoutChanged();
+    return false;
 }
 
 std::filesystem::path FileListModel::PathAt(int row) const {

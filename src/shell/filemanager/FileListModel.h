@@ -20,8 +20,9 @@ class FileListModel : public QAbstractListModel {
     void Reset(const std::filesystem::path& folder);
     // Adds names at the end, in one step for the view.
     void Append(std::vector<std::string>&& names);
-    // Replaces every row with the folder's final, ordered list.
-    void ReplaceAll(std::vector<std::string>&& names);
+    // Replaces every row with the folder's final, ordered list; the selection and the current
+    // row follow their names. True when the rows were built anew (the view lost its place).
+    bool ReplaceAll(std::vector<std::string>&& names);
 
     const std::filesystem::path& Folder() const { return folder_; }
     std::filesystem::path PathAt(int row) const;

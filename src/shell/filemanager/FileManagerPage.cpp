@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
@@ -203,12 +204,20 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
     auto stop = std::make_shared<std::atomic<bool>>(false);
     stopListing_ = stop;
     const unsigned generation = ++generation_;
-    folder_ = folder.empty() ? fs::path("/") : folder;
-    if (folder_.native().size() > 1 && folder_.native().back() == '/')
-        folder_ = folder_.parent_path();
-    files_->Reset(folder_);
+    fs::path target = folder.empty() ? fs::path("/") : folder;
+    if (target.native().size() > 1 && target.native().back() == '/')
+        target = target.parent_path();
+    // Reading the same folder again keeps both lists as they are until the new contents
+    // are complete, so the selection never blinks away under a command.
+    const bool again = target == folder_;
+    folder_ = target;
     pendingSelection_ = keepSelected;
     listing_ = true;
+    if (again) {
+        ListInBackground(generation, stop, false);
+        return;
+    }
+    files_->Reset(folder_);
 
     // The way down to the folder at once, its sub-folders as they are read.
     ui_->dlb->clear();
@@ -229,6 +238,12 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
         ui_->dlb->setCurrentRow(firstFolderChild_ - 1);
     ShowDriveOf(folder_);
 
+    ListInBackground(generation, stop, true);
+}
+
+void FileManagerPage::ListInBackground(unsigned generation,
+                                       const std::shared_ptr<std::atomic<bool>>& stop,
+                                       bool showBatches) {
     // Read off this thread: a share that does not answer must not freeze the window. The
     // worker never touches the page; its results come back through the event loop and are
     // dropped once the page is gone or has moved on to another folder.
@@ -242,7 +257,7 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
             },
             Qt::QueuedConnection);
     };
-    std::thread([folder = folder_, stop, post] {
+    std::thread([folder = folder_, stop, post, showBatches] {
         std::vector<std::string> allFolders, allFiles;
         const operations::ListingResult result = operations::ListFolder(
             folder,
@@ -252,6 +267,8 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
                     (entry.isFolder ? folders : files).push_back(std::move(entry.name));
                 allFolders.insert(allFolders.end(), folders.begin(), folders.end());
                 allFiles.insert(allFiles.end(), files.begin(), files.end());
+                if (!showBatches)
+                    return;
                 post([folders = std::move(folders),
                       files = std::move(files)](FileManagerPage* page) mutable {
                     page->AddFolderItems(std::move(folders), page->folderDepth_);
@@ -288,7 +305,9 @@ void FileManagerPage::FinishListing(unsigned generation, std::vector<std::string
     while (ui_->dlb->count() > firstFolderChild_)
         delete ui_->dlb->takeItem(ui_->dlb->count() - 1);
     AddFolderItems(std::move(folders), folderDepth_);
-    files_->ReplaceAll(std::move(files));
+    const int scrolled = ui_->flb->verticalScrollBar()->value();
+    if (files_->ReplaceAll(std::move(files)))
+        ui_->flb->verticalScrollBar()->setValue(scrolled);
     listing_ = false;
     if (result == operations::ListingResult::Unreadable)
         Inform(tr("Нет доступа."));

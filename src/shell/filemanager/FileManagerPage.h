@@ -91,6 +91,8 @@ class FileManagerPage : public QWidget {
     void FillDrives();
     void ShowDriveOf(const std::filesystem::path& folder);
     void StartListing(const std::filesystem::path& folder, const std::string& keepSelected);
+    void ListInBackground(unsigned generation, const std::shared_ptr<std::atomic<bool>>& stop,
+                          bool showBatches);
     void AddFolderItems(std::vector<std::string>&& names, int depth);
     void FinishListing(unsigned generation, std::vector<std::string>&& folders,
                        std::vector<std::string>&& files, operations::ListingResult result);
