@@ -15,7 +15,7 @@ packages=(
   libgl-dev libarchive-dev
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
-  sharutils 7zip unzip xvfb xauth xdotool
+  sharutils 7zip unzip xvfb xauth xdotool x11-utils
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # fuzzing with clang's libFuzzer and sanitizers
