@@ -207,6 +207,73 @@
     </message>
 </context>
 <context>
+    <name>FileManagerPage</name>
+    <message>
+        <source>Файловый менеджер</source>
+        <translation>File manager</translation>
+    </message>
+    <message>
+        <source>Диск</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Мои документы</source>
+        <translation>My documents</translation>
+    </message>
+    <message>
+        <source>Рабочий стол</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>Каталоги</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Файлы</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Подписать MD5</source>
+        <translation>Sign MD5</translation>
+    </message>
+    <message>
+        <source>Подписать</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>Хэш-сумма</source>
+        <translation>Hash sum</translation>
+    </message>
+    <message>
+        <source>Шифровать</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>Расшифровать</source>
+        <translation>Decrypt</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Зашифровать</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>Сжать</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>Уничтожить</source>
+        <translation>Destroy</translation>
+    </message>
+</context>
+<context>
     <name>Language</name>
     <message>
         <source>Русский</source>
@@ -1015,6 +1082,25 @@ The system uses open algorithms:
     </message>
 </context>
 <context>
+    <name>vorn::shell::AlarmMode</name>
+    <message>
+        <source>В этом сеансе (Wayland) программа не может перехватывать клавиши: режим "Тревога" недоступен. Войдите в сеанс X11, чтобы им пользоваться.</source>
+        <translation>In this session (Wayland) the program cannot catch keys: the "Alarm" mode is unavailable. Log in to an X11 session to use it.</translation>
+    </message>
+    <message>
+        <source>Комбинация клавиш %1 уже занята другой программой; режим "Тревога" на ней не сработает.</source>
+        <translation>The key combination %1 is already taken by another program; the "Alarm" mode will not work on it.</translation>
+    </message>
+    <message>
+        <source>Комбинация клавиш %1 не может быть назначена.</source>
+        <translation>The key combination %1 cannot be assigned.</translation>
+    </message>
+    <message>
+        <source>Сбой работы режима тревоги!</source>
+        <translation>The alarm mode failed!</translation>
+    </message>
+</context>
+<context>
     <name>vorn::shell::Application</name>
     <message>
         <source>Файл с советами (Tips.txt) не найден!</source>
@@ -1095,6 +1181,97 @@ The system uses open algorithms:
     <message>
         <source>Ошибка импорта!</source>
         <translation>Import error!</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::FileManagerPage</name>
+    <message>
+        <source>Нет доступа.</source>
+        <translation>No access.</translation>
+    </message>
+    <message>
+        <source> байт.</source>
+        <translation> bytes.</translation>
+    </message>
+    <message>
+        <source> кб.</source>
+        <translation> KB.</translation>
+    </message>
+    <message>
+        <source> | Размер: </source>
+        <translation> | Size: </translation>
+    </message>
+    <message>
+        <source>Подписать MD5</source>
+        <translation>Sign MD5</translation>
+    </message>
+    <message>
+        <source>Подписано успешно!</source>
+        <translation>Signed successfully!</translation>
+    </message>
+    <message>
+        <source>Для того, что бы получить сразу несколько ХЭШ-сумм по нескольким алгоритмам воспользуйтесь кнопкой вычисления хэш-суммы на панели инструментов.</source>
+        <translation>To get several hash sums under several algorithms at once, use the hash button on the tool bar.</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите уничтожить файл: </source>
+        <translation>Do you really want to destroy the file: </translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Пользуйтесь этой функцией с особой осторожностью!</source>
+        <translation>Use this function with special care!</translation>
+    </message>
+    <message>
+        <source>Уничтожить файл: </source>
+        <translation>Destroy the file: </translation>
+    </message>
+    <message>
+        <source> ?</source>
+        <translation> ?</translation>
+    </message>
+    <message>
+        <source>Уничтожение файла</source>
+        <translation>Destroying the file</translation>
+    </message>
+    <message>
+        <source>Файл </source>
+        <translation>File </translation>
+    </message>
+    <message>
+        <source> уничтожен.</source>
+        <translation> destroyed.</translation>
+    </message>
+    <message>
+        <source>Файл уничтожен.</source>
+        <translation>File destroyed.</translation>
+    </message>
+    <message>
+        <source>Ошибка удаления файла!</source>
+        <translation>File deletion error!</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите уничтожить каталог: </source>
+        <translation>Do you really want to destroy the folder: </translation>
+    </message>
+    <message>
+        <source>Уничтожить</source>
+        <translation>Destroy</translation>
+    </message>
+    <message>
+        <source>Каталог уничтожен</source>
+        <translation>Folder destroyed</translation>
+    </message>
+    <message>
+        <source>Работа DCSystem...</source>
+        <translation>DCSystem at work...</translation>
+    </message>
+    <message>
+        <source>Работа DCSystem завершена.</source>
+        <translation>DCSystem finished.</translation>
     </message>
 </context>
 <context>
