@@ -6,12 +6,14 @@
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
-settings-L.png and main-window-L.png. A later window adds its own steps here.
+settings-L.png, main-window-L.png (the file manager page filled) and file-manager-L.png
+(its file menu open). A later window adds its own steps here.
 """
 
 import argparse
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -28,6 +30,9 @@ LANGUAGES = {
         "welcome": "Добро пожаловать!",
         "continue": "Продолжить",
         "settings": "Параметры системы",
+        "files": "Файлы",
+        "samples": ["Отчет за квартал.doc", "Договор.txt", "Договор.txt.fsig", "мой ключ.pky",
+                    "Архив.enc", "Заметки.cred"],
     },
     "en": {
         "setting": "English",
@@ -35,6 +40,9 @@ LANGUAGES = {
         "welcome": "Welcome!",
         "continue": "Continue",
         "settings": "System options",
+        "files": "Files",
+        "samples": ["Quarterly report.doc", "Contract.txt", "Contract.txt.fsig", "my key.pky",
+                    "Archive.enc", "Notes.cred"],
     },
 }
 
@@ -44,6 +52,9 @@ def shoot(bin_dir, out, code):
     saved = []
     with Desktop(bin_dir) as d:
         d.vorn("settings", "set", "Language", texts["setting"])
+        # The file manager opens on the home folder: a few files of a user's day there.
+        for number, name in enumerate(texts["samples"]):
+            (d.home / name).write_bytes(b"x" * (700 + 1500 * number))
         d.launch()
 
         box = d.message(texts["first_run"])
@@ -62,7 +73,16 @@ def shoot(bin_dir, out, code):
         d.wait_gone(settings, "the settings dialog")
 
         main = d.main_window()
+        files = d.find("list", texts["files"], within=main)
+        first = d.find("list item", texts["samples"][1], within=files)
+        d.click(first)
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
+        # The file list's menu on the chosen file.
+        x, y, w, h = d.extents(first)
+        d.xdotool("mousemove", "--sync", str(x + w // 3), str(y + h // 2), "click", "3")
+        time.sleep(1.0)  # the menu has no accessible object to wait for
+        saved.append(d.screenshot(out / f"file-manager-{code}.png", main, margin=0))
+        d.key("Escape")
     return saved
 
 
