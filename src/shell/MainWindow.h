@@ -151,7 +151,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void BuildStatusBar();
     void BuildTray();
     void RetranslateUi();
-    void RunCommand(const QString& name, const QString& hint = QString());
+    // Runs a bound command after its hint; false when nothing is bound to it.
+    bool RunCommand(const QString& name, const QString& hint = QString());
+    // The same, then re-reads the file lists (the commands whose windows change files).
+    void RunCommandThenRefresh(const QString& name, const QString& hint = QString());
     void OpenDocument(const QString& relativePath, const QString& hint = QString());
     QString ClockText(const QDateTime& when) const;
     // Where the desktop font is wider than the panels, their texts get smaller, not cut.
