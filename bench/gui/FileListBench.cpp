@@ -2,6 +2,7 @@
 // list is complete, and the longest time the UI thread was kept from its event loop.
 //
 //   vorn-filelist-bench [files]   (default 100000; QT_QPA_PLATFORM=offscreen without a display)
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -23,6 +24,14 @@
 #include "shell/filemanager/FileManagerPage.h"
 
 namespace {
+
+// The UI thread's own processor time: on a busy machine the wall clock also counts the
+// time other programs held the processor.
+qint64 ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 class BenchHost : public vorn::platform::CommandHost {
   public:
@@ -64,11 +73,14 @@ int main(int argc, char** argv) {
         app.processEvents(QEventLoop::WaitForMoreEvents, 50);
 
     QElapsedTimer clock, tick;
-    qint64 firstRows = -1, longestStall = 0;
+    qint64 firstRows = -1, longestStall = 0, longestCpu = 0, lastCpu = ThreadCpuMs();
     QTimer beat;
     beat.setInterval(0);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         longestStall = std::max(longestStall, tick.restart());
+        const qint64 cpu = ThreadCpuMs();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
         if (firstRows < 0 && list->model()->rowCount() > 0)
             firstRows = clock.elapsed();
     });
@@ -76,15 +88,19 @@ int main(int argc, char** argv) {
                      &QApplication::quit);
     clock.start();
     tick.start();
+    lastCpu = ThreadCpuMs();
     beat.start();
     page.SetFolder(QString::fromStdString(folder.string()));
     app.exec();
     const qint64 complete = clock.elapsed();
     std::printf(
         "files: %ld\nfirst names shown after: %lld ms\nlist complete after: %lld ms\n"
-        "longest UI-thread stall while filling: %lld ms\nrows: %d\n",
+        "longest UI-thread stall while filling: %lld ms wall clock\n"
+        "most UI-thread processor time between two turns of the event loop: %lld ms\n"
+        "rows: %d\n",
         files, static_cast<long long>(firstRows), static_cast<long long>(complete),
-        static_cast<long long>(longestStall), list->model()->rowCount());
+        static_cast<long long>(longestStall), static_cast<long long>(longestCpu),
+        list->model()->rowCount());
     fs::remove_all(folder);
     return 0;
 }

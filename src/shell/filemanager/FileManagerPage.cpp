@@ -275,7 +275,7 @@ void FileManagerPage::ListInBackground(unsigned generation,
                     page->files_->Append(std::move(files));
                 });
             },
-            *stop);
+            *stop, 200, 2000);
         if (result == operations::ListingResult::Stopped)
             return;
         std::sort(allFolders.begin(), allFolders.end(), operations::ListOrder);
