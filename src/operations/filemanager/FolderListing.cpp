@@ -17,17 +17,14 @@ char Fold(char c) {
 }  // namespace
 
 bool ListOrder(const std::string& a, const std::string& b) {
-    const auto folded =
-        std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
-        });
-    if (folded)
+    const auto folded = [](char x, char y) {
+        return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
+    };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded))
         return true;
-    const auto reverse =
-        std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [](char x, char y) {
-            return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y));
-        });
-    return !reverse && a < b;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded))
+        return false;
+    return a < b;  // equal but for case: upper case first, so the order is total
 }
 
 ListingResult ListFolder(const std::filesystem::path& folder,
