@@ -15,7 +15,7 @@ packages=(
   libgl-dev libarchive-dev
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
-  sharutils 7zip unzip xvfb xauth xdotool
+  sharutils 7zip unzip xvfb xauth xdotool x11-utils
   # the clipboard as another program reads it (password generator and manager)
   xclip
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots

@@ -23,6 +23,7 @@
 #include "platform/gui/WaitWindow.h"
 #include "service/HelperLibraries.h"
 #include "service/UuCodec.h"
+#include "shell/AlarmMode.h"
 #include "shell/BuildInfo.h"
 #include "shell/Features.h"
 #include "shell/LaunchRequest.h"
@@ -33,6 +34,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/TipDialog.h"
 #include "shell/WelcomeWindow.h"
+#include "shell/filemanager/InstallFileManager.h"
 
 namespace vorn {
 namespace shell {
@@ -89,6 +91,9 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     welcome_ = std::make_unique<WelcomeWindow>(main_.get());
     tips_ = std::make_unique<TipDialog>(main_.get());
     tips_->SetTips(tipLines_);
+    // Before the settings are read: reading them registers the alarm key.
+    alarm_ = std::make_unique<AlarmMode>(store_, ui_, *settings_);
+    alarm_->SetRaise([this] { main_->RestoreWindow(false); });
 
     main_->SetSettingsDialog(settings_.get());
     main_->SetShutdown([this] { return Shutdown(); });
@@ -120,6 +125,7 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     context_ = std::make_unique<platform::DialogContext>(
         platform::DialogContext{store_, ui_, *wait_, api_, *settings_, main_.get()});
     InstallFeatures(*context_, *main_);
+    InstallFileManager(*context_, *main_);
 }
 
 void Application::OpenPaths(platform::FileAction action, const QStringList& paths) {

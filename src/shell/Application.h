@@ -25,6 +25,7 @@ struct DialogContext;
 namespace vorn {
 namespace shell {
 
+class AlarmMode;
 class MainWindow;
 class SettingsDialog;
 class SplashWindow;
@@ -54,6 +55,7 @@ class Application : public QObject {
     ~Application() override;
 
     MainWindow& Main() { return *main_; }
+    AlarmMode& Alarm() { return *alarm_; }
     SettingsDialog& Settings() { return *settings_; }
     platform::WaitWindow& Wait() { return *wait_; }
     SplashWindow& Splash() { return *splash_; }
@@ -119,6 +121,7 @@ class Application : public QObject {
     std::unique_ptr<SettingsDialog> settings_;
     std::unique_ptr<platform::WaitWindow> wait_;
     std::unique_ptr<WelcomeWindow> welcome_;
+    std::unique_ptr<AlarmMode> alarm_;
     std::unique_ptr<TipDialog> tips_;
     // What every feature window is given; made once the windows it names exist.
     std::unique_ptr<platform::DialogContext> context_;

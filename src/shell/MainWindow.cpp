@@ -465,13 +465,20 @@ QString MainWindow::Information() const {
     return infoPanel_->text().mid(1);
 }
 
-void MainWindow::RunCommand(const QString& name, const QString& hint) {
+bool MainWindow::RunCommand(const QString& name, const QString& hint) {
     auto it = commands_.constFind(name);
     if (it == commands_.cend())
-        return;
+        return false;
     Hint(hint);
     const std::function<void()> run = it.value();  // the command may rebind itself
     run();
+    return true;
+}
+
+void MainWindow::RunCommandThenRefresh(const QString& name, const QString& hint) {
+    // The file lists show what the window made or removed once it closes.
+    if (RunCommand(name, hint))
+        Refresh();
 }
 
 // --- Commands ----------------------------------------------------------------------------
@@ -483,7 +490,7 @@ void MainWindow::N9Click() {
     RunCommand("N9");
 }
 void MainWindow::N5Click() {
-    RunCommand("N5", tr("Внимательно отнеситесь к выбору пароля при создании ключа"));
+    RunCommandThenRefresh("N5", tr("Внимательно отнеситесь к выбору пароля при создании ключа"));
 }
 void MainWindow::N6Click() {
     RunCommand("N6");
@@ -498,11 +505,11 @@ void MainWindow::N7Click() {
     RunCommand("N7");
 }
 void MainWindow::N8Click() {
-    RunCommand("N8");
+    RunCommandThenRefresh("N8");
 }
 void MainWindow::N12Click() {
-    RunCommand("N12",
-               tr("Не забудте передать вместе с подписываемым файлом файл с подписью (.fsig)"));
+    RunCommandThenRefresh(
+        "N12", tr("Не забудте передать вместе с подписываемым файлом файл с подписью (.fsig)"));
 }
 void MainWindow::N13Click() {
     RunCommand("N13");
@@ -525,14 +532,14 @@ void MainWindow::ToolButton2Click() {
     RunCommand("N29");
 }
 void MainWindow::ASCII1Click() {
-    RunCommand("ASCII1", tr("ASCII-декокер решит проблему перевода информации из бинарного в "
-                            "ASCII формат."));
+    RunCommandThenRefresh("ASCII1", tr("ASCII-декокер решит проблему перевода информации из "
+                                       "бинарного в ASCII формат."));
 }
 void MainWindow::ToolButton18Click() {
     RunCommand("ASCII1");
 }
 void MainWindow::N39Click() {
-    RunCommand("N39");
+    RunCommandThenRefresh("N39");
 }
 void MainWindow::ToolButton20Click() {
     RunCommand("Diskcleaning1", tr("Система очистки диска сделает невозможными любые попытки "
@@ -656,6 +663,10 @@ void MainWindow::SetEditorPage(QWidget* page) {
 
 void MainWindow::SelectEditorPage() {
     ui_->PageControl1->setCurrentWidget(ui_->TabSheet2);
+}
+
+void MainWindow::SetFileManagerPage(QWidget* page) {
+    ui_->TabSheet1Layout->addWidget(page);
 }
 
 // --- Closing -------------------------------------------------------------------------------

@@ -89,6 +89,8 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     // The crypto editor's page: placed on its sheet once, brought to the front on demand.
     void SetEditorPage(QWidget* page);
     void SelectEditorPage();
+    // Puts the file manager's page on its tab.
+    void SetFileManagerPage(QWidget* page);
     // Brings the window back from the tray or from minimised, to the front.
     void RestoreWindow(bool removeTrayIcon);
     QSystemTrayIcon& Tray() { return *tray_; }
@@ -151,7 +153,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void BuildStatusBar();
     void BuildTray();
     void RetranslateUi();
-    void RunCommand(const QString& name, const QString& hint = QString());
+    // Runs a bound command after its hint; false when nothing is bound to it.
+    bool RunCommand(const QString& name, const QString& hint = QString());
+    // The same, then re-reads the file lists (the commands whose windows change files).
+    void RunCommandThenRefresh(const QString& name, const QString& hint = QString());
     void OpenDocument(const QString& relativePath, const QString& hint = QString());
     QString ClockText(const QDateTime& when) const;
     // Where the desktop font is wider than the panels, their texts get smaller, not cut.

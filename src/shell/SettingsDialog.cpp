@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include "platform/SettingNames.h"
@@ -275,6 +276,18 @@ void SettingsDialog::fe1ButtonClick() {
         ui_.Message(Utf8(tr("Указанного каталога не существует!")), platform::MessageIcon::Warning);
         form_->fe1->clear();
     }
+}
+
+void SettingsDialog::SetAlarmKeyNote(const QString& note) {
+    auto* label = form_->GroupBoxAlarm->findChild<QLabel*>("alarmKeyNote");
+    if (!label) {
+        label = new QLabel(form_->GroupBoxAlarm);
+        label->setObjectName("alarmKeyNote");
+        label->setWordWrap(true);
+        form_->alarmLayout->addWidget(label, form_->alarmLayout->rowCount(), 0, 1, -1);
+    }
+    label->setText(note);
+    form_->HotKey1->setAccessibleDescription(note);
 }
 
 void SettingsDialog::HotKeyChanged(const QKeySequence& sequence) {

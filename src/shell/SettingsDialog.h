@@ -68,6 +68,9 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
         setAutostart_ = std::move(set);
     }
 
+    // Says beside the alarm key why it cannot work in this session.
+    void SetAlarmKeyNote(const QString& note);
+
     // Closing by any way (OK, Esc, the title bar) writes the settings back.
     void done(int result) override;
 

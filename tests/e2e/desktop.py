@@ -33,6 +33,10 @@ class E2EError(AssertionError):
     """A scenario step that did not happen: a control that never appeared, a wrong value."""
 
 
+class E2ESkip(Exception):
+    """A step this build cannot take (a window another feature brings is not in it)."""
+
+
 def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT):
     """Polls predicate until it returns something true; returns that value."""
     deadline = time.monotonic() + timeout
@@ -229,6 +233,16 @@ class Desktop:
         finally:
             log.close()
         return self._program
+
+    def helper(self, name, *argv, output=None):
+        """Starts another X program on this display (ended with the Desktop); its standard
+        output goes to the file output when given."""
+        out = open(output, "wb") if output else subprocess.DEVNULL
+        try:
+            return self._spawn(name, list(argv), stdout=out, stderr=subprocess.DEVNULL)
+        finally:
+            if output:
+                out.close()
 
     def program_log(self):
         try:
@@ -465,6 +479,12 @@ class Desktop:
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=DEFAULT_TIMEOUT)
+
+    def xdotool_output(self, *args):
+        """What an xdotool query prints, stripped; empty when it finds nothing."""
+        done = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
+                              timeout=DEFAULT_TIMEOUT)
+        return done.stdout.strip() if done.returncode == 0 else ""
 
     def click(self, acc):
         """A left click in the middle of the control, with the pointer.

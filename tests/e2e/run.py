@@ -118,13 +118,16 @@ def main():
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, stop)
 
-    from desktop import Desktop
+    from desktop import Desktop, E2ESkip
 
     with Desktop(args.bin_dir, keep=args.keep) as desktop:
         if args.keep:
             print(f"sandbox: {desktop.root}")
         try:
             scenario.run(desktop)
+        except E2ESkip as skip:
+            print(f"e2e {args.scenario}: skipped: {skip}")
+            return SKIP
         except BaseException:
             traceback.print_exc()
             keep_evidence(desktop, artifacts, args.scenario)

@@ -6,7 +6,8 @@
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
 first-run-L.png (the whole screen under the first-run message), welcome-L.png,
-settings-L.png and main-window-L.png; then key-creation-L.png, visual-keyboard-L.png,
+settings-L.png, main-window-L.png (the file manager page filled) and file-manager-L.png
+(its file menu open); then key-creation-L.png, visual-keyboard-L.png,
 key-created-L.png and key-info-L.png; then, with a key made, the encryption, decryption,
 signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png);
 then hashing-module-L.png, uu-coder-L.png and archiver-L.png; then crypto-editor-L.png (a
@@ -17,6 +18,7 @@ disk-cleaning-L.png and about-L.png. A later window adds its own steps here.
 import argparse
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -76,6 +78,9 @@ LANGUAGES = {
         "activate": "Активировать",
         "record": [("Метка:", "Bank"), ("Имя:", "anna"), ("Пароль:", "Zx8#tq4!m")],
         "generate": "Создать",
+        "files": "Файлы",
+        "samples": ["Отчет за квартал.doc", "Договор.txt", "Договор.txt.fsig", "мой ключ.pky",
+                    "Архив.enc", "Заметки.cred"],
     },
     "en": {
         "setting": "English",
@@ -125,6 +130,9 @@ LANGUAGES = {
         "activate": "Activate",
         "record": [("Label:", "Mail"), ("Name:", "anna"), ("Password:", "Zx8#tq4!m")],
         "generate": "Generate",
+        "files": "Files",
+        "samples": ["Quarterly report.doc", "Contract.txt", "Contract.txt.fsig", "my key.pky",
+                    "Archive.enc", "Notes.cred"],
     },
 }
 
@@ -136,6 +144,9 @@ def shoot(bin_dir, out, code):
         d.vorn("settings", "set", "Language", texts["setting"])
         # Cyrillic keys on the keyboard, so that the editor's text is typed as real keys.
         subprocess.run(["setxkbmap", "-layout", "us,ru"], env=d.env, check=True)
+        # The file manager opens on the home folder: a few files of a user's day there.
+        for number, name in enumerate(texts["samples"]):
+            (d.home / name).write_bytes(b"x" * (700 + 1500 * number))
         d.launch()
 
         box = d.message(texts["first_run"])
@@ -154,7 +165,16 @@ def shoot(bin_dir, out, code):
         d.wait_gone(settings, "the settings dialog")
 
         main = d.main_window()
+        files = d.find("list", texts["files"], within=main)
+        first = d.find("list item", texts["samples"][1], within=files)
+        d.click(first)
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
+        # The file list's menu on the chosen file.
+        x, y, w, h = d.extents(first)
+        d.xdotool("mousemove", "--sync", str(x + w // 3), str(y + h // 2), "click", "3")
+        time.sleep(1.0)  # the menu has no accessible object to wait for
+        saved.append(d.screenshot(out / f"file-manager-{code}.png", main, margin=0))
+        d.key("Escape")
         saved += shoot_keys(d, out, code, main)
         saved += shoot_windows(d, main, out, code)
         saved += shoot_modules(d, out, code, main)

@@ -1,0 +1,644 @@
+// The file manager page: drives, folders and files, and the commands on the selection.
+#include "shell/filemanager/FileManagerPage.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "operations/filemanager/MountTable.h"
+#include "platform/QtFileNames.h"
+#include "platform/UserInterface.h"
+#include "platform/gui/BackgroundTask.h"
+#include "platform/gui/CommandHost.h"
+#include "platform/gui/DialogContext.h"
+#include "service/HelperLibraries.h"
+#include "service/VornCryptoAPI.h"
+#include "shell/BuildInfo.h"
+#include "shell/filemanager/FileListModel.h"
+#include "ui_FileManagerPage.h"
+
+namespace vorn::shell {
+
+namespace fs = std::filesystem;
+using operations::FileDispatch;
+using platform::FileAction;
+using platform::MessageIcon;
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QIcon VolumeIcon(operations::VolumeKind kind) {
+    QStyle* style = QApplication::style();
+    switch (kind) {
+        case operations::VolumeKind::Removable:
+            return QIcon::fromTheme("drive-removable-media",
+                                    style->standardIcon(QStyle::SP_DriveFDIcon));
+        case operations::VolumeKind::Optical:
+            return QIcon::fromTheme("media-optical", style->standardIcon(QStyle::SP_DriveCDIcon));
+        case operations::VolumeKind::Network:
+            return QIcon::fromTheme("folder-remote", style->standardIcon(QStyle::SP_DriveNetIcon));
+        case operations::VolumeKind::Fixed:
+            break;
+    }
+    return QIcon::fromTheme("drive-harddisk", style->standardIcon(QStyle::SP_DriveHDIcon));
+}
+
+// The path a dropped address names, byte for byte (toLocalFile would lose bytes that are
+// not UTF-8).
+std::optional<fs::path> DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QByteArray encoded = urls.first().path(QUrl::FullyEncoded).toLatin1();
+    return fs::path(QByteArray::fromPercentEncoding(encoded).toStdString());
+}
+
+}  // namespace
+
+FileManagerPage::FileManagerPage(platform::DialogContext& context, platform::CommandHost& host,
+                                 QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::FileManagerPage>()),
+      context_(context),
+      host_(host),
+      files_(new FileListModel(this)),
+      fileMenu_(new QMenu(this)),
+      folderMenu_(new QMenu(this)),
+      documentsFolder_(
+          [] { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }),
+      desktopFolder_(
+          [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }),
+      alive_(std::make_shared<int>(0)) {
+    ui_->setupUi(this);
+    ui_->flb->setModel(files_);
+    ui_->Splitter->setStretchFactor(0, 2);
+    ui_->Splitter->setStretchFactor(1, 3);
+
+    fileMenu_->setObjectName("M_flb");
+    fileMenu_->addActions({ui_->MD51, ui_->N34});
+    fileMenu_->addSeparator()->setObjectName("N35");
+    fileMenu_->addActions({ui_->N32, ui_->N31, ui_->N37, ui_->N30});
+    fileMenu_->addSeparator()->setObjectName("N36");
+    fileMenu_->addAction(ui_->N27);
+    folderMenu_->setObjectName("M_dlb");
+    folderMenu_->addActions({ui_->N10, ui_->N26, ui_->N11});
+
+    connect(ui_->MD51, &QAction::triggered, this, &FileManagerPage::MD51Click);
+    connect(ui_->N34, &QAction::triggered, this, &FileManagerPage::N34Click);
+    connect(ui_->N32, &QAction::triggered, this, &FileManagerPage::N9Click);
+    connect(ui_->N31, &QAction::triggered, this, &FileManagerPage::N31Click);
+    connect(ui_->N37, &QAction::triggered, this, &FileManagerPage::N37Click);
+    connect(ui_->N30, &QAction::triggered, this, &FileManagerPage::N30Click);
+    connect(ui_->N27, &QAction::triggered, this, &FileManagerPage::N27Click);
+    connect(ui_->N10, &QAction::triggered, this, &FileManagerPage::N10Click);
+    connect(ui_->N26, &QAction::triggered, this, &FileManagerPage::N26Click);
+    connect(ui_->N11, &QAction::triggered, this, &FileManagerPage::N11Click);
+    connect(ui_->FlatButton1, &QPushButton::clicked, this, &FileManagerPage::FlatButton1Click);
+    connect(ui_->FlatButton2, &QPushButton::clicked, this, &FileManagerPage::FlatButton2Click);
+    connect(ui_->dcb, &QComboBox::activated, this, &FileManagerPage::dcbChange);
+    connect(ui_->flb, &QListView::clicked, this, &FileManagerPage::flbClick);
+    connect(ui_->flb, &QListView::doubleClicked, this, &FileManagerPage::slvDblClick);
+    connect(ui_->flb, &QListView::activated, this, [this] {
+        // Enter on a file does what a double-click does; a click alone never gets here
+        // where the style opens on a single click.
+        if (!QApplication::mouseButtons())
+            slvDblClick();
+    });
+    connect(ui_->flb->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                // The keyboard moves the selection without a click; the line follows it.
+                if (current.isValid() && !QApplication::mouseButtons())
+                    flbClick();
+            });
+    connect(ui_->flb, &QWidget::customContextMenuRequested, this, &FileManagerPage::ShowFileMenu);
+    connect(ui_->dlb, &QWidget::customContextMenuRequested, this, &FileManagerPage::ShowFolderMenu);
+    connect(ui_->dlb, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { SetFolder(item->data(kPathRole).toString()); });
+
+    // The keys of the page: Del destroys the selected file, F5 re-reads both lists. They
+    // act only while the page is the one shown.
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    del->setContext(Qt::WindowShortcut);
+    connect(del, &QShortcut::activated, this, &FileManagerPage::N30Click);
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WindowShortcut);
+    connect(f5, &QShortcut::activated, this, &FileManagerPage::Refresh);
+
+    ui_->dcb->installEventFilter(this);
+    FillDrives();
+    const QString home = QDir::homePath();
+    SetFolder(home.isEmpty() ? QStringLiteral("/") : home);
+}
+
+FileManagerPage::~FileManagerPage() {
+    if (stopListing_)
+        *stopListing_ = true;
+}
+
+QString FileManagerPage::SelectedPath() const {
+    const QModelIndex current = ui_->flb->currentIndex();
+    if (!current.isValid() || !ui_->flb->selectionModel()->isSelected(current))
+        return {};
+    return platform::FromPath(files_->PathAt(current.row()));
+}
+
+std::string FileManagerPage::SelectedName() const {
+    const QString path = SelectedPath();
+    return path.isEmpty() ? std::string() : platform::ToPath(path).filename().native();
+}
+
+QString FileManagerPage::CurrentFolder() const {
+    return platform::FromPath(folder_);
+}
+
+void FileManagerPage::SetFolder(const QString& folder) {
+    // An empty name (no documents folder known) is the list's own error.
+    if (folder.isEmpty()) {
+        Inform(tr("Нет доступа."));
+        return;
+    }
+    StartListing(platform::ToPath(folder).lexically_normal(), std::string());
+}
+
+void FileManagerPage::Refresh() {
+    FillDrives();
+    StartListing(folder_, SelectedName());
+}
+
+bool FileManagerPage::SelectFile(const QString& name) {
+    const int row = files_->RowOf(platform::ToPath(name).native());
+    if (row < 0)
+        return false;
+    const QModelIndex index = files_->index(row);
+    ui_->flb->setCurrentIndex(index);
+    ui_->flb->scrollTo(index);
+    return true;
+}
+
+// --- Reading folders ---------------------------------------------------------------------
+
+void FileManagerPage::StartListing(const fs::path& folder, const std::string& keepSelected) {
+    if (stopListing_)
+        *stopListing_ = true;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    stopListing_ = stop;
+    const unsigned generation = ++generation_;
+    fs::path target = folder.empty() ? fs::path("/") : folder;
+    if (target.native().size() > 1 && target.native().back() == '/')
+        target = target.parent_path();
+    // Reading the same folder again keeps both lists as they are until the new contents
+    // are complete, so the selection never blinks away under a command.
+    const bool again = target == folder_;
+    folder_ = target;
+    pendingSelection_ = keepSelected;
+    listing_ = true;
+    if (again) {
+        ListInBackground(generation, stop, false);
+        return;
+    }
+    files_->Reset(folder_);
+
+    // The way down to the folder at once, its sub-folders as they are read.
+    ui_->dlb->clear();
+    QStyle* style = QApplication::style();
+    fs::path walked;
+    int depth = 0;
+    for (const fs::path& part : folder_) {
+        walked /= part;
+        const QString text = part == "/" ? QStringLiteral("/") : platform::DisplayName(part);
+        auto* item = new QListWidgetItem(style->standardIcon(QStyle::SP_DirOpenIcon),
+                                         QString(depth * 2, ' ') + text, ui_->dlb);
+        item->setData(kPathRole, platform::FromPath(walked));
+        ++depth;
+    }
+    folderDepth_ = depth;
+    firstFolderChild_ = ui_->dlb->count();
+    if (firstFolderChild_ > 0)
+        ui_->dlb->setCurrentRow(firstFolderChild_ - 1);
+    ShowDriveOf(folder_);
+
+    ListInBackground(generation, stop, true);
+}
+
+void FileManagerPage::ListInBackground(unsigned generation,
+                                       const std::shared_ptr<std::atomic<bool>>& stop,
+                                       bool showBatches) {
+    // Read off this thread: a share that does not answer must not freeze the window. The
+    // worker never touches the page; its results come back through the event loop and are
+    // dropped once the page is gone or has moved on to another folder.
+    std::weak_ptr<int> alive = alive_;
+    auto post = [alive, this, generation](auto apply) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [alive, this, generation, apply]() mutable {
+                if (alive.lock() && generation == generation_)
+                    apply(this);
+            },
+            Qt::QueuedConnection);
+    };
+    std::thread([folder = folder_, stop, post, showBatches] {
+        std::vector<std::string> allFolders, allFiles;
+        const operations::ListingResult result = operations::ListFolder(
+            folder,
+            [&](std::vector<operations::FolderEntry>&& batch) {
+                std::vector<std::string> folders, files;
+                for (operations::FolderEntry& entry : batch)
+                    (entry.isFolder ? folders : files).push_back(std::move(entry.name));
+                allFolders.insert(allFolders.end(), folders.begin(), folders.end());
+                allFiles.insert(allFiles.end(), files.begin(), files.end());
+                if (!showBatches)
+                    return;
+                post([folders = std::move(folders),
+                      files = std::move(files)](FileManagerPage* page) mutable {
+                    page->AddFolderItems(std::move(folders), page->folderDepth_);
+                    page->files_->Append(std::move(files));
+                });
+            },
+            *stop, 200, 2000);
+        if (result == operations::ListingResult::Stopped)
+            return;
+        std::sort(allFolders.begin(), allFolders.end(), operations::ListOrder);
+        std::sort(allFiles.begin(), allFiles.end(), operations::ListOrder);
+        post([folders = std::move(allFolders), files = std::move(allFiles),
+              result](FileManagerPage* page) mutable {
+            page->FinishListing(page->generation_, std::move(folders), std::move(files), result);
+        });
+    }).detach();
+}
+
+void FileManagerPage::AddFolderItems(std::vector<std::string>&& names, int depth) {
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QString indent(depth * 2, ' ');
+    for (const std::string& name : names) {
+        auto* item = new QListWidgetItem(icon, indent + platform::DisplayName(name), ui_->dlb);
+        item->setData(kPathRole, platform::FromPath(folder_ / name));
+    }
+}
+
+void FileManagerPage::FinishListing(unsigned generation, std::vector<std::string>&& folders,
+                                    std::vector<std::string>&& files,
+                                    operations::ListingResult result) {
+    if (generation != generation_)
+        return;
+    // The sub-folders again, now in order; the files keep their rows' selection.
+    while (ui_->dlb->count() > firstFolderChild_)
+        delete ui_->dlb->takeItem(ui_->dlb->count() - 1);
+    AddFolderItems(std::move(folders), folderDepth_);
+    const int scrolled = ui_->flb->verticalScrollBar()->value();
+    if (files_->ReplaceAll(std::move(files)))
+        ui_->flb->verticalScrollBar()->setValue(scrolled);
+    listing_ = false;
+    if (result == operations::ListingResult::Unreadable)
+        Inform(tr("Нет доступа."));
+    if (!pendingSelection_.empty()) {
+        const int row = files_->RowOf(pendingSelection_);
+        if (row >= 0)
+            ui_->flb->setCurrentIndex(files_->index(row));
+        pendingSelection_.clear();
+    }
+    emit listingFinished();
+}
+
+// --- Drives --------------------------------------------------------------------------------
+
+void FileManagerPage::FillDrives() {
+    const QSignalBlocker block(ui_->dcb);
+    ui_->dcb->clear();
+    for (const operations::Volume& volume : operations::ReadMountedVolumes()) {
+        const QString point = platform::DisplayName(volume.mountPoint);
+        const QString source = platform::DisplayName(volume.source);
+        ui_->dcb->addItem(VolumeIcon(volume.kind), point + "  [" + source + "]",
+                          platform::FromPath(volume.mountPoint));
+    }
+    ShowDriveOf(folder_);
+}
+
+void FileManagerPage::ShowDriveOf(const fs::path& folder) {
+    // The volume a folder lies on is the one with the longest mount point above it.
+    int best = -1;
+    std::size_t bestLength = 0;
+    const std::string& text = folder.native();
+    for (int i = 0; i < ui_->dcb->count(); ++i) {
+        const std::string point = platform::ToPath(ui_->dcb->itemData(i).toString()).native();
+        const bool above = point == "/" || text == point ||
+                           (text.size() > point.size() &&
+                            text.compare(0, point.size(), point) == 0 && text[point.size()] == '/');
+        if (above && point.size() >= bestLength) {
+            best = i;
+            bestLength = point.size();
+        }
+    }
+    const QSignalBlocker block(ui_->dcb);
+    ui_->dcb->setCurrentIndex(best);
+}
+
+void FileManagerPage::dcbChange(int index) {
+    const QString point = ui_->dcb->itemData(index).toString();
+    if (!point.isEmpty())
+        SetFolder(point);
+}
+
+void FileManagerPage::FlatButton1Click() {
+    SetFolder(documentsFolder_ ? documentsFolder_() : QString());
+}
+
+void FileManagerPage::FlatButton2Click() {
+    SetFolder(desktopFolder_ ? desktopFolder_() : QString());
+}
+
+// --- Events --------------------------------------------------------------------------------
+
+bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->dcb && (event->type() == QEvent::MouseButtonPress ||
+                                (event->type() == QEvent::KeyPress &&
+                                 static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))) {
+        // Media come and go: the box lists what is mounted when it opens.
+        FillDrives();
+    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DroppedFile(drag->mimeData())) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        // Only the first file counts; a key file opens its information, read at once.
+        if (const std::optional<fs::path> file = DroppedFile(drop->mimeData())) {
+            drop->acceptProposedAction();
+            if (operations::DispatchFor(file->native()) == FileDispatch::KeyInfo)
+                host_.RunFileAction(FileAction::KeyInfo, platform::FromPath(*file));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FileManagerPage::InstallDropTarget(QWidget* window) {
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+void FileManagerPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        ui_->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+void FileManagerPage::Inform(const QString& text) {
+    host_.SetInformation(text);
+}
+
+// --- The file list -------------------------------------------------------------------------
+
+void FileManagerPage::flbClick() {
+    const QString path = SelectedPath();
+    const std::optional<std::uint64_t> size =
+        path.isEmpty() ? std::nullopt : operations::ReadableFileSize(platform::ToPath(path));
+    if (!size) {
+        Inform(tr("Нет доступа."));
+        return;
+    }
+    const operations::SizeFigure figure = operations::SizeFigureFor(*size);
+    const QString unit =
+        figure.unit == operations::SizeFigure::Unit::Bytes ? tr(" байт.") : tr(" кб.");
+    Inform(platform::DisplayName(platform::ToPath(path)) + tr(" | Размер: ") +
+           QString::number(figure.number) + unit);
+}
+
+void FileManagerPage::OpenWithDesktop(const fs::path& file) {
+    // Built from the bytes, so a name that is not UTF-8 still names the file.
+    const QByteArray bytes = QByteArray::fromStdString(fs::absolute(file).native());
+    QDesktopServices::openUrl(QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")));
+}
+
+void FileManagerPage::slvDblClick() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    const fs::path file = platform::ToPath(path);
+    switch (operations::DispatchFor(file.native())) {
+        case FileDispatch::KeyInfo:
+            host_.RunFileAction(FileAction::KeyInfo, path);
+            break;
+        case FileDispatch::Decrypt:
+            host_.RunFileAction(FileAction::Decrypt, path);
+            break;
+        case FileDispatch::UuDecode:
+            host_.RunFileAction(FileAction::UuDecode, path);
+            break;
+        case FileDispatch::Verify:
+            host_.RunFileAction(FileAction::Verify, path);
+            break;
+        case FileDispatch::OpenNote:
+            if (selectEditor_)
+                selectEditor_();
+            host_.RunFileAction(FileAction::OpenNote, path);
+            break;
+        case FileDispatch::Desktop:
+            OpenWithDesktop(file);
+            break;
+    }
+}
+
+void FileManagerPage::ShowFileMenu(const QPoint& at) {
+    // The menu is about the file under the pointer.
+    const QModelIndex index = ui_->flb->indexAt(at);
+    if (index.isValid())
+        ui_->flb->setCurrentIndex(index);
+    M_flbPopup();
+    fileMenu_->popup(ui_->flb->viewport()->mapToGlobal(at));
+}
+
+void FileManagerPage::M_flbPopup() {
+    const QString path = SelectedPath();
+    const fs::path file = platform::ToPath(path);
+    std::error_code error;
+    const bool exists = !path.isEmpty() && fs::is_regular_file(file, error);
+    menuState_ = operations::FileMenuEnabling(menuState_, exists, file.native());
+    ui_->MD51->setEnabled(menuState_.MD51);
+    ui_->N34->setEnabled(menuState_.N34);
+    ui_->N32->setEnabled(menuState_.N32);
+    ui_->N31->setEnabled(menuState_.N31);
+    ui_->N37->setEnabled(menuState_.N37);
+    ui_->N30->setEnabled(menuState_.N30);
+    ui_->N27->setEnabled(menuState_.N27);
+}
+
+void FileManagerPage::MD51Click() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    const fs::path file = platform::ToPath(path);
+    const std::string version = Utf8(ProgramVersion());
+    const bool done = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
+        p.SetStage(tr("Подписать MD5"));
+        return service::md5summ(file, version);
+    });
+    if (done)
+        context_.ui.Message(Utf8(tr("Подписано успешно!")), MessageIcon::Information);
+    Refresh();
+}
+
+void FileManagerPage::N34Click() {
+    host_.RunFileAction(FileAction::Sign, SelectedPath());
+    Refresh();
+}
+
+void FileManagerPage::N9Click() {
+    host_.Hint(
+        tr("Для того, что бы получить сразу несколько ХЭШ-сумм по нескольким алгоритмам "
+           "воспользуйтесь кнопкой вычисления хэш-суммы на панели инструментов."));
+    const QString path = SelectedPath();
+    if (path.isEmpty()) {
+        context_.ui.Beep();
+        return;
+    }
+    host_.RunFileAction(FileAction::Hash, path);
+    Refresh();
+}
+
+void FileManagerPage::N31Click() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    host_.RunFileAction(FileAction::Encrypt, path);
+    Refresh();
+}
+
+void FileManagerPage::N37Click() {
+    const QString path = SelectedPath();
+    if (!path.isEmpty())
+        host_.RunFileAction(FileAction::Decrypt, path);
+}
+
+void FileManagerPage::N30Click() {
+    const QString path = SelectedPath();
+    if (path.isEmpty())
+        return;
+    const fs::path file = platform::ToPath(path);
+    if (context_.ui.Ask(
+            Utf8(tr("Вы действительно хотите уничтожить файл: ") + platform::DisplayName(file)),
+            MessageIcon::Information)) {
+        try {
+            platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
+                p.SetStage(tr("Удалить"));
+                context_.api.WipeFile(file, p);
+            });
+        } catch (const std::exception& e) {
+            // The file stays where it was; the lists are left as they are.
+            context_.ui.Message(e.what(), MessageIcon::Error);
+            return;
+        }
+    }
+    Refresh();
+}
+
+void FileManagerPage::N27Click() {
+    Refresh();
+}
+
+void FileManagerPage::Shred1Click() {
+    host_.Hint(tr("Пользуйтесь этой функцией с особой осторожностью!"));
+    const QString path = SelectedPath();
+    const fs::path file = platform::ToPath(path);
+    std::error_code error;
+    if (path.isEmpty() || !fs::is_regular_file(file, error))
+        return;
+    const QString shown = platform::DisplayName(file);
+    if (!context_.ui.Ask(Utf8(tr("Уничтожить файл: ") + shown + tr(" ?")),
+                         MessageIcon::Information))
+        return;
+    try {
+        platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
+            p.SetStage(tr("Уничтожение файла"));
+            context_.api.Shred(file, p);
+        });
+        Inform(tr("Файл ") + shown + tr(" уничтожен."));
+        context_.ui.Message(Utf8(tr("Файл уничтожен.")), MessageIcon::Information);
+    } catch (const std::exception&) {
+        context_.ui.Message(Utf8(tr("Ошибка удаления файла!")), MessageIcon::Error);
+    }
+    Refresh();
+}
+
+// --- The folder list -----------------------------------------------------------------------
+
+void FileManagerPage::ShowFolderMenu(const QPoint& at) {
+    // The menu is about the folder under the pointer, which becomes the selected one.
+    if (QListWidgetItem* item = ui_->dlb->itemAt(at))
+        ui_->dlb->setCurrentItem(item);
+    folderMenu_->popup(ui_->dlb->viewport()->mapToGlobal(at));
+}
+
+namespace {
+QString ChosenFolder(const QListWidget* list, const QString& current) {
+    const QListWidgetItem* item = list->currentItem();
+    return item ? item->data(kPathRole).toString() : current;
+}
+}  // namespace
+
+void FileManagerPage::N10Click() {
+    host_.RunFileAction(FileAction::Encrypt, ChosenFolder(ui_->dlb, CurrentFolder()));
+    Refresh();
+}
+
+void FileManagerPage::N26Click() {
+    host_.RunFileAction(FileAction::Compress, ChosenFolder(ui_->dlb, CurrentFolder()));
+    Refresh();
+}
+
+void FileManagerPage::N11Click() {
+    const fs::path folder = platform::ToPath(ChosenFolder(ui_->dlb, CurrentFolder()));
+    // The root of everything has no folder to step back to; it is no folder to destroy.
+    if (folder.empty() || folder == folder.root_path())
+        return;
+    if (!context_.ui.Ask(Utf8(tr("Вы действительно хотите уничтожить каталог: ") +
+                              platform::DisplayName(folder)),
+                         MessageIcon::Information))
+        return;
+    // The lists step out of the folder before it goes.
+    StartListing(folder.parent_path(), std::string());
+    try {
+        platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
+            p.SetStage(tr("Уничтожить"), platform::ProgressUnit::Entries);
+            context_.api.DeleteDir(folder);
+        });
+        Inform(tr("Каталог уничтожен"));
+        context_.ui.Beep();
+        Inform(tr("Работа DCSystem..."));
+        platform::BackgroundTask::Run(
+            context_.wait,
+            [&](platform::TaskProgress& p) {
+                p.SetStage(tr("Работа DCSystem..."), platform::ProgressUnit::Megabytes);
+                context_.api.DiskCleanSystem(50, p);
+            },
+            true);
+        Inform(tr("Работа DCSystem завершена."));
+    } catch (const std::exception& e) {
+        context_.ui.Message(e.what(), MessageIcon::Error);
+    }
+    Refresh();
+}
+
+}  // namespace vorn::shell

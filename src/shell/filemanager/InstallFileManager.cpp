@@ -1,0 +1,20 @@
+// Puts the file manager page on the main window and binds the commands on its selection.
+#include "shell/filemanager/InstallFileManager.h"
+
+#include "shell/MainWindow.h"
+#include "shell/filemanager/FileManagerPage.h"
+
+namespace vorn::shell {
+
+FileManagerPage& InstallFileManager(platform::DialogContext& context, MainWindow& main) {
+    auto* page = new FileManagerPage(context, main);
+    main.SetFileManagerPage(page);
+    main.SetRefresh([page] { page->Refresh(); });
+    page->SetEditorPageSelector([&main] { main.SelectEditorPage(); });
+    page->InstallDropTarget(&main);
+    main.BindCommand("Shred1", [page] { page->Shred1Click(); });
+    main.BindCommand("N9", [page] { page->N9Click(); });
+    return *page;
+}
+
+}  // namespace vorn::shell

@@ -1,0 +1,264 @@
+// The file manager page on a scratch folder: what it lists, where a double-click and the
+// menus send a file, the size line, destroying files and folders, and dropped files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "gui/ContainerWindowFixture.h"
+#include "platform/QtFileNames.h"
+#include "shell/filemanager/FileManagerPage.h"
+
+namespace vorn::test {
+namespace {
+
+using platform::FileAction;
+using shell::FileManagerPage;
+
+class FileManagerPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vorn-filemanager-XXXXXX").string();
+        root = ::mkdtemp(tmpl.data());
+        folder = root / "files";
+        fs::create_directories(root / "scratch");
+        fs::create_directories(folder);
+        store.WriteText(platform::settings::InstallDir, (root / "scratch").string());
+        api = std::make_unique<service::VornCryptoAPI>(store, ui);
+        context = std::make_unique<platform::DialogContext>(
+            platform::DialogContext{store, ui, wait, *api, options, nullptr});
+        for (FileAction action : {FileAction::KeyInfo, FileAction::Decrypt, FileAction::UuDecode,
+                                  FileAction::Verify, FileAction::OpenNote, FileAction::Hash,
+                                  FileAction::Encrypt, FileAction::Sign, FileAction::Compress}) {
+            host.BindFileAction(action, [this, action](const QString& path) {
+                opened.push_back({action, path});
+            });
+        }
+    }
+    void TearDown() override {
+        page.reset();
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, ec);
+        fs::remove_all(root, ec);
+    }
+
+    FileManagerPage& Page() {
+        if (!page) {
+            page = std::make_unique<shell::FileManagerPage>(*context, host);
+            page->SetEditorPageSelector([this] { ++editorSelected; });
+            page->resize(640, 330);
+            page->show();
+        }
+        return *page;
+    }
+    void Show(const fs::path& dir) {
+        Page().SetFolder(platform::FromPath(dir));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->IsListing(); }, 20000));
+    }
+    QStringList FileRows() {
+        auto* list = Child<QListView>(page.get(), "flb");
+        QStringList rows;
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            rows << list->model()->index(i, 0).data().toString();
+        return rows;
+    }
+    void Select(const std::string& name) {
+        ASSERT_TRUE(page->SelectFile(platform::FromPath(name))) << name;
+    }
+
+    fs::path root, folder;
+    platform::MemorySettingsStore store;
+    platform::RecordingUserInterface ui;
+    std::unique_ptr<service::VornCryptoAPI> api;
+    platform::WaitWindow wait;
+    FakeOptions options;
+    std::unique_ptr<platform::DialogContext> context;
+    FakeCommandHost host;
+    std::unique_ptr<shell::FileManagerPage> page;
+    std::vector<std::pair<FileAction, QString>> opened;
+    int editorSelected = 0;
+};
+
+TEST_F(FileManagerPageTest, ListsFilesOnlyHiddenAndByteNamesIncludedInOrder) {
+    WriteBytes(folder / "b.txt", "b");
+    WriteBytes(folder / "A.TXT", "a");
+    WriteBytes(folder / ".hidden", "h");
+    WriteBytes(folder / "\xcf\xf0\xe8.txt", "cp1251");  // not UTF-8
+    fs::create_directories(folder / "sub");
+    Show(folder);
+    EXPECT_EQ(FileRows(), (QStringList{".hidden", "A.TXT", "b.txt", "\\xCF\\xF0\\xE8.txt"}));
+
+    auto* folders = Child<QListWidget>(page.get(), "dlb");
+    ASSERT_GT(folders->count(), 0);
+    EXPECT_EQ(folders->item(folders->count() - 1)->text().trimmed(), "sub");
+
+    // The name that is not text comes back as the very bytes.
+    Select("\xcf\xf0\xe8.txt");
+    EXPECT_EQ(platform::ToPath(page->SelectedPath()), folder / "\xcf\xf0\xe8.txt");
+    EXPECT_EQ(platform::ToPath(page->CurrentFolder()), folder);
+}
+
+TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
+    const struct {
+        const char* name;
+        FileAction action;
+    } cases[] = {
+        {"me.pky", FileAction::KeyInfo},     {"doc.enc", FileAction::Decrypt},
+        {"key.asc", FileAction::UuDecode},   {"doc.fsig", FileAction::Verify},
+        {"NOTE.CRED", FileAction::OpenNote},
+    };
+    for (const auto& c : cases)
+        WriteBytes(folder / c.name, "x");
+    Show(folder);
+    for (const auto& c : cases) {
+        opened.clear();
+        Select(c.name);
+        page->slvDblClick();
+        ASSERT_EQ(opened.size(), 1u) << c.name;
+        EXPECT_EQ(opened[0].first, c.action) << c.name;
+        EXPECT_EQ(platform::ToPath(opened[0].second), folder / c.name);
+    }
+    EXPECT_EQ(editorSelected, 1);  // the note only
+    EXPECT_EQ(host.refreshes, 0);
+}
+
+TEST_F(FileManagerPageTest, ClickShowsTheSizeLine) {
+    WriteBytes(folder / "small", std::string(1023, 'x'));
+    WriteBytes(folder / "large", std::string(2047, 'x'));
+    Show(folder);
+    Select("small");
+    page->flbClick();
+    EXPECT_EQ(host.information,
+              QString::fromStdString((folder / "small").string()) + " | Размер: 1023 байт.");
+    Select("large");
+    page->flbClick();
+    EXPECT_EQ(host.information,
+              QString::fromStdString((folder / "large").string()) + " | Размер: 1 кб.");
+    fs::remove(folder / "large");  // gone behind the list's back
+    page->flbClick();
+    EXPECT_EQ(host.information, "Нет доступа.");
+}
+
+TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) {
+    WriteBytes(folder / "doc.enc", "x");
+    WriteBytes(folder / "plain.txt", "x");
+    Show(folder);
+    auto enabled = [this](const char* name) {
+        return Child<QAction>(page.get(), name)->isEnabled();
+    };
+
+    Select("doc.enc");
+    page->M_flbPopup();
+    EXPECT_TRUE(enabled("N37"));
+    for (const char* name : {"MD51", "N34", "N32", "N31", "N30", "N27"})
+        EXPECT_FALSE(enabled(name)) << name;
+
+    Select("plain.txt");
+    page->M_flbPopup();
+    EXPECT_FALSE(enabled("N37"));
+    for (const char* name : {"MD51", "N34", "N32", "N31", "N30", "N27"})
+        EXPECT_TRUE(enabled(name)) << name;
+
+    Child<QAction>(page.get(), "N31")->trigger();
+    Child<QAction>(page.get(), "N34")->trigger();
+    Child<QAction>(page.get(), "N32")->trigger();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].first, FileAction::Encrypt);
+    EXPECT_EQ(opened[1].first, FileAction::Sign);
+    EXPECT_EQ(opened[2].first, FileAction::Hash);
+    for (const auto& [action, path] : opened)
+        EXPECT_EQ(platform::ToPath(path), folder / "plain.txt");
+
+    // "Подписать MD5" writes the md5sum record beside the file.
+    Child<QAction>(page.get(), "MD51")->trigger();
+    EXPECT_TRUE(fs::exists(folder / "plain.txt.md5"));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Подписано успешно!"});
+}
+
+TEST_F(FileManagerPageTest, HashWithNothingSelectedOnlyBeeps) {
+    Show(folder);
+    page->N9Click();
+    EXPECT_EQ(ui.Beeps(), 1u);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(FileManagerPageTest, DeleteAsksThenWipesOnlyOnYes) {
+    WriteBytes(folder / "secret.txt", "top secret");
+    Show(folder);
+    Select("secret.txt");
+    ui.QueueAnswer(false);
+    page->N30Click();
+    EXPECT_TRUE(fs::exists(folder / "secret.txt"));
+
+    ui.QueueAnswer(true);
+    page->N30Click();
+    EXPECT_FALSE(fs::exists(folder / "secret.txt"));
+    const std::vector<std::string> questions = ui.Questions();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[1],
+              "Вы действительно хотите уничтожить файл: " + (folder / "secret.txt").string());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->IsListing(); }, 20000));
+    EXPECT_TRUE(FileRows().isEmpty());
+}
+
+TEST_F(FileManagerPageTest, ShredAsksThenDestroysAndReports) {
+    WriteBytes(folder / "old.doc", "old");
+    Show(folder);
+    Select("old.doc");
+    ui.QueueAnswer(true);
+    page->Shred1Click();
+    EXPECT_FALSE(fs::exists(folder / "old.doc"));
+    EXPECT_EQ(ui.Questions(),
+              std::vector<std::string>{"Уничтожить файл: " + (folder / "old.doc").string() + " ?"});
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл уничтожен."});
+    EXPECT_EQ(host.information,
+              "Файл " + QString::fromStdString((folder / "old.doc").string()) + " уничтожен.");
+}
+
+TEST_F(FileManagerPageTest, DestroyingAFolderStepsOutOfItFirst) {
+    WriteBytes(folder / "inner" / ".hidden", "x");
+    WriteBytes(folder / "inner" / "deep" / "file", "x");
+    Show(folder / "inner");
+    ui.QueueAnswer(true);
+    page->N11Click();
+    EXPECT_FALSE(fs::exists(folder / "inner"));
+    EXPECT_TRUE(fs::exists(folder));
+    EXPECT_EQ(platform::ToPath(page->CurrentFolder()), folder);
+    EXPECT_EQ(host.information, "Работа DCSystem завершена.");
+    EXPECT_EQ(ui.Beeps(), 1u);
+}
+
+TEST_F(FileManagerPageTest, ADroppedKeyOpensItsInformationOtherFilesAreIgnored) {
+    WriteBytes(folder / "me.pky", "x");
+    WriteBytes(folder / "doc.enc", "x");
+    QWidget window;
+    Page().InstallDropTarget(&window);
+    auto drop = [&window](const std::vector<fs::path>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const fs::path& file : files)
+            urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
+        data.setUrls(urls);
+        // As a drag arrives: it enters the window, then lets go.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+    };
+    drop({folder / "doc.enc", folder / "me.pky"});  // the first counts only
+    EXPECT_TRUE(opened.empty());
+    drop({folder / "me.pky", folder / "doc.enc"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, FileAction::KeyInfo);
+    EXPECT_EQ(platform::ToPath(opened[0].second), folder / "me.pky");
+}
+
+}  // namespace
+}  // namespace vorn::test
