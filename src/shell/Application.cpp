@@ -14,8 +14,8 @@
 
 #include "crypto/Dsa.h"
 #include "crypto/Rsa.h"
-#include "platform/FileManagerMenus.h"
 #include "platform/DisplayText.h"
+#include "platform/FileManagerMenus.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/gui/BackgroundTask.h"
@@ -34,7 +34,6 @@
 #include "shell/SplashWindow.h"
 #include "shell/TipDialog.h"
 #include "shell/WelcomeWindow.h"
-#include "shell/filemanager/InstallFileManager.h"
 
 namespace vorn {
 namespace shell {
@@ -125,7 +124,6 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
     context_ = std::make_unique<platform::DialogContext>(
         platform::DialogContext{store_, ui_, *wait_, api_, *settings_, main_.get()});
     InstallFeatures(*context_, *main_);
-    InstallFileManager(*context_, *main_);
 }
 
 void Application::OpenPaths(platform::FileAction action, const QStringList& paths) {

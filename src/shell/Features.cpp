@@ -4,16 +4,17 @@
 #include "operations/archiver/ui/InstallArchiver.h"
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ui/InstallEncryption.h"
-#include "operations/signing/ui/InstallSigning.h"
-#include "operations/verification/ui/InstallVerification.h"
+#include "operations/hashing/ui/InstallHashing.h"
 #include "operations/keycreation/ui/InstallKeyCreation.h"
 #include "operations/keyinfo/ui/InstallKeyInfo.h"
-#include "operations/hashing/ui/InstallHashing.h"
+#include "operations/signing/ui/InstallSigning.h"
 #include "operations/uucoder/ui/InstallUuCoder.h"
+#include "operations/verification/ui/InstallVerification.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 #include "shell/MainWindow.h"
 #include "shell/editor/InstallEditor.h"
+#include "shell/filemanager/InstallFileManager.h"
 #include "tools/about/ui/InstallAbout.h"
 #include "tools/diskcleaning/ui/InstallDiskCleaning.h"
 #include "tools/passwordgenerator/ui/InstallPasswordGenerator.h"
@@ -23,18 +24,19 @@ namespace vorn {
 namespace shell {
 
 void InstallFeatures(platform::DialogContext& context, MainWindow& host) {
-    // One line per feature, in the order of the main window's menus.
+    // One line per feature: the two pages, then the menus in their order.
+    InstallFileManager(context, host);
+    InstallEditor(context, host);
+    operations::InstallKeyCreation(context, host);
+    operations::InstallKeyInfo(context, host);
     operations::InstallEncryption(context, host);
     operations::InstallDecryption(context, host);
     operations::InstallSigning(context, host);
     operations::InstallVerification(context, host);
-    operations::InstallKeyCreation(context, host);
-    operations::InstallKeyInfo(context, host);
     operations::InstallArchiver(context, host);
+    tools::InstallPasswordGenerator(host);
     operations::InstallHashing(context, host);
     operations::InstallUuCoder(context, host);
-    InstallEditor(context, host);
-    tools::InstallPasswordGenerator(host);
     tools::InstallPasswordManager(context, host);
     tools::InstallDiskCleaning(context, host);
     tools::InstallAbout(host);
