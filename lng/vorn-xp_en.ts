@@ -2,6 +2,92 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Персональная криптографическая система</source>
+        <translation>Personal cryptographic system</translation>
+    </message>
+    <message>
+        <source>Основана на открытых криптографических алгоритмах</source>
+        <translation>Based on open cryptographic algorithms</translation>
+    </message>
+    <message>
+        <source>Спасибо всем, кто принимал участие в создании этого проекта.</source>
+        <translation>Thanks to everyone who took part in this project.</translation>
+    </message>
+    <message>
+        <source>Версия продукта:</source>
+        <translation>Product version:</translation>
+    </message>
+    <message>
+        <source>Тип поставки:</source>
+        <translation>Edition:</translation>
+    </message>
+    <message>
+        <source>Система:</source>
+        <translation>System:</translation>
+    </message>
+    <message>
+        <source>Память:</source>
+        <translation>Memory:</translation>
+    </message>
+    <message>
+        <source>Используемые модули</source>
+        <translation>Modules in use</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiverDialog</name>
+    <message>
+        <source>Модуль компрессии</source>
+        <translation>Compression module</translation>
+    </message>
+    <message>
+        <source>Выберите папку:</source>
+        <translation>Choose a folder:</translation>
+    </message>
+    <message>
+        <source>Обзор папки…</source>
+        <translation>Browse for the folder…</translation>
+    </message>
+    <message>
+        <source>Выберите папку</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>Параметры сжатия</source>
+        <translation>Compression options</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Пароль архива</source>
+        <translation>Archive password</translation>
+    </message>
+    <message>
+        <source>Ход сжатия</source>
+        <translation>Compression progress</translation>
+    </message>
+    <message>
+        <source>Сжать</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>DecryptDialog</name>
     <message>
         <source>Расшифровка</source>
@@ -74,6 +160,57 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>DiskCleanDialog</name>
+    <message>
+        <source>Система активной очистки диска</source>
+        <translation>Active disk cleaning system</translation>
+    </message>
+    <message>
+        <source>Параметры очистки</source>
+        <translation>Cleaning options</translation>
+    </message>
+    <message>
+        <source>Очищаемый диск:</source>
+        <translation>Disk to clean:</translation>
+    </message>
+    <message>
+        <source>Свободно для очистки (Mb):</source>
+        <translation>Free to clean (MB):</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>About disk cleaning</translation>
+    </message>
+    <message>
+        <source>Система очистки диска служит для очистки
+свободного дискового пространства от остаточной
+информации. Предотвращая тем самым, попытки
+восстановления удаленной информации.
+Информации которая находится на диске в данный
+момент, этот процесс никак НЕ ВРЕДИТ, и ничего
+НЕ УНИЧТОЖАЕТ. Ограничение 4 Гб.</source>
+        <translation>The disk cleaning system clears the free space
+of a disk of leftover information, and so
+prevents attempts to recover deleted
+information.
+The information now on the disk is NOT HARMED
+in any way by this process, and nothing
+is DESTROYED. Limit 4 GB.</translation>
     </message>
 </context>
 <context>
@@ -239,6 +376,127 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FileManagerPage</name>
+    <message>
+        <source>Файловый менеджер</source>
+        <translation>File manager</translation>
+    </message>
+    <message>
+        <source>Диск</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Мои документы</source>
+        <translation>My documents</translation>
+    </message>
+    <message>
+        <source>Рабочий стол</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>Каталоги</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Файлы</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Подписать MD5</source>
+        <translation>Sign MD5</translation>
+    </message>
+    <message>
+        <source>Подписать</source>
+        <translation>Sign</translation>
+    </message>
+    <message>
+        <source>Хэш-сумма</source>
+        <translation>Hash sum</translation>
+    </message>
+    <message>
+        <source>Шифровать</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>Расшифровать</source>
+        <translation>Decrypt</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Зашифровать</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>Сжать</source>
+        <translation>Compress</translation>
+    </message>
+    <message>
+        <source>Уничтожить</source>
+        <translation>Destroy</translation>
+    </message>
+</context>
+<context>
+    <name>HashResultWindow</name>
+    <message>
+        <source>Результат хэширования</source>
+        <translation>Hashing result</translation>
+    </message>
+    <message>
+        <source>Хэш-сумма</source>
+        <translation>Hash sum</translation>
+    </message>
+</context>
+<context>
+    <name>HashingDialog</name>
+    <message>
+        <source>Модуль хэширования файла</source>
+        <translation>File hashing module</translation>
+    </message>
+    <message>
+        <source> Укажите входной файл </source>
+        <translation> Choose the input file </translation>
+    </message>
+    <message>
+        <source>Входной файл</source>
+        <translation>Input file</translation>
+    </message>
+    <message>
+        <source>Выберите файл для хэширования</source>
+        <translation>Choose a file to hash</translation>
+    </message>
+    <message>
+        <source>Обзор входного файла…</source>
+        <translation>Browse for the input file…</translation>
+    </message>
+    <message>
+        <source> Выберите один или несколько алгоритмов </source>
+        <translation> Choose one or more algorithms </translation>
+    </message>
+    <message>
+        <source>Алгоритмы хэширования</source>
+        <translation>Hash algorithms</translation>
+    </message>
+    <message>
+        <source> Результат хэширования </source>
+        <translation> Hashing result </translation>
+    </message>
+    <message>
+        <source>Результат хэширования</source>
+        <translation>Hashing result</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
     </message>
 </context>
 <context>
@@ -753,6 +1011,158 @@
     </message>
 </context>
 <context>
+    <name>PasswordGeneratorDialog</name>
+    <message>
+        <source>Генератор паролей</source>
+        <translation>Password generator</translation>
+    </message>
+    <message>
+        <source>Пароль</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Длина пароля:</source>
+        <translation>Password length:</translation>
+    </message>
+    <message>
+        <source>Задайте длинну пароля.
+(Максимально 128 символов)</source>
+        <translation>Set the password length.
+(At most 128 characters)</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Сгенерировать пароль.</source>
+        <translation>Generate a password.</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Копировать пароль в буфер обмена.</source>
+        <translation>Copy the password to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Закрыть.</source>
+        <translation>Close.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordManagerDialog</name>
+    <message>
+        <source>Менеджер паролей</source>
+        <translation>Password manager</translation>
+    </message>
+    <message>
+        <source> Активация персонального менеджера </source>
+        <translation> Activate the personal manager </translation>
+    </message>
+    <message>
+        <source>Введите пароль:</source>
+        <translation>Enter the password:</translation>
+    </message>
+    <message>
+        <source>Активировать</source>
+        <translation>Activate</translation>
+    </message>
+    <message>
+        <source>Активация системы персонального менеджера</source>
+        <translation>Activate the personal password manager</translation>
+    </message>
+    <message>
+        <source>Персональный менеджер</source>
+        <translation>Personal manager</translation>
+    </message>
+    <message>
+        <source>Метка:</source>
+        <translation>Label:</translation>
+    </message>
+    <message>
+        <source>Имя:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>Прочее:</source>
+        <translation>Other:</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Копировать пароль в буфер обмена.</source>
+        <translation>Copy the password to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Кнопка для добавления новой записи в базу</source>
+        <translation>Start a new entry for the store</translation>
+    </message>
+    <message>
+        <source>Читать  далее</source>
+        <translation>Read next</translation>
+    </message>
+    <message>
+        <source>Читать следующую запись</source>
+        <translation>Read the next entry</translation>
+    </message>
+    <message>
+        <source>Перейти на URL</source>
+        <translation>Go to URL</translation>
+    </message>
+    <message>
+        <source>Перейти к URL</source>
+        <translation>Go to the URL</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Сохранение новой записи</source>
+        <translation>Save a new entry</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Изменить текущую запись</source>
+        <translation>Change the current entry</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Выйти из персонального менеджера</source>
+        <translation>Leave the personal manager</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Попытка запуска второй копии! Приложение закрыто.</source>
@@ -1035,6 +1445,45 @@
     </message>
 </context>
 <context>
+    <name>UuDialog</name>
+    <message>
+        <source>UUE-Кодер/Декодер</source>
+        <translation>UUE encoder/decoder</translation>
+    </message>
+    <message>
+        <source>Режим работы</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Кодировать</source>
+        <translation>Encode</translation>
+    </message>
+    <message>
+        <source>Декодировать</source>
+        <translation>Decode</translation>
+    </message>
+    <message>
+        <source>Имя файла:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Обзор файла…</source>
+        <translation>Browse for the file…</translation>
+    </message>
+    <message>
+        <source>Выберите файл</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>VerifyDialog</name>
     <message>
         <source>Проверка подписи</source>
@@ -1160,6 +1609,37 @@ The system uses open algorithms:
     <message>
         <source>Продолжить</source>
         <translation>Continue</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::ArchiverDialog</name>
+    <message>
+        <source>Select folders...</source>
+        <translation>Select folders...</translation>
+    </message>
+    <message>
+        <source>Сохранить архив как...</source>
+        <translation>Save the archive as...</translation>
+    </message>
+    <message>
+        <source>Zip file (*.zip)</source>
+        <translation>Zip file (*.zip)</translation>
+    </message>
+    <message>
+        <source>Папака не выбрана либо не существует!</source>
+        <translation>No folder chosen, or it does not exist!</translation>
+    </message>
+    <message>
+        <source>Сжатие</source>
+        <translation>Compressing</translation>
+    </message>
+    <message>
+        <source>Компрессия завершена!</source>
+        <translation>Compression finished!</translation>
+    </message>
+    <message>
+        <source>Ошибка сжатия! /Err ZIP/</source>
+        <translation>Compression error! /Err ZIP/</translation>
     </message>
 </context>
 <context>
@@ -1381,6 +1861,56 @@ The system uses open algorithms:
     </message>
 </context>
 <context>
+    <name>vorn::operations::HashResultWindow</name>
+    <message>
+        <source>Хэш: </source>
+        <translation>Hash: </translation>
+    </message>
+    <message>
+        <source>Ошибка инициализации хэша!</source>
+        <translation>Hash initialisation error!</translation>
+    </message>
+    <message>
+        <source>Хэширование</source>
+        <translation>Hashing</translation>
+    </message>
+    <message>
+        <source>Файл не выбран</source>
+        <translation>No file selected</translation>
+    </message>
+    <message>
+        <source>Хэш для файла: </source>
+        <translation>Hash for the file: </translation>
+    </message>
+    <message>
+        <source> произведен.</source>
+        <translation> computed.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::HashingDialog</name>
+    <message>
+        <source>Выберите файл для хэширования</source>
+        <translation>Choose a file to hash</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Хэширование</source>
+        <translation>Hashing</translation>
+    </message>
+    <message>
+        <source>Файл не существует!</source>
+        <translation>The file does not exist!</translation>
+    </message>
+    <message>
+        <source>Ошибка доступа к файлу!</source>
+        <translation>File access error!</translation>
+    </message>
+</context>
+<context>
     <name>vorn::operations::KeyCreateDialog</name>
     <message>
         <source>Сохранить ключ как...</source>
@@ -1542,6 +2072,37 @@ The system uses open algorithms:
     </message>
 </context>
 <context>
+    <name>vorn::operations::UuDialog</name>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Кодированные файлы (*.uue)</source>
+        <translation>Encoded files (*.uue)</translation>
+    </message>
+    <message>
+        <source>Выберите файл</source>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>Кодирование</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>Кодирование завершено! Файл сохранен с расширением *.asc</source>
+        <translation>Encoding finished! The file was saved with the extension *.asc</translation>
+    </message>
+    <message>
+        <source>Декодирование</source>
+        <translation>Decoding</translation>
+    </message>
+    <message>
+        <source>Декодирование завершено! Файл сохранен как: </source>
+        <translation>Decoding finished! The file was saved as: </translation>
+    </message>
+</context>
+<context>
     <name>vorn::operations::VerifyDialog</name>
     <message>
         <source>Выберите файл подписи...</source>
@@ -1617,6 +2178,25 @@ The system uses open algorithms:
     <message>
         <source>элементов: %1</source>
         <translation>entries: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::AlarmMode</name>
+    <message>
+        <source>В этом сеансе (Wayland) программа не может перехватывать клавиши: режим "Тревога" недоступен. Войдите в сеанс X11, чтобы им пользоваться.</source>
+        <translation>In this session (Wayland) the program cannot catch keys: the "Alarm" mode is unavailable. Log in to an X11 session to use it.</translation>
+    </message>
+    <message>
+        <source>Комбинация клавиш %1 уже занята другой программой; режим "Тревога" на ней не сработает.</source>
+        <translation>The key combination %1 is already taken by another program; the "Alarm" mode will not work on it.</translation>
+    </message>
+    <message>
+        <source>Комбинация клавиш %1 не может быть назначена.</source>
+        <translation>The key combination %1 cannot be assigned.</translation>
+    </message>
+    <message>
+        <source>Сбой работы режима тревоги!</source>
+        <translation>The alarm mode failed!</translation>
     </message>
 </context>
 <context>
@@ -1751,6 +2331,97 @@ The system uses open algorithms:
     <message>
         <source>В тексте есть знак «%1», которого нет в кодировке заметок (Windows-1251). Заметка не сохранена.</source>
         <translation>The text holds the character “%1”, which the notes’ code page (Windows-1251) lacks. The note was not saved.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::shell::FileManagerPage</name>
+    <message>
+        <source>Нет доступа.</source>
+        <translation>No access.</translation>
+    </message>
+    <message>
+        <source> байт.</source>
+        <translation> bytes.</translation>
+    </message>
+    <message>
+        <source> кб.</source>
+        <translation> KB.</translation>
+    </message>
+    <message>
+        <source> | Размер: </source>
+        <translation> | Size: </translation>
+    </message>
+    <message>
+        <source>Подписать MD5</source>
+        <translation>Sign MD5</translation>
+    </message>
+    <message>
+        <source>Подписано успешно!</source>
+        <translation>Signed successfully!</translation>
+    </message>
+    <message>
+        <source>Для того, что бы получить сразу несколько ХЭШ-сумм по нескольким алгоритмам воспользуйтесь кнопкой вычисления хэш-суммы на панели инструментов.</source>
+        <translation>To get several hash sums under several algorithms at once, use the hash button on the tool bar.</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите уничтожить файл: </source>
+        <translation>Do you really want to destroy the file: </translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Пользуйтесь этой функцией с особой осторожностью!</source>
+        <translation>Use this function with special care!</translation>
+    </message>
+    <message>
+        <source>Уничтожить файл: </source>
+        <translation>Destroy the file: </translation>
+    </message>
+    <message>
+        <source> ?</source>
+        <translation> ?</translation>
+    </message>
+    <message>
+        <source>Уничтожение файла</source>
+        <translation>Destroying the file</translation>
+    </message>
+    <message>
+        <source>Файл </source>
+        <translation>File </translation>
+    </message>
+    <message>
+        <source> уничтожен.</source>
+        <translation> destroyed.</translation>
+    </message>
+    <message>
+        <source>Файл уничтожен.</source>
+        <translation>File destroyed.</translation>
+    </message>
+    <message>
+        <source>Ошибка удаления файла!</source>
+        <translation>File deletion error!</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите уничтожить каталог: </source>
+        <translation>Do you really want to destroy the folder: </translation>
+    </message>
+    <message>
+        <source>Уничтожить</source>
+        <translation>Destroy</translation>
+    </message>
+    <message>
+        <source>Каталог уничтожен</source>
+        <translation>Folder destroyed</translation>
+    </message>
+    <message>
+        <source>Работа DCSystem...</source>
+        <translation>DCSystem at work...</translation>
+    </message>
+    <message>
+        <source>Работа DCSystem завершена.</source>
+        <translation>DCSystem finished.</translation>
     </message>
 </context>
 <context>
@@ -1895,6 +2566,127 @@ The system uses open algorithms:
     <message>
         <source>Персональная криптографическая система</source>
         <translation>Personal cryptographic system</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::tools::AboutDialog</name>
+    <message>
+        <source>VORN XP</source>
+        <translation>VORN XP</translation>
+    </message>
+    <message>
+        <source>Персональная криптографическая система</source>
+        <translation>Personal cryptographic system</translation>
+    </message>
+    <message>
+        <source>Особая благодарность:</source>
+        <translation>Special thanks:</translation>
+    </message>
+    <message>
+        <source>авторам открытых алгоритмов RC6, Rijndael, SHA и RIPEMD</source>
+        <translation>to the authors of the open algorithms RC6, Rijndael, SHA and RIPEMD</translation>
+    </message>
+    <message>
+        <source>разработчикам Qt и libarchive</source>
+        <translation>to the developers of Qt and libarchive</translation>
+    </message>
+    <message>
+        <source>всем, кто проверял программу и присылал отзывы</source>
+        <translation>to everyone who tested the program and sent feedback</translation>
+    </message>
+    <message>
+        <source>Vorn XP - Linux.</source>
+        <translation>Vorn XP - Linux.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::tools::DiskCleanDialog</name>
+    <message>
+        <source>Очищено (Mb)</source>
+        <translation>Cleaned (MB)</translation>
+    </message>
+    <message>
+        <source>Очищено: </source>
+        <translation>Cleaned: </translation>
+    </message>
+    <message>
+        <source> мегобайт.</source>
+        <translation> megabytes.</translation>
+    </message>
+    <message>
+        <source>Процесс очистки диска может занять довольно
+продолжительное время, в зависимости от
+размера очищаемой области. Начать процесс очистки?</source>
+        <translation>Cleaning the disk may take quite
+a long time, depending on
+the size of the area to clean. Start cleaning?</translation>
+    </message>
+    <message>
+        <source>Ошибка в системе очистки! Возможно диск переполнен или защищен от записи!</source>
+        <translation>Disk cleaning failed! The disk may be full or write-protected!</translation>
+    </message>
+    <message>
+        <source>Очистка диска</source>
+        <translation>Disk cleaning</translation>
+    </message>
+    <message>
+        <source>Очистка диска завершена.</source>
+        <translation>Disk cleaning finished.</translation>
+    </message>
+    <message>
+        <source>Процесс очистки прерван пользователем.</source>
+        <translation>Disk cleaning was stopped by the user.</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::tools::PasswordManagerDialog</name>
+    <message>
+        <source>Копировать пароль</source>
+        <translation>Copy the password</translation>
+    </message>
+    <message>
+        <source>Текущая запись:</source>
+        <translation>Current entry:</translation>
+    </message>
+    <message>
+        <source>Ошибка работы с базой паролей: %1</source>
+        <translation>Password store error: %1</translation>
+    </message>
+    <message>
+        <source>Колличество записей: </source>
+        <translation>Number of entries: </translation>
+    </message>
+    <message>
+        <source>Текущая запись: </source>
+        <translation>Current entry: </translation>
+    </message>
+    <message>
+        <source>Введите пароль!</source>
+        <translation>Enter the password!</translation>
+    </message>
+    <message>
+        <source>В пароле есть знак, которого нет в кодовой странице Windows-1251.</source>
+        <translation>The password has a character that code page Windows-1251 lacks.</translation>
+    </message>
+    <message>
+        <source>В базе паролей нет ни одной записи.</source>
+        <translation>The password store holds no entry.</translation>
+    </message>
+    <message>
+        <source>Достигнут конец файла, указатель перемещен в начало!</source>
+        <translation>End of file reached, starting again at the beginning!</translation>
+    </message>
+    <message>
+        <source>В поле «%1» есть знак, которого нет в кодовой странице Windows-1251.</source>
+        <translation>The field "%1" has a character that code page Windows-1251 lacks.</translation>
+    </message>
+    <message>
+        <source>Сначала прочитайте или запишите запись, которую нужно изменить.</source>
+        <translation>First read or write the entry you want to change.</translation>
+    </message>
+    <message>
+        <source>Открыть можно только адрес веб-страницы (http или https).</source>
+        <translation>Only web page addresses (http or https) can be opened.</translation>
     </message>
 </context>
 </TS>
