@@ -31,4 +31,25 @@ const CompressKernel<Word>& ChooseKernel(std::span<const CompressKernel<Word>> f
     return fastestFirst.back();
 }
 
+// The kernels of a kind that has SHA-NI, AVX2 and SSSE3 kernels beside the portable one,
+// fastest first.
+template <class Kind, class Word>
+inline constexpr CompressKernel<Word> kShaNiAndVectorKernels[] = {
+    {"shani", kCpuShaNi, &Kind::CompressShaNi},
+    {"avx2", kCpuAvx2 | kCpuBmi2, &Kind::CompressAvx2},
+    {"ssse3", kCpuSsse3, &Kind::CompressSsse3},
+    {"portable", 0, &Kind::CompressPortable},
+};
+
+namespace hash_detail {
+
+// Adds the working variables of a compression back into the state, in order.
+template <class Word, class... Words>
+[[gnu::always_inline]] inline void AddToState(Word* state, Words... working) {
+    std::size_t i = 0;
+    ((state[i++] += working), ...);
+}
+
+}  // namespace hash_detail
+
 }  // namespace vorn::crypto

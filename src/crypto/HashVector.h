@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "crypto/Wipe.h"
 
 #if defined(__GNUC__)
 // The helpers pass wide vectors by value; they are always inlined, so the calling
@@ -62,10 +66,24 @@ VORN_HASH_VECTOR V Rotl(V x) {
     constexpr int kBits = static_cast<int>(sizeof(x[0]) * 8);
     return (x << N) | (x >> (kBits - N));
 }
+// Rotation by whole bytes as one byte shuffle instead of two shifts and an or.
+template <int N, class V, std::size_t... I>
+VORN_HASH_VECTOR V RotrBytes(V x, std::index_sequence<I...>) {
+    constexpr std::size_t kWord = sizeof(x[0]);
+    constexpr std::size_t kBytes = N / 8;
+    using Bytes = std::conditional_t<sizeof(V) == 16, U8x16, U8x32>;
+    const Bytes b = reinterpret_cast<Bytes>(x);
+    return reinterpret_cast<V>(__builtin_shufflevector(
+        b, b, static_cast<int>(I / kWord * kWord + (I % kWord + kBytes) % kWord)...));
+}
+
 template <int N, class V>
 VORN_HASH_VECTOR V Rotr(V x) {
     constexpr int kBits = static_cast<int>(sizeof(x[0]) * 8);
-    return (x >> N) | (x << (kBits - N));
+    if constexpr (N % 8 == 0)
+        return RotrBytes<N>(x, std::make_index_sequence<sizeof(V)>{});
+    else
+        return (x >> N) | (x << (kBits - N));
 }
 
 // Sixteen message bytes of each block (one block, or two side by side) as big-endian words.
@@ -122,6 +140,42 @@ VORN_HASH_VECTOR void StoreWords(Word* out, V v) {
 template <class Word>
 VORN_HASH_VECTOR Word LoadWord(const Word* p) {
     return __atomic_load_n(p, __ATOMIC_RELAXED);
+}
+
+// Compresses whole blocks a pass at a time: one block with 128-bit vectors, two side by side
+// with 256-bit ones. The first block's rounds work out the schedule of every block of the
+// pass (words plus round constants, into wk, `stride` words from one group of words to the
+// next); the second block's rounds only read it. Kind supplies
+//   Word, kRounds, kRing (how many groups of words its schedule keeps in registers),
+//   Constants<V>(group): the round constants of the words of one group, in every lane,
+//   Rounds<V, kSchedule>(state, wk, stride, ring): the rounds of one block.
+template <class Kind, class V>
+VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::uint8_t* blocks,
+                                       std::size_t count) {
+    using Word = typename Kind::Word;
+    constexpr std::size_t kSide = kBlocksSideBySide<V>;
+    constexpr std::size_t kGroupWords = 16 / sizeof(Word);
+    constexpr std::size_t kStride = kGroupWords * kSide;
+    constexpr std::size_t kBlockBytes = 16 * sizeof(Word);
+    constexpr int kLoadedGroups = static_cast<int>(kBlockBytes / 16);
+    alignas(32) Word wk[Kind::kRounds * kSide];
+    while (count != 0) {
+        const std::size_t pass = count >= kSide ? kSide : 1;
+        // A lone last block fills both lanes rather than read past the input.
+        const std::uint8_t* second = pass == 2 ? blocks + kBlockBytes : blocks;
+        V ring[Kind::kRing];
+        for (int i = 0; i < kLoadedGroups; ++i) {
+            ring[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
+            StoreWords(wk + kStride * static_cast<std::size_t>(i),
+                       ring[i] + Kind::template Constants<V>(i));
+        }
+        Kind::template Rounds<V, true>(state, wk, kStride, ring);
+        if (pass == 2)
+            Kind::template Rounds<V, false>(state, wk + kGroupWords, kStride, ring);
+        blocks += kBlockBytes * pass;
+        count -= pass;
+    }
+    SecureZero(wk, sizeof wk);
 }
 
 }  // namespace vorn::crypto::hash_detail

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "crypto/ByteOrder.h"
+#include "crypto/CpuFeatures.h"
+#include "crypto/Rc6Avx2.h"
 #include "crypto/Wipe.h"
 
 namespace vorn::crypto {
@@ -235,9 +237,18 @@ void Rc6::EncryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_
 
 void Rc6::DecryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t blocks,
                            std::uint8_t* cv) const {
+    const std::uint32_t* s = s_.data();
+#if defined(__x86_64__)
+    if (blocks >= 8 && (CryptoFeatures() & kCpuAvx2) != 0) {
+        const std::size_t eights = blocks / 8;
+        rc6_detail::DecryptCbcEights(s, in, out, eights, cv);
+        in += 128 * eights;
+        out += 128 * eights;
+        blocks -= 8 * eights;
+    }
+#endif
     std::uint8_t prev[16 * (kLanes + 1)];
     std::memcpy(prev, cv, 16);
-    const std::uint32_t* s = s_.data();
     for (; blocks >= kLanes; blocks -= kLanes, in += 16 * kLanes, out += 16 * kLanes) {
         // Keep the ciphertext: in may be out, and it chains into the next group.
         std::memcpy(prev + 16, in, 16 * kLanes);

@@ -82,11 +82,7 @@ void Sha1::CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks, 
 #undef VORN_SHA1_FIVE
 #undef VORN_SHA1_ROUND
 
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
+        AddToState(state, a, b, c, d, e);
     }
     SecureZero(w, sizeof w);
 }
@@ -190,13 +186,7 @@ const std::uint32_t Sha1::kInitialState[5] = {0x67452301u, 0xEFCDAB89u, 0x98BADC
                                               0xC3D2E1F0u};
 
 std::span<const CompressKernel<std::uint32_t>> Sha1::Kernels() {
-    static constexpr CompressKernel<std::uint32_t> kKernels[] = {
-        {"shani", kCpuShaNi, &CompressShaNi},
-        {"avx2", kCpuAvx2 | kCpuBmi2, &CompressAvx2},
-        {"ssse3", kCpuSsse3, &CompressSsse3},
-        {"portable", 0, &CompressPortable},
-    };
-    return kKernels;
+    return kShaNiAndVectorKernels<Sha1, std::uint32_t>;
 }
 
 const CompressKernel<std::uint32_t>& Sha1::ActiveKernel() {

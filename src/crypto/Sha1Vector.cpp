@@ -3,8 +3,6 @@
 // the scalar rounds of the block run beside it.
 #include "crypto/Sha1.h"
 
-#include "crypto/Wipe.h"
-
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
 #endif
@@ -49,78 +47,60 @@ VORN_HASH_VECTOR std::uint32_t Majority(std::uint32_t b, std::uint32_t c, std::u
 // The 80 rounds of one block whose words plus constants sit in groups of four, `stride`
 // words apart. With kSchedule the groups from 4 on are worked out on the way, each
 // four rounds before it is needed, into the ring y.
-template <class V, bool kSchedule>
-VORN_HASH_VECTOR void Rounds(std::uint32_t state[5], std::uint32_t* wk, std::size_t stride,
-                             V (&y)[8]) {
-    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-#pragma GCC unroll 20
-    for (int q = 0; q < 20; ++q) {
-        if (kSchedule && q + 4 < 20) {
-            const int g = q + 4;
-            y[g & 7] = g < 8 ? EarlyFourWords(y[(g - 4) & 7], y[(g - 3) & 7], y[(g - 2) & 7],
-                                              y[(g - 1) & 7])
-                             : LateFourWords(y, g);
-            StoreWords(wk + stride * static_cast<std::size_t>(g), y[g & 7] + kRoundConstant[g / 5]);
-        }
-#pragma GCC unroll 4
-        for (int r = 0; r < 4; ++r) {
-            const int t = 4 * q + r;
-            const std::uint32_t f = t < 20   ? Choose(b, c, d)
-                                    : t < 40 ? Parity(b, c, d)
-                                    : t < 60 ? Majority(b, c, d)
-                                             : Parity(b, c, d);
-            // Renaming instead of moving: the unrolled rounds keep every value in place.
-            const std::uint32_t next =
-                Pin(Pin(e + LoadWord(wk + stride * q + r)) + f) + Rotl32(a, 5);
-            e = d;
-            d = c;
-            c = Rotl32(b, 30);
-            b = a;
-            a = next;
-        }
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-}
+struct Sha1Schedule {
+    using Word = std::uint32_t;
+    static constexpr std::size_t kRounds = 80;
+    static constexpr std::size_t kRing = 8;
 
-template <class V>
-VORN_HASH_VECTOR void CompressBlocks(std::uint32_t state[5], const std::uint8_t* blocks,
-                                     std::size_t count) {
-    constexpr std::size_t kSide = kBlocksSideBySide<V>;
-    constexpr std::size_t kStride = 4 * kSide;
-    alignas(32) std::uint32_t wk[80 * kSide];
-    while (count != 0) {
-        const std::size_t pass = count >= kSide ? kSide : 1;
-        // A lone last block fills both lanes rather than read past the input.
-        const std::uint8_t* second = pass == 2 ? blocks + 64 : blocks;
-        V y[8];
-        for (int i = 0; i < 4; ++i) {
-            y[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
-            StoreWords(wk + kStride * i, y[i] + kRoundConstant[0]);
-        }
-        Rounds<V, true>(state, wk, kStride, y);
-        if (pass == 2)
-            Rounds<V, false>(state, wk + 4, kStride, y);
-        blocks += 64 * pass;
-        count -= pass;
+    template <class V>
+    VORN_HASH_VECTOR static V Constants(int) {
+        return V{} + kRoundConstant[0];
     }
-    SecureZero(wk, sizeof wk);
-}
+
+    template <class V, bool kSchedule>
+    VORN_HASH_VECTOR static void Rounds(Word state[5], Word* wk, std::size_t stride, V (&y)[8]) {
+        Word a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+#pragma GCC unroll 20
+        for (int q = 0; q < 20; ++q) {
+            if (kSchedule && q + 4 < 20) {
+                const int g = q + 4;
+                y[g & 7] = g < 8 ? EarlyFourWords(y[(g - 4) & 7], y[(g - 3) & 7], y[(g - 2) & 7],
+                                                  y[(g - 1) & 7])
+                                 : LateFourWords(y, g);
+                StoreWords(wk + stride * static_cast<std::size_t>(g),
+                           y[g & 7] + kRoundConstant[g / 5]);
+            }
+#pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r) {
+                const int t = 4 * q + r;
+                const Word f = t < 20   ? Choose(b, c, d)
+                               : t < 40 ? Parity(b, c, d)
+                               : t < 60 ? Majority(b, c, d)
+                                        : Parity(b, c, d);
+                // Renaming instead of moving: the unrolled rounds keep every value in place.
+                const Word next = Pin(Pin(e + LoadWord(wk + stride * q + r)) + f) + Rotl32(a, 5);
+                e = d;
+                d = c;
+                c = Rotl32(b, 30);
+                b = a;
+                a = next;
+            }
+        }
+        AddToState(state, a, b, c, d, e);
+    }
+};
 
 }  // namespace
 
 [[gnu::target("ssse3")]] void Sha1::CompressSsse3(std::uint32_t state[5],
                                                   const std::uint8_t* blocks, std::size_t count) {
-    CompressBlocks<U32x4>(state, blocks, count);
+    CompressInPasses<Sha1Schedule, U32x4>(state, blocks, count);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] void Sha1::CompressAvx2(std::uint32_t state[5],
                                                          const std::uint8_t* blocks,
                                                          std::size_t count) {
-    CompressBlocks<U32x8>(state, blocks, count);
+    CompressInPasses<Sha1Schedule, U32x8>(state, blocks, count);
 }
 #else
 void Sha1::CompressSsse3(std::uint32_t state[5], const std::uint8_t* blocks, std::size_t count) {

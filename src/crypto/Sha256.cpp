@@ -3,6 +3,7 @@
 
 #include "crypto/CpuFeatures.h"
 #include "crypto/Sha2Constants.h"
+#include "crypto/Sha2Portable.h"
 #include "crypto/Wipe.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -16,75 +17,27 @@ using namespace hash_detail;
 
 namespace {
 
-inline std::uint32_t BigSigma0(std::uint32_t x) {
-    return Rotr32(x, 2) ^ Rotr32(x, 13) ^ Rotr32(x, 22);
-}
-inline std::uint32_t BigSigma1(std::uint32_t x) {
-    return Rotr32(x, 6) ^ Rotr32(x, 11) ^ Rotr32(x, 25);
-}
-inline std::uint32_t SmallSigma0(std::uint32_t x) {
-    return Rotr32(x, 7) ^ Rotr32(x, 18) ^ (x >> 3);
-}
-inline std::uint32_t SmallSigma1(std::uint32_t x) {
-    return Rotr32(x, 17) ^ Rotr32(x, 19) ^ (x >> 10);
-}
-inline std::uint32_t Choose(std::uint32_t e, std::uint32_t f, std::uint32_t g) {
-    return g ^ (e & (f ^ g));
-}
-inline std::uint32_t Majority(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    return (a & b) | (c & (a | b));
-}
+struct Sha256Portable {
+    using Word = std::uint32_t;
+    static constexpr std::size_t kRounds = 64;
+    static constexpr const Word* kRoundConstants = kSha256Round;
 
-// One round with the roles of the eight working variables given by position, so that
-// eight calls in a row bring every variable back to its own role without any moves.
-inline void Round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
-                  std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
-                  std::uint32_t kw) {
-    h += BigSigma1(e) + Choose(e, f, g) + kw;
-    d += h;
-    h += BigSigma0(a) + Majority(a, b, c);
-}
+    static Word LoadWord(const std::uint8_t* p) { return LoadBe32(p); }
+    static Word SmallSigma0(Word x) { return Rotr32(x, 7) ^ Rotr32(x, 18) ^ (x >> 3); }
+    static Word SmallSigma1(Word x) { return Rotr32(x, 17) ^ Rotr32(x, 19) ^ (x >> 10); }
+
+    static void Round(Word a, Word b, Word c, Word& d, Word e, Word f, Word g, Word& h, Word kw) {
+        h += (Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25)) + (g ^ (e & (f ^ g))) + kw;
+        d += h;
+        h += (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22)) + ((a & b) | (c & (a | b)));
+    }
+};
 
 }  // namespace
 
 void Sha256::CompressPortable(std::uint32_t state[8], const std::uint8_t* blocks,
                               std::size_t count) {
-    std::uint32_t w[16];
-    for (; count != 0; --count, blocks += kBlockSize) {
-        std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-        std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-#pragma GCC unroll 16
-        for (int i = 0; i < 16; ++i)
-            w[i] = LoadBe32(blocks + 4 * i);
-        // The schedule lives in a 16-word ring and is extended just before it is used.
-        auto word = [&w](int i) {
-            if (i >= 16) {
-                w[i & 15] +=
-                    SmallSigma1(w[(i - 2) & 15]) + w[(i - 7) & 15] + SmallSigma0(w[(i - 15) & 15]);
-            }
-            return w[i & 15] + kSha256Round[i];
-        };
-#pragma GCC unroll 8
-        for (int i = 0; i < 64; i += 8) {
-            Round(a, b, c, d, e, f, g, h, word(i));
-            Round(h, a, b, c, d, e, f, g, word(i + 1));
-            Round(g, h, a, b, c, d, e, f, word(i + 2));
-            Round(f, g, h, a, b, c, d, e, word(i + 3));
-            Round(e, f, g, h, a, b, c, d, word(i + 4));
-            Round(d, e, f, g, h, a, b, c, word(i + 5));
-            Round(c, d, e, f, g, h, a, b, word(i + 6));
-            Round(b, c, d, e, f, g, h, a, word(i + 7));
-        }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
-        state[5] += f;
-        state[6] += g;
-        state[7] += h;
-    }
-    SecureZero(w, sizeof w);
+    CompressSha2Portable<Sha256Portable>(state, blocks, count);
 }
 
 #ifdef VORN_SHA256_HAVE_SHANI
@@ -177,13 +130,7 @@ const std::uint32_t Sha256::kInitialState[8] = {0x6a09e667u, 0xbb67ae85u, 0x3c6e
                                                 0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
 
 std::span<const CompressKernel<std::uint32_t>> Sha256::Kernels() {
-    static constexpr CompressKernel<std::uint32_t> kKernels[] = {
-        {"shani", kCpuShaNi, &CompressShaNi},
-        {"avx2", kCpuAvx2 | kCpuBmi2, &CompressAvx2},
-        {"ssse3", kCpuSsse3, &CompressSsse3},
-        {"portable", 0, &CompressPortable},
-    };
-    return kKernels;
+    return kShaNiAndVectorKernels<Sha256, std::uint32_t>;
 }
 
 const CompressKernel<std::uint32_t>& Sha256::ActiveKernel() {

@@ -4,7 +4,6 @@
 #include "crypto/Sha256.h"
 
 #include "crypto/Sha2Constants.h"
-#include "crypto/Wipe.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
@@ -61,77 +60,52 @@ VORN_HASH_VECTOR void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32
 }
 
 // The 64 rounds of one block whose words plus constants sit in groups of four, `stride`
-// words apart. With `schedule`, the groups from 4 on are worked out on the way, each a
-// few rounds before it is needed, from the ring x of the last sixteen words.
-template <class V, bool kSchedule>
-VORN_HASH_VECTOR void Rounds(std::uint32_t state[8], std::uint32_t* wk, std::size_t stride,
-                             V (&x)[4]) {
-    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    std::uint32_t bc = b ^ c;
-#pragma GCC unroll 8
-    for (int q = 0; q < 16; q += 2) {
-        if (kSchedule && q < 12) {
-            x[q & 3] = NextFourWords(x[q & 3], x[(q + 1) & 3], x[(q + 2) & 3], x[(q + 3) & 3]);
-            StoreWords(wk + stride * (q + 4),
-                       x[q & 3] + RepeatInLanes<V>(kSha256Round + 4 * (q + 4)));
-        }
-        FourRounds(a, b, c, d, e, f, g, h, wk + stride * q, bc);
-        if (kSchedule && q < 12) {
-            x[(q + 1) & 3] =
-                NextFourWords(x[(q + 1) & 3], x[(q + 2) & 3], x[(q + 3) & 3], x[q & 3]);
-            StoreWords(wk + stride * (q + 5),
-                       x[(q + 1) & 3] + RepeatInLanes<V>(kSha256Round + 4 * (q + 5)));
-        }
-        FourRounds(e, f, g, h, a, b, c, d, wk + stride * (q + 1), bc);
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
-}
+// words apart. With kSchedule the groups from 4 on are worked out on the way, each a few
+// rounds before it is needed, from the ring x of the last sixteen words.
+struct Sha256Schedule {
+    using Word = std::uint32_t;
+    static constexpr std::size_t kRounds = 64;
+    static constexpr std::size_t kRing = 4;
 
-// With two blocks side by side, the second block's rounds find its whole schedule made
-// while the first block's rounds ran, and do no vector work of their own.
-template <class V>
-VORN_HASH_VECTOR void CompressBlocks(std::uint32_t state[8], const std::uint8_t* blocks,
-                                     std::size_t count) {
-    constexpr std::size_t kSide = kBlocksSideBySide<V>;
-    constexpr std::size_t kStride = 4 * kSide;
-    alignas(32) std::uint32_t wk[64 * kSide];
-    while (count != 0) {
-        const std::size_t pass = count >= kSide ? kSide : 1;
-        // A lone last block fills both lanes rather than read past the input.
-        const std::uint8_t* second = pass == 2 ? blocks + 64 : blocks;
-        V x[4];
-        for (int i = 0; i < 4; ++i) {
-            x[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
-            StoreWords(wk + kStride * i, x[i] + RepeatInLanes<V>(kSha256Round + 4 * i));
-        }
-        Rounds<V, true>(state, wk, kStride, x);
-        if (pass == 2)
-            Rounds<V, false>(state, wk + 4, kStride, x);
-        blocks += 64 * pass;
-        count -= pass;
+    template <class V>
+    VORN_HASH_VECTOR static V Constants(int group) {
+        return RepeatInLanes<V>(kSha256Round + 4 * group);
     }
-    SecureZero(wk, sizeof wk);
-}
+
+    template <class V, bool kSchedule>
+    VORN_HASH_VECTOR static void Rounds(Word state[8], Word* wk, std::size_t stride, V (&x)[4]) {
+        Word a = state[0], b = state[1], c = state[2], d = state[3];
+        Word e = state[4], f = state[5], g = state[6], h = state[7];
+        Word bc = b ^ c;
+        auto schedule = [&x, wk, stride](int q) {
+            if (kSchedule && q < 12) {
+                x[q & 3] = NextFourWords(x[q & 3], x[(q + 1) & 3], x[(q + 2) & 3], x[(q + 3) & 3]);
+                StoreWords(wk + stride * static_cast<std::size_t>(q + 4),
+                           x[q & 3] + Constants<V>(q + 4));
+            }
+        };
+#pragma GCC unroll 8
+        for (int q = 0; q < 16; q += 2) {
+            schedule(q);
+            FourRounds(a, b, c, d, e, f, g, h, wk + stride * q, bc);
+            schedule(q + 1);
+            FourRounds(e, f, g, h, a, b, c, d, wk + stride * (q + 1), bc);
+        }
+        AddToState(state, a, b, c, d, e, f, g, h);
+    }
+};
 
 }  // namespace
 
 [[gnu::target("ssse3")]] void Sha256::CompressSsse3(std::uint32_t state[8],
                                                     const std::uint8_t* blocks, std::size_t count) {
-    CompressBlocks<U32x4>(state, blocks, count);
+    CompressInPasses<Sha256Schedule, U32x4>(state, blocks, count);
 }
 
 [[gnu::target("avx2,bmi,bmi2")]] void Sha256::CompressAvx2(std::uint32_t state[8],
                                                            const std::uint8_t* blocks,
                                                            std::size_t count) {
-    CompressBlocks<U32x8>(state, blocks, count);
+    CompressInPasses<Sha256Schedule, U32x8>(state, blocks, count);
 }
 #else
 void Sha256::CompressSsse3(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t count) {

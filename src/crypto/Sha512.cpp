@@ -2,6 +2,7 @@
 #include "crypto/Sha512.h"
 
 #include "crypto/Sha2Constants.h"
+#include "crypto/Sha2Portable.h"
 #include "crypto/Sha512Round.h"
 #include "crypto/Wipe.h"
 
@@ -16,52 +17,29 @@ using namespace hash_detail;
 
 namespace {
 
-inline std::uint64_t SmallSigma0(std::uint64_t x) {
-    return Rotr64(x, 1) ^ Rotr64(x, 8) ^ (x >> 7);
-}
-inline std::uint64_t SmallSigma1(std::uint64_t x) {
-    return Rotr64(x, 19) ^ Rotr64(x, 61) ^ (x >> 6);
-}
+struct Sha512Portable {
+    using Word = std::uint64_t;
+    static constexpr std::size_t kRounds = 80;
+    static constexpr const Word* kRoundConstants = kSha512Round;
+
+    [[gnu::always_inline]] static Word LoadWord(const std::uint8_t* p) { return LoadBe64(p); }
+    [[gnu::always_inline]] static Word SmallSigma0(Word x) {
+        return Rotr64(x, 1) ^ Rotr64(x, 8) ^ (x >> 7);
+    }
+    [[gnu::always_inline]] static Word SmallSigma1(Word x) {
+        return Rotr64(x, 19) ^ Rotr64(x, 61) ^ (x >> 6);
+    }
+    [[gnu::always_inline]] static void Round(Word a, Word b, Word c, Word& d, Word e, Word f,
+                                             Word g, Word& h, Word kw) {
+        Sha512Round(a, b, c, d, e, f, g, h, kw);
+    }
+};
 
 // The kernel is written once and compiled twice: plainly, and with BMI2 so that every
 // rotation becomes one rorx; that alone is worth about a tenth more speed.
 [[gnu::always_inline]] inline void CompressBlocks(std::uint64_t state[8],
                                                   const std::uint8_t* blocks, std::size_t count) {
-    std::uint64_t w[16];
-    for (; count != 0; --count, blocks += Sha512Base::kBlockSize) {
-        std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-        std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-#pragma GCC unroll 16
-        for (int i = 0; i < 16; ++i)
-            w[i] = LoadBe64(blocks + 8 * i);
-        auto word = [&w](int i) {
-            if (i >= 16) {
-                w[i & 15] +=
-                    SmallSigma1(w[(i - 2) & 15]) + w[(i - 7) & 15] + SmallSigma0(w[(i - 15) & 15]);
-            }
-            return w[i & 15] + kSha512Round[i];
-        };
-#pragma GCC unroll 10
-        for (int i = 0; i < 80; i += 8) {
-            Sha512Round(a, b, c, d, e, f, g, h, word(i));
-            Sha512Round(h, a, b, c, d, e, f, g, word(i + 1));
-            Sha512Round(g, h, a, b, c, d, e, f, word(i + 2));
-            Sha512Round(f, g, h, a, b, c, d, e, word(i + 3));
-            Sha512Round(e, f, g, h, a, b, c, d, word(i + 4));
-            Sha512Round(d, e, f, g, h, a, b, c, word(i + 5));
-            Sha512Round(c, d, e, f, g, h, a, b, word(i + 6));
-            Sha512Round(b, c, d, e, f, g, h, a, word(i + 7));
-        }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
-        state[5] += f;
-        state[6] += g;
-        state[7] += h;
-    }
-    SecureZero(w, sizeof w);
+    CompressSha2Portable<Sha512Portable>(state, blocks, count);
 }
 
 }  // namespace
@@ -171,14 +149,7 @@ VORN_SHA512_VECTOR void NextPair(int t, __m128i w[8], std::uint64_t* wk) {
             if (i < 64)
                 NextPair(11 + i / 2, w, next);
         }
-        state[0] += a;
-        state[1] += b;
-        state[2] += c;
-        state[3] += d;
-        state[4] += e;
-        state[5] += f;
-        state[6] += g;
-        state[7] += h;
+        AddToState(state, a, b, c, d, e, f, g, h);
         now ^= 1;
     }
     SecureZero(wk, sizeof wk);

@@ -7,7 +7,6 @@
 
 #include "crypto/Sha2Constants.h"
 #include "crypto/Sha512Round.h"
-#include "crypto/Wipe.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
@@ -41,74 +40,52 @@ VORN_HASH_VECTOR V NextPair(const V (&x)[8], int p) {
 // The 80 rounds of one block whose words plus constants sit in pairs, `stride` words
 // apart. With kSchedule the pairs from 8 on are worked out on the way, each sixteen
 // rounds before it is needed.
-template <class V, bool kSchedule>
-VORN_HASH_VECTOR void Rounds(std::uint64_t state[8], std::uint64_t* wk, std::size_t stride,
-                             V (&x)[8]) {
-    std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-    std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-    auto schedule = [&x, wk, stride](int p) {
-        if (kSchedule && p < 40) {
-            x[p & 7] = NextPair(x, p);
-            StoreWords(wk + stride * static_cast<std::size_t>(p),
-                       x[p & 7] + RepeatInLanes<V>(kSha512Round + 2 * p));
-        }
-    };
-#pragma GCC unroll 10
-    for (int q = 0; q < 40; q += 4) {
-        const std::uint64_t* kw = wk + stride * static_cast<std::size_t>(q);
-        schedule(q + 8);
-        Sha512Round(a, b, c, d, e, f, g, h, LoadWord(kw + 0));
-        Sha512Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1));
-        schedule(q + 9);
-        Sha512Round(g, h, a, b, c, d, e, f, LoadWord(kw + stride));
-        Sha512Round(f, g, h, a, b, c, d, e, LoadWord(kw + stride + 1));
-        schedule(q + 10);
-        Sha512Round(e, f, g, h, a, b, c, d, LoadWord(kw + 2 * stride));
-        Sha512Round(d, e, f, g, h, a, b, c, LoadWord(kw + 2 * stride + 1));
-        schedule(q + 11);
-        Sha512Round(c, d, e, f, g, h, a, b, LoadWord(kw + 3 * stride));
-        Sha512Round(b, c, d, e, f, g, h, a, LoadWord(kw + 3 * stride + 1));
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
-}
+struct Sha512Schedule {
+    using Word = std::uint64_t;
+    static constexpr std::size_t kRounds = 80;
+    static constexpr std::size_t kRing = 8;
 
-template <class V>
-VORN_HASH_VECTOR void CompressBlocks(std::uint64_t state[8], const std::uint8_t* blocks,
-                                     std::size_t count) {
-    constexpr std::size_t kSide = kBlocksSideBySide<V>;
-    constexpr std::size_t kStride = 2 * kSide;
-    alignas(32) std::uint64_t wk[80 * kSide];
-    while (count != 0) {
-        const std::size_t pass = count >= kSide ? kSide : 1;
-        // A lone last block fills both lanes rather than read past the input.
-        const std::uint8_t* second = pass == 2 ? blocks + 128 : blocks;
-        V x[8];
-        for (int i = 0; i < 8; ++i) {
-            x[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
-            StoreWords(wk + kStride * i, x[i] + RepeatInLanes<V>(kSha512Round + 2 * i));
-        }
-        Rounds<V, true>(state, wk, kStride, x);
-        if (pass == 2)
-            Rounds<V, false>(state, wk + 2, kStride, x);
-        blocks += 128 * pass;
-        count -= pass;
+    template <class V>
+    VORN_HASH_VECTOR static V Constants(int pair) {
+        return RepeatInLanes<V>(kSha512Round + 2 * pair);
     }
-    SecureZero(wk, sizeof wk);
-}
+
+    template <class V, bool kSchedule>
+    VORN_HASH_VECTOR static void Rounds(Word state[8], Word* wk, std::size_t stride, V (&x)[8]) {
+        Word a = state[0], b = state[1], c = state[2], d = state[3];
+        Word e = state[4], f = state[5], g = state[6], h = state[7];
+        auto schedule = [&x, wk, stride](int p) {
+            if (kSchedule && p < 40) {
+                x[p & 7] = NextPair(x, p);
+                StoreWords(wk + stride * static_cast<std::size_t>(p), x[p & 7] + Constants<V>(p));
+            }
+        };
+#pragma GCC unroll 10
+        for (int q = 0; q < 40; q += 4) {
+            const Word* kw = wk + stride * static_cast<std::size_t>(q);
+            schedule(q + 8);
+            Sha512Round(a, b, c, d, e, f, g, h, LoadWord(kw + 0));
+            Sha512Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1));
+            schedule(q + 9);
+            Sha512Round(g, h, a, b, c, d, e, f, LoadWord(kw + stride));
+            Sha512Round(f, g, h, a, b, c, d, e, LoadWord(kw + stride + 1));
+            schedule(q + 10);
+            Sha512Round(e, f, g, h, a, b, c, d, LoadWord(kw + 2 * stride));
+            Sha512Round(d, e, f, g, h, a, b, c, LoadWord(kw + 2 * stride + 1));
+            schedule(q + 11);
+            Sha512Round(c, d, e, f, g, h, a, b, LoadWord(kw + 3 * stride));
+            Sha512Round(b, c, d, e, f, g, h, a, LoadWord(kw + 3 * stride + 1));
+        }
+        AddToState(state, a, b, c, d, e, f, g, h);
+    }
+};
 
 }  // namespace
 
 [[gnu::target("avx2,bmi,bmi2")]] void Sha512Base::CompressAvx2(std::uint64_t state[8],
                                                                const std::uint8_t* blocks,
                                                                std::size_t count) {
-    CompressBlocks<U64x2>(state, blocks, count);
+    CompressInPasses<Sha512Schedule, U64x2>(state, blocks, count);
 }
 #else
 void Sha512Base::CompressAvx2(std::uint64_t state[8], const std::uint8_t* blocks,

@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
+// Large writes keep the system calls few; a pass over the file is one run of them and one
+// flush at the end.
+constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 [[noreturn]] void Throw(std::string_view what, const fs::path& path, int error) {
     throw fs::filesystem_error(std::string(what), path,
@@ -67,9 +69,14 @@ bool IsFull(int error) {
 
 // Writes `block` (repeated) over [from, to) of the file; false with `error` and `done` (the
 // bytes written) when a write fails.
+// The overwrite goes on to the disk while the rest is still being written, rather than all
+// of it at the flush that ends the pass; the flush still is what makes it certain.
+constexpr std::uint64_t kWriteBehind = std::uint64_t{8} << 20;
+
 bool OverwriteRange(int fd, std::uint64_t from, std::uint64_t to, const std::string& block,
                     const Progress& progress, std::uint64_t total, std::uint64_t& done,
                     int& error) {
+    std::uint64_t started = from;
     for (std::uint64_t at = from; at < to;) {
         const std::size_t n =
             static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), to - at));
@@ -77,15 +84,33 @@ bool OverwriteRange(int fd, std::uint64_t from, std::uint64_t to, const std::str
             return false;
         at += n;
         done += n;
+        if (at - started >= kWriteBehind) {
+            // Only a hint: where the system cannot do it, the flush does all the work.
+            ::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(at - started),
+                              SYNC_FILE_RANGE_WRITE);
+            started = at;
+        }
         Report(progress, done, total);
     }
     return true;
 }
 
-// Overwrites what the open file holds, flushes it, then the records past its end up to
-// (size / 256 + extraRecords) * 256. The content goes first because it is what matters: a
-// disk too full for the extra records does not leave the file half done. Returns the
-// length the file has afterwards.
+// Flushes the overwritten file; a failure is reported as an overwrite in part, since what
+// was written may not have reached the disk.
+template <class Partly>
+void Flush(int fd, std::uint64_t size, std::uint64_t& done, const Partly& partly) {
+    if (::fdatasync(fd) != 0) {
+        const int cause = errno;
+        done = std::min(done, size);
+        partly(cause);
+    }
+}
+
+// Overwrites what the open file holds, then the records past its end up to
+// (size / 256 + extraRecords) * 256, and flushes it all at once. The content goes first
+// because it is what matters: a disk too full for the extra records does not leave the file
+// half done, and whatever fails after the content was written flushes the content before it
+// is reported. Returns the length the file has afterwards.
 std::uint64_t OverwriteOpen(int fd, const fs::path& file, std::uint64_t extraRecords,
                             const std::string& block, const Progress& progress) {
     struct stat st {};
@@ -95,27 +120,34 @@ std::uint64_t OverwriteOpen(int fd, const fs::path& file, std::uint64_t extraRec
     const std::uint64_t length = (size / kOverwriteRecord + extraRecords) * kOverwriteRecord;
     std::uint64_t done = 0;
     int error = 0;
-    if (!OverwriteRange(fd, 0, size, block, progress, length, done, error) ||
-        ::fdatasync(fd) != 0) {
-        if (error == 0)
-            error = errno;
+    auto partly = [&](int cause) {
         if (done == 0)
-            Throw("cannot overwrite", file, error);
+            Throw("cannot overwrite", file, cause);
         throw fs::filesystem_error("overwritten in part (" + std::to_string(done) + " of " +
                                        std::to_string(size) + " bytes) before the error",
-                                   file, std::error_code(error, std::system_category()));
-    }
+                                   file, std::error_code(cause, std::system_category()));
+    };
+    if (!OverwriteRange(fd, 0, size, block, progress, length, done, error))
+        partly(error);
     if (!OverwriteRange(fd, size, length, block, progress, length, done, error)) {
-        if (!IsFull(error))
+        bool full = IsFull(error);
+        // No room past the end: what the file held is overwritten all the same.
+        if (full && ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            error = errno;
+            full = false;
+        }
+        Flush(fd, size, done, partly);
+        if (!full)
             Throw("cannot overwrite", file, error);
-        // No room past the end: what the file held is overwritten and on the disk already.
-        if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
-            Throw("cannot overwrite", file, errno);
         return size;
     }
-    if (::fdatasync(fd) != 0 && !IsFull(errno))
-        Throw("cannot flush", file, errno);
-    return length;
+    if (::fdatasync(fd) == 0)
+        return length;
+    if (!IsFull(errno) || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        partly(errno);
+    // The records past the end found no room on the disk: the content still must get there.
+    Flush(fd, size, done, partly);
+    return size;
 }
 
 // Changes the mode of `name` in dirFd without following a link where the system can do that;

@@ -18,6 +18,7 @@ BytePipe::~BytePipe() {
     for (auto& chunk : queue_) {
         Drop(chunk);
     }
+    // Spare chunks were wiped when the reader emptied them.
 }
 
 void BytePipe::Drop(std::vector<std::uint8_t>& chunk) {
@@ -55,6 +56,33 @@ void BytePipe::Write(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+std::vector<std::uint8_t> BytePipe::TakeEmpty() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) {
+        std::vector<std::uint8_t> chunk;
+        chunk.reserve(chunkSize_);
+        return chunk;
+    }
+    std::vector<std::uint8_t> chunk = std::move(spare_.back());
+    spare_.pop_back();
+    return chunk;
+}
+
+void BytePipe::Push(std::vector<std::uint8_t>&& chunk) {
+    std::unique_lock lock(mutex_);
+    if (!fill_.empty()) {
+        PushFill(lock);
+    }
+    if (chunk.empty()) {
+        if (aborted_) {
+            throw PipeAborted();
+        }
+        return;
+    }
+    fill_ = std::move(chunk);
+    PushFill(lock);
+}
+
 void BytePipe::Close() {
     std::unique_lock lock(mutex_);
     if (!fill_.empty() && !aborted_) {
@@ -78,6 +106,10 @@ std::size_t BytePipe::Read(std::uint8_t* buffer, std::size_t capacity) {
             Drop(current_);
             offset_ = 0;
             std::unique_lock lock(mutex_);
+            if (current_.capacity() != 0 && spare_.size() < maxChunks_) {
+                spare_.push_back(std::move(current_));
+                current_ = {};
+            }
             changed_.wait(lock, [&] { return !queue_.empty() || closed_; });
             if (error_) {
                 std::rethrow_exception(error_);

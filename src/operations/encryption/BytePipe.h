@@ -33,6 +33,12 @@ class BytePipe {
 
     // Writer: blocks while the pipe is full; PipeAborted once the reader has aborted.
     void Write(const std::uint8_t* data, std::size_t size);
+    // Writer: an empty chunk to fill in place and hand over whole with Push, one the reader
+    // has emptied where there is one, so the memory is reused rather than allocated anew.
+    std::vector<std::uint8_t> TakeEmpty();
+    // Writer: hands over a filled chunk without copying it; blocks while the pipe is full;
+    // PipeAborted once the reader has aborted. An empty chunk is dropped.
+    void Push(std::vector<std::uint8_t>&& chunk);
     // Writer: no more data.
     void Close();
     // Writer: failed; the reader's next Read rethrows the error.
@@ -52,8 +58,9 @@ class BytePipe {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<std::uint8_t>> queue_;
-    std::vector<std::uint8_t> fill_;     // writer's chunk being filled
-    std::vector<std::uint8_t> current_;  // reader's chunk being emptied
+    std::vector<std::vector<std::uint8_t>> spare_;  // emptied and wiped, for TakeEmpty
+    std::vector<std::uint8_t> fill_;                // writer's chunk being filled
+    std::vector<std::uint8_t> current_;             // reader's chunk being emptied
     std::size_t offset_ = 0;
     bool closed_ = false;
     bool aborted_ = false;

@@ -192,10 +192,19 @@ void DecryptBody(
     const service::Progress& progress) {
     constexpr std::size_t kPiece = std::size_t{1} << 20;  // a multiple of the block size
     constexpr std::size_t kBlock = 16;
-    BytePipe pipe;
+    BytePipe pipe(kPiece);
+    // The pieces are read, deciphered in place and handed to the pipe whole: no byte is
+    // copied between the file and the reader.
     std::thread producer([&] {
-        std::vector<std::uint8_t> first(kPiece);
-        std::vector<std::uint8_t> second(kPiece);
+        auto fill = [&](std::vector<std::uint8_t>& piece) {
+            piece.resize(kPiece);
+            file.Stream().read(reinterpret_cast<char*>(piece.data()),
+                               static_cast<std::streamsize>(piece.size()));
+            piece.resize(static_cast<std::size_t>(file.Stream().gcount()));
+            return piece.size();
+        };
+        std::vector<std::uint8_t> first;
+        std::vector<std::uint8_t> second;
         struct Scrub {
             std::vector<std::uint8_t>& a;
             std::vector<std::uint8_t>& b;
@@ -204,15 +213,12 @@ void DecryptBody(
                 crypto::SecureZero(b.data(), b.size());
             }
         } scrub{first, second};
-        auto fill = [&](std::vector<std::uint8_t>& piece) {
-            file.Stream().read(reinterpret_cast<char*>(piece.data()),
-                               static_cast<std::streamsize>(piece.size()));
-            return static_cast<std::size_t>(file.Stream().gcount());
-        };
         try {
             const std::unique_ptr<crypto::BlockCipher> other = twin();
             for (;;) {
+                first = pipe.TakeEmpty();
                 const std::size_t n1 = fill(first);
+                second = pipe.TakeEmpty();
                 const std::size_t n2 = n1 == kPiece ? fill(second) : 0;
                 if (n2 > 0) {
                     // The second piece chains from the last ciphertext block of the first;
@@ -242,15 +248,15 @@ void DecryptBody(
                     if (otherError) {
                         std::rethrow_exception(otherError);
                     }
-                    pipe.Write(first.data(), n1);
-                    pipe.Write(second.data(), n2);
+                    pipe.Push(std::move(first));
+                    pipe.Push(std::move(second));
                     if (n2 < kPiece) {
                         break;
                     }
                     cipher.SetIV(next);
                 } else {
                     cipher.Decrypt(first.data(), first.data(), n1);
-                    pipe.Write(first.data(), n1);
+                    pipe.Push(std::move(first));
                     if (n1 < kPiece) {
                         break;
                     }

@@ -67,7 +67,8 @@ TEST(Rc6AgainstCryptopp, EcbAndCbcMatchOnRandomKeysAndLengths) {
         SCOPED_TRACE(::testing::Message() << "key bytes " << keyBytes);
         const Bytes key = RandomBytes(rng, keyBytes);
         const Bytes iv = RandomBytes(rng, 16);
-        const Bytes plain = RandomBytes(rng, 16 * (rng() % 20));
+        // Every fourth trial long enough for the eight- and 32-block groups of wide kernels.
+        const Bytes plain = RandomBytes(rng, 16 * (rng() % (trial % 4 == 3 ? 300 : 20)));
 
         Rc6 c;
         c.InitKey(key.data(), static_cast<std::uint32_t>(keyBytes * 8), iv.data());

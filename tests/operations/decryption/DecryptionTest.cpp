@@ -107,6 +107,22 @@ TEST_F(DecryptionTest, TruncatedContainerKeepsWholeEntriesOnly) {
     EXPECT_FALSE(res.sourceDestroyed);
 }
 
+TEST_F(DecryptionTest, CancelMidwayLeavesNoHalfFile) {
+    // Stopped while the larger entry is being written: it must not appear at all, neither
+    // cut short nor as a temporary file.
+    DecryptHooks hooks;
+    int reports = 0;
+    hooks.progress = [&](std::uint64_t, std::uint64_t) { return ++reports < 4; };
+    DecryptRequest r = DecryptTo(container, root / "out");
+    r.deleteSource = true;
+    const DecryptResult res = Decrypt(*api, r, hooks);
+    EXPECT_EQ(res.outcome, DecryptOutcome::Cancelled);
+    EXPECT_EQ(Snapshot(root / "out"),
+              (std::map<std::string, std::string>{{"first.txt", "f:first, small"}}));
+    EXPECT_TRUE(fs::exists(container));
+    EXPECT_FALSE(res.sourceDestroyed);
+}
+
 TEST_F(DecryptionTest, ExistingFilesStayAndNewOnesAreNumbered) {
     const fs::path out = root / "out";
     WriteAll(out / "first.txt", "mine, do not touch");

@@ -1,5 +1,10 @@
 // Container pieces: the two-core body decryption equals one cipher's stream decryption.
+#include <cstring>
+#include <optional>
 #include <sstream>
+#include <thread>
+
+#include "operations/encryption/BytePipe.h"
 
 #include "operations/encryption/ContainerFixture.h"
 
@@ -75,6 +80,120 @@ TEST(ContainerBody, TwoCoreDecryptionMatchesTheStreamDecryption) {
         EXPECT_TRUE(got == plain);
     }
     fs::remove_all(dir);
+}
+
+// A body of `size` random bytes enciphered as a container would hold it, behind a K = 0 mask
+// byte and a header; the file opened and read up to the body, with its two ciphers.
+struct BodyOnDisk {
+    BodyOnDisk(const fs::path& path, std::size_t size, const std::string& password)
+        : plain(RandomBytes(size, 5)) {
+        crypto::Rc6 writer;
+        writer.InitFromPassphrase<crypto::Sha1>(password);
+        std::string body = plain;
+        writer.Encrypt(body.data(), body.data(), body.size());
+        WriteAll(path, std::string(1 + 4 + 8 + 101, '\0') + body);
+        container.emplace(path);
+        container->ReadMask();
+        container->ReadHeader();
+        reader.InitFromPassphrase<crypto::Sha1>(password);
+    }
+    std::string plain;
+    std::optional<ContainerFile> container;
+    crypto::Rc6 reader;
+};
+
+TEST(ContainerBody, AnErrorOnTheDecipheringThreadsReachesTheReader) {
+    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(tmpl.data());
+    BodyOnDisk body(dir / "c.enc", (std::size_t{3} << 20) + 5, "pw");
+    // The twin has no key, so deciphering on its thread fails; the error must reach whoever
+    // reads, not vanish with the thread.
+    auto twin = [] { return std::unique_ptr<crypto::BlockCipher>(new crypto::Rc6()); };
+    std::size_t got = 0;
+    try {
+        DecryptBody(*body.container, body.reader, twin,
+                    [&](const auto& read) {
+                        std::uint8_t buf[4096];
+                        while (const std::size_t n = read(buf, sizeof buf)) {
+                            got += n;
+                        }
+                    },
+                    {});
+        ADD_FAILURE() << "no error came through";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("not initialized"), std::string::npos) << e.what();
+    }
+    // The first two pieces are deciphered side by side, so nothing came out before the error.
+    EXPECT_EQ(got, 0u);
+    fs::remove_all(dir);
+}
+
+TEST(ContainerBody, AReaderThatStopsEarlyEndsTheDecipheringToo) {
+    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(tmpl.data());
+    // Far more than the pipe holds, so the deciphering side is blocked when the reader stops.
+    BodyOnDisk body(dir / "c.enc", std::size_t{24} << 20, "pw");
+    auto twin = [] {
+        auto c = std::make_unique<crypto::Rc6>();
+        c->InitFromPassphrase<crypto::Sha1>("pw");
+        return std::unique_ptr<crypto::BlockCipher>(std::move(c));
+    };
+    std::string got;
+    int reports = 0;
+    EXPECT_THROW(DecryptBody(
+                     *body.container, body.reader, twin,
+                     [&](const auto& read) {
+                         std::uint8_t buf[65536];
+                         while (const std::size_t n = read(buf, sizeof buf)) {
+                             got.append(reinterpret_cast<char*>(buf), n);
+                         }
+                     },
+                     [&](std::uint64_t, std::uint64_t) { return ++reports < 40; }),
+                 OperationCancelled);
+    // What was read before the stop was right.
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_LT(got.size(), body.plain.size());
+    EXPECT_TRUE(body.plain.compare(0, got.size(), got) == 0);
+    fs::remove_all(dir);
+}
+
+TEST(BytePipe, WholeChunksAndCopiedBytesArriveInTheOrderWritten) {
+    BytePipe pipe(8, 2);
+    std::thread writer([&] {
+        pipe.Write(reinterpret_cast<const std::uint8_t*>("abc"), 3);  // a part-filled chunk
+        for (const char* piece : {"defgh", "", "ijklmnopq"}) {
+            std::vector<std::uint8_t> chunk = pipe.TakeEmpty();
+            chunk.assign(piece, piece + std::strlen(piece));
+            pipe.Push(std::move(chunk));
+        }
+        pipe.Write(reinterpret_cast<const std::uint8_t*>("rst"), 3);
+        pipe.Close();
+    });
+    std::string got;
+    std::uint8_t buf[5];
+    while (const std::size_t n = pipe.Read(buf, sizeof buf)) {
+        got.append(reinterpret_cast<char*>(buf), n);
+    }
+    writer.join();
+    EXPECT_EQ(got, "abcdefghijklmnopqrst");
+}
+
+TEST(BytePipe, ChunksComeBackEmptyAndWipedForReuse) {
+    BytePipe pipe(4, 2);
+    std::vector<std::uint8_t> chunk = pipe.TakeEmpty();
+    chunk.assign({'s', 'e', 'c', 'r'});
+    const std::uint8_t* memory = chunk.data();
+    pipe.Push(std::move(chunk));
+    std::uint8_t buf[8];
+    ASSERT_EQ(pipe.Read(buf, 4), 4u);
+    pipe.Close();
+    ASSERT_EQ(pipe.Read(buf, 4), 0u);  // the reader is done with the chunk
+    std::vector<std::uint8_t> again = pipe.TakeEmpty();
+    EXPECT_TRUE(again.empty());
+    ASSERT_EQ(again.data(), memory);  // the same memory, not a new allocation
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(again.data()[i], 0) << i;
+    }
 }
 
 }  // namespace
