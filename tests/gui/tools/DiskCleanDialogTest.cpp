@@ -88,7 +88,9 @@ TEST_F(DiskCleanDialogTest, RunsToTheEndReportsEachMegabyteAndLeavesNothing) {
 }
 
 TEST_F(DiskCleanDialogTest, StopEndsTheRunWithItsMessageAndLeavesNothing) {
-    if (!MountSmallDisk("64m"))
+    // Large enough that the fill is still running when the stop comes, even on an idle
+    // machine where memory takes a gigabyte a second; the stop keeps it from being used.
+    if (!MountSmallDisk("4g"))
         GTEST_SKIP() << "cannot mount a small file system here";
     Open({Disk()});
     ui.QueueAnswer(true);
