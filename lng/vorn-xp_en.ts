@@ -1032,7 +1032,7 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
     <message>
         <source>Создать</source>
-        <translation>Create</translation>
+        <translation>Generate</translation>
     </message>
     <message>
         <source>Сгенерировать пароль.</source>

@@ -11,17 +11,23 @@ import xml.etree.ElementTree as ET
 
 
 def known_translations(paths):
-    known = {}
+    """Translations by (context, source) and by source alone: the same Russian word may be
+    translated differently in two windows ("Создать" is "Create" for a key and "Generate"
+    for a password), so a text's own context wins over another window's choice."""
+    in_context, anywhere = {}, {}
     for path in paths:
-        for message in ET.parse(path).getroot().iter("message"):
-            source = message.findtext("source")
-            translation = message.find("translation")
-            if source is None or translation is None:
-                continue
-            if translation.get("type") in ("unfinished", "obsolete", "vanished") or not translation.text:
-                continue
-            known.setdefault(source, translation.text)
-    return known
+        for context in ET.parse(path).getroot().iter("context"):
+            name = context.findtext("name")
+            for message in context.iter("message"):
+                source = message.findtext("source")
+                translation = message.find("translation")
+                if source is None or translation is None:
+                    continue
+                if translation.get("type") in ("unfinished", "obsolete", "vanished") or not translation.text:
+                    continue
+                in_context.setdefault((name, source), translation.text)
+                anywhere.setdefault(source, translation.text)
+    return in_context, anywhere
 
 
 def main(argv):
@@ -29,18 +35,21 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     target = argv[1]
-    known = known_translations([target] + argv[2:])
+    in_context, anywhere = known_translations([target] + argv[2:])
     tree = ET.parse(target)
     filled = 0
-    for message in tree.getroot().iter("message"):
-        translation = message.find("translation")
-        if translation is None or translation.get("type") != "unfinished":
-            continue
-        text = known.get(message.findtext("source"))
-        if text is not None:
-            translation.text = text
-            del translation.attrib["type"]
-            filled += 1
+    for context in tree.getroot().iter("context"):
+        name = context.findtext("name")
+        for message in context.iter("message"):
+            translation = message.find("translation")
+            if translation is None or translation.get("type") != "unfinished":
+                continue
+            source = message.findtext("source")
+            text = in_context.get((name, source), anywhere.get(source))
+            if text is not None:
+                translation.text = text
+                del translation.attrib["type"]
+                filled += 1
     with open(target, "wb") as out:
         out.write(b'<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')
         tree.write(out, encoding="utf-8", xml_declaration=False)
