@@ -33,8 +33,23 @@ def choose(d, dialog, folder, megabytes):
         return box.getState().contains(d._pyatspi.STATE_FOCUSED)
 
     wait_until(focused, "the volume box focused")
-    # The newest mount is the last in the box; its free space shows once it is chosen.
-    d.key("End")
+
+    def shown():
+        box.clear_cache()
+        return box.name or ""
+
+    # The box lists the volumes by mount point; step down from the first to the folder's.
+    d.key("Home")
+    wait_until(lambda: shown().startswith("/  ") or shown() == "/", "the root volume shown")
+    for _ in range(100):
+        if shown().startswith(f"{folder}  "):
+            break
+        before = shown()
+        d.key("Down")
+        wait_until(lambda: shown() != before, "the next volume shown")
+    else:
+        raise E2EError(f"{folder} is not in the volume box")
+    # Its free space shows once it is chosen.
     wait_until(lambda: str(megabytes) in d.texts(dialog), f"{folder} chosen ({megabytes} MB free)")
 
 

@@ -19,9 +19,9 @@
 #include <optional>
 #include <thread>
 
-#include "operations/filemanager/MountTable.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
+#include "platform/Volumes.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
@@ -46,17 +46,18 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
-QIcon VolumeIcon(operations::VolumeKind kind) {
+QIcon VolumeIcon(platform::VolumeKind kind) {
     QStyle* style = QApplication::style();
     switch (kind) {
-        case operations::VolumeKind::Removable:
+        case platform::VolumeKind::Removable:
             return QIcon::fromTheme("drive-removable-media",
                                     style->standardIcon(QStyle::SP_DriveFDIcon));
-        case operations::VolumeKind::Optical:
+        case platform::VolumeKind::Optical:
             return QIcon::fromTheme("media-optical", style->standardIcon(QStyle::SP_DriveCDIcon));
-        case operations::VolumeKind::Network:
+        case platform::VolumeKind::Network:
             return QIcon::fromTheme("folder-remote", style->standardIcon(QStyle::SP_DriveNetIcon));
-        case operations::VolumeKind::Fixed:
+        case platform::VolumeKind::Fixed:
+        case platform::VolumeKind::Memory:  // a RAM disk shows as a disk, as in disk cleaning
             break;
     }
     return QIcon::fromTheme("drive-harddisk", style->standardIcon(QStyle::SP_DriveHDIcon));
@@ -325,9 +326,9 @@ void FileManagerPage::FinishListing(unsigned generation, std::vector<std::string
 void FileManagerPage::FillDrives() {
     const QSignalBlocker block(ui_->dcb);
     ui_->dcb->clear();
-    for (const operations::Volume& volume : operations::ReadMountedVolumes()) {
+    for (const platform::Volume& volume : platform::ListVolumes()) {
         const QString point = platform::DisplayName(volume.mountPoint);
-        const QString source = platform::DisplayName(volume.source);
+        const QString source = platform::DisplayName(volume.device);
         ui_->dcb->addItem(VolumeIcon(volume.kind), point + "  [" + source + "]",
                           platform::FromPath(volume.mountPoint));
     }
