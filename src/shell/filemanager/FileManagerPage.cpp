@@ -561,7 +561,18 @@ void FileManagerPage::N27Click() {
 
 void FileManagerPage::Shred1Click() {
     host_.Hint(tr("Пользуйтесь этой функцией с особой осторожностью!"));
-    const QString path = SelectedPath();
+    ShredFile(SelectedPath());
+}
+
+void FileManagerPage::ShredPath(const QString& path) {
+    std::error_code error;
+    if (fs::is_directory(platform::ToPath(path), error))
+        DestroyFolder(path);
+    else
+        ShredFile(path);
+}
+
+void FileManagerPage::ShredFile(const QString& path) {
     const fs::path file = platform::ToPath(path);
     std::error_code error;
     if (path.isEmpty() || !fs::is_regular_file(file, error))
@@ -610,7 +621,11 @@ void FileManagerPage::N26Click() {
 }
 
 void FileManagerPage::N11Click() {
-    const fs::path folder = platform::ToPath(ChosenFolder(ui_->dlb, CurrentFolder()));
+    DestroyFolder(ChosenFolder(ui_->dlb, CurrentFolder()));
+}
+
+void FileManagerPage::DestroyFolder(const QString& chosen) {
+    const fs::path folder = platform::ToPath(chosen);
     // The root of everything has no folder to step back to; it is no folder to destroy.
     if (folder.empty() || folder == folder.root_path())
         return;

@@ -14,6 +14,8 @@ FileManagerPage& InstallFileManager(platform::DialogContext& context, MainWindow
     page->InstallDropTarget(&main);
     main.BindCommand("Shred1", [page] { page->Shred1Click(); });
     main.BindCommand("N9", [page] { page->N9Click(); });
+    main.BindFileAction(platform::FileAction::Shred,
+                        [page](const QString& path) { page->ShredPath(path); });
     return *page;
 }
 

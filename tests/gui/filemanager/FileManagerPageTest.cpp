@@ -234,6 +234,28 @@ TEST_F(FileManagerPageTest, DestroyingAFolderStepsOutOfItFirst) {
     EXPECT_EQ(ui.Beeps(), 1u);
 }
 
+TEST_F(FileManagerPageTest, AHandedOverPathIsDestroyedOnlyAfterItsOwnQuestion) {
+    // vorn-xp --shred: a file gets the shred command's question, a folder the folder's.
+    WriteBytes(folder / "keep.doc", "keep");
+    WriteBytes(folder / "gone.doc", "gone");
+    WriteBytes(folder / "dir" / "file", "x");
+    Show(folder);
+    ui.QueueAnswer(false);
+    page->ShredPath(QString::fromStdString((folder / "keep.doc").string()));
+    ui.QueueAnswer(true);
+    page->ShredPath(QString::fromStdString((folder / "gone.doc").string()));
+    ui.QueueAnswer(true);
+    page->ShredPath(QString::fromStdString((folder / "dir").string()));
+    EXPECT_TRUE(fs::exists(folder / "keep.doc"));
+    EXPECT_FALSE(fs::exists(folder / "gone.doc"));
+    EXPECT_FALSE(fs::exists(folder / "dir"));
+    EXPECT_EQ(ui.Questions(),
+              (std::vector<std::string>{
+                  "Уничтожить файл: " + (folder / "keep.doc").string() + " ?",
+                  "Уничтожить файл: " + (folder / "gone.doc").string() + " ?",
+                  "Вы действительно хотите уничтожить каталог: " + (folder / "dir").string()}));
+}
+
 TEST_F(FileManagerPageTest, ADroppedKeyOpensItsInformationOtherFilesAreIgnored) {
     WriteBytes(folder / "me.pky", "x");
     WriteBytes(folder / "doc.enc", "x");
