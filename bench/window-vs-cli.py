@@ -17,7 +17,6 @@ Needs what tests/e2e needs (Xvfb, xdotool, python3-pyatspi, at-spi2-core, dbus).
 
 import argparse
 import os
-import re
 import shutil
 import statistics
 import sys
@@ -26,30 +25,18 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "bench"))
 
-from desktop import Desktop, wait_until  # noqa: E402
+from desktop import Desktop  # noqa: E402
 from protection import (PASSWORD, make_key, open_decryption,  # noqa: E402
                         prepare_encryption)
-
-STALL = re.compile(r"ui-stall-max-ms=(\d+) ticks=\d+ work-ms=(\d+)")
+from work_end import stall_lines, timed_work  # noqa: E402
 
 
 def timed_click(d, button, message):
     """Seconds from the click to the end of the window's work, read from the line the
-    program logs as the wait window goes (polling the accessibility tree for the message
-    would add its own delay); then waits for the message and closes it."""
-    before = len(STALL.findall(d.program_log()))
-    start = time.monotonic()
-    d.click(button)
-
-    def finished():
-        if len(STALL.findall(d.program_log())) > before:
-            return True
-        time.sleep(0.01)
-        return False
-
-    wait_until(finished, "the end of the work", timeout=1800)
-    seconds = time.monotonic() - start
+    program logs as the wait window goes; then waits for the message and closes it."""
+    seconds = timed_work(d, lambda: d.click(button))
     box = d.message(message, timeout=600)
     d.click(d.find("push button", "OK", within=box))
     d.wait_gone(box, "the message")
@@ -129,7 +116,7 @@ def main():
                     raise SystemExit(f"window-vs-cli: {out} does not hold the input")
             print(f"  run {run + 1}: " + ", ".join(f"{k} {v[-1]:.2f} s" for k, v in
                                                      times.items()), flush=True)
-        stalls = [(int(a), int(b)) for a, b in STALL.findall(d.program_log())]
+        stalls = stall_lines(d)
 
     med = {k: statistics.median(v) for k, v in times.items()}
     for op in ("encrypt", "decrypt"):
