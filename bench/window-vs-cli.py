@@ -32,11 +32,16 @@ from protection import (PASSWORD, make_key, open_decryption,  # noqa: E402
                         prepare_encryption)
 from work_end import stall_lines, timed_work  # noqa: E402
 
+# Per window run: seconds from the click to the start of the background work (the dialog's
+# checks, the key read, the wait window shown).
+LEAD = []
+
 
 def timed_click(d, button, message):
     """Seconds from the click to the end of the window's work, read from the line the
     program logs as the wait window goes; then waits for the message and closes it."""
     seconds = timed_work(d, lambda: d.click(button))
+    LEAD.append(seconds - stall_lines(d)[-1][1] / 1000)
     box = d.message(message, timeout=600)
     d.click(d.find("push button", "OK", within=box))
     d.wait_gone(box, "the message")
@@ -123,6 +128,8 @@ def main():
         ratio = med[f"window {op}"] / med[f"cli {op}"]
         print(f"{op}: window {med[f'window {op}']:.2f} s, command line "
               f"{med[f'cli {op}']:.2f} s (medians), ratio {ratio:.2f} (goal <= 1.10)")
+    print(f"window runs: from the click to the start of the work {statistics.median(LEAD):.3f} s "
+          f"(median; longest {max(LEAD):.3f} s)")
     if stalls:
         worst = max(s for s, _ in stalls)
         print(f"longest UI-thread pause during the work: {worst} ms over {len(stalls)} runs "
