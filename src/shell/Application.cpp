@@ -58,8 +58,11 @@ std::uint64_t PhysicalMemoryBytes() {
 }  // namespace
 
 void ApplyStoredLanguage(platform::SettingsStore& store, platform::Translations& translations) {
-    if (const std::optional<std::string> language = store.ReadText(names::Language))
-        translations.Switch(QString::fromStdString(*language));
+    // Russian unless another language was chosen and is still there; switching to it also
+    // gives the toolkit's own texts (Yes/No, the file dialogs) the same language.
+    const std::optional<std::string> language = store.ReadText(names::Language);
+    if (!language || !translations.Switch(QString::fromStdString(*language)))
+        translations.Switch(QStringLiteral("Русский"));
 }
 
 const QStringList& ScratchNames() {
