@@ -394,6 +394,26 @@ void Application::FreeSpaceFill(int megabytes) {
     tick.stop();
 }
 
+void Application::EndSession() {
+    if (endingSession_)
+        return;
+    endingSession_ = true;
+    platform::BackgroundTask::CancelRunning();
+    // The work notices the request at its next step and cleans up after itself; the
+    // shutdown waits for that rather than pulling the files from under it.
+    auto* waitForWork = new QTimer(this);
+    waitForWork->setInterval(20);
+    connect(waitForWork, &QTimer::timeout, this, [this, waitForWork] {
+        if (platform::BackgroundTask::IsRunning())
+            return;
+        waitForWork->stop();
+        waitForWork->deleteLater();
+        if (!main_->EndProgram())
+            emit finished();
+    });
+    waitForWork->start();
+}
+
 bool Application::Shutdown() {
     ShutdownWindow* window = nullptr;
     try {
