@@ -6,7 +6,6 @@
 #include "crypto/Sha512.h"
 
 #include "crypto/Sha2Constants.h"
-#include "crypto/Sha512Round.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
@@ -37,44 +36,61 @@ VORN_HASH_VECTOR V NextPair(const V (&x)[8], int p) {
            Pick<1, 2>(x[(p - 4) & 7], x[(p - 3) & 7]) + SmallSigma1(x[(p - 1) & 7]);
 }
 
-// The 80 rounds of one block whose words plus constants sit in pairs, `stride` words
-// apart. With kSchedule the pairs from 8 on are worked out on the way, each sixteen
-// rounds before it is needed.
+// One round with the roles given by position, in the fewest operations: T1 is added up once
+// and goes both into d and into the new h. `bc` carries b^c on to the next round, whose b^c
+// is this round's a^b, so Majority costs three operations.
+VORN_HASH_VECTOR void Round(std::uint64_t a, std::uint64_t b, std::uint64_t /*c: in bc*/,
+                            std::uint64_t& d, std::uint64_t e, std::uint64_t f, std::uint64_t g,
+                            std::uint64_t& h, const std::uint64_t* kw, std::uint64_t& bc) {
+    h = AddFrom(h, kw);
+    const std::uint64_t ch = (e & f) ^ (~e & g);
+    const std::uint64_t s1 = Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41);
+    h = Pin(Pin(h + ch) + s1);
+    d += h;
+    const std::uint64_t ab = a ^ b;
+    const std::uint64_t maj = (ab & bc) ^ b;
+    bc = ab;
+    h = Pin(h + maj) + (Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39));
+}
+
 struct Sha512Schedule {
     using Word = std::uint64_t;
     static constexpr std::size_t kRounds = 80;
     static constexpr std::size_t kRing = 8;
+    static constexpr int kSlots = 40;
 
     template <class V>
     VORN_HASH_VECTOR static V Constants(int pair) {
         return RepeatInLanes<V>(kSha512Round + 2 * pair);
     }
 
-    template <class V, bool kSchedule>
-    VORN_HASH_VECTOR static void Rounds(Word state[8], Word* wk, std::size_t stride, V (&x)[8]) {
+    template <class V>
+    VORN_HASH_VECTOR static V NextGroup(V (&x)[8], int p) {
+        x[p & 7] = NextPair(x, p);
+        return x[p & 7];
+    }
+
+    template <class V, class Schedule>
+    VORN_HASH_VECTOR static void Rounds(Word state[8], const Word* wk, std::size_t stride,
+                                        Schedule schedule) {
         Word a = state[0], b = state[1], c = state[2], d = state[3];
         Word e = state[4], f = state[5], g = state[6], h = state[7];
-        auto schedule = [&x, wk, stride](int p) {
-            if (kSchedule && p < 40) {
-                x[p & 7] = NextPair(x, p);
-                StoreWords(wk + stride * static_cast<std::size_t>(p), x[p & 7] + Constants<V>(p));
-            }
-        };
+        Word bc = b ^ c;
 #pragma GCC unroll 10
         for (int q = 0; q < 40; q += 4) {
             const Word* kw = wk + stride * static_cast<std::size_t>(q);
-            schedule(q + 8);
-            Sha512Round(a, b, c, d, e, f, g, h, LoadWord(kw + 0));
-            Sha512Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1));
-            schedule(q + 9);
-            Sha512Round(g, h, a, b, c, d, e, f, LoadWord(kw + stride));
-            Sha512Round(f, g, h, a, b, c, d, e, LoadWord(kw + stride + 1));
-            schedule(q + 10);
-            Sha512Round(e, f, g, h, a, b, c, d, LoadWord(kw + 2 * stride));
-            Sha512Round(d, e, f, g, h, a, b, c, LoadWord(kw + 2 * stride + 1));
-            schedule(q + 11);
-            Sha512Round(c, d, e, f, g, h, a, b, LoadWord(kw + 3 * stride));
-            Sha512Round(b, c, d, e, f, g, h, a, LoadWord(kw + 3 * stride + 1));
+            schedule(q);
+            Round(a, b, c, d, e, f, g, h, kw, bc);
+            Round(h, a, b, c, d, e, f, g, kw + 1, bc);
+            schedule(q + 1);
+            Round(g, h, a, b, c, d, e, f, kw + stride, bc);
+            Round(f, g, h, a, b, c, d, e, kw + stride + 1, bc);
+            schedule(q + 2);
+            Round(e, f, g, h, a, b, c, d, kw + 2 * stride, bc);
+            Round(d, e, f, g, h, a, b, c, kw + 2 * stride + 1, bc);
+            schedule(q + 3);
+            Round(c, d, e, f, g, h, a, b, kw + 3 * stride, bc);
+            Round(b, c, d, e, f, g, h, a, kw + 3 * stride + 1, bc);
         }
         AddToState(state, a, b, c, d, e, f, g, h);
     }
