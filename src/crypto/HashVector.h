@@ -178,6 +178,7 @@ VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::ui
     alignas(32) Word wk[2][Kind::kRounds * kSide];
     V ring[Kind::kRing];
     auto load = [&ring](const std::uint8_t* first, const std::uint8_t* second, Word* out) {
+#pragma GCC unroll 8
         for (int i = 0; i < kLoadedGroups; ++i) {
             ring[i] = LoadBigEndian<V>(first + 16 * i, second + 16 * i);
             StoreWords(out + kStride * static_cast<std::size_t>(i),
@@ -200,6 +201,7 @@ VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::ui
         return left >= 2 ? first + kBlockBytes : first;
     };
     load(blocks, secondOf(blocks, count), wk[0]);
+#pragma GCC unroll 40
     for (int g = kLoadedGroups; g < kGroups; ++g)
         group(g, wk[0]);
     int now = 0;
