@@ -142,14 +142,6 @@ VORN_HASH_VECTOR Word LoadWord(const Word* p) {
     return __atomic_load_n(p, __ATOMIC_RELAXED);
 }
 
-// x plus a schedule word read straight from memory: one instruction, where a separate load
-// would cost a second one in every round.
-template <class Word>
-VORN_HASH_VECTOR Word AddFrom(Word x, const Word* p) {
-    asm("add %1, %0" : "+r"(x) : "m"(*p));
-    return x;
-}
-
 // Compresses whole blocks a pass at a time: one block with 128-bit vectors, two side by side
 // with 256-bit ones. While the rounds of one pass run, the schedule of the next pass (words
 // plus round constants) is worked out into the other half of wk, so no round ever waits for

@@ -1,10 +1,11 @@
 // SHA-1 for CPUs without the SHA extensions: the message schedule runs in vector
-// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), while
-// the scalar rounds of the block run beside it.
+// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), one pass
+// ahead of the scalar rounds that run beside it.
 #include "crypto/Sha1.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
+#include "crypto/Sha2LeanRound.h"
 #endif
 
 namespace vorn::crypto {

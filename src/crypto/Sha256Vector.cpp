@@ -1,9 +1,10 @@
 // SHA-256 for CPUs without the SHA extensions: the message schedule runs in vector
-// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), while
-// the scalar rounds of the block run beside it.
+// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), one pass
+// ahead of the scalar rounds that run beside it.
 #include "crypto/Sha256.h"
 
 #include "crypto/Sha2Constants.h"
+#include "crypto/Sha2LeanRound.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
@@ -35,31 +36,14 @@ VORN_HASH_VECTOR V NextFourWords(V x0, V x1, V x2, V x3) {
     return w;
 }
 
-// One round with the roles given by position, in the fewest operations: T1 is added up once
-// and goes both into d and into the new h. `bc` carries b^c on to the next round, whose b^c
-// is this round's a^b, so Majority costs three operations.
-VORN_HASH_VECTOR void Round(std::uint32_t a, std::uint32_t b, std::uint32_t /*c: in bc*/,
-                            std::uint32_t& d, std::uint32_t e, std::uint32_t f, std::uint32_t g,
-                            std::uint32_t& h, const std::uint32_t* kw, std::uint32_t& bc) {
-    h = AddFrom(h, kw);
-    const std::uint32_t ch = (e & f) ^ (~e & g);
-    const std::uint32_t s1 = Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25);
-    h = Pin(Pin(h + ch) + s1);
-    d += h;
-    const std::uint32_t ab = a ^ b;
-    const std::uint32_t maj = (ab & bc) ^ b;
-    bc = ab;
-    h = Pin(h + maj) + (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22));
-}
-
 VORN_HASH_VECTOR void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
                                  std::uint32_t& d, std::uint32_t& e, std::uint32_t& f,
                                  std::uint32_t& g, std::uint32_t& h, const std::uint32_t* kw,
                                  std::uint32_t& bc) {
-    Round(a, b, c, d, e, f, g, h, kw, bc);
-    Round(h, a, b, c, d, e, f, g, kw + 1, bc);
-    Round(g, h, a, b, c, d, e, f, kw + 2, bc);
-    Round(f, g, h, a, b, c, d, e, kw + 3, bc);
+    Sha2LeanRound<Sha256Sigmas>(a, b, c, d, e, f, g, h, kw, bc);
+    Sha2LeanRound<Sha256Sigmas>(h, a, b, c, d, e, f, g, kw + 1, bc);
+    Sha2LeanRound<Sha256Sigmas>(g, h, a, b, c, d, e, f, kw + 2, bc);
+    Sha2LeanRound<Sha256Sigmas>(f, g, h, a, b, c, d, e, kw + 3, bc);
 }
 
 struct Sha256Schedule {

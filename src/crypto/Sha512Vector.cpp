@@ -1,11 +1,12 @@
-// SHA-384/512 for CPUs with AVX2 but without AVX-512: the message schedule runs in vector
-// registers, two words at a time and eight pairs ahead of the scalar rounds, which rotate
+// SHA-384/512 for CPUs with AVX2 but without AVX-512: the message schedule of the next block
+// runs in vector registers, two words at a time, while the scalar rounds of this one rotate
 // with rorx. The code also serves two blocks side by side in 256-bit registers, as the
-// SHA-1 and SHA-256 kernels do; for the 64-bit words that measured slower than one block in
-// 128-bit registers, so the kernel uses the latter.
+// SHA-1 and SHA-256 kernels do; for the 64-bit words that measured no faster than one block
+// in 128-bit registers, so the kernel uses the smaller latter.
 #include "crypto/Sha512.h"
 
 #include "crypto/Sha2Constants.h"
+#include "crypto/Sha2LeanRound.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
@@ -36,23 +37,6 @@ VORN_HASH_VECTOR V NextPair(const V (&x)[8], int p) {
            Pick<1, 2>(x[(p - 4) & 7], x[(p - 3) & 7]) + SmallSigma1(x[(p - 1) & 7]);
 }
 
-// One round with the roles given by position, in the fewest operations: T1 is added up once
-// and goes both into d and into the new h. `bc` carries b^c on to the next round, whose b^c
-// is this round's a^b, so Majority costs three operations.
-VORN_HASH_VECTOR void Round(std::uint64_t a, std::uint64_t b, std::uint64_t /*c: in bc*/,
-                            std::uint64_t& d, std::uint64_t e, std::uint64_t f, std::uint64_t g,
-                            std::uint64_t& h, const std::uint64_t* kw, std::uint64_t& bc) {
-    h = AddFrom(h, kw);
-    const std::uint64_t ch = (e & f) ^ (~e & g);
-    const std::uint64_t s1 = Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41);
-    h = Pin(Pin(h + ch) + s1);
-    d += h;
-    const std::uint64_t ab = a ^ b;
-    const std::uint64_t maj = (ab & bc) ^ b;
-    bc = ab;
-    h = Pin(h + maj) + (Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39));
-}
-
 struct Sha512Schedule {
     using Word = std::uint64_t;
     static constexpr std::size_t kRounds = 80;
@@ -80,17 +64,17 @@ struct Sha512Schedule {
         for (int q = 0; q < 40; q += 4) {
             const Word* kw = wk + stride * static_cast<std::size_t>(q);
             schedule(q);
-            Round(a, b, c, d, e, f, g, h, kw, bc);
-            Round(h, a, b, c, d, e, f, g, kw + 1, bc);
+            Sha2LeanRound<Sha512Sigmas>(a, b, c, d, e, f, g, h, kw, bc);
+            Sha2LeanRound<Sha512Sigmas>(h, a, b, c, d, e, f, g, kw + 1, bc);
             schedule(q + 1);
-            Round(g, h, a, b, c, d, e, f, kw + stride, bc);
-            Round(f, g, h, a, b, c, d, e, kw + stride + 1, bc);
+            Sha2LeanRound<Sha512Sigmas>(g, h, a, b, c, d, e, f, kw + stride, bc);
+            Sha2LeanRound<Sha512Sigmas>(f, g, h, a, b, c, d, e, kw + stride + 1, bc);
             schedule(q + 2);
-            Round(e, f, g, h, a, b, c, d, kw + 2 * stride, bc);
-            Round(d, e, f, g, h, a, b, c, kw + 2 * stride + 1, bc);
+            Sha2LeanRound<Sha512Sigmas>(e, f, g, h, a, b, c, d, kw + 2 * stride, bc);
+            Sha2LeanRound<Sha512Sigmas>(d, e, f, g, h, a, b, c, kw + 2 * stride + 1, bc);
             schedule(q + 3);
-            Round(c, d, e, f, g, h, a, b, kw + 3 * stride, bc);
-            Round(b, c, d, e, f, g, h, a, kw + 3 * stride + 1, bc);
+            Sha2LeanRound<Sha512Sigmas>(c, d, e, f, g, h, a, b, kw + 3 * stride, bc);
+            Sha2LeanRound<Sha512Sigmas>(b, c, d, e, f, g, h, a, kw + 3 * stride + 1, bc);
         }
         AddToState(state, a, b, c, d, e, f, g, h);
     }
