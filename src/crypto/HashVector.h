@@ -134,12 +134,14 @@ VORN_HASH_VECTOR void StoreWords(Word* out, V v) {
     std::memcpy(out, &v, sizeof v);
 }
 
-// Reads a schedule word back for a scalar round. As an atomic load the compiler keeps it a
-// load, rather than handing the word over by extracting it from a vector register, which
-// costs two operations a word and keeps vector registers tied up; the load is nearly free.
+// x plus a schedule word read back for a scalar round. Written out, the add takes the word
+// straight from memory: one instruction, where a load and an add are two, and the compiler
+// cannot hand the word over by extracting it from a vector register (two operations a word
+// and vector registers tied up).
 template <class Word>
-VORN_HASH_VECTOR Word LoadWord(const Word* p) {
-    return __atomic_load_n(p, __ATOMIC_RELAXED);
+VORN_HASH_VECTOR Word AddFrom(Word x, const Word* p) {
+    asm("add %1, %0" : "+r"(x) : "m"(*p));
+    return x;
 }
 
 // Compresses whole blocks a pass at a time: one block with 128-bit vectors, two side by side

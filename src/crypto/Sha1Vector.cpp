@@ -5,7 +5,6 @@
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
-#include "crypto/Sha2LeanRound.h"
 #endif
 
 namespace vorn::crypto {

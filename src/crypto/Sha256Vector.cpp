@@ -4,10 +4,10 @@
 #include "crypto/Sha256.h"
 
 #include "crypto/Sha2Constants.h"
-#include "crypto/Sha2LeanRound.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
+#include "crypto/Sha2LeanRound.h"
 #endif
 
 namespace vorn::crypto {

@@ -1,20 +1,13 @@
-// The SHA-2 round of the kernels whose words plus round constants are worked out ahead into
-// memory, in the fewest operations; one body for the 32-bit and the 64-bit words.
+// The SHA-2 round of the vector kernels, whose words plus round constants are worked out
+// ahead into memory, in the fewest operations; one body for the 32-bit and the 64-bit words.
 #pragma once
 
 #include <bit>
 
 #include "crypto/Hash.h"
+#include "crypto/HashVector.h"
 
 namespace vorn::crypto::hash_detail {
-
-// x plus a schedule word read straight from memory: one instruction, where a separate load
-// would cost a second one in every round.
-template <class Word>
-[[gnu::always_inline]] inline Word AddFrom(Word x, const Word* p) {
-    asm("add %1, %0" : "+r"(x) : "m"(*p));
-    return x;
-}
 
 // The rotations of Sigma0 (kA...) and Sigma1 (kE...) of one word size.
 template <int kA0, int kA1, int kA2, int kE0, int kE1, int kE2>

@@ -6,10 +6,10 @@
 #include "crypto/Sha512.h"
 
 #include "crypto/Sha2Constants.h"
-#include "crypto/Sha2LeanRound.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
+#include "crypto/Sha2LeanRound.h"
 #endif
 
 namespace vorn::crypto {
