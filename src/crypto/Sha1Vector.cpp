@@ -14,7 +14,13 @@ using namespace hash_detail;
 #if defined(__x86_64__)
 namespace {
 
-constexpr std::uint32_t kRoundConstant[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
+// Each round constant four times over, as one group of words adds it: loaded whole, not
+// put together a word at a time.
+alignas(16) constexpr std::uint32_t kRoundConstants[4][4] = {
+    {0x5A827999u, 0x5A827999u, 0x5A827999u, 0x5A827999u},
+    {0x6ED9EBA1u, 0x6ED9EBA1u, 0x6ED9EBA1u, 0x6ED9EBA1u},
+    {0x8F1BBCDCu, 0x8F1BBCDCu, 0x8F1BBCDCu, 0x8F1BBCDCu},
+    {0xCA62C1D6u, 0xCA62C1D6u, 0xCA62C1D6u, 0xCA62C1D6u}};
 
 // Words t..t+3 for 16 <= t < 32 from the sixteen before them (x0 the oldest four):
 // W[t] = rol1(W[t-3] ^ W[t-8] ^ W[t-14] ^ W[t-16]). Word t+3 needs word t of this same
@@ -53,7 +59,7 @@ struct Sha1Schedule {
 
     template <class V>
     VORN_HASH_VECTOR static V Constants(int group) {
-        return V{} + kRoundConstant[group / 5];
+        return RepeatInLanes<V>(kRoundConstants[group / 5]);
     }
 
     // The ring y holds the last eight groups of four words, y[g & 7] group g.
