@@ -102,6 +102,7 @@ struct Sha1Schedule {
 
 [[gnu::target("ssse3")]] void Sha1::CompressSsse3(std::uint32_t state[5],
                                                   const std::uint8_t* blocks, std::size_t count) {
+    ClearUpperHalvesForSse();
     CompressInPasses<Sha1Schedule, U32x4>(state, blocks, count);
 }
 

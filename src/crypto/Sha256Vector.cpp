@@ -85,6 +85,7 @@ struct Sha256Schedule {
 
 [[gnu::target("ssse3")]] void Sha256::CompressSsse3(std::uint32_t state[8],
                                                     const std::uint8_t* blocks, std::size_t count) {
+    ClearUpperHalvesForSse();
     CompressInPasses<Sha256Schedule, U32x4>(state, blocks, count);
 }
 

@@ -32,7 +32,7 @@ template <class Sigmas, class Word>
                                                  Word f, Word g, Word& h, const Word* kw,
                                                  Word& bc) {
     h = AddFrom(h, kw);
-    const Word ch = (e & f) ^ (~e & g);
+    const Word ch = g ^ (e & (f ^ g));
     h = Pin(Pin(h + ch) + Sigmas::Big1(e));
     d += h;
     const Word ab = a ^ b;
