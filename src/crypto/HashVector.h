@@ -134,15 +134,6 @@ VORN_HASH_VECTOR void StoreWords(Word* out, V v) {
     std::memcpy(out, &v, sizeof v);
 }
 
-// Legacy SSE instructions that write a vector register keep its upper half: after AVX code
-// that left upper halves in use (and did not clear them), every such write waits on the old
-// register, chaining work that should run side by side; older CPUs pay a state switch
-// instead. The SSSE3 kernels clear the upper halves first where the CPU has them.
-inline void ClearUpperHalvesForSse() {
-    if (__builtin_cpu_supports("avx"))
-        asm volatile("vzeroupper");
-}
-
 // x plus a schedule word read back for a scalar round. Written out, the add takes the word
 // straight from memory: one instruction, where a load and an add are two, and the compiler
 // cannot hand the word over by extracting it from a vector register (two operations a word
