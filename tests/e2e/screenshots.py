@@ -171,7 +171,8 @@ def shoot(bin_dir, out, code):
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
         # The file list's menu on the chosen file.
         x, y, w, h = d.extents(first)
-        d.xdotool("mousemove", "--sync", str(x + w // 3), str(y + h // 2), "click", "3")
+        d.point_at(x + w // 3, y + h // 2)
+        d.xdotool("click", "3")
         time.sleep(1.0)  # the menu has no accessible object to wait for
         saved.append(d.screenshot(out / f"file-manager-{code}.png", main, margin=0))
         d.key("Escape")
