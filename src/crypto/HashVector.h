@@ -33,6 +33,9 @@ template <class V>
 inline constexpr std::size_t kBlocksSideBySide = sizeof(V) / 16;
 
 #define VORN_HASH_VECTOR [[gnu::always_inline]] inline
+// The same for the lambdas of a kernel: left out of line, a lambda that takes the schedule
+// ring by reference would move the ring from registers to the stack.
+#define VORN_HASH_LAMBDA __attribute__((always_inline))
 
 // Index of element i of the pair (a, b) as __builtin_shufflevector counts it, for the
 // 128-bit lane `lane`; i counts within a lane, a's n elements first, then b's.
@@ -171,29 +174,29 @@ VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::ui
         return;
     alignas(32) Word wk[2][Kind::kRounds * kSide];
     V ring[Kind::kRing];
-    auto load = [&ring](const std::uint8_t* first, const std::uint8_t* second, Word* out) {
+    auto load = [&ring](const std::uint8_t* first, const std::uint8_t* second, Word* out)
+                    VORN_HASH_LAMBDA {
 #pragma GCC unroll 8
-        for (int i = 0; i < kLoadedGroups; ++i) {
-            ring[i] = LoadBigEndian<V>(first + 16 * i, second + 16 * i);
-            StoreWords(out + kStride * static_cast<std::size_t>(i),
-                       ring[i] + Kind::template Constants<V>(i));
-        }
-    };
-    auto group = [&ring](int g, Word* out) {
+                        for (int i = 0; i < kLoadedGroups; ++i) {
+                            ring[i] = LoadBigEndian<V>(first + 16 * i, second + 16 * i);
+                            StoreWords(out + kStride * static_cast<std::size_t>(i),
+                                       ring[i] + Kind::template Constants<V>(i));
+                        }
+                    };
+    auto group = [&ring](int g, Word* out) VORN_HASH_LAMBDA {
         StoreWords(out + kStride * static_cast<std::size_t>(g),
                    Kind::template NextGroup<V>(ring, g) + Kind::template Constants<V>(g));
     };
     // Slot s of a block's rounds takes the groups of its share in proportion.
-    auto spread = [&group](int slot, int first, int last, Word* out) {
+    auto spread = [&group](int slot, int first, int last, Word* out) VORN_HASH_LAMBDA {
         const int n = last - first;
         for (int g = first + slot * n / Kind::kSlots; g < first + (slot + 1) * n / Kind::kSlots;
              ++g)
             group(g, out);
     };
     // A lone block fills both lanes rather than read past the input.
-    auto secondOf = [](const std::uint8_t* first, std::size_t left) {
-        return left >= 2 ? first + kBlockBytes : first;
-    };
+    auto secondOf = [](const std::uint8_t* first, std::size_t left)
+                        VORN_HASH_LAMBDA { return left >= 2 ? first + kBlockBytes : first; };
     load(blocks, secondOf(blocks, count), wk[0]);
 #pragma GCC unroll 40
     for (int g = kLoadedGroups; g < kGroups; ++g)
@@ -207,13 +210,15 @@ VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::ui
         Word* next = wk[now ^ 1];
         load(following, secondOf(following, left != 0 ? left : count), next);
         // A lone last block of a two-block pass needs no second share: nothing follows it.
-        Kind::template Rounds<V>(state, wk[now], kStride, [&spread, next](int slot) {
-            spread(slot, kLoadedGroups, kLoadedGroups + kShare, next);
-        });
+        Kind::template Rounds<V>(state, wk[now], kStride,
+                                 [&spread, next](int slot) VORN_HASH_LAMBDA {
+                                     spread(slot, kLoadedGroups, kLoadedGroups + kShare, next);
+                                 });
         if (pass == 2)
-            Kind::template Rounds<V>(
-                state, wk[now] + kGroupWords, kStride,
-                [&spread, next](int slot) { spread(slot, kLoadedGroups + kShare, kGroups, next); });
+            Kind::template Rounds<V>(state, wk[now] + kGroupWords, kStride,
+                                     [&spread, next](int slot) VORN_HASH_LAMBDA {
+                                         spread(slot, kLoadedGroups + kShare, kGroups, next);
+                                     });
         blocks += kBlockBytes * pass;
         count = left;
         now ^= 1;
