@@ -76,7 +76,8 @@ LANGUAGES = {
         "about": "О программе...",
         "master": "Введите пароль:",
         "activate": "Активировать",
-        "record": [("Метка:", "Bank"), ("Имя:", "anna"), ("Пароль:", "Zx8#tq4!m")],
+        "record": [("text", "Метка:", "Bank"), ("text", "Имя:", "anna"),
+                   ("password text", "Пароль:", "Zx8#tq4!m")],
         "generate": "Создать",
         "files": "Файлы",
         "samples": ["Отчет за квартал.doc", "Договор.txt", "Договор.txt.fsig", "мой ключ.pky",
@@ -128,7 +129,8 @@ LANGUAGES = {
         "about": "About...",
         "master": "Enter the password:",
         "activate": "Activate",
-        "record": [("Label:", "Mail"), ("Name:", "anna"), ("Password:", "Zx8#tq4!m")],
+        "record": [("text", "Label:", "Mail"), ("text", "Name:", "anna"),
+                   ("password text", "Password:", "Zx8#tq4!m")],
         "generate": "Generate",
         "files": "Files",
         "samples": ["Quarterly report.doc", "Contract.txt", "Contract.txt.fsig", "my key.pky",
@@ -321,8 +323,8 @@ def shoot_tools(d, out, code, main):
     d.focus(d.find("password text", texts["master"], within=manager))
     d.type_text("master")
     d.click(d.find("push button", texts["activate"], within=manager))
-    for label, value in texts["record"]:
-        d.focus(d.find("text", label, within=manager))
+    for role, label, value in texts["record"]:
+        d.focus(d.find(role, label, within=manager))
         d.type_text(value)
     saved.append(d.screenshot(out / f"password-manager-{code}.png", manager))
     d.key("Escape")
