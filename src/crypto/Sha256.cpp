@@ -19,17 +19,16 @@ namespace {
 
 struct Sha256Portable {
     using Word = std::uint32_t;
+    using Sigmas = Sha256Sigmas;
     static constexpr std::size_t kRounds = 64;
     static constexpr const Word* kRoundConstants = kSha256Round;
 
-    static Word LoadWord(const std::uint8_t* p) { return LoadBe32(p); }
-    static Word SmallSigma0(Word x) { return Rotr32(x, 7) ^ Rotr32(x, 18) ^ (x >> 3); }
-    static Word SmallSigma1(Word x) { return Rotr32(x, 17) ^ Rotr32(x, 19) ^ (x >> 10); }
-
-    static void Round(Word a, Word b, Word c, Word& d, Word e, Word f, Word g, Word& h, Word kw) {
-        h += (Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25)) + (g ^ (e & (f ^ g))) + kw;
-        d += h;
-        h += (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22)) + ((a & b) | (c & (a | b)));
+    [[gnu::always_inline]] static Word LoadWord(const std::uint8_t* p) { return LoadBe32(p); }
+    [[gnu::always_inline]] static Word SmallSigma0(Word x) {
+        return SmallSigma<7, 18, 3, false>(x);
+    }
+    [[gnu::always_inline]] static Word SmallSigma1(Word x) {
+        return SmallSigma<17, 19, 10, false>(x);
     }
 };
 

@@ -17,48 +17,51 @@ using namespace hash_detail;
 
 namespace {
 
+// kNested: the rotations overwrite their operand (no BMI2), so Sigma0 and the schedule's
+// sigmas take the nested form, which needs one copy of the word instead of three.
+template <bool kNested>
 struct Sha512Portable {
     using Word = std::uint64_t;
+    using Sigmas = Sha2Sigmas<28, 34, 39, 14, 18, 41, kNested>;
     static constexpr std::size_t kRounds = 80;
     static constexpr const Word* kRoundConstants = kSha512Round;
 
     [[gnu::always_inline]] static Word LoadWord(const std::uint8_t* p) { return LoadBe64(p); }
     [[gnu::always_inline]] static Word SmallSigma0(Word x) {
-        return Rotr64(x, 1) ^ Rotr64(x, 8) ^ (x >> 7);
+        return SmallSigma<1, 8, 7, kNested>(x);
     }
     [[gnu::always_inline]] static Word SmallSigma1(Word x) {
-        return Rotr64(x, 19) ^ Rotr64(x, 61) ^ (x >> 6);
-    }
-    [[gnu::always_inline]] static void Round(Word a, Word b, Word c, Word& d, Word e, Word f,
-                                             Word g, Word& h, Word kw) {
-        Sha512Round(a, b, c, d, e, f, g, h, kw);
+        return SmallSigma<19, 61, 6, kNested>(x);
     }
 };
 
-// The kernel is written once and compiled twice: plainly, and with BMI2 so that every
-// rotation becomes one rorx; that alone is worth about a tenth more speed.
-[[gnu::always_inline]] inline void CompressBlocks(std::uint64_t state[8],
-                                                  const std::uint8_t* blocks, std::size_t count) {
-    CompressSha2Portable<Sha512Portable>(state, blocks, count);
-}
+// x86 rotates a register in place, unless BMI2's rorx is there to write another; ARM and
+// most others always write another.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__BMI2__)
+constexpr bool kRotationsOverwrite = true;
+#else
+constexpr bool kRotationsOverwrite = false;
+#endif
 
 }  // namespace
 
+// The kernel is written once and compiled twice: plainly, and with BMI2 so that every
+// rotation becomes one rorx that leaves its operand alone.
 void Sha512Base::CompressPortable(std::uint64_t state[8], const std::uint8_t* blocks,
                                   std::size_t count) {
-    CompressBlocks(state, blocks, count);
+    CompressSha2Portable<Sha512Portable<kRotationsOverwrite>>(state, blocks, count);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("bmi2")]] void Sha512Base::CompressBmi2(std::uint64_t state[8],
                                                       const std::uint8_t* blocks,
                                                       std::size_t count) {
-    CompressBlocks(state, blocks, count);
+    CompressSha2Portable<Sha512Portable<false>>(state, blocks, count);
 }
 #else
 void Sha512Base::CompressBmi2(std::uint64_t state[8], const std::uint8_t* blocks,
                               std::size_t count) {
-    CompressBlocks(state, blocks, count);
+    CompressPortable(state, blocks, count);
 }
 #endif
 

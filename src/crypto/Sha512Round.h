@@ -1,4 +1,5 @@
-// One round of the 64-bit SHA-2 compression, shared by every SHA-384/512 kernel.
+// One round of the 64-bit SHA-2 compression for the AVX-512 kernel, whose words plus
+// constants come from the vector schedule.
 #pragma once
 
 #include <cstdint>
