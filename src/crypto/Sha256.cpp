@@ -19,16 +19,16 @@ namespace {
 
 struct Sha256Portable {
     using Word = std::uint32_t;
-    using Sigmas = Sha256Sigmas;
+    using Sigmas = Sha2Sigmas<2, 13, 22, 6, 11, 25, kRotationsOverwrite>;
     static constexpr std::size_t kRounds = 64;
     static constexpr const Word* kRoundConstants = kSha256Round;
 
     [[gnu::always_inline]] static Word LoadWord(const std::uint8_t* p) { return LoadBe32(p); }
     [[gnu::always_inline]] static Word SmallSigma0(Word x) {
-        return SmallSigma<7, 18, 3, false>(x);
+        return SmallSigma<7, 18, 3, kRotationsOverwrite>(x);
     }
     [[gnu::always_inline]] static Word SmallSigma1(Word x) {
-        return SmallSigma<17, 19, 10, false>(x);
+        return SmallSigma<17, 19, 10, kRotationsOverwrite>(x);
     }
 };
 

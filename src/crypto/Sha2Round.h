@@ -8,6 +8,14 @@
 
 namespace vorn::crypto::hash_detail {
 
+// x86 rotates a register in place, unless BMI2's rorx is there to write another; ARM and
+// most others always write another. Code built for BMI2 says so itself.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__BMI2__)
+inline constexpr bool kRotationsOverwrite = true;
+#else
+inline constexpr bool kRotationsOverwrite = false;
+#endif
+
 // Three rotations by k0 < k1 < k2 xored, either side by side or nested as
 // rotr(x ^ rotr(x ^ rotr(x, k2 - k1), k1 - k0), k0). Both take five operations; where a
 // rotation overwrites its operand (x86 without BMI2's rorx) the side-by-side form also needs

@@ -35,14 +35,6 @@ struct Sha512Portable {
     }
 };
 
-// x86 rotates a register in place, unless BMI2's rorx is there to write another; ARM and
-// most others always write another.
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__BMI2__)
-constexpr bool kRotationsOverwrite = true;
-#else
-constexpr bool kRotationsOverwrite = false;
-#endif
-
 }  // namespace
 
 // The kernel is written once and compiled twice: plainly, and with BMI2 so that every
