@@ -34,8 +34,8 @@ bool UseAesNi();
 // Legacy SSE instructions that write a vector register keep its upper half: after AVX code
 // that left upper halves in use (and did not clear them), every such write waits on the old
 // register, chaining work that should run side by side; older CPUs pay a state switch
-// instead. Kernels written with legacy SSE (SSSE3, SHA-NI) call this first; it clears the
-// upper halves where the CPU has them.
+// instead. Kernels written with legacy SSE (SSSE3, SHA-NI, AES-NI, the vector-permutation
+// Rijndael) call this first; it clears the upper halves where the CPU has them.
 inline void ClearUpperHalvesForSse() {
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx"))

@@ -7,6 +7,8 @@
 #include <cpuid.h>
 #include <immintrin.h>
 
+#include "crypto/CpuFeatures.h"
+
 // The functions carry their own target so the rest of the build stays portable; they run
 // only after the CPU check.
 #define VORN_AESNI __attribute__((target("aes,sse4.1")))
@@ -228,6 +230,7 @@ bool CpuHasVaes() {
 
 void EncryptBlocks(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std::uint8_t* out,
                    std::size_t blocks) {
+    ClearUpperHalvesForSse();
     if (rounds == 10)
         return Ecb<10>(ek, in, out, blocks, true);
     if (rounds == 12)
@@ -237,6 +240,7 @@ void EncryptBlocks(const std::uint32_t* ek, int rounds, const std::uint8_t* in, 
 
 void DecryptBlocks(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std::uint8_t* out,
                    std::size_t blocks) {
+    ClearUpperHalvesForSse();
     if (rounds == 10)
         return Ecb<10>(dk, in, out, blocks, false);
     if (rounds == 12)
@@ -246,6 +250,7 @@ void DecryptBlocks(const std::uint32_t* dk, int rounds, const std::uint8_t* in, 
 
 void EncryptCbc(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std::uint8_t* out,
                 std::size_t blocks, std::uint8_t* cv) {
+    ClearUpperHalvesForSse();
     if (rounds == 10)
         return CbcEncrypt<10>(ek, in, out, blocks, cv);
     if (rounds == 12)
@@ -255,6 +260,7 @@ void EncryptCbc(const std::uint32_t* ek, int rounds, const std::uint8_t* in, std
 
 void DecryptCbc(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std::uint8_t* out,
                 std::size_t blocks, std::uint8_t* cv, bool wide) {
+    // The wide kernel clears the upper halves when it is done.
     if (wide && blocks >= kWideBlocks) {
         if (rounds == 10)
             CbcDecryptWide<10>(dk, in, out, blocks, cv);
@@ -262,6 +268,8 @@ void DecryptCbc(const std::uint32_t* dk, int rounds, const std::uint8_t* in, std
             CbcDecryptWide<12>(dk, in, out, blocks, cv);
         else
             CbcDecryptWide<14>(dk, in, out, blocks, cv);
+    } else {
+        ClearUpperHalvesForSse();
     }
     if (rounds == 10)
         return CbcDecrypt<10>(dk, in, out, blocks, cv);

@@ -24,6 +24,7 @@
 
 #include <array>
 
+#include "crypto/CpuFeatures.h"
 #include "crypto/GaloisField.h"
 
 #define VORN_SSSE3 __attribute__((target("ssse3")))
@@ -385,21 +386,25 @@ VORN_SSSE3 void PrepareKeys(const std::uint32_t* ek, const std::uint32_t* dk, in
 
 void EncryptBlocks(const std::uint8_t* encKeys, int rounds, const std::uint8_t* in,
                    std::uint8_t* out, std::size_t blocks) {
+    ClearUpperHalvesForSse();
     ByRounds(rounds, [&]<int R>() { Ecb<R, true>(encKeys, in, out, blocks); });
 }
 
 void DecryptBlocks(const std::uint8_t* decKeys, int rounds, const std::uint8_t* in,
                    std::uint8_t* out, std::size_t blocks) {
+    ClearUpperHalvesForSse();
     ByRounds(rounds, [&]<int R>() { Ecb<R, false>(decKeys, in, out, blocks); });
 }
 
 void EncryptCbc(const std::uint8_t* encKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
                 std::size_t blocks, std::uint8_t* cv) {
+    ClearUpperHalvesForSse();
     ByRounds(rounds, [&]<int R>() { CbcEncrypt<R>(encKeys, in, out, blocks, cv); });
 }
 
 void DecryptCbc(const std::uint8_t* decKeys, int rounds, const std::uint8_t* in, std::uint8_t* out,
                 std::size_t blocks, std::uint8_t* cv) {
+    ClearUpperHalvesForSse();
     ByRounds(rounds, [&]<int R>() { CbcDecrypt<R>(decKeys, in, out, blocks, cv); });
 }
 
