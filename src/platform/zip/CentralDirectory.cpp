@@ -106,6 +106,7 @@ std::uint8_t* StreamTail::Take() {
         block.data.resize(blockSize_);
     }
     block.size = 0;
+    block.start = streamSize_;
     blocks_.push_back(std::move(block));
     return blocks_.back().data.data();
 }
@@ -127,6 +128,19 @@ std::uint64_t StreamTail::BytesStart() const {
     for (const Block& b : blocks_)
         kept += b.size;
     return streamSize_ - kept;
+}
+
+int StreamTail::ByteAt(std::uint64_t position) const {
+    // Newest first: callers look just behind what was read last.
+    for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+        if (position >= it->start && position - it->start < it->size) {
+            return it->data[static_cast<std::size_t>(position - it->start)];
+        }
+        if (position >= it->start) {
+            return -1;
+        }
+    }
+    return -1;
 }
 
 std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& tail,

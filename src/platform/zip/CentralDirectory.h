@@ -27,11 +27,14 @@ class StreamTail {
     // The kept bytes in order and the stream position of the first of them.
     std::string Bytes() const;
     std::uint64_t BytesStart() const;
+    // The byte at stream position `position`, or -1 when it is not kept.
+    int ByteAt(std::uint64_t position) const;
 
   private:
     struct Block {
         std::vector<std::uint8_t> data;
         std::size_t size = 0;
+        std::uint64_t start = 0;  // stream position of its first byte
     };
     std::size_t blockSize_;
     std::size_t keptBlocks_;
