@@ -23,7 +23,8 @@ class PipeAborted : public std::runtime_error {
 
 // Bytes written on one thread are read in order on another. At most `chunks` chunks of
 // `chunkSize` bytes wait at any time, so memory stays bounded whatever passes through.
-// Chunks are wiped when dropped: the pipe may carry plaintext.
+// Chunks are wiped when the pipe lets them go (a chunk kept for reuse is wiped with the
+// pipe, or overwritten by the next fill): the pipe may carry plaintext.
 class BytePipe {
   public:
     explicit BytePipe(std::size_t chunkSize = std::size_t{1} << 20, std::size_t chunks = 6);
@@ -33,8 +34,10 @@ class BytePipe {
 
     // Writer: blocks while the pipe is full; PipeAborted once the reader has aborted.
     void Write(const std::uint8_t* data, std::size_t size);
-    // Writer: an empty chunk to fill in place and hand over whole with Push, one the reader
-    // has emptied where there is one, so the memory is reused rather than allocated anew.
+    // Writer: a chunk of chunkSize bytes to fill in place, cut to what was filled and hand
+    // over whole with Push: one the reader has emptied where there is one (still holding its
+    // old bytes, which the fill overwrites), so the memory is neither allocated nor cleared
+    // anew.
     std::vector<std::uint8_t> TakeEmpty();
     // Writer: hands over a filled chunk without copying it; blocks while the pipe is full;
     // PipeAborted once the reader has aborted. An empty chunk is dropped.
