@@ -227,7 +227,21 @@ class Reader {
     // After Drain: the local header offsets of devices, fifos and sockets by the central
     // directory; nullopt when it could not be read.
     std::optional<std::set<std::uint64_t>> SpecialEntries() const {
-        return SpecialEntryOffsets(tail_.Bytes(), tail_.BytesStart());
+        // The end records lie in the last 64 KiB and a little; the directory they point to
+        // is usually far smaller than what is kept, so only it is copied out.
+        constexpr std::uint64_t kEndRecords = 0xFFFF + 22 + 20;
+        const std::uint64_t size = tail_.StreamSize();
+        const std::uint64_t kept = tail_.BytesStart();
+        const std::uint64_t from = std::max(kept, size > kEndRecords ? size - kEndRecords : 0);
+        std::string last = tail_.Bytes(from);
+        const std::optional<std::uint64_t> start = CentralDirectoryStart(last);
+        if (!start) {
+            return SpecialEntryOffsets(tail_.Bytes(kept), kept);  // none, or ZIP64
+        }
+        if (*start >= from) {
+            return SpecialEntryOffsets(last, from);
+        }
+        return SpecialEntryOffsets(tail_.Bytes(std::max(*start, kept)), std::max(*start, kept));
     }
 
     // The name the current entry is extracted under (EntryNames.h). libarchive does not
