@@ -23,7 +23,7 @@ BytePipe::~BytePipe() {
     }
 }
 
-void BytePipe::Drop(std::vector<std::uint8_t>& chunk) {
+void BytePipe::Drop(Chunk& chunk) {
     crypto::SecureZero(chunk.data(), chunk.size());
     chunk.clear();
 }
@@ -58,17 +58,17 @@ void BytePipe::Write(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-std::vector<std::uint8_t> BytePipe::TakeEmpty() {
+BytePipe::Chunk BytePipe::TakeEmpty() {
     std::lock_guard lock(mutex_);
     if (spare_.empty()) {
-        return std::vector<std::uint8_t>(chunkSize_);
+        return Chunk(chunkSize_);
     }
-    std::vector<std::uint8_t> chunk = std::move(spare_.back());
+    Chunk chunk = std::move(spare_.back());
     spare_.pop_back();
     return chunk;
 }
 
-void BytePipe::Push(std::vector<std::uint8_t>&& chunk) {
+void BytePipe::Push(Chunk&& chunk) {
     std::unique_lock lock(mutex_);
     if (!fill_.empty()) {
         PushFill(lock);

@@ -13,6 +13,8 @@
 #include <streambuf>
 #include <vector>
 
+#include "platform/HugePageAllocator.h"
+
 namespace vorn::operations {
 
 // The reading side gave up; the writing side stops quietly when it sees this.
@@ -27,6 +29,9 @@ class PipeAborted : public std::runtime_error {
 // pipe, or overwritten by the next fill): the pipe may carry plaintext.
 class BytePipe {
   public:
+    // Chunks of 2 MiB and more lie on huge pages: first use of fresh memory is cheap then.
+    using Chunk = std::vector<std::uint8_t, platform::HugePageAllocator<std::uint8_t>>;
+
     explicit BytePipe(std::size_t chunkSize = std::size_t{1} << 20, std::size_t chunks = 6);
     ~BytePipe();
     BytePipe(const BytePipe&) = delete;
@@ -38,10 +43,10 @@ class BytePipe {
     // over whole with Push: one the reader has emptied where there is one (still holding its
     // old bytes, which the fill overwrites), so the memory is neither allocated nor cleared
     // anew.
-    std::vector<std::uint8_t> TakeEmpty();
+    Chunk TakeEmpty();
     // Writer: hands over a filled chunk without copying it; blocks while the pipe is full;
     // PipeAborted once the reader has aborted. An empty chunk is dropped.
-    void Push(std::vector<std::uint8_t>&& chunk);
+    void Push(Chunk&& chunk);
     // Writer: no more data.
     void Close();
     // Writer: failed; the reader's next Read rethrows the error.
@@ -54,16 +59,16 @@ class BytePipe {
 
   private:
     void PushFill(std::unique_lock<std::mutex>& lock);
-    static void Drop(std::vector<std::uint8_t>& chunk);
+    static void Drop(Chunk& chunk);
 
     const std::size_t chunkSize_;
     const std::size_t maxChunks_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<std::uint8_t>> queue_;
-    std::vector<std::vector<std::uint8_t>> spare_;  // emptied and wiped, for TakeEmpty
-    std::vector<std::uint8_t> fill_;                // writer's chunk being filled
-    std::vector<std::uint8_t> current_;             // reader's chunk being emptied
+    std::deque<Chunk> queue_;
+    std::vector<Chunk> spare_;  // emptied by the reader, for TakeEmpty
+    Chunk fill_;                // writer's chunk being filled
+    Chunk current_;             // reader's chunk being emptied
     std::size_t offset_ = 0;
     bool closed_ = false;
     bool aborted_ = false;

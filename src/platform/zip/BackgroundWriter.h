@@ -10,16 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/HugePageAllocator.h"
+
 namespace vorn::platform::zip {
 
 // One file at a time: Start, Write..., then Finish (or Abandon on failure). Data is copied
-// into a few large buffers; a file that fits in the first buffer is written on the caller's
-// thread at Finish, so many small files cost no hand-over and no thread is started for
-// them. Buffers are wiped when the writer goes: they hold extracted (plain) data.
+// into a few large buffers (`buffers` waiting, one being written, one being filled); a file that
+// fits in the first buffer is written on the caller's thread at Finish, so many small files cost no
+// hand-over and no thread is started for them. Buffers are wiped when the writer goes: they hold
+// extracted (plain) data.
 class BackgroundWriter {
   public:
-    explicit BackgroundWriter(std::size_t bufferSize = std::size_t{1} << 20,
-                              std::size_t buffers = 4);
+    // Buffers of a huge page each by default: the first write into them is cheap.
+    explicit BackgroundWriter(std::size_t bufferSize = kHugePage, std::size_t buffers = 2);
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -38,7 +41,7 @@ class BackgroundWriter {
 
   private:
     struct Buffer {
-        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> bytes;
         std::size_t size = 0;
     };
 

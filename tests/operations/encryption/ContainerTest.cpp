@@ -163,7 +163,7 @@ TEST(BytePipe, WholeChunksAndCopiedBytesArriveInTheOrderWritten) {
     std::thread writer([&] {
         pipe.Write(reinterpret_cast<const std::uint8_t*>("abc"), 3);  // a part-filled chunk
         for (const char* piece : {"defgh", "", "ijklmnopq"}) {
-            std::vector<std::uint8_t> chunk = pipe.TakeEmpty();
+            BytePipe::Chunk chunk = pipe.TakeEmpty();
             chunk.assign(piece, piece + std::strlen(piece));
             pipe.Push(std::move(chunk));
         }
@@ -182,7 +182,7 @@ TEST(BytePipe, WholeChunksAndCopiedBytesArriveInTheOrderWritten) {
 TEST(BytePipe, ChunksComeBackWholeForReuseWithACutEndCleared) {
     constexpr std::size_t kChunk = 16;
     BytePipe pipe(kChunk, 2);
-    std::vector<std::uint8_t> chunk = pipe.TakeEmpty();
+    BytePipe::Chunk chunk = pipe.TakeEmpty();
     ASSERT_EQ(chunk.size(), kChunk);  // ready to fill in place
     std::copy_n("secret secret ab", kChunk, chunk.begin());
     chunk.resize(2);  // only "se" was filled this time
@@ -192,7 +192,7 @@ TEST(BytePipe, ChunksComeBackWholeForReuseWithACutEndCleared) {
     ASSERT_EQ(pipe.Read(buf, 2), 2u);
     pipe.Close();
     ASSERT_EQ(pipe.Read(buf, kChunk), 0u);  // the reader is done with the chunk
-    std::vector<std::uint8_t> again = pipe.TakeEmpty();
+    BytePipe::Chunk again = pipe.TakeEmpty();
     ASSERT_EQ(again.data(), memory);  // the same memory, not a new allocation
     ASSERT_EQ(again.size(), kChunk);
     // What lay beyond the handed-over bytes is not brought back.
