@@ -4,11 +4,14 @@
     bench/hashing_module.py [--bin-dir build/bin] [--size-mib 1024] [--runs 5]
 
 Drives the real program under Xvfb as the end-to-end tests do: all ten lines checked, then
-"Результат" pressed, timed from the click until the digests show (polled every 20 ms). The
-command line and the window run alternately, so a busy machine weighs on both alike; the
-medians and their ratio are printed, and the bytes the program read during each window run
-(from /proc/PID/io), which show that the file is read once, and the CPU time each process
-used (user + system), which a busy machine disturbs less than the wall-clock time. Needs what tests/e2e needs.
+"Результат" pressed, timed from the click to the end of the work, read from the line the
+program logs as its background work ends (VORN_UI_STALL_LOG=1; polling the accessibility tree
+for the digests would add the bus's own delay, seconds on a large result field); the digests
+are then read and compared with the command's. The command line and the window run
+alternately, so a busy machine weighs on both alike; the medians and their ratio are
+printed, and the bytes the program read during each window run (from /proc/PID/io), which
+show that the file is read once, and the CPU time each process used (user + system), which
+a busy machine disturbs less than the wall-clock time. Needs what tests/e2e needs.
 Goal: the window's median at most 1.1 times the command's.
 """
 
@@ -23,8 +26,10 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "bench"))
 
 from desktop import Desktop, wait_until  # noqa: E402
+from work_end import stall_lines, timed_work  # noqa: E402
 
 
 def read_bytes(pid):
@@ -61,6 +66,7 @@ def main():
             subprocess.run(["head", "-c", f"{args.size_mib}M", "/dev/urandom"], stdout=out,
                            check=True)
         d.returning_user()
+        d.env["VORN_UI_STALL_LOG"] = "1"
         program = d.launch()
         module = d.open_from_menu(d.main_window(), "Сервис", "Модуль хэширования",
                                   "Модуль хэширования файла")
@@ -88,14 +94,14 @@ def main():
             before = read_bytes(program.pid)
             cpu_before = cpu_seconds(program.pid)
             ui_before = cpu_seconds(program.pid, program.pid)
-            start = time.perf_counter()
-            d.click(button)
-            wait_until(lambda: not d.text(output).strip(), "the output cleared", timeout=600)
-            shown = wait_until(lambda: d.text(output).strip(), "the digests", timeout=600)
-            window = time.perf_counter() - start
+            window = timed_work(d, lambda: d.click(button))
+            work_ms = stall_lines(d)[-1][1]
             read = read_bytes(program.pid) - before
             window_cpu_run = cpu_seconds(program.pid) - cpu_before
             ui_cpu_run = cpu_seconds(program.pid, program.pid) - ui_before
+            # The field was emptied by the click and is filled after the work: compared,
+            # not timed.
+            shown = wait_until(lambda: d.text(output).strip(), "the digests", timeout=600)
             if shown != cli_output:
                 raise SystemExit("the window's digests differ from vorn hash --all")
             if run == 0:
@@ -107,7 +113,8 @@ def main():
             window_cpu.append(window_cpu_run)
             ui_cpu.append(ui_cpu_run)
             print(f"run {run}: vorn hash --all {cli:.2f} s ({cli_cpu_run:.2f} s CPU), "
-                  f"window {window:.2f} s ({window_cpu_run:.2f} s CPU, UI thread "
+                  f"window {window:.2f} s (of it the work {work_ms / 1000:.2f} s; "
+                  f"{window_cpu_run:.2f} s CPU, UI thread "
                   f"{ui_cpu_run:.2f} s), "
                   f"window read {read / 2**20:.1f} MiB", flush=True)
 

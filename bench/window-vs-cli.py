@@ -17,7 +17,6 @@ Needs what tests/e2e needs (Xvfb, xdotool, python3-pyatspi, at-spi2-core, dbus).
 
 import argparse
 import os
-import re
 import shutil
 import statistics
 import sys
@@ -26,30 +25,23 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "bench"))
 
-from desktop import Desktop, wait_until  # noqa: E402
+from desktop import Desktop  # noqa: E402
 from protection import (PASSWORD, make_key, open_decryption,  # noqa: E402
                         prepare_encryption)
+from work_end import stall_lines, timed_work  # noqa: E402
 
-STALL = re.compile(r"ui-stall-max-ms=(\d+) ticks=\d+ work-ms=(\d+)")
+# Per window run: seconds from the click to the start of the background work (the dialog's
+# checks, the key read, the wait window shown).
+LEAD = []
 
 
 def timed_click(d, button, message):
     """Seconds from the click to the end of the window's work, read from the line the
-    program logs as the wait window goes (polling the accessibility tree for the message
-    would add its own delay); then waits for the message and closes it."""
-    before = len(STALL.findall(d.program_log()))
-    start = time.monotonic()
-    d.click(button)
-
-    def finished():
-        if len(STALL.findall(d.program_log())) > before:
-            return True
-        time.sleep(0.01)
-        return False
-
-    wait_until(finished, "the end of the work", timeout=1800)
-    seconds = time.monotonic() - start
+    program logs as the wait window goes; then waits for the message and closes it."""
+    seconds = timed_work(d, lambda: d.click(button))
+    LEAD.append(seconds - stall_lines(d)[-1][1] / 1000)
     box = d.message(message, timeout=600)
     d.click(d.find("push button", "OK", within=box))
     d.wait_gone(box, "the message")
@@ -129,13 +121,15 @@ def main():
                     raise SystemExit(f"window-vs-cli: {out} does not hold the input")
             print(f"  run {run + 1}: " + ", ".join(f"{k} {v[-1]:.2f} s" for k, v in
                                                      times.items()), flush=True)
-        stalls = [(int(a), int(b)) for a, b in STALL.findall(d.program_log())]
+        stalls = stall_lines(d)
 
     med = {k: statistics.median(v) for k, v in times.items()}
     for op in ("encrypt", "decrypt"):
         ratio = med[f"window {op}"] / med[f"cli {op}"]
         print(f"{op}: window {med[f'window {op}']:.2f} s, command line "
               f"{med[f'cli {op}']:.2f} s (medians), ratio {ratio:.2f} (goal <= 1.10)")
+    print(f"window runs: from the click to the start of the work {statistics.median(LEAD):.3f} s "
+          f"(median; longest {max(LEAD):.3f} s)")
     if stalls:
         worst = max(s for s, _ in stalls)
         print(f"longest UI-thread pause during the work: {worst} ms over {len(stalls)} runs "

@@ -523,7 +523,7 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
     <message>
         <source>Имя владельца:</source>
-        <translation>Owner's name:</translation>
+        <translation>Owner&apos;s name:</translation>
     </message>
     <message>
         <source>---</source>
@@ -887,7 +887,7 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
     <message>
         <source>&amp;Руководство пользователя</source>
-        <translation>User's &amp;manual</translation>
+        <translation>User&apos;s &amp;manual</translation>
     </message>
     <message>
         <source>&amp;Лицензия</source>
@@ -895,11 +895,11 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
     <message>
         <source>&amp;Что нового</source>
-        <translation>&amp;What's new</translation>
+        <translation>&amp;What&apos;s new</translation>
     </message>
     <message>
-        <source>"&amp;A One-Time Password System"</source>
-        <translation>"A &amp;One-Time Password System"</translation>
+        <source>&quot;&amp;A One-Time Password System&quot;</source>
+        <translation>&quot;A &amp;One-Time Password System&quot;</translation>
     </message>
     <message>
         <source>Расшифровка &amp;кодов ошибок</source>
@@ -975,7 +975,7 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
     <message>
         <source>Руководство пользователя</source>
-        <translation>User's manual</translation>
+        <translation>User&apos;s manual</translation>
     </message>
     <message>
         <source>Проверить обновление</source>
@@ -1161,6 +1161,14 @@ is DESTROYED. Limit 4 GB.</translation>
         <source>Выйти из персонального менеджера</source>
         <translation>Leave the personal manager</translation>
     </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Показать пароль или снова скрыть его.</source>
+        <translation>Show the password, or hide it again.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1308,16 +1316,16 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Minimise the program when X is clicked</translation>
     </message>
     <message>
-        <source>Режим "Тревога" </source>
+        <source>Режим &quot;Тревога&quot; </source>
         <translation>Alarm mode </translation>
     </message>
     <message>
         <source>Клавиши режима «Тревога»</source>
-        <translation>"Alarm" mode keys</translation>
+        <translation>&quot;Alarm&quot; mode keys</translation>
     </message>
     <message>
         <source>Сочетание клавиш режима «Тревога»: Ctrl, Alt или Win с клавишей. Backspace или Delete очищают поле.</source>
-        <translation>Key combination of the "Alarm" mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
+        <translation>Key combination of the &quot;Alarm&quot; mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
     </message>
     <message>
         <source>Добавить</source>
@@ -1598,7 +1606,7 @@ process finishes.</translation>
   • текстовая кодировка: Base64 и UUE.</source>
         <translation>Welcome to VORN XP, a personal cryptographic system.
 
-The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the "Keys" menu).
+The system options open next: choose the hash algorithm, the file extensions the program should open and the default key file. Then create your personal key (the &quot;Keys&quot; menu).
 
 The system uses open algorithms:
   • encryption: RC6 and Rijndael (AES), 128-bit block, CBC mode;
@@ -2134,11 +2142,11 @@ The system uses open algorithms:
     </message>
     <message>
         <source>Содержимое файла не изменено.</source>
-        <translation>The file's content is unchanged.</translation>
+        <translation>The file&apos;s content is unchanged.</translation>
     </message>
     <message>
         <source>Содержимое файла изменено!</source>
-        <translation>The file's content has changed!</translation>
+        <translation>The file&apos;s content has changed!</translation>
     </message>
     <message>
         <source>Не найден файл-оригинал! </source>
@@ -2183,12 +2191,12 @@ The system uses open algorithms:
 <context>
     <name>vorn::shell::AlarmMode</name>
     <message>
-        <source>В этом сеансе (Wayland) программа не может перехватывать клавиши: режим "Тревога" недоступен. Войдите в сеанс X11, чтобы им пользоваться.</source>
-        <translation>In this session (Wayland) the program cannot catch keys: the "Alarm" mode is unavailable. Log in to an X11 session to use it.</translation>
+        <source>В этом сеансе (Wayland) программа не может перехватывать клавиши: режим &quot;Тревога&quot; недоступен. Войдите в сеанс X11, чтобы им пользоваться.</source>
+        <translation>In this session (Wayland) the program cannot catch keys: the &quot;Alarm&quot; mode is unavailable. Log in to an X11 session to use it.</translation>
     </message>
     <message>
-        <source>Комбинация клавиш %1 уже занята другой программой; режим "Тревога" на ней не сработает.</source>
-        <translation>The key combination %1 is already taken by another program; the "Alarm" mode will not work on it.</translation>
+        <source>Комбинация клавиш %1 уже занята другой программой; режим &quot;Тревога&quot; на ней не сработает.</source>
+        <translation>The key combination %1 is already taken by another program; the &quot;Alarm&quot; mode will not work on it.</translation>
     </message>
     <message>
         <source>Комбинация клавиш %1 не может быть назначена.</source>
@@ -2455,7 +2463,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy 'г.'</source>
+        <source>d MMMM yyyy &apos;г.&apos;</source>
         <translation>d MMMM yyyy</translation>
     </message>
     <message>
@@ -2500,7 +2508,7 @@ The system uses open algorithms:
     </message>
     <message>
         <source>Руководство пользователя.</source>
-        <translation>User's manual.</translation>
+        <translation>User&apos;s manual.</translation>
     </message>
     <message>
         <source>Информация о изменениях и дополнениях в новой версии.</source>
@@ -2534,8 +2542,8 @@ The system uses open algorithms:
         <translation>When on, files with this extension are opened by VORN XP.</translation>
     </message>
     <message>
-        <source>Область зачистки дискового пространства (mb), которую программа постоянно "чистит". Чем больше - тем лучше (но медленнее)</source>
-        <translation>Amount of disk space (MB) the program keeps "cleaning". The more the better (but slower)</translation>
+        <source>Область зачистки дискового пространства (mb), которую программа постоянно &quot;чистит&quot;. Чем больше - тем лучше (но медленнее)</source>
+        <translation>Amount of disk space (MB) the program keeps &quot;cleaning&quot;. The more the better (but slower)</translation>
     </message>
     <message>
         <source>Программа запущена впервые! Запустите модуль настройки.</source>
@@ -2557,7 +2565,7 @@ The system uses open algorithms:
         <translation>en_GB</translation>
     </message>
     <message>
-        <source>d MMMM yyyy 'г.' h:mm:ss</source>
+        <source>d MMMM yyyy &apos;г.&apos; h:mm:ss</source>
         <translation>d MMMM yyyy h:mm:ss</translation>
     </message>
 </context>
@@ -2678,7 +2686,7 @@ the size of the area to clean. Start cleaning?</translation>
     </message>
     <message>
         <source>В поле «%1» есть знак, которого нет в кодовой странице Windows-1251.</source>
-        <translation>The field "%1" has a character that code page Windows-1251 lacks.</translation>
+        <translation>The field &quot;%1&quot; has a character that code page Windows-1251 lacks.</translation>
     </message>
     <message>
         <source>Сначала прочитайте или запишите запись, которую нужно изменить.</source>
@@ -2687,6 +2695,10 @@ the size of the area to clean. Start cleaning?</translation>
     <message>
         <source>Открыть можно только адрес веб-страницы (http или https).</source>
         <translation>Only web page addresses (http or https) can be opened.</translation>
+    </message>
+    <message>
+        <source>Показать пароль</source>
+        <translation>Show password</translation>
     </message>
 </context>
 </TS>

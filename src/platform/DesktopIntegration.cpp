@@ -100,6 +100,20 @@ std::string MimePackage(const std::vector<std::string>& extensions) {
     return xml;
 }
 
+// The lines of a desktop entry that start the program: Exec with its arguments (field codes
+// such as %f or our own options), TryExec, the icon, no terminal.
+std::string LaunchLines(const std::string& program, std::string_view arguments) {
+    return "Exec=" + QuoteExecArgument(program) + " " + std::string(arguments) +
+           "\n"
+           "TryExec=" +
+           EntryValue(program) +
+           "\n"
+           "Icon=" +
+           std::string(kProgramIconName) +
+           "\n"
+           "Terminal=false\n";
+}
+
 }  // namespace
 
 std::span<const FileTypeInfo> VornFileTypes() {
@@ -191,18 +205,8 @@ bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensio
         "Name=VORN XP\n"
         "GenericName=Cryptographic workstation\n"
         "GenericName[ru]=Криптографическая станция\n"
-        "Comment=Encrypt, sign, hash and destroy files with your personal key\n"
-        "Exec=" +
-        QuoteExecArgument(programPath_) +
-        " %f\n"
-        "TryExec=" +
-        EntryValue(programPath_) +
-        "\n"
-        "Icon=" +
-        std::string(kProgramIconName) +
-        "\n"
-        "Terminal=false\n"
-        "Categories=Utility;Security;\n";
+        "Comment=Encrypt, sign, hash and destroy files with your personal key\n" +
+        LaunchLines(programPath_, "%f") + "Categories=Utility;Security;\n";
     if (!extensions.empty()) {
         entry += "MimeType=";
         for (const std::string& ext : extensions)
@@ -222,17 +226,8 @@ void DesktopIntegration::RegisterContextMenu(bool on) {
                                        "Type=Application\n"
                                        "Version=1.0\n"
                                        "Name=Запустить [VORN XP]\n"
-                                       "Name[en]=Open with VORN XP\n"
-                                       "Exec=" +
-                                           QuoteExecArgument(programPath_) +
-                                           " %f\n"
-                                           "TryExec=" +
-                                           EntryValue(programPath_) +
-                                           "\n"
-                                           "Icon=" +
-                                           std::string(kProgramIconName) +
-                                           "\n"
-                                           "Terminal=false\n"
+                                       "Name[en]=Open with VORN XP\n" +
+                                           LaunchLines(programPath_, "%f") +
                                            "NoDisplay=true\n"
                                            "MimeType=application/octet-stream;\n");
     } else {
@@ -254,17 +249,8 @@ void DesktopIntegration::SetAutostart(bool on) {
                          "[Desktop Entry]\n"
                          "Type=Application\n"
                          "Version=1.0\n"
-                         "Name=VORN XP\n"
-                         "Exec=" +
-                             QuoteExecArgument(programPath_) +
-                             " -autostart\n"
-                             "TryExec=" +
-                             EntryValue(programPath_) +
-                             "\n"
-                             "Icon=" +
-                             std::string(kProgramIconName) +
-                             "\n"
-                             "Terminal=false\n"
+                         "Name=VORN XP\n" +
+                             LaunchLines(programPath_, "-autostart") +
                              "X-GNOME-Autostart-enabled=true\n");
 }
 

@@ -58,8 +58,11 @@ std::uint64_t PhysicalMemoryBytes() {
 }  // namespace
 
 void ApplyStoredLanguage(platform::SettingsStore& store, platform::Translations& translations) {
-    if (const std::optional<std::string> language = store.ReadText(names::Language))
-        translations.Switch(QString::fromStdString(*language));
+    // Russian unless another language was chosen and is still there; switching to it also
+    // gives the toolkit's own texts (Yes/No, the file dialogs) the same language.
+    const std::optional<std::string> language = store.ReadText(names::Language);
+    if (!language || !translations.Switch(QString::fromStdString(*language)))
+        translations.Switch(QStringLiteral("Русский"));
 }
 
 const QStringList& ScratchNames() {
@@ -389,6 +392,26 @@ void Application::FreeSpaceFill(int megabytes) {
         });
     });
     tick.stop();
+}
+
+void Application::EndSession() {
+    if (endingSession_)
+        return;
+    endingSession_ = true;
+    platform::BackgroundTask::CancelRunning();
+    // The work notices the request at its next step and cleans up after itself; the
+    // shutdown waits for that rather than pulling the files from under it.
+    auto* waitForWork = new QTimer(this);
+    waitForWork->setInterval(20);
+    connect(waitForWork, &QTimer::timeout, this, [this, waitForWork] {
+        if (platform::BackgroundTask::IsRunning())
+            return;
+        waitForWork->stop();
+        waitForWork->deleteLater();
+        if (!main_->EndProgram())
+            emit finished();
+    });
+    waitForWork->start();
 }
 
 bool Application::Shutdown() {

@@ -85,6 +85,10 @@ class Application : public QObject {
     // The shutdown: wipes the scratch names, marks the server stopped, releases memory.
     // False when a step failed (reported); the program then stays open.
     bool Shutdown();
+    // The desktop session is ending (a stop signal): the running work is asked to stop, and
+    // once it has, the program shuts down as "Выход" does, without questions, and ends even
+    // when a step of the shutdown failed.
+    void EndSession();
 
   signals:
     // The shutdown finished; the program should end.
@@ -115,6 +119,7 @@ class Application : public QObject {
     std::deque<std::pair<platform::FileAction, QString>> pendingPaths_;
     bool pathsMayOpen_ = false;
     bool openingPath_ = false;
+    bool endingSession_ = false;
     // Made in the program's window order: the main window first.
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<SplashWindow> splash_;

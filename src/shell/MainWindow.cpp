@@ -612,6 +612,13 @@ void MainWindow::Exit1Click() {
     close();
 }
 
+bool MainWindow::EndProgram() {
+    endingProgram_ = true;
+    const bool closed = close();
+    endingProgram_ = false;
+    return closed;
+}
+
 void MainWindow::RestoreClick() {
     RestoreWindow(false);
     if (refresh_)
@@ -677,7 +684,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     SavePlacement();
-    if (settings_ && settings_->CloseMinimises()) {
+    if (settings_ && settings_->CloseMinimises() && !endingProgram_) {
         event->ignore();
         showMinimized();
         return;

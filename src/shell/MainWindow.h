@@ -93,6 +93,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void SetFileManagerPage(QWidget* page);
     // Brings the window back from the tray or from minimised, to the front.
     void RestoreWindow(bool removeTrayIcon);
+    // Ends the program as "Выход" does but leaves the close button's setting as it is (for
+    // the end of the desktop session); false when the shutdown failed and the window stays.
+    bool EndProgram();
     QSystemTrayIcon& Tray() { return *tray_; }
 
     // The client area is fixed at this size.
@@ -190,6 +193,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     std::function<void(const QString&)> storeLanguage_;
     std::function<void()> refresh_;
     bool closing_ = false;
+    bool endingProgram_ = false;
     bool languageChosen_ = false;
 };
 

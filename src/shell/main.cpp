@@ -13,6 +13,7 @@
 #include "platform/QtFileNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/gui/SingleInstance.h"
+#include "platform/gui/StopSignals.h"
 #include "platform/gui/WidgetUserInterface.h"
 #include "shell/AppIcon.h"
 #include "shell/Application.h"
@@ -144,6 +145,11 @@ int main(int argc, char** argv) {
         },
         Qt::QueuedConnection);
     QObject::connect(&shell, &vorn::shell::Application::finished, &app, &QApplication::quit);
+    // Logging out sends SIGTERM (or SIGHUP): stop the work and shut down properly, so that no
+    // half-decrypted file stays behind.
+    vorn::platform::StopSignals stops;
+    QObject::connect(&stops, &vorn::platform::StopSignals::stopRequested, &shell,
+                     [&shell] { shell.EndSession(); });
     shell.Show();
     return QApplication::exec();
 }

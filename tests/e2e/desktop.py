@@ -486,12 +486,22 @@ class Desktop:
                               timeout=DEFAULT_TIMEOUT)
         return done.stdout.strip() if done.returncode == 0 else ""
 
-    def click(self, acc):
-        """A left click in the middle of the control, with the pointer.
+    def point_at(self, x, y):
+        """Moves the pointer to (x, y) and waits until it is there.
+
+        xdotool's --sync waits for the pointer to move, so a move to where it already is
+        would wait for its own time limit (some 15 s): that one is left out."""
+        if self.xdotool_output("getmouselocation", "--shell").split()[:2] != [f"X={x}",
+                                                                             f"Y={y}"]:
+            self.xdotool("mousemove", "--sync", str(x), str(y))
+
+    def click(self, acc, button=1):
+        """A click in the middle of the control with the pointer (1 left, 3 right).
 
         An accessibility action would block while a modal dialog it opens is up."""
         x, y, w, h = wait_until(lambda: self._visible_extents(acc), f"{acc.name!r} on screen")
-        self.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1")
+        self.point_at(x + w // 2, y + h // 2)
+        self.xdotool("click", str(button))
 
     def _visible_extents(self, acc):
         acc.clear_cache()

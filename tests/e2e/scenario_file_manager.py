@@ -1,7 +1,6 @@
 """The file manager page: it lists a folder's files, a file's menu hands it to the
 encryption window, and Del with "Yes" destroys the file."""
 
-import subprocess
 
 from desktop import E2EError, wait_until
 
@@ -30,9 +29,7 @@ def run(d):
         raise E2EError("a folder shows in the file list")
 
     # Right-click on a file, "Шифровать": the encryption window with the path filled in.
-    x, y, w, h = wait_until(lambda: d._visible_extents(item(d, files, "report.txt")),
-                            "report.txt on screen")
-    d.xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "3")
+    d.click(item(d, files, "report.txt"), button=3)
     # The page's menus do not show on the accessibility bus; the keyboard walks them as a
     # user may: "Подписать MD5", "Подписать", "Хэш-сумма", "Шифровать".
     wait_until(lambda: d.xdotool_output("search", "--onlyvisible", "--class", "vorn-xp"),

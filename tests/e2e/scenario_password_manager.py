@@ -16,9 +16,11 @@ def run(d):
     d.type_text("e2e master")
     d.click(d.find("push button", "Активировать", within=pm))
 
-    for label, value in [("Метка:", "E2E mail"), ("Имя:", "ann"), ("Пароль:", "pin-4711"),
-                         ("URL:", "mail.example.org")]:
-        d.focus(d.find("text", label, within=pm))
+    # The password field shows dots, as a screen reader is told by its role.
+    for role, label, value in [("text", "Метка:", "E2E mail"), ("text", "Имя:", "ann"),
+                               ("password text", "Пароль:", "pin-4711"),
+                               ("text", "URL:", "mail.example.org")]:
+        d.focus(d.find(role, label, within=pm))
         d.type_text(value)
     d.click(d.find("push button", "Записать", within=pm))
     wait_until(lambda: "Колличество записей: 1" in d.texts(pm), "the count of 1 in the status bar")

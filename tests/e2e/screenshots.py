@@ -76,7 +76,8 @@ LANGUAGES = {
         "about": "О программе...",
         "master": "Введите пароль:",
         "activate": "Активировать",
-        "record": [("Метка:", "Bank"), ("Имя:", "anna"), ("Пароль:", "Zx8#tq4!m")],
+        "record": [("text", "Метка:", "Bank"), ("text", "Имя:", "anna"),
+                   ("password text", "Пароль:", "Zx8#tq4!m")],
         "generate": "Создать",
         "files": "Файлы",
         "samples": ["Отчет за квартал.doc", "Договор.txt", "Договор.txt.fsig", "мой ключ.pky",
@@ -128,7 +129,8 @@ LANGUAGES = {
         "about": "About...",
         "master": "Enter the password:",
         "activate": "Activate",
-        "record": [("Label:", "Mail"), ("Name:", "anna"), ("Password:", "Zx8#tq4!m")],
+        "record": [("text", "Label:", "Mail"), ("text", "Name:", "anna"),
+                   ("password text", "Password:", "Zx8#tq4!m")],
         "generate": "Generate",
         "files": "Files",
         "samples": ["Quarterly report.doc", "Contract.txt", "Contract.txt.fsig", "my key.pky",
@@ -171,7 +173,8 @@ def shoot(bin_dir, out, code):
         saved.append(d.screenshot(out / f"main-window-{code}.png", main))
         # The file list's menu on the chosen file.
         x, y, w, h = d.extents(first)
-        d.xdotool("mousemove", "--sync", str(x + w // 3), str(y + h // 2), "click", "3")
+        d.point_at(x + w // 3, y + h // 2)
+        d.xdotool("click", "3")
         time.sleep(1.0)  # the menu has no accessible object to wait for
         saved.append(d.screenshot(out / f"file-manager-{code}.png", main, margin=0))
         d.key("Escape")
@@ -320,8 +323,8 @@ def shoot_tools(d, out, code, main):
     d.focus(d.find("password text", texts["master"], within=manager))
     d.type_text("master")
     d.click(d.find("push button", texts["activate"], within=manager))
-    for label, value in texts["record"]:
-        d.focus(d.find("text", label, within=manager))
+    for role, label, value in texts["record"]:
+        d.focus(d.find(role, label, within=manager))
         d.type_text(value)
     saved.append(d.screenshot(out / f"password-manager-{code}.png", manager))
     d.key("Escape")

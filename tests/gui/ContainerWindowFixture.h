@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,13 +10,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +29,7 @@
 #include "platform/gui/SettingsView.h"
 #include "platform/gui/WaitWindow.h"
 #include "service/VornCryptoAPI.h"
+#include "support/KeySandbox.h"
 #include "support/TestFiles.h"
 
 namespace vorn::test {
@@ -41,15 +39,7 @@ namespace fs = std::filesystem;
 inline constexpr auto& ReadBytes = testsupport::ReadWholeFile;
 inline constexpr auto& WriteBytes = testsupport::WriteWholeFile;
 
-inline std::string NoiseBytes(std::size_t size, unsigned seed) {
-    std::mt19937_64 gen(seed);
-    std::string s(size, '\0');
-    for (std::size_t i = 0; i < size; i += 8) {
-        const std::uint64_t v = gen();
-        std::memcpy(&s[i], &v, std::min<std::size_t>(8, size - i));
-    }
-    return s;
-}
+using testsupport::NoiseBytes;
 
 // Every entry below dir with its content: what a round trip must bring back unchanged.
 inline std::map<std::string, std::string> TreeOf(const fs::path& dir) {
@@ -93,29 +83,17 @@ struct BareWindowContext {
     platform::DialogContext context{store, ui, wait, api, options, nullptr};
 };
 
-class ContainerWindowTest : public ::testing::Test {
+class ContainerWindowTest : public ::testing::Test, protected testsupport::KeySandbox {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-windows-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        scratch = root / "scratch";
-        fs::create_directories(scratch);
-        store.WriteText(platform::settings::InstallDir, scratch.string());
-        api = std::make_unique<service::VornCryptoAPI>(store, ui);
-        key = root / "keys/mine.pky";
-        otherKey = root / "keys/other.pky";
-        fs::create_directories(key.parent_path());
-        api->MakeKey(key, "Owner", "label", "owner@example.org", "example.org", "RSA", password);
-        // Same password, another key file: only the key stamp tells them apart.
-        api->MakeKey(otherKey, "Owner", "label", "owner@example.org", "example.org", "RSA",
-                     password);
+        MakeSandbox("vorn-windows");
         options.defaultKey = QString::fromStdString(key.string());
         context = std::make_unique<platform::DialogContext>(
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        context.reset();
+        RemoveSandbox();
     }
 
     // A path as a field holds it: any bytes, not only UTF-8.
@@ -150,12 +128,7 @@ class ContainerWindowTest : public ::testing::Test {
         return out;
     }
 
-    fs::path root, scratch, key, otherKey;
-    const std::string password = "correct horse battery";
-    platform::MemorySettingsStore store;
-    platform::RecordingUserInterface ui;
     platform::WaitWindow wait;
-    std::unique_ptr<service::VornCryptoAPI> api;
     FakeOptions options;
     std::unique_ptr<platform::DialogContext> context;
 };

@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,6 +58,19 @@ struct TranslationTest : ::testing::Test {
         return Child<QMenu>(&app->Main(), "File1")->title();
     }
 };
+
+TEST_F(TranslationTest, ToolkitButtonsSpeakRussianFromTheFirstStart) {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
+        GTEST_SKIP() << "the toolkit's Russian translation is not installed";
+    for (const char* stored : {"", "Klingon"}) {  // nothing chosen yet; a language now gone
+        SCOPED_TRACE(stored);
+        if (*stored)
+            store.WriteText(names::Language, stored);
+        Make();
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");
+        app.reset();
+    }
+}
 
 TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice) {
     Make();

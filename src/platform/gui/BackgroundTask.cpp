@@ -16,6 +16,8 @@ namespace vorn::platform {
 
 namespace {
 std::atomic<bool> running{false};
+// The progress of the task behind the wait window, while one runs (UI thread only).
+TaskProgress* current = nullptr;
 
 // Runs work on a worker thread and spins loop until it has finished; the work's exception
 // is handed back.
@@ -41,6 +43,11 @@ bool BackgroundTask::IsRunning() {
     return running.load();
 }
 
+void BackgroundTask::CancelRunning() {
+    if (current)
+        current->RequestCancel();
+}
+
 void BackgroundTask::RunWithoutWindow(const std::function<void()>& work) {
     if (running.exchange(true))
         throw std::logic_error("Another long operation is running");
@@ -56,16 +63,17 @@ void BackgroundTask::RunErased(WaitWindow& wait, const std::function<void(TaskPr
                                bool cancellable) {
     if (running.exchange(true))
         throw std::logic_error("Another long operation is running");
+    TaskProgress progress;
     struct Release {
         WaitWindow& wait;
         ~Release() {
             wait.HideWait();
             wait.setWindowModality(Qt::NonModal);
+            current = nullptr;
             running = false;
         }
     } release{wait};
-
-    TaskProgress progress;
+    current = &progress;
     wait.setWindowModality(Qt::ApplicationModal);
     wait.SetCancellable(cancellable);
     wait.ShowWait();

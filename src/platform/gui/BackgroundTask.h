@@ -41,6 +41,11 @@ class BackgroundTask {
 
     static bool IsRunning();
 
+    // Asks the running task to stop, as its wait window's "Прервать" would, even when the
+    // window offers no such button (the session is ending). A task whose work cannot stop
+    // runs to its end. Nothing happens when no task runs.
+    static void CancelRunning();
+
   private:
     static void RunErased(WaitWindow& wait, const std::function<void(TaskProgress&)>& work,
                           bool cancellable);

@@ -181,6 +181,35 @@ TEST_F(PasswordManagerDialogTest, ThePasswordGoesToTheClipboardAsASecretForAWhil
     QTRY_VERIFY_WITH_TIMEOUT(ClipboardText().isEmpty(), 5000);
 }
 
+// A password read from the store is not on the screen for anyone looking over a shoulder.
+TEST_F(PasswordManagerDialogTest, ThePasswordShowsOnlyWhenAskedAndUntilTheNextRecord) {
+    Open();
+    Activate("master");
+    for (const char* pin : {"pin-1", "pin-2"}) {
+        Type({"label", "", pin, "", "", ""});
+        Press("FlatButton4");
+    }
+    auto* password = Child<QLineEdit>(dialog.get(), "Edit4");
+    auto* show = Child<QToolButton>(dialog.get(), "ShowPassword");
+    Press("FlatButton3");
+    EXPECT_EQ(password->text(), "pin-1");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    show->click();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    Press("FlatButton3");  // the next record is hidden again
+    EXPECT_EQ(password->text(), "pin-2");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(show->isChecked());
+    show->click();
+    Press("FlatButton1");  // so is a new one
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    show->click();
+    Press("FlatButton5");  // and the window when it opens again
+    dialog->show();
+    Activate("master");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+}
+
 TEST_F(PasswordManagerDialogTest, ClosingLocksAndEmptiesTheFields) {
     Open();
     Activate("master");
@@ -232,8 +261,8 @@ TEST_F(PasswordManagerDialogTest, EveryControlHasANameAndTabFollowsTheForm) {
     Open();
     Activate("master");
     ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(TabOrder(Child<QWidget>(dialog.get(), "Edit2"), 5),
-              (QStringList{"Edit2", "Edit3", "Edit4", "CopyPassword", "Edit5"}));
+    EXPECT_EQ(TabOrder(Child<QWidget>(dialog.get(), "Edit2"), 6),
+              (QStringList{"Edit2", "Edit3", "Edit4", "CopyPassword", "ShowPassword", "Edit5"}));
 }
 
 }  // namespace

@@ -4,14 +4,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
+#include "support/KeySandbox.h"
 #include "support/TestFiles.h"
 
 namespace vorn::operations::testing {
@@ -34,39 +32,14 @@ namespace fs = std::filesystem;
 inline constexpr auto& ReadAll = testsupport::ReadWholeFile;
 inline constexpr auto& WriteAll = testsupport::WriteWholeFile;
 
-inline std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937_64 gen(seed);
-    std::string s(size, '\0');
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        const std::uint64_t v = gen();
-        std::memcpy(&s[i], &v, 8);
-    }
-    return s;
-}
+inline constexpr auto& RandomBytes = testsupport::NoiseBytes;
 
 using testsupport::Snapshot;
 
-class ContainerFixture : public ::testing::Test {
+class ContainerFixture : public ::testing::Test, protected testsupport::KeySandbox {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-container-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
-        scratch = root / "scratch";
-        fs::create_directories(scratch);
-        settings.WriteText(platform::settings::InstallDir, scratch.string());
-        api = std::make_unique<service::VornCryptoAPI>(settings, ui);
-        key = root / "keys/mine.pky";
-        otherKey = root / "keys/other.pky";
-        fs::create_directories(key.parent_path());
-        api->MakeKey(key, "Owner", "label", "owner@example.org", "example.org", "RSA", password);
-        // Same password, different key file: only the key stamp tells them apart.
-        api->MakeKey(otherKey, "Owner", "label", "owner@example.org", "example.org", "RSA",
-                     password);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void SetUp() override { MakeSandbox("vorn-container"); }
+    void TearDown() override { RemoveSandbox(); }
 
     // A folder with the awkward cases of a real tree.
     fs::path MakeTree(const std::string& name) {
@@ -111,15 +84,6 @@ class ContainerFixture : public ::testing::Test {
         }
         return out;
     }
-
-    fs::path root;
-    fs::path scratch;
-    fs::path key;
-    fs::path otherKey;
-    const std::string password = "correct horse battery";
-    platform::MemorySettingsStore settings;
-    platform::RecordingUserInterface ui;
-    std::unique_ptr<service::VornCryptoAPI> api;
 };
 
 // Builds a container around any ZIP bytes, independently of the production writer, the

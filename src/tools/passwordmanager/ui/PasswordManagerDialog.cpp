@@ -65,6 +65,7 @@ PasswordManagerDialog::PasswordManagerDialog(platform::DialogContext& context, Q
     form_->StatusBar1->addWidget(countPanel_);
     form_->StatusBar1->addWidget(currentPanel_, 1);
     form_->CopyPassword->setAccessibleName(tr("Копировать пароль"));
+    form_->ShowPassword->setAccessibleName(tr("Показать пароль"));
 
     connect(form_->Button1, &QPushButton::clicked, this, &PasswordManagerDialog::Button1Click);
     connect(form_->FlatButton1, &QPushButton::clicked, this,
@@ -81,6 +82,10 @@ PasswordManagerDialog::PasswordManagerDialog(platform::DialogContext& context, Q
             &PasswordManagerDialog::FlatButton5Click);
     connect(form_->CopyPassword, &QToolButton::clicked, this,
             &PasswordManagerDialog::CopyPasswordClick);
+    // The password shows as dots until asked for, and only until the next record.
+    connect(form_->ShowPassword, &QToolButton::toggled, this, [this](bool shown) {
+        form_->Edit4->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
     currentPanel_->setText(tr("Текущая запись:"));
     SetLocked(true);
 }
@@ -156,9 +161,14 @@ void PasswordManagerDialog::Button1Click() {
     form_->Edit2->setFocus();
 }
 
-void PasswordManagerDialog::FlatButton1Click() {
+void PasswordManagerDialog::ClearRecord() {
     for (QLineEdit* field : RecordFields(*form_))
         field->clear();
+    form_->ShowPassword->setChecked(false);
+}
+
+void PasswordManagerDialog::FlatButton1Click() {
+    ClearRecord();
     form_->Edit2->setFocus();
 }
 
@@ -179,6 +189,7 @@ void PasswordManagerDialog::FlatButton3Click() {
                 QByteArray(read.entry.fields[i].data(), qsizetype(read.entry.fields[i].size()))));
         }
         WipeEntry(read.entry);
+        form_->ShowPassword->setChecked(false);
         ShowCurrent(read.number);
     } catch (const std::exception& e) {
         ReportFileError(e);
@@ -271,8 +282,7 @@ void PasswordManagerDialog::done(int result) {
 
 void PasswordManagerDialog::FormClose() {
     store_.reset();
-    for (QLineEdit* field : RecordFields(*form_))
-        field->clear();
+    ClearRecord();
     form_->Edit1->clear();
     currentNumber_ = 0;
     currentPanel_->setText(tr("Текущая запись:"));
@@ -284,6 +294,7 @@ void PasswordManagerDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
         form_->CopyPassword->setAccessibleName(tr("Копировать пароль"));
+        form_->ShowPassword->setAccessibleName(tr("Показать пароль"));
         ShowCount();
         currentPanel_->setText(currentNumber_ == 0
                                    ? tr("Текущая запись:")

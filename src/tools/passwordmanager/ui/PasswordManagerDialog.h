@@ -59,6 +59,8 @@ class PasswordManagerDialog : public QDialog {
 
   private:
     void SetLocked(bool locked);
+    // Empties the record's fields and hides the password again.
+    void ClearRecord();
     void ShowCount();
     void ShowCurrent(std::size_t number);
     void Tell(const QString& text);
