@@ -31,6 +31,18 @@ inline bool CryptoFeaturesAllow(CpuFeatureSet needs) {
 bool UseShaNi();
 bool UseAesNi();
 
+// Legacy SSE instructions that write a vector register keep its upper half: after AVX code
+// that left upper halves in use (and did not clear them), every such write waits on the old
+// register, chaining work that should run side by side; older CPUs pay a state switch
+// instead. Kernels written with legacy SSE (SSSE3, SHA-NI) call this first; it clears the
+// upper halves where the CPU has them.
+inline void ClearUpperHalvesForSse() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx"))
+        asm volatile("vzeroupper");
+#endif
+}
+
 // The process's setting comes from VORN_CRYPTO_KERNEL (see ParseKernelSetting); without it,
 // VORN_PORTABLE_CRYPTO=1 means "portable"; without either, every feature is allowed.
 // Tests and benchmarks narrow it for a while and then reset it.

@@ -33,6 +33,9 @@ template <class V>
 inline constexpr std::size_t kBlocksSideBySide = sizeof(V) / 16;
 
 #define VORN_HASH_VECTOR [[gnu::always_inline]] inline
+// The same for the lambdas of a kernel: left out of line, a lambda that takes the schedule
+// ring by reference would move the ring from registers to the stack.
+#define VORN_HASH_LAMBDA __attribute__((always_inline))
 
 // Index of element i of the pair (a, b) as __builtin_shufflevector counts it, for the
 // 128-bit lane `lane`; i counts within a lane, a's n elements first, then b's.
@@ -134,21 +137,27 @@ VORN_HASH_VECTOR void StoreWords(Word* out, V v) {
     std::memcpy(out, &v, sizeof v);
 }
 
-// Reads a schedule word back for a scalar round. As an atomic load the compiler keeps it a
-// load, rather than handing the word over by extracting it from a vector register, which
-// costs two operations a word and keeps vector registers tied up; the load is nearly free.
+// x plus a schedule word read back for a scalar round. Written out, the add takes the word
+// straight from memory: one instruction, where a load and an add are two, and the compiler
+// cannot hand the word over by extracting it from a vector register (two operations a word
+// and vector registers tied up).
 template <class Word>
-VORN_HASH_VECTOR Word LoadWord(const Word* p) {
-    return __atomic_load_n(p, __ATOMIC_RELAXED);
+VORN_HASH_VECTOR Word AddFrom(Word x, const Word* p) {
+    asm("add %1, %0" : "+r"(x) : "m"(*p));
+    return x;
 }
 
 // Compresses whole blocks a pass at a time: one block with 128-bit vectors, two side by side
-// with 256-bit ones. The first block's rounds work out the schedule of every block of the
-// pass (words plus round constants, into wk, `stride` words from one group of words to the
-// next); the second block's rounds only read it. Kind supplies
+// with 256-bit ones. While the rounds of one pass run, the schedule of the next pass (words
+// plus round constants) is worked out into the other half of wk, so no round ever waits for
+// its words and the vector work hides behind the scalar rounds. With two blocks side by
+// side, each block's rounds carry half of the next pass's schedule. Kind supplies
 //   Word, kRounds, kRing (how many groups of words its schedule keeps in registers),
+//   kSlots (how many places in one block's rounds take a share of the schedule),
 //   Constants<V>(group): the round constants of the words of one group, in every lane,
-//   Rounds<V, kSchedule>(state, wk, stride, ring): the rounds of one block.
+//   NextGroup<V>(ring, group): the words of a group past the loaded ones, kept in the ring,
+//   Rounds<V>(state, wk, stride, schedule): the rounds of one block whose words plus
+//     constants sit in groups `stride` words apart, calling schedule(slot) for every slot.
 template <class Kind, class V>
 VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::uint8_t* blocks,
                                        std::size_t count) {
@@ -158,22 +167,61 @@ VORN_HASH_VECTOR void CompressInPasses(typename Kind::Word* state, const std::ui
     constexpr std::size_t kStride = kGroupWords * kSide;
     constexpr std::size_t kBlockBytes = 16 * sizeof(Word);
     constexpr int kLoadedGroups = static_cast<int>(kBlockBytes / 16);
-    alignas(32) Word wk[Kind::kRounds * kSide];
+    constexpr int kGroups = static_cast<int>(Kind::kRounds / kGroupWords);
+    constexpr int kWorkedOut = kGroups - kLoadedGroups;
+    constexpr int kShare = (kWorkedOut + static_cast<int>(kSide) - 1) / static_cast<int>(kSide);
+    if (count == 0)
+        return;
+    alignas(32) Word wk[2][Kind::kRounds * kSide];
+    V ring[Kind::kRing];
+    auto load = [&ring](const std::uint8_t* first, const std::uint8_t* second, Word* out)
+                    VORN_HASH_LAMBDA {
+#pragma GCC unroll 8
+                        for (int i = 0; i < kLoadedGroups; ++i) {
+                            ring[i] = LoadBigEndian<V>(first + 16 * i, second + 16 * i);
+                            StoreWords(out + kStride * static_cast<std::size_t>(i),
+                                       ring[i] + Kind::template Constants<V>(i));
+                        }
+                    };
+    auto group = [&ring](int g, Word* out) VORN_HASH_LAMBDA {
+        StoreWords(out + kStride * static_cast<std::size_t>(g),
+                   Kind::template NextGroup<V>(ring, g) + Kind::template Constants<V>(g));
+    };
+    // Slot s of a block's rounds takes the groups of its share in proportion.
+    auto spread = [&group](int slot, int first, int last, Word* out) VORN_HASH_LAMBDA {
+        const int n = last - first;
+        for (int g = first + slot * n / Kind::kSlots; g < first + (slot + 1) * n / Kind::kSlots;
+             ++g)
+            group(g, out);
+    };
+    // A lone block fills both lanes rather than read past the input.
+    auto secondOf = [](const std::uint8_t* first, std::size_t left)
+                        VORN_HASH_LAMBDA { return left >= 2 ? first + kBlockBytes : first; };
+    load(blocks, secondOf(blocks, count), wk[0]);
+#pragma GCC unroll 40
+    for (int g = kLoadedGroups; g < kGroups; ++g)
+        group(g, wk[0]);
+    int now = 0;
     while (count != 0) {
         const std::size_t pass = count >= kSide ? kSide : 1;
-        // A lone last block fills both lanes rather than read past the input.
-        const std::uint8_t* second = pass == 2 ? blocks + kBlockBytes : blocks;
-        V ring[Kind::kRing];
-        for (int i = 0; i < kLoadedGroups; ++i) {
-            ring[i] = LoadBigEndian<V>(blocks + 16 * i, second + 16 * i);
-            StoreWords(wk + kStride * static_cast<std::size_t>(i),
-                       ring[i] + Kind::template Constants<V>(i));
-        }
-        Kind::template Rounds<V, true>(state, wk, kStride, ring);
+        const std::size_t left = count - pass;
+        // The last pass works out its own schedule again rather than read past the input.
+        const std::uint8_t* following = left != 0 ? blocks + kBlockBytes * pass : blocks;
+        Word* next = wk[now ^ 1];
+        load(following, secondOf(following, left != 0 ? left : count), next);
+        // A lone last block of a two-block pass needs no second share: nothing follows it.
+        Kind::template Rounds<V>(state, wk[now], kStride,
+                                 [&spread, next](int slot) VORN_HASH_LAMBDA {
+                                     spread(slot, kLoadedGroups, kLoadedGroups + kShare, next);
+                                 });
         if (pass == 2)
-            Kind::template Rounds<V, false>(state, wk + kGroupWords, kStride, ring);
+            Kind::template Rounds<V>(state, wk[now] + kGroupWords, kStride,
+                                     [&spread, next](int slot) VORN_HASH_LAMBDA {
+                                         spread(slot, kLoadedGroups + kShare, kGroups, next);
+                                     });
         blocks += kBlockBytes * pass;
-        count -= pass;
+        count = left;
+        now ^= 1;
     }
     SecureZero(wk, sizeof wk);
 }

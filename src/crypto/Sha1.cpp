@@ -91,6 +91,7 @@ void Sha1::CompressPortable(std::uint32_t state[5], const std::uint8_t* blocks, 
 __attribute__((target("sha,sse4.1"))) void Sha1::CompressShaNi(std::uint32_t state[5],
                                                                const std::uint8_t* blocks,
                                                                std::size_t count) {
+    ClearUpperHalvesForSse();
     // Words are big-endian in the message and the state sits reversed in the register.
     const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
     __m128i abcd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(state));

@@ -77,6 +77,7 @@ VORN_SHANI_INLINE void FourRoundsScheduling(__m128i& state0, __m128i& state1, in
 __attribute__((target("sha,sse4.1"))) void Sha256::CompressShaNi(std::uint32_t state[8],
                                                                  const std::uint8_t* blocks,
                                                                  std::size_t count) {
+    ClearUpperHalvesForSse();
     // The instructions want the state as ABEF and CDGH.
     __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
     __m128i state1 =

@@ -1,12 +1,13 @@
 // SHA-256 for CPUs without the SHA extensions: the message schedule runs in vector
-// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), while
-// the scalar rounds of the block run beside it.
+// registers, four words at a time (SSSE3) or for two blocks side by side (AVX2), one pass
+// ahead of the scalar rounds that run beside it.
 #include "crypto/Sha256.h"
 
 #include "crypto/Sha2Constants.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
+#include "crypto/Sha2LeanRound.h"
 #endif
 
 namespace vorn::crypto {
@@ -35,55 +36,40 @@ VORN_HASH_VECTOR V NextFourWords(V x0, V x1, V x2, V x3) {
     return w;
 }
 
-// One round with the roles given by position. `bc` carries b^c on to the next round,
-// whose b^c is this round's a^b; Majority then costs two operations.
-VORN_HASH_VECTOR void Round(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& d,
-                            std::uint32_t e, std::uint32_t f, std::uint32_t g, std::uint32_t& h,
-                            std::uint32_t kw, std::uint32_t& bc) {
-    const std::uint32_t hk = h + kw;
-    const std::uint32_t ch = (e & f) ^ (~e & g);
-    const std::uint32_t s1 = Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25);
-    d = Pin(Pin(d + hk) + ch) + s1;
-    const std::uint32_t t = Pin(Pin(Pin(hk + (b & c)) + ch) + s1) + (a & bc);
-    h = Pin(t) + (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22));
-    bc = a ^ b;
-}
-
 VORN_HASH_VECTOR void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c,
                                  std::uint32_t& d, std::uint32_t& e, std::uint32_t& f,
                                  std::uint32_t& g, std::uint32_t& h, const std::uint32_t* kw,
                                  std::uint32_t& bc) {
-    Round(a, b, c, d, e, f, g, h, LoadWord(kw), bc);
-    Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1), bc);
-    Round(g, h, a, b, c, d, e, f, LoadWord(kw + 2), bc);
-    Round(f, g, h, a, b, c, d, e, LoadWord(kw + 3), bc);
+    Sha2LeanRound<Sha256Sigmas>(a, b, c, d, e, f, g, h, kw, bc);
+    Sha2LeanRound<Sha256Sigmas>(h, a, b, c, d, e, f, g, kw + 1, bc);
+    Sha2LeanRound<Sha256Sigmas>(g, h, a, b, c, d, e, f, kw + 2, bc);
+    Sha2LeanRound<Sha256Sigmas>(f, g, h, a, b, c, d, e, kw + 3, bc);
 }
 
-// The 64 rounds of one block whose words plus constants sit in groups of four, `stride`
-// words apart. With kSchedule the groups from 4 on are worked out on the way, each a few
-// rounds before it is needed, from the ring x of the last sixteen words.
 struct Sha256Schedule {
     using Word = std::uint32_t;
     static constexpr std::size_t kRounds = 64;
     static constexpr std::size_t kRing = 4;
+    static constexpr int kSlots = 16;
 
     template <class V>
     VORN_HASH_VECTOR static V Constants(int group) {
         return RepeatInLanes<V>(kSha256Round + 4 * group);
     }
 
-    template <class V, bool kSchedule>
-    VORN_HASH_VECTOR static void Rounds(Word state[8], Word* wk, std::size_t stride, V (&x)[4]) {
+    // The ring x holds the last sixteen words, x[g & 3] the oldest four.
+    template <class V>
+    VORN_HASH_VECTOR static V NextGroup(V (&x)[4], int g) {
+        x[g & 3] = NextFourWords(x[g & 3], x[(g + 1) & 3], x[(g + 2) & 3], x[(g + 3) & 3]);
+        return x[g & 3];
+    }
+
+    template <class V, class Schedule>
+    VORN_HASH_VECTOR static void Rounds(Word state[8], const Word* wk, std::size_t stride,
+                                        Schedule schedule) {
         Word a = state[0], b = state[1], c = state[2], d = state[3];
         Word e = state[4], f = state[5], g = state[6], h = state[7];
         Word bc = b ^ c;
-        auto schedule = [&x, wk, stride](int q) {
-            if (kSchedule && q < 12) {
-                x[q & 3] = NextFourWords(x[q & 3], x[(q + 1) & 3], x[(q + 2) & 3], x[(q + 3) & 3]);
-                StoreWords(wk + stride * static_cast<std::size_t>(q + 4),
-                           x[q & 3] + Constants<V>(q + 4));
-            }
-        };
 #pragma GCC unroll 8
         for (int q = 0; q < 16; q += 2) {
             schedule(q);
@@ -99,6 +85,7 @@ struct Sha256Schedule {
 
 [[gnu::target("ssse3")]] void Sha256::CompressSsse3(std::uint32_t state[8],
                                                     const std::uint8_t* blocks, std::size_t count) {
+    ClearUpperHalvesForSse();
     CompressInPasses<Sha256Schedule, U32x4>(state, blocks, count);
 }
 

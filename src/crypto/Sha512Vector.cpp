@@ -1,15 +1,15 @@
-// SHA-384/512 for CPUs with AVX2 but without AVX-512: the message schedule runs in vector
-// registers, two words at a time and eight pairs ahead of the scalar rounds, which rotate
+// SHA-384/512 for CPUs with AVX2 but without AVX-512: the message schedule of the next block
+// runs in vector registers, two words at a time, while the scalar rounds of this one rotate
 // with rorx. The code also serves two blocks side by side in 256-bit registers, as the
-// SHA-1 and SHA-256 kernels do; for the 64-bit words that measured slower than one block in
-// 128-bit registers, so the kernel uses the latter.
+// SHA-1 and SHA-256 kernels do; for the 64-bit words that measured no faster than one block
+// in 128-bit registers, so the kernel uses the smaller latter.
 #include "crypto/Sha512.h"
 
 #include "crypto/Sha2Constants.h"
-#include "crypto/Sha512Round.h"
 
 #if defined(__x86_64__)
 #include "crypto/HashVector.h"
+#include "crypto/Sha2LeanRound.h"
 #endif
 
 namespace vorn::crypto {
@@ -37,44 +37,44 @@ VORN_HASH_VECTOR V NextPair(const V (&x)[8], int p) {
            Pick<1, 2>(x[(p - 4) & 7], x[(p - 3) & 7]) + SmallSigma1(x[(p - 1) & 7]);
 }
 
-// The 80 rounds of one block whose words plus constants sit in pairs, `stride` words
-// apart. With kSchedule the pairs from 8 on are worked out on the way, each sixteen
-// rounds before it is needed.
 struct Sha512Schedule {
     using Word = std::uint64_t;
     static constexpr std::size_t kRounds = 80;
     static constexpr std::size_t kRing = 8;
+    static constexpr int kSlots = 40;
 
     template <class V>
     VORN_HASH_VECTOR static V Constants(int pair) {
         return RepeatInLanes<V>(kSha512Round + 2 * pair);
     }
 
-    template <class V, bool kSchedule>
-    VORN_HASH_VECTOR static void Rounds(Word state[8], Word* wk, std::size_t stride, V (&x)[8]) {
+    template <class V>
+    VORN_HASH_VECTOR static V NextGroup(V (&x)[8], int p) {
+        x[p & 7] = NextPair(x, p);
+        return x[p & 7];
+    }
+
+    template <class V, class Schedule>
+    VORN_HASH_VECTOR static void Rounds(Word state[8], const Word* wk, std::size_t stride,
+                                        Schedule schedule) {
         Word a = state[0], b = state[1], c = state[2], d = state[3];
         Word e = state[4], f = state[5], g = state[6], h = state[7];
-        auto schedule = [&x, wk, stride](int p) {
-            if (kSchedule && p < 40) {
-                x[p & 7] = NextPair(x, p);
-                StoreWords(wk + stride * static_cast<std::size_t>(p), x[p & 7] + Constants<V>(p));
-            }
-        };
+        Word bc = b ^ c;
 #pragma GCC unroll 10
         for (int q = 0; q < 40; q += 4) {
             const Word* kw = wk + stride * static_cast<std::size_t>(q);
-            schedule(q + 8);
-            Sha512Round(a, b, c, d, e, f, g, h, LoadWord(kw + 0));
-            Sha512Round(h, a, b, c, d, e, f, g, LoadWord(kw + 1));
-            schedule(q + 9);
-            Sha512Round(g, h, a, b, c, d, e, f, LoadWord(kw + stride));
-            Sha512Round(f, g, h, a, b, c, d, e, LoadWord(kw + stride + 1));
-            schedule(q + 10);
-            Sha512Round(e, f, g, h, a, b, c, d, LoadWord(kw + 2 * stride));
-            Sha512Round(d, e, f, g, h, a, b, c, LoadWord(kw + 2 * stride + 1));
-            schedule(q + 11);
-            Sha512Round(c, d, e, f, g, h, a, b, LoadWord(kw + 3 * stride));
-            Sha512Round(b, c, d, e, f, g, h, a, LoadWord(kw + 3 * stride + 1));
+            schedule(q);
+            Sha2LeanRound<Sha512Sigmas>(a, b, c, d, e, f, g, h, kw, bc);
+            Sha2LeanRound<Sha512Sigmas>(h, a, b, c, d, e, f, g, kw + 1, bc);
+            schedule(q + 1);
+            Sha2LeanRound<Sha512Sigmas>(g, h, a, b, c, d, e, f, kw + stride, bc);
+            Sha2LeanRound<Sha512Sigmas>(f, g, h, a, b, c, d, e, kw + stride + 1, bc);
+            schedule(q + 2);
+            Sha2LeanRound<Sha512Sigmas>(e, f, g, h, a, b, c, d, kw + 2 * stride, bc);
+            Sha2LeanRound<Sha512Sigmas>(d, e, f, g, h, a, b, c, kw + 2 * stride + 1, bc);
+            schedule(q + 3);
+            Sha2LeanRound<Sha512Sigmas>(c, d, e, f, g, h, a, b, kw + 3 * stride, bc);
+            Sha2LeanRound<Sha512Sigmas>(b, c, d, e, f, g, h, a, kw + 3 * stride + 1, bc);
         }
         AddToState(state, a, b, c, d, e, f, g, h);
     }

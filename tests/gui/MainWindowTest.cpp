@@ -520,9 +520,12 @@ TEST_P(MainWindowLanguageTest, EveryMenuItemRunsFromTheKeyboard) {
                 test::OnNextModal();
             PressMnemonic(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
                           title->text(), Qt::AltModifier);
-            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000))
+            // Generous waits: a loaded machine may take a while to show a menu, and a style
+            // that flashes the chosen item triggers it only after the flash.
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000))
                 << title->text() << " did not open";
             PressMnemonic(menu, item->text(), Qt::NoModifier);
+            (void)QTest::qWaitFor([&triggered] { return triggered.count() > 0; }, 5000);
             EXPECT_EQ(triggered.count(), 1) << title->text() << " / " << item->text();
             menu->close();
             window.Hints().hide();

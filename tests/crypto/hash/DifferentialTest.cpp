@@ -1,6 +1,9 @@
 // Our hash kinds against OpenSSL and Crypto++ on random messages, on every kernel this CPU runs.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <span>
 
@@ -144,9 +147,46 @@ TEST_P(HashDifferential, LargeMessagesInRandomSplits) {
 
 INSTANTIATE_TEST_SUITE_P(AllOracles, HashDifferential, ::testing::ValuesIn(Cases()), CaseName);
 
+// Bytes that end right where an unreadable page begins, so that a kernel reading ahead past
+// the last block it was given faults at once instead of reading whatever follows.
+class BytesBeforeGuardPage {
+  public:
+    explicit BytesBeforeGuardPage(const Bytes& bytes) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        size_ = (bytes.size() + page - 1) / page * page + page;
+        void* map =
+            mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) {
+            map_ = nullptr;
+            return;
+        }
+        map_ = static_cast<std::uint8_t*>(map);
+        guarded_ = mprotect(map_ + size_ - page, page, PROT_NONE) == 0;
+        data_ = map_ + size_ - page - bytes.size();
+        if (!bytes.empty())
+            std::memcpy(data_, bytes.data(), bytes.size());
+    }
+    ~BytesBeforeGuardPage() {
+        if (map_ != nullptr)
+            munmap(map_, size_);
+    }
+    BytesBeforeGuardPage(const BytesBeforeGuardPage&) = delete;
+    BytesBeforeGuardPage& operator=(const BytesBeforeGuardPage&) = delete;
+
+    bool Ready() const { return map_ != nullptr && guarded_; }
+    const std::uint8_t* Data() const { return data_; }
+
+  private:
+    std::uint8_t* map_ = nullptr;
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool guarded_ = false;
+};
+
 // Every kernel must leave the portable kernel's state after any run of blocks, from any
 // state (not only the initial words), including odd runs that leave a two-block kernel a
-// lone block at the end.
+// lone block at the end, and no blocks at all. The blocks end at a guard page: kernels that
+// work out the schedule of the next blocks ahead must not read past the last one.
 template <class Word, std::size_t kWords, std::size_t kBlock>
 void ExpectSameStateAsPortable(std::span<const CompressKernel<Word>> kernels, const char* what) {
     std::mt19937_64 rng(5);
@@ -159,14 +199,15 @@ void ExpectSameStateAsPortable(std::span<const CompressKernel<Word>> kernels, co
                         DescribeCpuFeatures(missing).c_str());
             continue;
         }
-        for (std::size_t blocks : {1, 2, 3, 4, 5, 17}) {
-            const Bytes data = RandomBytes(rng, blocks * kBlock);
+        for (std::size_t blocks : {0, 1, 2, 3, 4, 5, 17}) {
+            const BytesBeforeGuardPage data(RandomBytes(rng, blocks * kBlock));
+            ASSERT_TRUE(data.Ready());
             Word ours[kWords], expected[kWords];
             for (auto& x : ours)
                 x = static_cast<Word>(rng());
             std::copy(std::begin(ours), std::end(ours), expected);
-            kernel.compress(ours, data.data(), blocks);
-            portable.compress(expected, data.data(), blocks);
+            kernel.compress(ours, data.Data(), blocks);
+            portable.compress(expected, data.Data(), blocks);
             EXPECT_TRUE(std::equal(std::begin(ours), std::end(ours), expected))
                 << what << " " << kernel.name << ", " << blocks << " blocks";
         }
