@@ -7,6 +7,7 @@
 # Needs build/bin/vorn (or VORN_BIN), gnupg, 7zip (7zz) and GNU time (/usr/bin/time); none of
 # them are needed by the build or the tests (Debian: apt-get install gnupg 7zip time).
 # Goals: each vorn time at most 0.8 of each peer's, peak memory under 64 MiB.
+# VORN_BEFORE=path/to/another/vorn adds that build's times, taken in the same turns.
 set -euo pipefail
 
 size_mib=${1:-256}
@@ -46,45 +47,68 @@ PY
 "$vorn" key create -o "$work/bench.pky" --name Bench --label bench --password-file "$work/pw" \
   >/dev/null
 
-# run LABEL CLEANUP COMMAND...: RUNS timed runs; prints "median_seconds max_rss_kib".
-run() {
-  local cleanup=$1; shift
-  local times=() rss=0 t m
-  for ((i = 0; i < runs; i++)); do
-    eval "$cleanup"
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
-      { echo "containers.sh: failed: $*" >&2; cat "$work/err" >&2; exit 1; }
-    read -r t m <"$work/time"
-    times+=("$t")
-    ((m > rss)) && rss=$m
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v rss="$rss" \
-    '{ v[NR] = $1 } END { printf "%s %s\n", v[int((NR + 1) / 2)], rss }'
+# once CLEANUP COMMAND...: one timed run; appends "seconds max_rss_kib" to $work/times.
+once() {
+  local cleanup=$1 label=$2; shift 2
+  eval "$cleanup"
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
+    { echo "containers.sh: failed: $*" >&2; cat "$work/err" >&2; exit 1; }
+  echo "$label $(cat "$work/time")" >>"$work/times"
+}
+# median_of LABEL: "median_seconds max_rss_kib" of the runs recorded under LABEL.
+median_of() {
+  awk -v l="$1" '$1 == l { print $2, $3 }' "$work/times" | sort -n | awk \
+    '{ v[NR] = $1; if ($2 > rss) rss = $2 } END { printf "%s %s\n", v[int((NR + 1) / 2)], rss }'
 }
 
 gpg_common=(gpg --batch --yes --quiet --pinentry-mode loopback --passphrase-file "$work/pw")
-printf '\n%-12s %-8s %9s %9s %9s %11s %11s %10s\n' input op vorn_s gpg_s 7z_s vorn/gpg vorn/7z \
+# The tools take turns run by run (vorn, gpg, 7-Zip, vorn, ...), so a change in the machine's
+# load meanwhile falls on all of them rather than on whichever ran then. Both vorn decrypt
+# and 7zz x write the files into a fresh folder without flushing them to the disk (vorn
+# flushes only when it is to destroy the container afterwards); gpg writes one file. 7-Zip's
+# own deflate packs text tighter than zlib's level 6, so it inflates fewer input bytes.
+# VORN_BEFORE=path/to/an/older/vorn times that one too, in the same turns (before/after).
+before=${VORN_BEFORE:-}
+printf '\n%-12s %-8s %9s %9s %9s %11s %11s %10s' input op vorn_s gpg_s 7z_s vorn/gpg vorn/7z \
   vorn_MiB
+[ -n "$before" ] && printf ' %9s %11s' before_s before/7z
+echo
 for input in text.log random.bin; do
   in=$work/$input
-  read -r ve vem < <(run "rm -f '$work/v.enc'" "$vorn" encrypt "$in" --key "$work/bench.pky" \
-    -o "$work/v.enc" -q)
-  read -r ge _ < <(run "rm -f '$work/g.gpg'" "${gpg_common[@]}" --symmetric --cipher-algo AES256 \
-    -o "$work/g.gpg" "$in")
-  read -r se _ < <(run "rm -f '$work/s.zip'" 7zz a -tzip -mem=AES256 "-p$password" -bd -bso0 \
-    "$work/s.zip" "$in")
-  read -r vd vdm < <(run "rm -rf '$work/vout'" "$vorn" decrypt "$work/v.enc" --key \
-    "$work/bench.pky" -C "$work/vout" --password-file "$work/pw" -q)
+  : >"$work/times"
+  for ((i = 0; i < runs; i++)); do
+    once "rm -f '$work/v.enc'" ve "$vorn" encrypt "$in" --key "$work/bench.pky" -o "$work/v.enc" -q
+    [ -z "$before" ] || once "rm -f '$work/b.enc'" be "$before" encrypt "$in" --key \
+      "$work/bench.pky" -o "$work/b.enc" -q
+    once "rm -f '$work/g.gpg'" ge "${gpg_common[@]}" --symmetric --cipher-algo AES256 \
+      -o "$work/g.gpg" "$in"
+    once "rm -f '$work/s.zip'" se 7zz a -tzip -mem=AES256 "-p$password" -bd -bso0 \
+      "$work/s.zip" "$in"
+  done
+  for ((i = 0; i < runs; i++)); do
+    once "rm -rf '$work/vout'" vd "$vorn" decrypt "$work/v.enc" --key "$work/bench.pky" \
+      -C "$work/vout" --password-file "$work/pw" -q
+    [ -z "$before" ] || once "rm -rf '$work/bout'" bd "$before" decrypt "$work/v.enc" --key \
+      "$work/bench.pky" -C "$work/bout" --password-file "$work/pw" -q
+    once "rm -f '$work/g.out'" gd "${gpg_common[@]}" -d -o "$work/g.out" "$work/g.gpg"
+    once "rm -rf '$work/sout'" sd 7zz x -y "-p$password" -bd -bso0 "-o$work/sout" "$work/s.zip"
+  done
   cmp -s "$in" "$work/vout/$input" || { echo "containers.sh: vorn round trip differs" >&2; exit 1; }
-  read -r gd _ < <(run "rm -f '$work/g.out'" "${gpg_common[@]}" -d -o "$work/g.out" "$work/g.gpg")
-  read -r sd _ < <(run "rm -rf '$work/sout'" 7zz x -y "-p$password" -bd -bso0 "-o$work/sout" \
-    "$work/s.zip")
   for op in encrypt decrypt; do
-    if [ "$op" = encrypt ]; then v=$ve g=$ge s=$se m=$vem; else v=$vd g=$gd s=$sd m=$vdm; fi
-    awk -v i="$input" -v o="$op" -v v="$v" -v g="$g" -v s="$s" -v m="$m" 'BEGIN {
-      printf "%-12s %-8s %9.2f %9.2f %9.2f %11.2f %11.2f %10.1f\n", i, o, v, g, s,
-             (g > 0 ? v / g : 0), (s > 0 ? v / s : 0), m / 1024 }'
+    k=${op:0:1}
+    read -r v m < <(median_of "v$k")
+    read -r g _ < <(median_of "g$k")
+    read -r s _ < <(median_of "s$k")
+    b=0
+    [ -z "$before" ] || read -r b _ < <(median_of "b$k")
+    awk -v i="$input" -v o="$op" -v v="$v" -v g="$g" -v s="$s" -v m="$m" -v b="$b" \
+      -v withBefore="${before:+1}" 'BEGIN {
+      printf "%-12s %-8s %9.2f %9.2f %9.2f %11.2f %11.2f %10.1f", i, o, v, g, s,
+             (g > 0 ? v / g : 0), (s > 0 ? v / s : 0), m / 1024
+      if (withBefore) printf " %9.2f %11.2f", b, (s > 0 ? b / s : 0)
+      printf "\n" }'
   done
   echo "  sizes: vorn $(stat -c %s "$work/v.enc")  gpg $(stat -c %s "$work/g.gpg")" \
        " 7z $(stat -c %s "$work/s.zip") bytes"
 done
+echo "  load: $(uptime | sed 's/.*load average/load average/')"

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Times `vorn shred FILE` beside an in-place overwrite of the same file with
-# `dd if=/dev/zero conv=notrunc,fsync bs=1M`, alternating the two on fresh copies of the
-# same input: medians and the speed of vorn relative to dd (dd time / vorn time).
+# `dd if=/dev/zero conv=notrunc,fsync bs=1M`, alternating them on fresh copies of the same
+# input: medians and the speed of vorn relative to dd (dd time / vorn time).
+#
+# Like with like: a shred ends with the file's name gone, dd alone leaves the file there.
+# Removing a large file is not free (the kernel drops its cached pages and frees its
+# blocks: about a tenth of a second for 256 MiB here), so the comparison that counts is
+# against dd followed by `rm` of the file, timed as one command ("dd+rm"); the speed
+# against dd alone is printed beside it. vorn also pays its own start (a larger program
+# than dd: about 10 ms) and writes one 256-byte record past the end, as a shred must.
 #
 #   bash bench/shred.sh [SIZE_MIB] [RUNS]      (defaults: 256 and 5)
 #
@@ -33,7 +40,7 @@ timed() {
   cat "$work/time"
 }
 
-vorn_times=() dd_times=()
+vorn_times=() dd_times=() ddrm_times=()
 for ((i = 0; i < runs; i++)); do
   fresh
   vorn_times+=("$(timed "$vorn" shred "$work/target.bin")")
@@ -41,11 +48,18 @@ for ((i = 0; i < runs; i++)); do
   fresh
   dd_times+=("$(timed dd if=/dev/zero of="$work/target.bin" bs=1M count="$size_mib" \
     conv=notrunc,fsync status=none)")
+  fresh
+  ddrm_times+=("$(timed sh -c 'dd if=/dev/zero of="$1" bs=1M count="$2" conv=notrunc,fsync \
+    status=none && exec rm -f "$1"' sh "$work/target.bin" "$size_mib")")
+  [ ! -e "$work/target.bin" ] || { echo "shred.sh: dd+rm left the file" >&2; exit 1; }
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 v=$(median "${vorn_times[@]}")
 d=$(median "${dd_times[@]}")
-printf '\n%-10s %9s %9s %12s\n' size vorn_s dd_s speed_vs_dd
-awk -v s="$size_mib" -v v="$v" -v d="$d" \
-  'BEGIN { printf "%-10s %9.2f %9.2f %12.2f\n", s " MiB", v, d, (v > 0 ? d / v : 0) }'
-echo "  runs: vorn ${vorn_times[*]}  dd ${dd_times[*]}"
+r=$(median "${ddrm_times[@]}")
+printf '\n%-10s %9s %9s %9s %15s %12s\n' size vorn_s dd+rm_s dd_s speed_vs_dd+rm speed_vs_dd
+awk -v s="$size_mib" -v v="$v" -v d="$d" -v r="$r" 'BEGIN {
+  printf "%-10s %9.2f %9.2f %9.2f %15.2f %12.2f\n", s " MiB", v, r, d, (v > 0 ? r / v : 0),
+         (v > 0 ? d / v : 0) }'
+echo "  runs: vorn ${vorn_times[*]}  dd+rm ${ddrm_times[*]}  dd ${dd_times[*]}"
+echo "  load: $(uptime | sed 's/.*load average/load average/')"

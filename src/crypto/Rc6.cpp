@@ -241,7 +241,11 @@ void Rc6::DecryptCbcBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_
 #if defined(__x86_64__)
     if (blocks >= 8 && (CryptoFeatures() & kCpuAvx2) != 0) {
         const std::size_t eights = blocks / 8;
-        rc6_detail::DecryptCbcEights(s, in, out, eights, cv);
+        if ((CryptoFeatures() & kCpuAvx512) != 0) {
+            rc6_detail::DecryptCbcEightsAvx512(s, in, out, eights, cv);
+        } else {
+            rc6_detail::DecryptCbcEights(s, in, out, eights, cv);
+        }
         in += 128 * eights;
         out += 128 * eights;
         blocks -= 8 * eights;

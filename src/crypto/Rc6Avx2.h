@@ -1,4 +1,4 @@
-// RC6 CBC decryption for CPUs with AVX2, eight blocks at a time.
+// RC6 CBC decryption for CPUs with AVX2 (or AVX-512VL), eight blocks at a time.
 #pragma once
 
 #include <cstddef>
@@ -11,5 +11,8 @@ namespace vorn::crypto::rc6_detail {
 // does nothing and must not be called).
 void DecryptCbcEights(const std::uint32_t* s, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t eights, std::uint8_t* cv);
+// The same with AVX-512F and AVX-512VL (single-instruction rotations); the same result.
+void DecryptCbcEightsAvx512(const std::uint32_t* s, const std::uint8_t* in, std::uint8_t* out,
+                            std::size_t eights, std::uint8_t* cv);
 
 }  // namespace vorn::crypto::rc6_detail

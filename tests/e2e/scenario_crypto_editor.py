@@ -23,7 +23,7 @@ def answer_password(d, main):
 def choose_file(d, title, path):
     """Types a full path into a file dialog's name field and accepts it."""
     dialog = d.window(title)
-    name = d.find("text", lambda n: n.startswith("File name"), within=dialog)
+    name = d.find("text", lambda n: n.startswith(("Имя файла", "File name")), within=dialog)
     d.focus(name)
     d.key("ctrl+a")
     d.type_text(str(path))

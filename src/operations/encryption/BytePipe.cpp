@@ -18,10 +18,12 @@ BytePipe::~BytePipe() {
     for (auto& chunk : queue_) {
         Drop(chunk);
     }
-    // Spare chunks were wiped when the reader emptied them.
+    for (auto& chunk : spare_) {
+        Drop(chunk);
+    }
 }
 
-void BytePipe::Drop(std::vector<std::uint8_t>& chunk) {
+void BytePipe::Drop(Chunk& chunk) {
     crypto::SecureZero(chunk.data(), chunk.size());
     chunk.clear();
 }
@@ -56,19 +58,17 @@ void BytePipe::Write(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-std::vector<std::uint8_t> BytePipe::TakeEmpty() {
+BytePipe::Chunk BytePipe::TakeEmpty() {
     std::lock_guard lock(mutex_);
     if (spare_.empty()) {
-        std::vector<std::uint8_t> chunk;
-        chunk.reserve(chunkSize_);
-        return chunk;
+        return Chunk(chunkSize_);
     }
-    std::vector<std::uint8_t> chunk = std::move(spare_.back());
+    Chunk chunk = std::move(spare_.back());
     spare_.pop_back();
     return chunk;
 }
 
-void BytePipe::Push(std::vector<std::uint8_t>&& chunk) {
+void BytePipe::Push(Chunk&& chunk) {
     std::unique_lock lock(mutex_);
     if (!fill_.empty()) {
         PushFill(lock);
@@ -103,13 +103,16 @@ std::size_t BytePipe::Read(std::uint8_t* buffer, std::size_t capacity) {
     std::size_t done = 0;
     while (done < capacity) {
         if (offset_ == current_.size()) {
-            Drop(current_);
             offset_ = 0;
             std::unique_lock lock(mutex_);
-            if (current_.capacity() != 0 && spare_.size() < maxChunks_) {
+            if (current_.capacity() >= chunkSize_ && spare_.size() < maxChunks_) {
+                // Kept whole for TakeEmpty; only a cut-off end is cleared (by the resize).
+                current_.resize(chunkSize_);
                 spare_.push_back(std::move(current_));
-                current_ = {};
+            } else {
+                Drop(current_);
             }
+            current_ = {};
             changed_.wait(lock, [&] { return !queue_.empty() || closed_; });
             if (error_) {
                 std::rethrow_exception(error_);

@@ -13,6 +13,8 @@
 #include <streambuf>
 #include <vector>
 
+#include "platform/HugePageAllocator.h"
+
 namespace vorn::operations {
 
 // The reading side gave up; the writing side stops quietly when it sees this.
@@ -23,9 +25,13 @@ class PipeAborted : public std::runtime_error {
 
 // Bytes written on one thread are read in order on another. At most `chunks` chunks of
 // `chunkSize` bytes wait at any time, so memory stays bounded whatever passes through.
-// Chunks are wiped when dropped: the pipe may carry plaintext.
+// Chunks are wiped when the pipe lets them go (a chunk kept for reuse is wiped with the
+// pipe, or overwritten by the next fill): the pipe may carry plaintext.
 class BytePipe {
   public:
+    // Chunks of 2 MiB and more lie on huge pages: first use of fresh memory is cheap then.
+    using Chunk = std::vector<std::uint8_t, platform::HugePageAllocator<std::uint8_t>>;
+
     explicit BytePipe(std::size_t chunkSize = std::size_t{1} << 20, std::size_t chunks = 6);
     ~BytePipe();
     BytePipe(const BytePipe&) = delete;
@@ -33,12 +39,14 @@ class BytePipe {
 
     // Writer: blocks while the pipe is full; PipeAborted once the reader has aborted.
     void Write(const std::uint8_t* data, std::size_t size);
-    // Writer: an empty chunk to fill in place and hand over whole with Push, one the reader
-    // has emptied where there is one, so the memory is reused rather than allocated anew.
-    std::vector<std::uint8_t> TakeEmpty();
+    // Writer: a chunk of chunkSize bytes to fill in place, cut to what was filled and hand
+    // over whole with Push: one the reader has emptied where there is one (still holding its
+    // old bytes, which the fill overwrites), so the memory is neither allocated nor cleared
+    // anew.
+    Chunk TakeEmpty();
     // Writer: hands over a filled chunk without copying it; blocks while the pipe is full;
     // PipeAborted once the reader has aborted. An empty chunk is dropped.
-    void Push(std::vector<std::uint8_t>&& chunk);
+    void Push(Chunk&& chunk);
     // Writer: no more data.
     void Close();
     // Writer: failed; the reader's next Read rethrows the error.
@@ -51,16 +59,16 @@ class BytePipe {
 
   private:
     void PushFill(std::unique_lock<std::mutex>& lock);
-    static void Drop(std::vector<std::uint8_t>& chunk);
+    static void Drop(Chunk& chunk);
 
     const std::size_t chunkSize_;
     const std::size_t maxChunks_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<std::uint8_t>> queue_;
-    std::vector<std::vector<std::uint8_t>> spare_;  // emptied and wiped, for TakeEmpty
-    std::vector<std::uint8_t> fill_;                // writer's chunk being filled
-    std::vector<std::uint8_t> current_;             // reader's chunk being emptied
+    std::deque<Chunk> queue_;
+    std::vector<Chunk> spare_;  // emptied by the reader, for TakeEmpty
+    Chunk fill_;                // writer's chunk being filled
+    Chunk current_;             // reader's chunk being emptied
     std::size_t offset_ = 0;
     bool closed_ = false;
     bool aborted_ = false;

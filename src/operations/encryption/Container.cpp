@@ -190,24 +190,26 @@ void DecryptBody(
     const std::function<void(const std::function<std::size_t(std::uint8_t*, std::size_t)>&)>&
         consume,
     const service::Progress& progress) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;  // a multiple of the block size
+    // A multiple of the block size, and a huge page: the pieces are fresh memory at first.
+    constexpr std::size_t kPiece = platform::kHugePage;
     constexpr std::size_t kBlock = 16;
-    BytePipe pipe(kPiece);
+    // Two pieces are deciphered at a time; three waiting keep the reader busy meanwhile.
+    BytePipe pipe(kPiece, 3);
     // The pieces are read, deciphered in place and handed to the pipe whole: no byte is
     // copied between the file and the reader.
     std::thread producer([&] {
-        auto fill = [&](std::vector<std::uint8_t>& piece) {
+        auto fill = [&](BytePipe::Chunk& piece) {
             piece.resize(kPiece);
             file.Stream().read(reinterpret_cast<char*>(piece.data()),
                                static_cast<std::streamsize>(piece.size()));
             piece.resize(static_cast<std::size_t>(file.Stream().gcount()));
             return piece.size();
         };
-        std::vector<std::uint8_t> first;
-        std::vector<std::uint8_t> second;
+        BytePipe::Chunk first;
+        BytePipe::Chunk second;
         struct Scrub {
-            std::vector<std::uint8_t>& a;
-            std::vector<std::uint8_t>& b;
+            BytePipe::Chunk& a;
+            BytePipe::Chunk& b;
             ~Scrub() {
                 crypto::SecureZero(a.data(), a.size());
                 crypto::SecureZero(b.data(), b.size());

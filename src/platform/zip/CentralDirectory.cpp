@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "crypto/Wipe.h"
+#include "platform/HugePageAllocator.h"
+
 namespace vorn::platform::zip {
 
 namespace {
@@ -95,19 +98,28 @@ std::uint64_t LocalOffset(const std::string& cd, std::size_t at) {
 }  // namespace
 
 StreamTail::StreamTail(std::size_t blockSize, std::size_t keptBlocks)
-    : blockSize_(blockSize), keptBlocks_(std::max<std::size_t>(keptBlocks, 3)) {}
+    : blockSize_(blockSize),
+      keptBlocks_(std::max<std::size_t>(keptBlocks, 3)),
+      memory_(HugePageAllocator<std::uint8_t>().allocate(blockSize_ * keptBlocks_)) {}
+
+StreamTail::~StreamTail() {
+    // Only the blocks ever handed out were written.
+    crypto::SecureZero(memory_, blockSize_ * blocks_.size());
+    HugePageAllocator<std::uint8_t>().deallocate(memory_, blockSize_ * keptBlocks_);
+}
 
 std::uint8_t* StreamTail::Take() {
     Block block;
     if (blocks_.size() >= keptBlocks_) {
-        block = std::move(blocks_.front());
+        block = blocks_.front();
         blocks_.pop_front();
     } else {
-        block.data.resize(blockSize_);
+        block.data = memory_ + blockSize_ * blocks_.size();
     }
     block.size = 0;
+    block.start = streamSize_;
     blocks_.push_back(std::move(block));
-    return blocks_.back().data.data();
+    return blocks_.back().data;
 }
 
 void StreamTail::Filled(std::size_t size) {
@@ -115,10 +127,19 @@ void StreamTail::Filled(std::size_t size) {
     streamSize_ += size;
 }
 
-std::string StreamTail::Bytes() const {
-    std::string bytes;
+std::string StreamTail::Bytes(std::uint64_t from) const {
+    std::size_t size = 0;
     for (const Block& b : blocks_)
-        bytes.append(reinterpret_cast<const char*>(b.data.data()), b.size);
+        if (b.start + b.size > from)
+            size += b.size - static_cast<std::size_t>(from > b.start ? from - b.start : 0);
+    std::string bytes;
+    bytes.reserve(size);
+    for (const Block& b : blocks_) {
+        if (b.start + b.size <= from)
+            continue;
+        const std::size_t skip = static_cast<std::size_t>(from > b.start ? from - b.start : 0);
+        bytes.append(reinterpret_cast<const char*>(b.data) + skip, b.size - skip);
+    }
     return bytes;
 }
 
@@ -127,6 +148,26 @@ std::uint64_t StreamTail::BytesStart() const {
     for (const Block& b : blocks_)
         kept += b.size;
     return streamSize_ - kept;
+}
+
+int StreamTail::ByteAt(std::uint64_t position) const {
+    // Newest first: callers look just behind what was read last.
+    for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+        if (position >= it->start && position - it->start < it->size) {
+            return it->data[static_cast<std::size_t>(position - it->start)];
+        }
+        if (position >= it->start) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+std::optional<std::uint64_t> CentralDirectoryStart(const std::string& tail) {
+    const std::optional<Directory> directory = FindDirectory(tail);
+    if (!directory || directory->size == 0xFFFFFFFFFFFFFFFF)
+        return std::nullopt;
+    return directory->offset;
 }
 
 std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& tail,

@@ -13,10 +13,15 @@ namespace vorn::platform::zip {
 
 // The last bytes of a stream read block by block, kept without copying: once enough blocks
 // are kept, the oldest one is handed out again to be filled. A block handed out stays valid
-// until two more have been taken, as the archive reader needs.
+// until two more have been taken, as the archive reader needs. The blocks lie in one run of
+// memory on huge pages (first use is cheap), wiped when the tail goes: the stream may be
+// plain data.
 class StreamTail {
   public:
     StreamTail(std::size_t blockSize, std::size_t keptBlocks);
+    ~StreamTail();
+    StreamTail(const StreamTail&) = delete;
+    StreamTail& operator=(const StreamTail&) = delete;
 
     // A block of blockSize bytes to fill next.
     std::uint8_t* Take();
@@ -24,17 +29,22 @@ class StreamTail {
     void Filled(std::size_t size);
 
     std::uint64_t StreamSize() const { return streamSize_; }
-    // The kept bytes in order and the stream position of the first of them.
-    std::string Bytes() const;
+    // The kept bytes from stream position `from` on (all when it lies before them), in
+    // order, and the stream position of the first kept byte.
+    std::string Bytes(std::uint64_t from = 0) const;
     std::uint64_t BytesStart() const;
+    // The byte at stream position `position`, or -1 when it is not kept.
+    int ByteAt(std::uint64_t position) const;
 
   private:
     struct Block {
-        std::vector<std::uint8_t> data;
+        std::uint8_t* data = nullptr;
         std::size_t size = 0;
+        std::uint64_t start = 0;  // stream position of its first byte
     };
     std::size_t blockSize_;
     std::size_t keptBlocks_;
+    std::uint8_t* memory_;  // keptBlocks_ blocks, used in turn
     std::deque<Block> blocks_;
     std::uint64_t streamSize_ = 0;
 };
@@ -44,6 +54,11 @@ class StreamTail {
 // empty regular files, because the type is recorded only here. `tail` holds the last bytes
 // of the archive, starting at stream position `tailStart`; nullopt when it does not hold the
 // whole central directory (or there is none to find).
+// Where the central directory starts (a stream position) by the end record found in `tail`,
+// the last bytes of the stream; nullopt when there is none, or for ZIP64, whose directory is
+// found only through a record further back.
+std::optional<std::uint64_t> CentralDirectoryStart(const std::string& tail);
+
 std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& tail,
                                                            std::uint64_t tailStart);
 

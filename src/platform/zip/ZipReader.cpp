@@ -23,6 +23,7 @@
 
 #include "platform/PartFiles.h"
 #include "platform/Utf8.h"
+#include "platform/zip/BackgroundWriter.h"
 #include "platform/zip/CentralDirectory.h"
 #include "platform/zip/EntryNames.h"
 #include "platform/zip/Utf8Locale.h"
@@ -146,9 +147,6 @@ class Reader {
   public:
     Reader(const ZipSource& source, const std::string& password)
         : source_(source), tail_(kBufferSize, kTailBlocks) {
-        for (auto& block : blocks_) {
-            block.bytes.resize(kBufferSize);
-        }
         a_ = archive_read_new();
         if (a_ == nullptr) {
             throw ZipError("out of memory for the ZIP reader");
@@ -229,7 +227,21 @@ class Reader {
     // After Drain: the local header offsets of devices, fifos and sockets by the central
     // directory; nullopt when it could not be read.
     std::optional<std::set<std::uint64_t>> SpecialEntries() const {
-        return SpecialEntryOffsets(tail_.Bytes(), tail_.BytesStart());
+        // The end records lie in the last 64 KiB and a little; the directory they point to
+        // is usually far smaller than what is kept, so only it is copied out.
+        constexpr std::uint64_t kEndRecords = 0xFFFF + 22 + 20;
+        const std::uint64_t size = tail_.StreamSize();
+        const std::uint64_t kept = tail_.BytesStart();
+        const std::uint64_t from = std::max(kept, size > kEndRecords ? size - kEndRecords : 0);
+        std::string last = tail_.Bytes(from);
+        const std::optional<std::uint64_t> start = CentralDirectoryStart(last);
+        if (!start) {
+            return SpecialEntryOffsets(tail_.Bytes(kept), kept);  // none, or ZIP64
+        }
+        if (*start >= from) {
+            return SpecialEntryOffsets(last, from);
+        }
+        return SpecialEntryOffsets(tail_.Bytes(std::max(*start, kept)), std::max(*start, kept));
     }
 
     // The name the current entry is extracted under (EntryNames.h). libarchive does not
@@ -252,8 +264,10 @@ class Reader {
     }
 
   private:
-    // Blocks are filled whole and handed out in turn, so the two before the current one
-    // (which libarchive no longer uses) still hold the bytes of the last local header.
+    // Blocks are filled whole straight into the kept end of the stream and handed out from
+    // there, so the blocks before the current one (which libarchive no longer uses) still
+    // hold the bytes of the last local header, and the central directory is kept without a
+    // second copy.
     static la_ssize_t ReadCallback(archive*, void* self, const void** out) {
         auto* r = static_cast<Reader*>(self);
         if (r->pendingError_) {
@@ -261,45 +275,33 @@ class Reader {
             r->sourceError_ = r->pendingError_;
             return -1;
         }
-        // At the end nothing is handed out, so the held blocks stay as they are.
-        HeldBlock& block = r->blocks_[(r->current_ + 1) % r->blocks_.size()];
-        *out = block.bytes.data();
+        if (r->eof_) {
+            // At the end nothing is handed out, so the kept blocks stay as they are.
+            return 0;
+        }
+        std::uint8_t* block = r->tail_.Take();
+        *out = block;
         std::size_t filled = 0;
         try {
-            while (!r->eof_ && filled < block.bytes.size()) {
-                const std::size_t n =
-                    r->source_(block.bytes.data() + filled, block.bytes.size() - filled);
+            while (!r->eof_ && filled < kBufferSize) {
+                const std::size_t n = r->source_(block + filled, kBufferSize - filled);
                 r->eof_ = n == 0;
                 filled += n;
             }
         } catch (...) {
+            r->tail_.Filled(filled);
             if (filled == 0) {
                 r->sourceError_ = std::current_exception();
                 return -1;
             }
             r->pendingError_ = std::current_exception();
         }
-        if (filled > 0) {
-            r->current_ = (r->current_ + 1) % r->blocks_.size();
-            block.start = r->delivered_;
-            block.size = filled;
-            r->delivered_ += filled;
-            // The same bytes go to the end of the stream kept for the central directory.
-            std::memcpy(r->tail_.Take(), block.bytes.data(), filled);
-            r->tail_.Filled(filled);
-        }
+        r->tail_.Filled(filled);
         return static_cast<la_ssize_t>(filled);
     }
 
     // The byte at `offset` of the archive, or -1 when it is no longer (or not yet) held.
-    int ByteAt(std::uint64_t offset) const {
-        for (const HeldBlock& block : blocks_) {
-            if (offset >= block.start && offset - block.start < block.size) {
-                return block.bytes[static_cast<std::size_t>(offset - block.start)];
-            }
-        }
-        return -1;
-    }
+    int ByteAt(std::uint64_t offset) const { return tail_.ByteAt(offset); }
 
     bool CopyOut(std::uint64_t offset, std::size_t size, std::vector<std::uint8_t>& out) const {
         out.resize(size);
@@ -334,13 +336,9 @@ class Reader {
             return EntryOrigin::Unix;
         }
         const auto end = static_cast<std::uint64_t>(consumed);
-        std::uint64_t lowest = end > kMaxHeaderAndLink ? end - kMaxHeaderAndLink : 0;
-        for (const HeldBlock& block : blocks_) {
-            if (block.size > 0 && block.start + block.size > lowest && block.start > lowest &&
-                ByteAt(block.start - 1) < 0) {
-                lowest = block.start;  // nothing before this block is held any more
-            }
-        }
+        // Nothing before the kept blocks is held any more.
+        const std::uint64_t lowest =
+            std::max(end > kMaxHeaderAndLink ? end - kMaxHeaderAndLink : 0, tail_.BytesStart());
         std::vector<std::uint8_t> header;
         for (std::uint64_t at = end - 30 - shortest; at >= lowest; --at) {
             if (ByteAt(at) == 'P' && ByteAt(at + 1) == 'K' && ByteAt(at + 2) == 3 &&
@@ -365,17 +363,8 @@ class Reader {
     // A local header with the longest name and extra field, and a link target of 64 KiB.
     static constexpr std::uint64_t kMaxHeaderAndLink = 30 + 0xFFFF + 0xFFFF + 0x10000;
 
-    struct HeldBlock {
-        std::vector<std::uint8_t> bytes;
-        std::uint64_t start = 0;
-        std::size_t size = 0;
-    };
-
     const ZipSource& source_;
     archive* a_ = nullptr;
-    std::array<HeldBlock, 3> blocks_;
-    std::size_t current_ = 0;
-    std::uint64_t delivered_ = 0;
     StreamTail tail_;
     std::exception_ptr sourceError_;
     std::exception_ptr pendingError_;
@@ -583,6 +572,7 @@ class Extractor {
         bool open = true;
         auto cleanup = [&] {
             if (open) {
+                writer_.Abandon();
                 ::close(fd);
             }
             if (!placed) {
@@ -591,24 +581,20 @@ class Extractor {
         };
         try {
             std::uint64_t total = 0;
+            writer_.Start(fd);
             do {
                 if (offset != total) {
                     // ZIP data is one run; anything else is a damaged or hostile archive.
                     throw ZipError("damaged ZIP entry " + event.name + ": data out of order");
                 }
-                std::size_t done = 0;
-                while (done < n) {
-                    const ssize_t w = ::write(fd, data + done, n - done);
-                    if (w < 0) {
-                        if (errno == EINTR) {
-                            continue;
-                        }
-                        throw ZipError(ErrnoText("cannot write", folder / leaf, errno));
-                    }
-                    done += static_cast<std::size_t>(w);
+                if (const int error = writer_.Write(data, n); error != 0) {
+                    throw ZipError(ErrnoText("cannot write", folder / leaf, error));
                 }
                 total += n;
             } while (Block(reader, entry, event.name, data, n, offset, total));
+            if (const int error = writer_.Finish(); error != 0) {
+                throw ZipError(ErrnoText("cannot write", folder / leaf, error));
+            }
             ::fchmod(fd, PermissionOf(entry) & ~umask_);
             if (archive_entry_mtime_is_set(entry)) {
                 const timespec times[2] = {
@@ -833,6 +819,8 @@ class Extractor {
     std::vector<DeferredEmpty> empties_;
     std::unordered_map<std::string, std::uint64_t> nextNumber_;
     ZipExtractReport report_;
+    // Writing goes on beside inflating and checking the next piece.
+    BackgroundWriter writer_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CipherOracles.h"
+#include "crypto/CpuFeatures.h"
 
 namespace vorn::crypto::testing {
 namespace {
@@ -58,7 +59,16 @@ TEST_P(AesAgainstOpenSsl, EcbCbcAndCfb8MatchOnRandomInput) {
 INSTANTIATE_TEST_SUITE_P(Kernels, AesAgainstOpenSsl, ::testing::ValuesIn(kRijndaelKernels),
                          KernelCaseName);
 
-TEST(Rc6AgainstCryptopp, EcbAndCbcMatchOnRandomKeysAndLengths) {
+// Each RC6 decryption kernel this CPU has: AVX-512VL, AVX2, portable.
+class Rc6AgainstCryptopp : public ::testing::TestWithParam<CpuFeatureSet> {
+  protected:
+    void TearDown() override { ResetCryptoFeatures(); }
+};
+
+TEST_P(Rc6AgainstCryptopp, EcbAndCbcMatchOnRandomKeysAndLengths) {
+    if ((CpuFeaturesPresent() & GetParam()) != GetParam())
+        GTEST_SKIP() << "this CPU lacks " << DescribeCpuFeatures(GetParam());
+    RestrictCryptoFeatures(GetParam());
     std::mt19937 rng(6);
     for (int trial = 0; trial < 40; ++trial) {
         // Whole key bytes up to the 256-byte maximum; the three standard sizes come up often.
@@ -100,6 +110,14 @@ TEST(Rc6AgainstCryptopp, EcbAndCbcMatchOnRandomKeysAndLengths) {
         ASSERT_EQ(back, plain);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Rc6AgainstCryptopp,
+                         ::testing::Values(kCpuAvx2 | kCpuAvx512, kCpuAvx2, CpuFeatureSet{0}),
+                         [](const ::testing::TestParamInfo<CpuFeatureSet>& info) {
+                             return info.param == 0                  ? std::string("portable")
+                                    : (info.param & kCpuAvx512) != 0 ? std::string("avx512")
+                                                                     : std::string("avx2");
+                         });
 
 // Every mode, called several times with lengths that leave partial blocks, against the model.
 class ModesAgainstModel : public ::testing::TestWithParam<std::tuple<CipherCase, ChainingMode>> {};

@@ -1,4 +1,5 @@
 // Container pieces: the two-core body decryption equals one cipher's stream decryption.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -162,7 +163,7 @@ TEST(BytePipe, WholeChunksAndCopiedBytesArriveInTheOrderWritten) {
     std::thread writer([&] {
         pipe.Write(reinterpret_cast<const std::uint8_t*>("abc"), 3);  // a part-filled chunk
         for (const char* piece : {"defgh", "", "ijklmnopq"}) {
-            std::vector<std::uint8_t> chunk = pipe.TakeEmpty();
+            BytePipe::Chunk chunk = pipe.TakeEmpty();
             chunk.assign(piece, piece + std::strlen(piece));
             pipe.Push(std::move(chunk));
         }
@@ -178,21 +179,25 @@ TEST(BytePipe, WholeChunksAndCopiedBytesArriveInTheOrderWritten) {
     EXPECT_EQ(got, "abcdefghijklmnopqrst");
 }
 
-TEST(BytePipe, ChunksComeBackEmptyAndWipedForReuse) {
-    BytePipe pipe(4, 2);
-    std::vector<std::uint8_t> chunk = pipe.TakeEmpty();
-    chunk.assign({'s', 'e', 'c', 'r'});
+TEST(BytePipe, ChunksComeBackWholeForReuseWithACutEndCleared) {
+    constexpr std::size_t kChunk = 16;
+    BytePipe pipe(kChunk, 2);
+    BytePipe::Chunk chunk = pipe.TakeEmpty();
+    ASSERT_EQ(chunk.size(), kChunk);  // ready to fill in place
+    std::copy_n("secret secret ab", kChunk, chunk.begin());
+    chunk.resize(2);  // only "se" was filled this time
     const std::uint8_t* memory = chunk.data();
     pipe.Push(std::move(chunk));
-    std::uint8_t buf[8];
-    ASSERT_EQ(pipe.Read(buf, 4), 4u);
+    std::uint8_t buf[kChunk];
+    ASSERT_EQ(pipe.Read(buf, 2), 2u);
     pipe.Close();
-    ASSERT_EQ(pipe.Read(buf, 4), 0u);  // the reader is done with the chunk
-    std::vector<std::uint8_t> again = pipe.TakeEmpty();
-    EXPECT_TRUE(again.empty());
+    ASSERT_EQ(pipe.Read(buf, kChunk), 0u);  // the reader is done with the chunk
+    BytePipe::Chunk again = pipe.TakeEmpty();
     ASSERT_EQ(again.data(), memory);  // the same memory, not a new allocation
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(again.data()[i], 0) << i;
+    ASSERT_EQ(again.size(), kChunk);
+    // What lay beyond the handed-over bytes is not brought back.
+    for (std::size_t i = 2; i < kChunk; ++i) {
+        EXPECT_EQ(again[i], 0) << i;
     }
 }
 

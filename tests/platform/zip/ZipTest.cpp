@@ -258,32 +258,41 @@ void ExpectOnly(const fs::path& dir, const std::map<std::string, std::string>& e
 }
 
 TEST(ZipExtract, BrokenOffSourceKeepsWholeEntriesAndNoHalfFile) {
-    TempDir tmp;
-    const std::string second = RandomText(200000, 7);
-    const Bytes zip = Craft({{"first.txt", AE_IFREG, "complete"},
-                             {"dir/", AE_IFDIR, ""},
-                             {"second.bin", AE_IFREG, second}});
-    // Cut inside the second file's data.
-    const std::size_t cut = zip.size() - second.size() / 2;
-    const fs::path target = tmp.path / "t";
-    EXPECT_THROW(ExtractZip(FromBytes(zip, cut), target), ZipError);
-    ExpectOnly(target, {{"first.txt", "f:complete"}, {"dir", "d"}});
+    // A file written in one piece, and one long enough to be written beside the reading.
+    for (const std::size_t size : {std::size_t{200000}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        TempDir tmp;
+        const std::string second = RandomText(size, 7);
+        const Bytes zip = Craft({{"first.txt", AE_IFREG, "complete"},
+                                 {"dir/", AE_IFDIR, ""},
+                                 {"second.bin", AE_IFREG, second}});
+        // Cut inside the second file's data.
+        const std::size_t cut = zip.size() - second.size() / 2;
+        const fs::path target = tmp.path / "t";
+        EXPECT_THROW(ExtractZip(FromBytes(zip, cut), target), ZipError);
+        ExpectOnly(target, {{"first.txt", "f:complete"}, {"dir", "d"}});
 
-    // A source failing with its own error (a decryption error, a cancel) passes it on.
-    struct SourceBroke {};
-    const fs::path target2 = tmp.path / "t2";
-    auto good = FromBytes(zip);
-    std::size_t delivered = 0;
-    ZipSource failing = [&](std::uint8_t* b, std::size_t c) -> std::size_t {
-        if (delivered > zip.size() / 2) {
-            throw SourceBroke{};
-        }
-        const std::size_t n = good(b, c);
-        delivered += n;
-        return n;
-    };
-    EXPECT_THROW(ExtractZip(failing, target2), SourceBroke);
-    ExpectOnly(target2, {{"first.txt", "f:complete"}, {"dir", "d"}});
+        // A source failing with its own error (a decryption error, a cancel) passes it on.
+        struct SourceBroke {};
+        const fs::path target2 = tmp.path / "t2";
+        auto good = FromBytes(zip);
+        std::size_t delivered = 0;
+        ZipSource failing = [&](std::uint8_t* b, std::size_t c) -> std::size_t {
+            if (delivered > zip.size() / 2) {
+                throw SourceBroke{};
+            }
+            const std::size_t n = good(b, c);
+            delivered += n;
+            return n;
+        };
+        EXPECT_THROW(ExtractZip(failing, target2), SourceBroke);
+        ExpectOnly(target2, {{"first.txt", "f:complete"}, {"dir", "d"}});
+
+        // Whole, it is extracted byte for byte.
+        const fs::path target3 = tmp.path / "t3";
+        ExtractZip(FromBytes(zip), target3);
+        EXPECT_EQ(ReadFile(target3 / "second.bin"), second);
+    }
 }
 
 TEST(ZipExtract, DamageIsReported) {
