@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <array>
 #include <exception>
+#include <utility>
 
 #include "crypto/Wipe.h"
 #include "operations/passwordstore/PasswordStore.h"
@@ -67,19 +68,18 @@ PasswordManagerDialog::PasswordManagerDialog(platform::DialogContext& context, Q
     form_->CopyPassword->setAccessibleName(tr("Копировать пароль"));
     form_->ShowPassword->setAccessibleName(tr("Показать пароль"));
 
-    connect(form_->Button1, &QPushButton::clicked, this, &PasswordManagerDialog::Button1Click);
-    connect(form_->FlatButton1, &QPushButton::clicked, this,
-            &PasswordManagerDialog::FlatButton1Click);
-    connect(form_->FlatButton3, &QPushButton::clicked, this,
-            &PasswordManagerDialog::FlatButton3Click);
-    connect(form_->FlatButton4, &QPushButton::clicked, this,
-            &PasswordManagerDialog::FlatButton4Click);
-    connect(form_->FlatButton2, &QPushButton::clicked, this,
-            &PasswordManagerDialog::FlatButton2Click);
-    connect(form_->FlatButton6, &QPushButton::clicked, this,
-            &PasswordManagerDialog::FlatButton6Click);
-    connect(form_->FlatButton5, &QPushButton::clicked, this,
-            &PasswordManagerDialog::FlatButton5Click);
+    using Handler = void (PasswordManagerDialog::*)();
+    const std::pair<QPushButton*, Handler> buttons[] = {
+        {form_->Button1, &PasswordManagerDialog::Button1Click},
+        {form_->FlatButton1, &PasswordManagerDialog::FlatButton1Click},
+        {form_->FlatButton3, &PasswordManagerDialog::FlatButton3Click},
+        {form_->FlatButton4, &PasswordManagerDialog::FlatButton4Click},
+        {form_->FlatButton2, &PasswordManagerDialog::FlatButton2Click},
+        {form_->FlatButton6, &PasswordManagerDialog::FlatButton6Click},
+        {form_->FlatButton5, &PasswordManagerDialog::FlatButton5Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, handler);
     connect(form_->CopyPassword, &QToolButton::clicked, this,
             &PasswordManagerDialog::CopyPasswordClick);
     // The password shows as dots until asked for, and only until the next record.
