@@ -147,9 +147,15 @@ int main(int argc, char** argv) {
     QObject::connect(&shell, &vorn::shell::Application::finished, &app, &QApplication::quit);
     // Logging out sends SIGTERM (or SIGHUP): stop the work and shut down properly, so that no
     // half-decrypted file stays behind.
-    vorn::platform::StopSignals stops;
-    QObject::connect(&stops, &vorn::platform::StopSignals::stopRequested, &shell,
-                     [&shell] { shell.EndSession(); });
+    std::optional<vorn::platform::StopSignals> stops;
+    try {
+        stops.emplace();
+        QObject::connect(&*stops, &vorn::platform::StopSignals::stopRequested, &shell,
+                         [&shell] { shell.EndSession(); });
+    } catch (const std::exception& e) {
+        // The program still works; only a logout would end it without its shutdown.
+        std::fprintf(stderr, "vorn-xp: %s; the end of the session is not watched\n", e.what());
+    }
     shell.Show();
     return QApplication::exec();
 }
