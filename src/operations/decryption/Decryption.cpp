@@ -15,6 +15,7 @@
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
 #include "operations/encryption/Container.h"
+#include "operations/encryption/ContainerBody.h"
 #include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
 
@@ -195,12 +196,12 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
             c->InitFromPassphrase<crypto::Sha1>(request.password);
             return std::unique_ptr<crypto::BlockCipher>(std::move(c));
         };
-        DecryptBody(
-            *file, cipher, twin,
-            [&](const auto& read) {
-                platform::zip::ExtractZip(read, request.targetFolder, options);
-            },
-            hooks.progress);
+        {
+            // Read by its central directory where the archive allows (Zip.h).
+            ContainerBody body(*file, cipher, twin, hooks.progress);
+            platform::zip::ExtractZip(body, request.targetFolder, options);
+        }
+        service::Report(hooks.progress, result.containerSize, result.containerSize);
         cipher.Wipe();
     } catch (const OperationCancelled&) {
         result.outcome = DecryptOutcome::Cancelled;

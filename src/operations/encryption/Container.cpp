@@ -1,4 +1,4 @@
-// Container layout helpers, masked streams, the two-thread body decryption and the re-read check.
+// Container layout helpers, masked streams, the body decryption and the re-read check.
 #include "operations/encryption/Container.h"
 
 #include <fcntl.h>
@@ -9,14 +9,13 @@
 #include <cstring>
 #include <ctime>
 #include <system_error>
-#include <thread>
 
 #include "crypto/ByteOrder.h"
 #include "crypto/ConstantTime.h"
 #include "crypto/Rc6.h"
 #include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
-#include "operations/encryption/BytePipe.h"
+#include "operations/encryption/ContainerBody.h"
 #include "platform/zip/Zip.h"
 
 namespace vorn::operations {
@@ -111,6 +110,27 @@ ContainerFile::~ContainerFile() {
     crypto::SecureZero(buffer_.data(), buffer_.size());
 }
 
+std::size_t ContainerFile::ReadAt(std::uint64_t offset, char* out, std::size_t size) const {
+    std::size_t done = 0;
+    while (done < size) {
+        // The mask byte comes first in the file.
+        const ssize_t n =
+            ::pread(fd_, out + done, size - done, static_cast<off_t>(1 + offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::system_error(errno, std::generic_category(), "cannot read the container");
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    XorMask(reinterpret_cast<std::uint8_t*>(out), done, mask_);
+    return done;
+}
+
 std::size_t ContainerFile::Fill(char* out, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -127,7 +147,6 @@ std::size_t ContainerFile::Fill(char* out, std::size_t size) {
         done += static_cast<std::size_t>(n);
     }
     XorMask(reinterpret_cast<std::uint8_t*>(out), done, mask_);
-    consumed_ += done;
     return done;
 }
 
@@ -190,105 +209,10 @@ void DecryptBody(
     const std::function<void(const std::function<std::size_t(std::uint8_t*, std::size_t)>&)>&
         consume,
     const service::Progress& progress) {
-    // A multiple of the block size, and a huge page: the pieces are fresh memory at first.
-    constexpr std::size_t kPiece = platform::kHugePage;
-    constexpr std::size_t kBlock = 16;
-    // Two pieces are deciphered at a time; three waiting keep the reader busy meanwhile.
-    BytePipe pipe(kPiece, 3);
-    // The pieces are read, deciphered in place and handed to the pipe whole: no byte is
-    // copied between the file and the reader.
-    std::thread producer([&] {
-        auto fill = [&](BytePipe::Chunk& piece) {
-            piece.resize(kPiece);
-            file.Stream().read(reinterpret_cast<char*>(piece.data()),
-                               static_cast<std::streamsize>(piece.size()));
-            piece.resize(static_cast<std::size_t>(file.Stream().gcount()));
-            return piece.size();
-        };
-        BytePipe::Chunk first;
-        BytePipe::Chunk second;
-        struct Scrub {
-            BytePipe::Chunk& a;
-            BytePipe::Chunk& b;
-            ~Scrub() {
-                crypto::SecureZero(a.data(), a.size());
-                crypto::SecureZero(b.data(), b.size());
-            }
-        } scrub{first, second};
-        try {
-            const std::unique_ptr<crypto::BlockCipher> other = twin();
-            for (;;) {
-                first = pipe.TakeEmpty();
-                const std::size_t n1 = fill(first);
-                second = pipe.TakeEmpty();
-                const std::size_t n2 = n1 == kPiece ? fill(second) : 0;
-                if (n2 > 0) {
-                    // The second piece chains from the last ciphertext block of the first;
-                    // after it, the chain goes on from its own last whole block.
-                    std::uint8_t chain[kBlock];
-                    std::memcpy(chain, first.data() + n1 - kBlock, kBlock);
-                    std::uint8_t next[kBlock] = {};
-                    if (n2 == kPiece) {
-                        std::memcpy(next, second.data() + n2 - kBlock, kBlock);
-                    }
-                    std::exception_ptr otherError;
-                    std::thread helper([&] {
-                        try {
-                            other->SetIV(chain);
-                            other->Decrypt(second.data(), second.data(), n2);
-                        } catch (...) {
-                            otherError = std::current_exception();
-                        }
-                    });
-                    try {
-                        cipher.Decrypt(first.data(), first.data(), n1);
-                    } catch (...) {
-                        helper.join();
-                        throw;
-                    }
-                    helper.join();
-                    if (otherError) {
-                        std::rethrow_exception(otherError);
-                    }
-                    pipe.Push(std::move(first));
-                    pipe.Push(std::move(second));
-                    if (n2 < kPiece) {
-                        break;
-                    }
-                    cipher.SetIV(next);
-                } else {
-                    cipher.Decrypt(first.data(), first.data(), n1);
-                    pipe.Push(std::move(first));
-                    if (n1 < kPiece) {
-                        break;
-                    }
-                }
-            }
-            pipe.Close();
-        } catch (const PipeAborted&) {
-            pipe.Close();
-        } catch (...) {
-            pipe.Fail(std::current_exception());
-        }
+    ContainerBody body(file, cipher, twin, progress);
+    consume([&body](std::uint8_t* buffer, std::size_t capacity) {
+        return body.Read(buffer, capacity);
     });
-    const std::uint64_t total = file.InnerSize();
-    auto reader = [&](std::uint8_t* buffer, std::size_t capacity) -> std::size_t {
-        const std::size_t n = pipe.Read(buffer, capacity);
-        const std::uint64_t done = n == 0 ? total : std::min(file.Consumed(), total);
-        if (!service::Report(progress, done, total)) {
-            throw OperationCancelled();
-        }
-        return n;
-    };
-    try {
-        consume(reader);
-    } catch (...) {
-        pipe.Abort();
-        producer.join();
-        throw;
-    }
-    pipe.Abort();
-    producer.join();
 }
 
 ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -95,8 +94,9 @@ class ContainerFile : public std::streambuf {
     std::istream& Stream() { return stream_; }
     // Size of the unmasked inner container (the file less its mask byte).
     std::uint64_t InnerSize() const { return size_ > 0 ? size_ - 1 : 0; }
-    // Unmasked bytes handed out so far (header included).
-    std::uint64_t Consumed() const { return consumed_.load(); }
+    // Up to `size` unmasked bytes from `offset` of the inner container on, fewer only at its
+    // end; leaves the stream where it is, and may run on any thread.
+    std::size_t ReadAt(std::uint64_t offset, char* out, std::size_t size) const;
 
   protected:
     int_type underflow() override;
@@ -108,7 +108,6 @@ class ContainerFile : public std::streambuf {
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::uint8_t mask_ = 0;
-    std::atomic<std::uint64_t> consumed_{0};  // read by the watcher's thread
     std::vector<char> buffer_;
     std::istream stream_;
 };
@@ -116,14 +115,12 @@ class ContainerFile : public std::streambuf {
 // A second cipher object keyed exactly like the body's, for decrypting on two cores.
 using CipherTwin = std::function<std::unique_ptr<crypto::BlockCipher>()>;
 
-// Decrypts the body of `file` (positioned after its header, on `cipher`, which has just
-// decrypted the check block) on other threads and hands the plain bytes to `consume`,
+// Decrypts the body of `file` (on `cipher`, which has just decrypted the check block) from
+// its start on other threads, as ContainerBody does, and hands the plain bytes to `consume`,
 // which pulls them through the reader function it is given (0 = end). The result is the
-// one DecryptStreamTo on `cipher` gives: CBC needs only the previous ciphertext block to
-// decrypt a block, so every second piece runs on `twin` from that block, beside the first.
-// `progress` sees container bytes read; its "stop" reaches the consumer as
-// OperationCancelled. Errors of either side are rethrown here; the consumer may stop early
-// (it has all it needs).
+// one DecryptStreamTo on `cipher` gives. `progress` sees container bytes read; its "stop"
+// reaches the consumer as OperationCancelled. Errors of either side are rethrown here; the
+// consumer may stop early (it has all it needs).
 void DecryptBody(
     ContainerFile& file, crypto::BlockCipher& cipher, const CipherTwin& twin,
     const std::function<void(const std::function<std::size_t(std::uint8_t*, std::size_t)>&)>&

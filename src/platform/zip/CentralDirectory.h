@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -61,5 +62,17 @@ std::optional<std::uint64_t> CentralDirectoryStart(const std::string& tail);
 
 std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& tail,
                                                            std::uint64_t tailStart);
+
+// Bytes of an archive from `offset` on, `size` of them unless the archive ends first.
+using ArchiveBytesAt = std::function<std::string(std::uint64_t offset, std::size_t size)>;
+
+// True when an archive of `size` bytes can be read by its central directory alone, as
+// libarchive's seeking reader does: one end record (not ZIP64, one disk) right after the
+// directory; every entry stored or deflated, not encrypted, not a device, fifo or socket,
+// with a UTF-8 name; and the entries in the order of their data, each one's local header,
+// name and data ending before the next one starts. Only then can no entry be hidden from
+// the directory's reader by overlapping another, and no name be read differently from the
+// one-pass reader. Anything else is read in one pass as before.
+bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt);
 
 }  // namespace vorn::platform::zip

@@ -26,7 +26,7 @@
 //     Windows (EntryNames.h).
 // Packing stores every name as its bytes: valid UTF-8 with the "UTF-8 names" flag, any
 // other bytes without it.
-// The reader sees only local headers (it never seeks). Our packer records each entry's type
+// The one-pass reader sees only local headers. Our packer records each entry's type
 // there; other packers record it only in the central directory, so their links arrive as
 // small files holding the link's text.
 #pragma once
@@ -170,11 +170,31 @@ struct ZipExtractReport {
     std::vector<ZipReadEvent> refused;
 };
 
+// An archive that can be read from any position. An archive of plain layout (what our
+// packer writes; CentralDirectory.h says exactly) is then read by its central directory:
+// each entry's size comes from there, so a stored entry is copied out as it is instead of
+// searched through for where its data ends. Any other archive is read in one pass from its
+// start, exactly as from a ZipSource.
+class ZipRandomSource {
+  public:
+    virtual ~ZipRandomSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // The next Read starts at `offset` (at most Size()).
+    virtual void Seek(std::uint64_t offset) = 0;
+    // Fills up to `capacity` bytes from the current position on and moves past them;
+    // fewer only at the end. Throw to stop reading.
+    virtual std::size_t Read(std::uint8_t* buffer, std::size_t capacity) = 0;
+};
+
 // Extracts the archive delivered by `source` into `target` (created when missing) by the
 // rule at the top of this file. Throws ZipError for a damaged or broken-off archive; the
 // entries extracted whole before the damage stay, and the report so far is lost with the
 // exception, so callers that need it should collect events through onEntry.
 ZipExtractReport ExtractZip(const ZipSource& source, const std::filesystem::path& target,
+                            const ZipExtractOptions& options = {});
+
+// The same from a source that can seek; the same rule and errors.
+ZipExtractReport ExtractZip(ZipRandomSource& source, const std::filesystem::path& target,
                             const ZipExtractOptions& options = {});
 
 struct ZipTestReport {

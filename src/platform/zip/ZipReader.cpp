@@ -166,6 +166,26 @@ class Reader {
             throw;
         }
     }
+    // Reads by the central directory (an archive of plain layout, ReadableByDirectory).
+    explicit Reader(ZipRandomSource& source)
+        : source_(noStream_), random_(&source), tail_(kBufferSize, 3) {
+        a_ = archive_read_new();
+        if (a_ == nullptr) {
+            throw ZipError("out of memory for the ZIP reader");
+        }
+        try {
+            archive_read_support_format_zip_seekable(a_);
+            archive_read_set_callback_data(a_, this);
+            archive_read_set_read_callback(a_, &RandomReadCallback);
+            archive_read_set_seek_callback(a_, &SeekCallback);
+            if (archive_read_open1(a_) != ARCHIVE_OK) {
+                Fail("not a ZIP archive");
+            }
+        } catch (...) {
+            archive_read_free(a_);
+            throw;
+        }
+    }
     ~Reader() { archive_read_free(a_); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -211,7 +231,7 @@ class Reader {
 
     // Pulls what the archive reader left unread, so the whole source is seen.
     void Drain() {
-        while (!eof_) {
+        while (!eof_ && random_ == nullptr) {
             const std::size_t n = source_(tail_.Take(), kBufferSize);
             tail_.Filled(n);
             eof_ = n == 0;
@@ -227,6 +247,9 @@ class Reader {
     // After Drain: the local header offsets of devices, fifos and sockets by the central
     // directory; nullopt when it could not be read.
     std::optional<std::set<std::uint64_t>> SpecialEntries() const {
+        if (random_ != nullptr) {
+            return std::set<std::uint64_t>{};  // a plain layout has none
+        }
         // The end records lie in the last 64 KiB and a little; the directory they point to
         // is usually far smaller than what is kept, so only it is copied out.
         constexpr std::uint64_t kEndRecords = 0xFFFF + 22 + 20;
@@ -249,7 +272,8 @@ class Reader {
     // looked up in the blocks read last.
     std::string NameOf(archive_entry* e) {
         const std::string stored = StoredName(e);
-        if (IsValidUtf8(stored)) {
+        // A plain layout has UTF-8 names only; a local header that says otherwise keeps its bytes.
+        if (IsValidUtf8(stored) || random_ != nullptr) {
             return stored;
         }
         return NameOnDisk(stored, OriginOfCurrentEntry(stored));
@@ -298,6 +322,46 @@ class Reader {
         }
         r->tail_.Filled(filled);
         return static_cast<la_ssize_t>(filled);
+    }
+
+    // Reading by the directory: the blocks only take turns in the tail (a block stays valid
+    // while two more are read, as libarchive needs); their positions mean nothing there.
+    static la_ssize_t RandomReadCallback(archive*, void* self, const void** out) {
+        auto* r = static_cast<Reader*>(self);
+        std::uint8_t* block = r->tail_.Take();
+        *out = block;
+        try {
+            const std::size_t n = r->random_->Read(block, kBufferSize);
+            r->tail_.Filled(n);
+            r->position_ += static_cast<la_int64_t>(n);
+            return static_cast<la_ssize_t>(n);
+        } catch (...) {
+            r->tail_.Filled(0);
+            r->sourceError_ = std::current_exception();
+            return -1;
+        }
+    }
+
+    static la_int64_t SeekCallback(archive*, void* self, la_int64_t offset, int whence) {
+        auto* r = static_cast<Reader*>(self);
+        const auto size = static_cast<la_int64_t>(r->random_->Size());
+        la_int64_t to = offset;
+        if (whence == SEEK_CUR) {
+            to += r->position_;
+        } else if (whence == SEEK_END) {
+            to += size;
+        }
+        if (to < 0 || to > size) {
+            return ARCHIVE_FATAL;
+        }
+        try {
+            r->random_->Seek(static_cast<std::uint64_t>(to));
+        } catch (...) {
+            r->sourceError_ = std::current_exception();
+            return ARCHIVE_FATAL;
+        }
+        r->position_ = to;
+        return to;
     }
 
     // The byte at `offset` of the archive, or -1 when it is no longer (or not yet) held.
@@ -363,7 +427,10 @@ class Reader {
     // A local header with the longest name and extra field, and a link target of 64 KiB.
     static constexpr std::uint64_t kMaxHeaderAndLink = 30 + 0xFFFF + 0xFFFF + 0x10000;
 
+    const ZipSource noStream_;
     const ZipSource& source_;
+    ZipRandomSource* random_ = nullptr;
+    la_int64_t position_ = 0;  // of the random source, for relative seeks
     archive* a_ = nullptr;
     StreamTail tail_;
     std::exception_ptr sourceError_;
@@ -823,21 +890,58 @@ class Extractor {
     BackgroundWriter writer_;
 };
 
-}  // namespace
-
-ZipExtractReport ExtractZip(const ZipSource& source, const fs::path& target,
-                            const ZipExtractOptions& options) {
+// Creates the target folder when missing; its real path.
+fs::path PrepareTarget(const fs::path& target) {
     std::error_code ec;
     fs::create_directories(target, ec);
     if (ec) {
         throw ZipError(ErrnoText("cannot create the folder", target, ec.value()));
     }
-    const fs::path root = fs::canonical(target, ec);
+    fs::path root = fs::canonical(target, ec);
     if (ec || !fs::is_directory(root)) {
         throw ZipError("not a folder: " + target.string());
     }
+    return root;
+}
+
+}  // namespace
+
+ZipExtractReport ExtractZip(const ZipSource& source, const fs::path& target,
+                            const ZipExtractOptions& options) {
+    const fs::path root = PrepareTarget(target);
     Utf8Locale utf8;
     Reader reader(source, options.password);
+    Extractor extractor(root, options);
+    return extractor.Run(reader);
+}
+
+ZipExtractReport ExtractZip(ZipRandomSource& source, const fs::path& target,
+                            const ZipExtractOptions& options) {
+    const std::uint64_t size = source.Size();
+    auto bytesAt = [&source](std::uint64_t offset, std::size_t count) {
+        std::string bytes(count, '\0');
+        source.Seek(offset);
+        std::size_t done = 0;
+        while (done < count) {
+            const std::size_t n =
+                source.Read(reinterpret_cast<std::uint8_t*>(bytes.data()) + done, count - done);
+            if (n == 0) {
+                break;
+            }
+            done += n;
+        }
+        bytes.resize(done);
+        return bytes;
+    };
+    if (!options.password.empty() || !ReadableByDirectory(size, bytesAt)) {
+        source.Seek(0);
+        return ExtractZip([&source](std::uint8_t* buffer,
+                                    std::size_t capacity) { return source.Read(buffer, capacity); },
+                          target, options);
+    }
+    const fs::path root = PrepareTarget(target);
+    Utf8Locale utf8;
+    Reader reader(source);
     Extractor extractor(root, options);
     return extractor.Run(reader);
 }

@@ -111,8 +111,7 @@ TEST_F(DecryptionTest, CancelMidwayLeavesNoHalfFile) {
     // Stopped while the larger entry is being written: it must not appear at all, neither
     // cut short nor as a temporary file.
     DecryptHooks hooks;
-    int reports = 0;
-    hooks.progress = [&](std::uint64_t, std::uint64_t) { return ++reports < 4; };
+    hooks.progress = [](std::uint64_t done, std::uint64_t total) { return done < total / 2; };
     DecryptRequest r = DecryptTo(container, root / "out");
     r.deleteSource = true;
     const DecryptResult res = Decrypt(*api, r, hooks);

@@ -1,4 +1,5 @@
-// Container pieces: the two-core body decryption equals one cipher's stream decryption.
+// Container pieces: the two-core body decryption equals one cipher's stream decryption, from
+// any position.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -6,6 +7,7 @@
 #include <thread>
 
 #include "operations/encryption/BytePipe.h"
+#include "operations/encryption/ContainerBody.h"
 
 #include "operations/encryption/ContainerFixture.h"
 
@@ -102,6 +104,55 @@ struct BodyOnDisk {
     std::optional<ContainerFile> container;
     crypto::Rc6 reader;
 };
+
+TEST(ContainerBody, ReadsTheSameBytesFromAnyPosition) {
+    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(tmpl.data());
+    // Two 2 MiB pieces, a few blocks and a partial last block.
+    const std::size_t size = (std::size_t{4} << 20) + 16 * 3 + 5;
+    BodyOnDisk disk(dir / "c.enc", size, "pw");
+    auto twin = [] {
+        auto c = std::make_unique<crypto::Rc6>();
+        c->InitFromPassphrase<crypto::Sha1>("pw");
+        return std::unique_ptr<crypto::BlockCipher>(std::move(c));
+    };
+    std::uint64_t lastDone = 0;
+    ContainerBody body(*disk.container, disk.reader, twin,
+                       [&](std::uint64_t done, std::uint64_t) { return lastDone = done, true; });
+    ASSERT_EQ(body.Size(), size);
+    // In the order the archive reader goes: the end first, then back; block boundaries, the
+    // piece boundary, inside the partial last block and at the very end.
+    const std::size_t piece = std::size_t{2} << 20;
+    const std::vector<std::pair<std::size_t, std::size_t>> reads = {
+        {size - 22, 22}, {size - 3, 3}, {size - 5, 5},   {0, 100},    {17, 40},
+        {16, 16},        {15, 2},       {piece - 7, 30}, {piece, 16}, {piece + 1, piece + 60},
+        {size, 0}};
+    for (const auto& [offset, length] : reads) {
+        SCOPED_TRACE(::testing::Message() << "offset " << offset << ", length " << length);
+        body.Seek(offset);
+        std::string got(length + 10, '\0');
+        std::size_t done = 0;
+        while (const std::size_t n = body.Read(reinterpret_cast<std::uint8_t*>(got.data()) + done,
+                                               got.size() - done)) {
+            done += n;
+            if (done == got.size()) {
+                break;
+            }
+        }
+        got.resize(std::min(done, length));
+        EXPECT_EQ(done, std::min(length + 10, size - offset));
+        EXPECT_TRUE(got == disk.plain.substr(offset, length));
+    }
+    // Reading on after a read goes on where it stopped.
+    body.Seek(5);
+    std::string a(11, '\0');
+    std::string b(7, '\0');
+    body.Read(reinterpret_cast<std::uint8_t*>(a.data()), a.size());
+    body.Read(reinterpret_cast<std::uint8_t*>(b.data()), b.size());
+    EXPECT_TRUE(a + b == disk.plain.substr(5, 18));
+    EXPECT_LE(lastDone, disk.container->InnerSize());
+    fs::remove_all(dir);
+}
 
 TEST(ContainerBody, AnErrorOnTheDecipheringThreadsReachesTheReader) {
     std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
