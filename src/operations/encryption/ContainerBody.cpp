@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "crypto/Wipe.h"
-#include "platform/HugePageAllocator.h"
 
 namespace vorn::operations {
 
@@ -48,18 +47,12 @@ std::size_t ContainerBody::Read(std::uint8_t* buffer, std::size_t capacity) {
 
 void ContainerBody::Start() {
     const std::uint64_t from = position_ - position_ % kBlock;
-    Chain chain = origin_;
-    if (from > 0) {
-        // The ciphertext block before the first one to decipher.
-        const std::size_t got = file_.ReadAt(kInnerHeaderSize + from - kBlock,
-                                             reinterpret_cast<char*>(chain.data()), kBlock);
-        if (got != kBlock) {
-            throw std::runtime_error("the container ended while it was read");
-        }
-    }
     // Two pieces are deciphered at a time; three waiting keep the reader busy meanwhile.
-    pipe_ = std::make_unique<BytePipe>(platform::kHugePage, 3);
-    producer_ = std::thread([this, from, chain] { Produce(from, chain); });
+    pipe_ = std::make_unique<BytePipe>(kPiece, 3);
+    turns_.next = 0;
+    turns_.stopped = false;
+    workers_[0] = std::thread([this, from] { Work(cipher_, from, 0); });
+    workers_[1] = std::thread([this, from] { Work(*twin_, from, 1); });
     // The bytes of the first block before the position.
     std::uint8_t skipped[kBlock];
     const std::size_t skip = static_cast<std::size_t>(position_ - from);
@@ -74,88 +67,81 @@ void ContainerBody::Stop() {
         return;
     }
     pipe_->Abort();
-    producer_.join();
+    {
+        std::lock_guard lock(turns_.mutex);
+        turns_.stopped = true;
+    }
+    turns_.changed.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
     pipe_.reset();
 }
 
-void ContainerBody::Produce(std::uint64_t from, Chain chain) {
-    // A multiple of the block size, and a huge page: the pieces are fresh memory at first.
-    constexpr std::size_t kPiece = platform::kHugePage;
+void ContainerBody::Work(crypto::BlockCipher& cipher, std::uint64_t from, std::uint64_t first) {
     BytePipe& pipe = *pipe_;
-    std::uint64_t at = from;
-    // The pieces are read, deciphered in place and handed to the pipe whole: no byte is
-    // copied between the file and the reader.
-    auto fill = [&](BytePipe::Chunk& piece) {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - at));
-        piece.resize(kPiece);
-        piece.resize(
-            file_.ReadAt(kInnerHeaderSize + at, reinterpret_cast<char*>(piece.data()), want));
-        at += piece.size();
-        return piece.size();
-    };
-    BytePipe::Chunk first;
-    BytePipe::Chunk second;
+    BytePipe::Chunk piece;
+    Chain chain{};
     struct Scrub {
-        BytePipe::Chunk& a;
-        BytePipe::Chunk& b;
+        BytePipe::Chunk& piece;
         Chain& chain;
         ~Scrub() {
-            crypto::SecureZero(a.data(), a.size());
-            crypto::SecureZero(b.data(), b.size());
+            crypto::SecureZero(piece.data(), piece.size());
             crypto::SecureZero(chain.data(), chain.size());
         }
-    } scrub{first, second, chain};
+    } scrub{piece, chain};
+    // Waits until piece `k` is the next one the reader is to get; false when stopped.
+    auto awaitTurn = [this](std::uint64_t k) {
+        std::unique_lock lock(turns_.mutex);
+        turns_.changed.wait(lock, [&] { return turns_.next == k || turns_.stopped; });
+        return !turns_.stopped;
+    };
     try {
-        cipher_.SetIV(chain.data());
-        for (;;) {
-            first = pipe.TakeEmpty();
-            const std::size_t n1 = fill(first);
-            second = pipe.TakeEmpty();
-            const std::size_t n2 = n1 == kPiece ? fill(second) : 0;
-            if (n2 == 0) {
-                cipher_.Decrypt(first.data(), first.data(), n1);
-                pipe.Push(std::move(first));
-                break;
+        for (std::uint64_t k = first;; k += 2) {
+            const std::uint64_t at = from + k * kPiece;
+            if (at >= size_) {
+                return;  // the other worker has the last piece
             }
-            // The second piece chains from the last ciphertext block of the first; after
-            // it, the chain goes on from its own last whole block.
-            std::memcpy(chain.data(), first.data() + n1 - kBlock, kBlock);
-            Chain next{};
-            if (n2 == kPiece) {
-                std::memcpy(next.data(), second.data() + n2 - kBlock, kBlock);
+            // Each piece is read, deciphered in place and handed to the pipe whole: no byte
+            // is copied between the file and the reader. It chains from the ciphertext
+            // block before it.
+            piece = pipe.TakeEmpty();
+            piece.resize(kPiece);
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - at));
+            piece.resize(
+                file_.ReadAt(kInnerHeaderSize + at, reinterpret_cast<char*>(piece.data()), want));
+            if (at == 0) {
+                chain = origin_;
+            } else if (file_.ReadAt(kInnerHeaderSize + at - kBlock,
+                                    reinterpret_cast<char*>(chain.data()), kBlock) != kBlock) {
+                piece.clear();  // the file was cut short meanwhile
             }
-            std::exception_ptr twinError;
-            std::thread helper([&] {
-                try {
-                    twin_->SetIV(chain.data());
-                    twin_->Decrypt(second.data(), second.data(), n2);
-                } catch (...) {
-                    twinError = std::current_exception();
-                }
-            });
-            try {
-                cipher_.Decrypt(first.data(), first.data(), n1);
-            } catch (...) {
-                helper.join();
-                throw;
+            cipher.SetIV(chain.data());
+            cipher.Decrypt(piece.data(), piece.data(), piece.size());
+            const bool last = at + piece.size() >= size_ || piece.size() < want;
+            if (!awaitTurn(k)) {
+                return;
             }
-            helper.join();
-            if (twinError) {
-                std::rethrow_exception(twinError);
+            pipe.Push(std::move(piece));
+            piece = {};
+            if (last) {
+                pipe.Close();
             }
-            pipe.Push(std::move(first));
-            pipe.Push(std::move(second));
-            if (n2 < kPiece) {
-                break;
+            {
+                std::lock_guard lock(turns_.mutex);
+                turns_.next = k + 1;
             }
-            cipher_.SetIV(next.data());
-            crypto::SecureZero(next.data(), next.size());
+            turns_.changed.notify_all();
+            if (last) {
+                return;
+            }
         }
-        pipe.Close();
     } catch (const PipeAborted&) {
-        pipe.Close();
     } catch (...) {
         pipe.Fail(std::current_exception());
+        std::lock_guard lock(turns_.mutex);
+        turns_.stopped = true;
+        turns_.changed.notify_all();
     }
 }
 
