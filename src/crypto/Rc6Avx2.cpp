@@ -2,9 +2,11 @@
 // variable rotations are two shifts and an or.
 #include <cstring>
 
-#include "crypto/ByteOrder.h"
 #include "crypto/Rc6Avx2.h"
-#include "crypto/Wipe.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace vorn::crypto::rc6_detail {
 

@@ -2,9 +2,7 @@
 // rotations (fixed and per lane) are single instructions: about 1.7 times the AVX2 kernel.
 #include <cstring>
 
-#include "crypto/ByteOrder.h"
 #include "crypto/Rc6Avx2.h"
-#include "crypto/Wipe.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -6,7 +6,7 @@
 //   VORN_RC6_TARGET    the target attribute's text ("avx2", ...)
 //   VORN_RC6_ROTR      (x, n): right rotation of each lane of x by the lane of n, modulo 32
 //   VORN_RC6_ENTRY     the name of the entry point, declared in Rc6Avx2.h
-// and <cstring>, crypto/ByteOrder.h and crypto/Wipe.h included before that namespace opens.
+// and <cstring> and <immintrin.h> included before that namespace opens.
 // No include guard: each including file stamps out its own copy.
 
 namespace {
@@ -32,25 +32,51 @@ VORN_RC6_VECTOR void InvRound(U32x8& a, U32x8 b, U32x8& c, U32x8 d, const std::u
     a = Rotr(a - s[2 * i], u) ^ t;
 }
 
+// Eight blocks (four registers of two) to the four words of each, and back: 4x4 transposes
+// within each 128-bit half. The lanes come out in the order 0 2 4 6 1 3 5 7, the same for
+// all four words, which the lane-wise rounds do not mind; ToBlocks undoes it exactly.
+VORN_RC6_VECTOR void ToWords(const std::uint8_t* in, U32x8& a, U32x8& b, U32x8& c, U32x8& d) {
+    const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    const __m256i r2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 64));
+    const __m256i r3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 96));
+    const __m256i t0 = _mm256_unpacklo_epi32(r0, r1);
+    const __m256i t1 = _mm256_unpackhi_epi32(r0, r1);
+    const __m256i t2 = _mm256_unpacklo_epi32(r2, r3);
+    const __m256i t3 = _mm256_unpackhi_epi32(r2, r3);
+    a = (U32x8)_mm256_unpacklo_epi64(t0, t2);
+    b = (U32x8)_mm256_unpackhi_epi64(t0, t2);
+    c = (U32x8)_mm256_unpacklo_epi64(t1, t3);
+    d = (U32x8)_mm256_unpackhi_epi64(t1, t3);
+}
+
+// The eight blocks back, each XORed with the 16 bytes before it in `chain` (CBC).
+VORN_RC6_VECTOR void ToBlocks(U32x8 a, U32x8 b, U32x8 c, U32x8 d, const std::uint8_t* chain,
+                              std::uint8_t* out) {
+    const __m256i t0 = _mm256_unpacklo_epi32((__m256i)a, (__m256i)b);
+    const __m256i t1 = _mm256_unpackhi_epi32((__m256i)a, (__m256i)b);
+    const __m256i t2 = _mm256_unpacklo_epi32((__m256i)c, (__m256i)d);
+    const __m256i t3 = _mm256_unpackhi_epi32((__m256i)c, (__m256i)d);
+    const __m256i r[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                          _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+    for (int k = 0; k < 4; ++k) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chain + 32 * k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k), _mm256_xor_si256(r[k], x));
+    }
+}
+
 // G groups of eight blocks at a time: one group's rounds are a chain of dependent multiplies
 // and rotations, the other groups' fill the time it waits.
 template <int G>
 VORN_RC6_VECTOR void DecryptGroups(const std::uint32_t* s, const std::uint8_t* in,
-                                   std::uint8_t* out, std::uint8_t* prev,
-                                   std::uint32_t (&w)[4][8 * G]) {
+                                   std::uint8_t* out, std::uint8_t* prev) {
     constexpr int kRounds = 20;
     constexpr int kBytes = 128 * G;
     // Keep the ciphertext: in may be out, and it chains into the next groups.
     std::memcpy(prev + 16, in, kBytes);
-    for (int j = 0; j < 8 * G; ++j)
-        for (int k = 0; k < 4; ++k)
-            w[k][j] = LoadLe32(prev + 16 + 16 * j + 4 * k);
     U32x8 a[G], b[G], c[G], d[G];
     for (int g = 0; g < G; ++g) {
-        std::memcpy(&a[g], w[0] + 8 * g, 32);
-        std::memcpy(&b[g], w[1] + 8 * g, 32);
-        std::memcpy(&c[g], w[2] + 8 * g, 32);
-        std::memcpy(&d[g], w[3] + 8 * g, 32);
+        ToWords(prev + 16 + 128 * g, a[g], b[g], c[g], d[g]);
         c[g] -= s[2 * kRounds + 3];
         a[g] -= s[2 * kRounds + 2];
     }
@@ -72,14 +98,8 @@ VORN_RC6_VECTOR void DecryptGroups(const std::uint32_t* s, const std::uint8_t* i
     for (int g = 0; g < G; ++g) {
         d[g] -= s[1];
         b[g] -= s[0];
-        std::memcpy(w[0] + 8 * g, &a[g], 32);
-        std::memcpy(w[1] + 8 * g, &b[g], 32);
-        std::memcpy(w[2] + 8 * g, &c[g], 32);
-        std::memcpy(w[3] + 8 * g, &d[g], 32);
+        ToBlocks(a[g], b[g], c[g], d[g], prev + 128 * g, out + 128 * g);
     }
-    for (int j = 0; j < 8 * G; ++j)
-        for (int k = 0; k < 4; ++k)
-            StoreLe32(out + 16 * j + 4 * k, w[k][j] ^ LoadLe32(prev + 16 * j + 4 * k));
     std::memcpy(prev, prev + kBytes, 16);
 }
 
@@ -90,16 +110,12 @@ VORN_RC6_VECTOR void DecryptGroups(const std::uint32_t* s, const std::uint8_t* i
                                                      std::uint8_t* cv) {
     constexpr int kGroups = 4;
     alignas(32) std::uint8_t prev[16 + 128 * kGroups];
-    alignas(32) std::uint32_t w[4][8 * kGroups];
-    alignas(32) std::uint32_t one[4][8];
     std::memcpy(prev, cv, 16);
     for (; eights >= kGroups; eights -= kGroups, in += 128 * kGroups, out += 128 * kGroups)
-        DecryptGroups<kGroups>(s, in, out, prev, w);
+        DecryptGroups<kGroups>(s, in, out, prev);
     for (; eights != 0; --eights, in += 128, out += 128)
-        DecryptGroups<1>(s, in, out, prev, one);
+        DecryptGroups<1>(s, in, out, prev);
     std::memcpy(cv, prev, 16);
-    SecureZero(w, sizeof w);
-    SecureZero(one, sizeof one);
 }
 
 #undef VORN_RC6_VECTOR
