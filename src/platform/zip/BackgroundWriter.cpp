@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "crypto/Wipe.h"
+#include "platform/zip/Crc32.h"
 
 namespace vorn::platform::zip {
 
@@ -45,10 +46,12 @@ int BackgroundWriter::WriteAll(int fd, const std::uint8_t* data, std::size_t siz
     return 0;
 }
 
-void BackgroundWriter::Start(int fd) {
+void BackgroundWriter::Start(int fd, bool checksum) {
     std::lock_guard lock(mutex_);
     fd_ = fd;
     error_ = 0;
+    checksum_ = checksum;
+    crc_ = 0;
     handedOver_ = false;
     current_.size = 0;
 }
@@ -97,6 +100,9 @@ int BackgroundWriter::Finish() {
     if (!handedOver_) {
         // Small enough for one buffer: no thread involved.
         const int error = WriteAll(fd_, current_.bytes.data(), current_.size);
+        if (checksum_) {
+            crc_ = Crc32(current_.bytes.data(), current_.size, crc_);
+        }
         current_.size = 0;
         fd_ = -1;
         return error;
@@ -133,11 +139,17 @@ void BackgroundWriter::Run() {
         queue_.pop_front();
         const int fd = fd_;
         const bool failed = error_ != 0;
+        std::uint32_t crc = crc_;
+        const bool checksum = checksum_;
         busy_ = true;
         lock.unlock();
         // After a failure the rest of the file is only passed over: it is lost anyway.
         const int error = failed ? 0 : WriteAll(fd, buffer.bytes.data(), buffer.size);
+        if (checksum && !failed) {
+            crc = Crc32(buffer.bytes.data(), buffer.size, crc);
+        }
         lock.lock();
+        crc_ = crc;
         busy_ = false;
         if (error != 0 && error_ == 0) {
             error_ = error;

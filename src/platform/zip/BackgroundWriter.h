@@ -27,14 +27,17 @@ class BackgroundWriter {
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // Begins a file on the open descriptor `fd`, written from its current position.
-    void Start(int fd);
+    // Begins a file on the open descriptor `fd`, written from its current position; with
+    // `checksum` the CRC-32 of its data is taken on the way (on the writing thread).
+    void Start(int fd, bool checksum = false);
     // Queues a copy of the data. Returns 0, or the errno of a write of this file that failed
     // meanwhile (the file is then lost; call Abandon).
     int Write(const std::uint8_t* data, std::size_t size);
     // Waits until all the file's data is written. Returns 0 or the errno of the first
     // failed write.
     int Finish();
+    // The CRC-32 (ZIP's) of the data of the file last finished, when asked for at Start.
+    std::uint32_t Crc() const { return crc_; }
     // Drops what is not written yet and waits until the thread no longer uses the
     // descriptor, so the caller may close it.
     void Abandon();
@@ -63,6 +66,8 @@ class BackgroundWriter {
     bool busy_ = false;        // the thread is writing a buffer outside the lock
     bool stop_ = false;
     int error_ = 0;  // errno of the current file's first failed write
+    bool checksum_ = false;
+    std::uint32_t crc_ = 0;  // of the data written so far; the thread's while it writes
     std::thread thread_;
 };
 

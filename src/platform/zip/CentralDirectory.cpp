@@ -204,7 +204,8 @@ std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& ta
     return special;
 }
 
-bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt) {
+std::optional<std::vector<DirectoryEntry>> PlainDirectory(std::uint64_t size,
+                                                          const ArchiveBytesAt& bytesAt) {
     // A directory beyond this is read in one pass: it would cost more memory than it saves.
     constexpr std::uint64_t kMaxDirectory = std::uint64_t{64} << 20;
     constexpr std::uint16_t kEncrypted = 0x0001 | 0x0040;
@@ -215,7 +216,7 @@ bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt) {
         size > kEndSize + kMaxCommentSize ? size - kEndSize - kMaxCommentSize : 0;
     const std::string tail = bytesAt(tailStart, static_cast<std::size_t>(size - tailStart));
     if (tail.size() != size - tailStart)
-        return false;
+        return std::nullopt;
     // The end record nearest the end whose comment reaches exactly to the end.
     std::optional<std::size_t> end;
     for (std::size_t at = tail.size() >= kEndSize ? tail.size() - kEndSize + 1 : 0; at-- > 0;) {
@@ -226,7 +227,7 @@ bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt) {
         }
     }
     if (!end)
-        return false;
+        return std::nullopt;
     const std::size_t e = *end;
     const std::uint64_t entries = Le(tail, e + 10, 2);
     const std::uint64_t directorySize = Le(tail, e + 12, 4);
@@ -234,19 +235,19 @@ bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt) {
     if (Le(tail, e + 4, 2) != 0 || Le(tail, e + 6, 2) != 0 || Le(tail, e + 8, 2) != entries ||
         entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF ||
         directorySize > kMaxDirectory || directoryOffset + directorySize != tailStart + e)
-        return false;
+        return std::nullopt;
     const std::string cd = bytesAt(directoryOffset, static_cast<std::size_t>(directorySize));
     if (cd.size() != directorySize)
-        return false;
+        return std::nullopt;
     std::uint64_t dataEnd = 0;  // where the previous entry's data ends at the least
-    std::uint64_t seen = 0;
+    std::vector<DirectoryEntry> found;
     std::size_t at = 0;
-    for (; at + kCentralSize <= cd.size() && Le(cd, at, 4) == kCentralSignature; ++seen) {
+    while (at + kCentralSize <= cd.size() && Le(cd, at, 4) == kCentralSignature) {
         const std::size_t nameSize = Le(cd, at + 28, 2);
         const std::size_t next =
             at + kCentralSize + nameSize + Le(cd, at + 30, 2) + Le(cd, at + 32, 2);
         if (next > cd.size())
-            return false;
+            return std::nullopt;
         const std::uint64_t packed = Le(cd, at + 20, 4);
         const std::uint64_t offset = Le(cd, at + 42, 4);
         const unsigned method = static_cast<unsigned>(Le(cd, at + 10, 2));
@@ -256,11 +257,15 @@ bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt) {
             Le(cd, at + 34, 2) != 0 || offset < dataEnd ||
             (system == kUnixSystem && IsSpecial(static_cast<std::uint32_t>(Le(cd, at + 38, 4)))) ||
             !IsValidUtf8(std::string_view(cd).substr(at + kCentralSize, nameSize)))
-            return false;
+            return std::nullopt;
         dataEnd = offset + kLocalSize + nameSize + packed;
+        found.push_back({cd.substr(at + kCentralSize, nameSize),
+                         static_cast<std::uint32_t>(Le(cd, at + 16, 4))});
         at = next;
     }
-    return at == cd.size() && seen == entries && dataEnd <= directoryOffset;
+    if (at != cd.size() || found.size() != entries || dataEnd > directoryOffset)
+        return std::nullopt;
+    return found;
 }
 
 }  // namespace vorn::platform::zip

@@ -66,13 +66,19 @@ std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& ta
 // Bytes of an archive from `offset` on, `size` of them unless the archive ends first.
 using ArchiveBytesAt = std::function<std::string(std::uint64_t offset, std::size_t size)>;
 
-// True when an archive of `size` bytes can be read by its central directory alone, as
-// libarchive's seeking reader does: one end record (not ZIP64, one disk) right after the
-// directory; every entry stored or deflated, not encrypted, not a device, fifo or socket,
-// with a UTF-8 name; and the entries in the order of their data, each one's local header,
-// name and data ending before the next one starts. Only then can no entry be hidden from
-// the directory's reader by overlapping another, and no name be read differently from the
-// one-pass reader. Anything else is read in one pass as before.
-bool ReadableByDirectory(std::uint64_t size, const ArchiveBytesAt& bytesAt);
+struct DirectoryEntry {
+    std::string name;  // as stored
+    std::uint32_t crc = 0;
+};
+
+// The central directory's entries, in order, when an archive of `size` bytes can be read by
+// it alone, as libarchive's seeking reader does: one end record (not ZIP64, one disk) right
+// after the directory; every entry stored or deflated, not encrypted, not a device, fifo or
+// socket, with a UTF-8 name; and the entries in the order of their data, each one's local
+// header, name and data ending before the next one starts. Only then can no entry be hidden
+// from the directory's reader by overlapping another, and no name be read differently from
+// the one-pass reader. nullopt for anything else, which is read in one pass as before.
+std::optional<std::vector<DirectoryEntry>> PlainDirectory(std::uint64_t size,
+                                                          const ArchiveBytesAt& bytesAt);
 
 }  // namespace vorn::platform::zip

@@ -25,6 +25,7 @@
 #include "platform/Utf8.h"
 #include "platform/zip/BackgroundWriter.h"
 #include "platform/zip/CentralDirectory.h"
+#include "platform/zip/Crc32.h"
 #include "platform/zip/EntryNames.h"
 #include "platform/zip/Utf8Locale.h"
 #include "platform/zip/Zip.h"
@@ -166,15 +167,21 @@ class Reader {
             throw;
         }
     }
-    // Reads by the central directory (an archive of plain layout, ReadableByDirectory).
-    explicit Reader(ZipRandomSource& source)
-        : source_(noStream_), random_(&source), tail_(kBufferSize, 3) {
+    // Reads by the central directory of an archive of plain layout, whose entries
+    // PlainDirectory gave.
+    Reader(ZipRandomSource& source, std::vector<DirectoryEntry> directory)
+        : source_(noStream_),
+          random_(&source),
+          directory_(std::move(directory)),
+          tail_(kBufferSize, 3) {
         a_ = archive_read_new();
         if (a_ == nullptr) {
             throw ZipError("out of memory for the ZIP reader");
         }
         try {
             archive_read_support_format_zip_seekable(a_);
+            // The CRC is taken where the data is written, off this thread (ExpectedCrc).
+            ownCrc_ = archive_read_set_format_option(a_, "zip", "ignorecrc32", "1") == ARCHIVE_OK;
             archive_read_set_callback_data(a_, this);
             archive_read_set_read_callback(a_, &RandomReadCallback);
             archive_read_set_seek_callback(a_, &SeekCallback);
@@ -201,7 +208,22 @@ class Reader {
         if (status < ARCHIVE_WARN) {
             Fail("damaged ZIP archive");
         }
+        if (random_ != nullptr) {
+            // The seeking reader goes through the directory in the order of the data, which
+            // for a plain layout is the directory's own order.
+            const char* name = archive_entry_pathname(entry);
+            if (entry_ >= directory_.size() || name == nullptr || directory_[entry_].name != name) {
+                throw ZipError("damaged ZIP archive: its entries are not those of its directory");
+            }
+            expectedCrc_ = directory_[entry_++].crc;
+        }
         return true;
+    }
+
+    // The CRC-32 the current entry's data must have, when the caller is to check it (the
+    // reader does not); nullopt when the reader checks it itself.
+    std::optional<std::uint32_t> ExpectedCrc() const {
+        return ownCrc_ ? std::optional<std::uint32_t>(expectedCrc_) : std::nullopt;
     }
 
     // The next piece of the current entry's data, in libarchive's own buffer (no copy);
@@ -430,6 +452,10 @@ class Reader {
     const ZipSource noStream_;
     const ZipSource& source_;
     ZipRandomSource* random_ = nullptr;
+    std::vector<DirectoryEntry> directory_;
+    std::size_t entry_ = 0;  // the next one of directory_
+    bool ownCrc_ = false;
+    std::uint32_t expectedCrc_ = 0;
     la_int64_t position_ = 0;  // of the random source, for relative seeks
     archive* a_ = nullptr;
     StreamTail tail_;
@@ -620,7 +646,11 @@ class Extractor {
         while (more && n == 0) {
             more = Block(reader, entry, event.name, data, n, offset, 0);
         }
+        const std::optional<std::uint32_t> crc = reader.ExpectedCrc();
         if (!more) {
+            if (crc.value_or(0) != 0) {
+                throw ZipError("damaged ZIP entry " + event.name + ": CRC does not match");
+            }
             std::optional<timespec> mtime;
             if (archive_entry_mtime_is_set(entry)) {
                 mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
@@ -648,7 +678,7 @@ class Extractor {
         };
         try {
             std::uint64_t total = 0;
-            writer_.Start(fd);
+            writer_.Start(fd, crc.has_value());
             do {
                 if (offset != total) {
                     // ZIP data is one run; anything else is a damaged or hostile archive.
@@ -661,6 +691,9 @@ class Extractor {
             } while (Block(reader, entry, event.name, data, n, offset, total));
             if (const int error = writer_.Finish(); error != 0) {
                 throw ZipError(ErrnoText("cannot write", folder / leaf, error));
+            }
+            if (crc && writer_.Crc() != *crc) {
+                throw ZipError("damaged ZIP entry " + event.name + ": CRC does not match");
             }
             ::fchmod(fd, PermissionOf(entry) & ~umask_);
             if (archive_entry_mtime_is_set(entry)) {
@@ -745,6 +778,11 @@ class Extractor {
                 }
                 reader.Skip(event.name);
                 const std::string text = target ? target : "";
+                const char* stored = archive_entry_symlink(entry);
+                if (const auto crc = reader.ExpectedCrc();
+                    crc && Crc32(stored, stored ? std::strlen(stored) : 0) != *crc) {
+                    throw ZipError("damaged ZIP entry " + event.name + ": CRC does not match");
+                }
                 if (text.empty() || text.front() == '/') {
                     return Refuse(event, "the link points to an absolute path");
                 }
@@ -933,7 +971,11 @@ ZipExtractReport ExtractZip(ZipRandomSource& source, const fs::path& target,
         bytes.resize(done);
         return bytes;
     };
-    if (!options.password.empty() || !ReadableByDirectory(size, bytesAt)) {
+    std::optional<std::vector<DirectoryEntry>> directory;
+    if (options.password.empty()) {
+        directory = PlainDirectory(size, bytesAt);
+    }
+    if (!directory) {
         source.Seek(0);
         return ExtractZip([&source](std::uint8_t* buffer,
                                     std::size_t capacity) { return source.Read(buffer, capacity); },
@@ -941,7 +983,7 @@ ZipExtractReport ExtractZip(ZipRandomSource& source, const fs::path& target,
     }
     const fs::path root = PrepareTarget(target);
     Utf8Locale utf8;
-    Reader reader(source);
+    Reader reader(source, std::move(*directory));
     Extractor extractor(root, options);
     return extractor.Run(reader);
 }

@@ -175,8 +175,8 @@ TEST(ContainerBody, AnErrorOnTheDecipheringThreadsReachesTheReader) {
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("not initialized"), std::string::npos) << e.what();
     }
-    // The first two pieces are deciphered side by side, so nothing came out before the error.
-    EXPECT_EQ(got, 0u);
+    // Only the keyed worker's first piece can come out before the twin's first one fails.
+    EXPECT_LE(got, std::size_t{2} << 20);
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,9 @@
-// The extraction's writing thread: every byte in order, errors reported, abandoning is safe.
+// The extraction's writing thread: every byte in order and its CRC, errors reported,
+// abandoning is safe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <random>
@@ -25,9 +27,10 @@ int OpenNew(const fs::path& path) {
 }
 
 // Writes `data` in uneven pieces; returns Finish's result.
-int WriteInPieces(BackgroundWriter& writer, int fd, const std::string& data, unsigned seed) {
+int WriteInPieces(BackgroundWriter& writer, int fd, const std::string& data, unsigned seed,
+                  bool checksum = false) {
     std::mt19937 gen(seed);
-    writer.Start(fd);
+    writer.Start(fd, checksum);
     std::size_t at = 0;
     while (at < data.size()) {
         const std::size_t n = std::min<std::size_t>(data.size() - at, gen() % (3 * kBuffer) + 1);
@@ -53,9 +56,15 @@ TEST(BackgroundWriter, FilesOfEverySizeArriveWholeOneAfterAnother) {
         const fs::path path = tmp.path / ("f" + std::to_string(size));
         const int fd = OpenNew(path);
         ASSERT_GE(fd, 0);
-        EXPECT_EQ(WriteInPieces(writer, fd, data, seed++), 0);
+        // Every second file with its CRC taken on the way: the same bytes either way.
+        const bool checksum = seed % 2 == 0;
+        EXPECT_EQ(WriteInPieces(writer, fd, data, seed++, checksum), 0);
         ::close(fd);
         EXPECT_EQ(ReadFile(path), data);
+        if (checksum) {
+            EXPECT_EQ(writer.Crc(), ::crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                                            static_cast<uInt>(data.size())));
+        }
     }
 }
 

@@ -50,11 +50,14 @@ class BytesSource : public ZipRandomSource {
 };
 
 bool ByDirectory(const Bytes& zip) {
-    return ReadableByDirectory(zip.size(), [&zip](std::uint64_t offset, std::size_t size) {
-        const std::size_t from = std::min<std::size_t>(offset, zip.size());
-        const std::size_t n = std::min(size, zip.size() - from);
-        return std::string(reinterpret_cast<const char*>(zip.data()) + from, n);
-    });
+    return PlainDirectory(zip.size(),
+                          [&zip](std::uint64_t offset, std::size_t size) {
+                              const std::size_t from = std::min<std::size_t>(offset, zip.size());
+                              const std::size_t n = std::min(size, zip.size() - from);
+                              return std::string(reinterpret_cast<const char*>(zip.data()) + from,
+                                                 n);
+                          })
+        .has_value();
 }
 
 std::uint32_t Le(const Bytes& b, std::size_t at, int bytes) {
@@ -199,6 +202,62 @@ TEST_F(ZipRandomRead, OnlyADirectoryThatCanHideNothingIsUsed) {
         Bytes zip = packed;
         c.change(zip);
         EXPECT_EQ(ByDirectory(zip), c.byDirectory);
+    }
+}
+
+// The entry's central record, by name.
+std::size_t CentralOf(const Bytes& zip, const std::string& name) {
+    for (const std::size_t at : Layout(zip).central) {
+        if (std::string(reinterpret_cast<const char*>(&zip[at + 46]), Le(zip, at + 28, 2)) ==
+            name) {
+            return at;
+        }
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return 0;
+}
+
+TEST_F(ZipRandomRead, DamageFoundByTheCrcLeavesNoFileOfTheEntry) {
+    // The reader leaves the CRC to the extraction when it reads by the directory; each kind
+    // of entry must still be checked.
+    const Bytes packed = Pack(src);
+    struct Case {
+        const char* label;
+        const char* entry;
+        std::function<void(Bytes&, std::size_t central)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a byte of stored data", "noise.bin",
+         [](Bytes& z, std::size_t c) {
+             const std::size_t local = Le(z, c + 42, 4);
+             z[local + 30 + Le(z, local + 26, 2) + Le(z, local + 28, 2) + 1000] ^= 0x40;
+         }},
+        {"the CRC of a deflated file", "abc.txt",
+         [](Bytes& z, std::size_t c) { PutLe(z, c + 16, Le(z, c + 16, 4) ^ 1, 4); }},
+        {"the CRC of an empty file", "empty.bin",
+         [](Bytes& z, std::size_t c) { PutLe(z, c + 16, 7, 4); }},
+        {"the CRC of a link", "shortcut",
+         [](Bytes& z, std::size_t c) { PutLe(z, c + 16, Le(z, c + 16, 4) ^ 1, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bytes zip = packed;
+        c.change(zip, CentralOf(zip, c.entry));
+        ASSERT_TRUE(ByDirectory(zip));
+        const fs::path target = tmp.path / c.label;
+        BytesSource source(zip);
+        try {
+            ExtractZip(source, target);
+            ADD_FAILURE() << "the damage went unseen";
+        } catch (const ZipError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.entry), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("CRC"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target / c.entry)));
+        for (const auto& entry : fs::recursive_directory_iterator(target)) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".vorn-part", 0), std::string::npos)
+                << entry.path();
+        }
     }
 }
 
