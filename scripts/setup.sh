@@ -12,7 +12,7 @@ packages=(
   # the engine's aarch64 compile check (scripts/check-aarch64.sh)
   g++-aarch64-linux-gnu
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libgl-dev libarchive-dev
+  libgl-dev libarchive-dev zlib1g-dev
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
   sharutils 7zip unzip xvfb xauth xdotool x11-utils
