@@ -132,21 +132,8 @@ std::size_t ContainerFile::ReadAt(std::uint64_t offset, char* out, std::size_t s
 }
 
 std::size_t ContainerFile::Fill(char* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd_, out + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::system_error(errno, std::generic_category(), "cannot read the container");
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    XorMask(reinterpret_cast<std::uint8_t*>(out), done, mask_);
+    const std::size_t done = ReadAt(streamPosition_, out, size);
+    streamPosition_ += done;
     return done;
 }
 

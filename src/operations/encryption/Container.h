@@ -108,6 +108,7 @@ class ContainerFile : public std::streambuf {
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::uint8_t mask_ = 0;
+    std::uint64_t streamPosition_ = 0;  // of Stream() in the inner container
     std::vector<char> buffer_;
     std::istream stream_;
 };
