@@ -106,14 +106,20 @@ def main():
             return path
 
         for run in range(args.runs):
+            # Both outputs of the run before go now, long before the decryptions write theirs:
+            # on a virtual machine that hands freed memory back to its host, pages freed just
+            # before a write are cheap to take again and pages freed a second earlier cost a
+            # host fault each, so an output removed right before one path only favours it.
+            fresh(work / "w-out")
+            fresh(work / "c-out")
             w = window_encrypt(d, main_window, source, key, fresh(work / "w.enc"))
             c = cli(d, "encrypt", str(source), "--key", str(key), "-o",
                     str(fresh(work / "c.enc")), "-q")
             times["window encrypt"].append(w)
             times["cli encrypt"].append(c)
-            w = window_decrypt(d, main_window, work / "w.enc", key, fresh(work / "w-out"))
+            w = window_decrypt(d, main_window, work / "w.enc", key, work / "w-out")
             c = cli(d, "decrypt", str(work / "c.enc"), "--key", str(key), "-C",
-                    str(fresh(work / "c-out")), "--password-file", str(secret), "-q")
+                    str(work / "c-out"), "--password-file", str(secret), "-q")
             times["window decrypt"].append(w)
             times["cli decrypt"].append(c)
             for out in ("w-out", "c-out"):
