@@ -29,6 +29,30 @@ std::uint64_t Le(const std::string& s, std::size_t at, int bytes) {
     return v;
 }
 
+// Where the end record lies in `tail`, the last bytes of an archive: the one nearest the end
+// whose comment reaches exactly to the end; nullopt when there is none.
+std::optional<std::size_t> FindEndRecord(const std::string& tail) {
+    if (tail.size() < kEndSize)
+        return std::nullopt;
+    const std::size_t lowest =
+        tail.size() > kEndSize + kMaxCommentSize ? tail.size() - kEndSize - kMaxCommentSize : 0;
+    for (std::size_t at = tail.size() - kEndSize + 1; at-- > lowest;) {
+        if (Le(tail, at, 4) == kEndSignature && at + kEndSize + Le(tail, at + 20, 2) == tail.size())
+            return at;
+    }
+    return std::nullopt;
+}
+
+// The size of the central entry at `at` of `cd` (fixed part, name, extra field, comment);
+// 0 when there is no whole entry there.
+std::size_t CentralEntrySize(const std::string& cd, std::size_t at) {
+    if (at + kCentralSize > cd.size() || Le(cd, at, 4) != kCentralSignature)
+        return 0;
+    const std::size_t size =
+        kCentralSize + Le(cd, at + 28, 2) + Le(cd, at + 30, 2) + Le(cd, at + 32, 2);
+    return at + size <= cd.size() ? size : 0;
+}
+
 bool IsSpecial(std::uint32_t externalAttributes) {
     switch ((externalAttributes >> 16) & 0170000) {
         case 0010000:  // fifo
@@ -41,6 +65,12 @@ bool IsSpecial(std::uint32_t externalAttributes) {
     }
 }
 
+// True when the central entry at `at` of `cd` is a Unix fifo, device or socket.
+bool IsSpecialEntry(const std::string& cd, std::size_t at) {
+    const unsigned system = static_cast<unsigned>(Le(cd, at + 4, 2) >> 8);
+    return system == kUnixSystem && IsSpecial(static_cast<std::uint32_t>(Le(cd, at + 38, 4)));
+}
+
 struct Directory {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
@@ -48,22 +78,17 @@ struct Directory {
 
 // The central directory's place from the end records; nullopt when there are none.
 std::optional<Directory> FindDirectory(const std::string& tail) {
-    if (tail.size() < kEndSize)
+    const std::optional<std::size_t> end = FindEndRecord(tail);
+    if (!end)
         return std::nullopt;
-    const std::size_t lowest =
-        tail.size() > kEndSize + kMaxCommentSize ? tail.size() - kEndSize - kMaxCommentSize : 0;
-    for (std::size_t at = tail.size() - kEndSize + 1; at-- > lowest;) {
-        if (Le(tail, at, 4) != kEndSignature || at + kEndSize + Le(tail, at + 20, 2) != tail.size())
-            continue;
-        Directory d{Le(tail, at + 16, 4), Le(tail, at + 12, 4)};
-        if ((d.offset == 0xFFFFFFFF || d.size == 0xFFFFFFFF) && at >= kZip64LocatorSize &&
-            Le(tail, at - kZip64LocatorSize, 4) == kZip64LocatorSignature) {
-            // The ZIP64 record's position is a stream position; it must lie in the tail too.
-            return Directory{Le(tail, at - kZip64LocatorSize + 8, 8), 0xFFFFFFFFFFFFFFFF};
-        }
-        return d;
+    const std::size_t at = *end;
+    Directory d{Le(tail, at + 16, 4), Le(tail, at + 12, 4)};
+    if ((d.offset == 0xFFFFFFFF || d.size == 0xFFFFFFFF) && at >= kZip64LocatorSize &&
+        Le(tail, at - kZip64LocatorSize, 4) == kZip64LocatorSignature) {
+        // The ZIP64 record's position is a stream position; it must lie in the tail too.
+        return Directory{Le(tail, at - kZip64LocatorSize + 8, 8), 0xFFFFFFFFFFFFFFFF};
     }
-    return std::nullopt;
+    return d;
 }
 
 // The local header offset of a central entry, from its ZIP64 extra field when the 32-bit
@@ -190,16 +215,9 @@ std::optional<std::set<std::uint64_t>> SpecialEntryOffsets(const std::string& ta
         return std::nullopt;
     const std::string cd = tail.substr(directory->offset - tailStart, directory->size);
     std::set<std::uint64_t> special;
-    std::size_t at = 0;
-    while (at + kCentralSize <= cd.size() && Le(cd, at, 4) == kCentralSignature) {
-        const std::size_t next =
-            at + kCentralSize + Le(cd, at + 28, 2) + Le(cd, at + 30, 2) + Le(cd, at + 32, 2);
-        if (next > cd.size())
-            break;
-        const unsigned system = static_cast<unsigned>(Le(cd, at + 4, 2) >> 8);
-        if (system == kUnixSystem && IsSpecial(static_cast<std::uint32_t>(Le(cd, at + 38, 4))))
+    for (std::size_t at = 0, entry; (entry = CentralEntrySize(cd, at)) != 0; at += entry) {
+        if (IsSpecialEntry(cd, at))
             special.insert(LocalOffset(cd, at));
-        at = next;
     }
     return special;
 }
@@ -217,15 +235,7 @@ std::optional<std::vector<DirectoryEntry>> PlainDirectory(std::uint64_t size,
     const std::string tail = bytesAt(tailStart, static_cast<std::size_t>(size - tailStart));
     if (tail.size() != size - tailStart)
         return std::nullopt;
-    // The end record nearest the end whose comment reaches exactly to the end.
-    std::optional<std::size_t> end;
-    for (std::size_t at = tail.size() >= kEndSize ? tail.size() - kEndSize + 1 : 0; at-- > 0;) {
-        if (Le(tail, at, 4) == kEndSignature &&
-            at + kEndSize + Le(tail, at + 20, 2) == tail.size()) {
-            end = at;
-            break;
-        }
-    }
+    const std::optional<std::size_t> end = FindEndRecord(tail);
     if (!end)
         return std::nullopt;
     const std::size_t e = *end;
@@ -242,26 +252,19 @@ std::optional<std::vector<DirectoryEntry>> PlainDirectory(std::uint64_t size,
     std::uint64_t dataEnd = 0;  // where the previous entry's data ends at the least
     std::vector<DirectoryEntry> found;
     std::size_t at = 0;
-    while (at + kCentralSize <= cd.size() && Le(cd, at, 4) == kCentralSignature) {
+    for (std::size_t entry; (entry = CentralEntrySize(cd, at)) != 0; at += entry) {
         const std::size_t nameSize = Le(cd, at + 28, 2);
-        const std::size_t next =
-            at + kCentralSize + nameSize + Le(cd, at + 30, 2) + Le(cd, at + 32, 2);
-        if (next > cd.size())
-            return std::nullopt;
         const std::uint64_t packed = Le(cd, at + 20, 4);
         const std::uint64_t offset = Le(cd, at + 42, 4);
         const unsigned method = static_cast<unsigned>(Le(cd, at + 10, 2));
-        const unsigned system = static_cast<unsigned>(Le(cd, at + 4, 2) >> 8);
         if ((Le(cd, at + 8, 2) & kEncrypted) != 0 || (method != kStored && method != kDeflated) ||
             packed == 0xFFFFFFFF || Le(cd, at + 24, 4) == 0xFFFFFFFF || offset == 0xFFFFFFFF ||
-            Le(cd, at + 34, 2) != 0 || offset < dataEnd ||
-            (system == kUnixSystem && IsSpecial(static_cast<std::uint32_t>(Le(cd, at + 38, 4)))) ||
+            Le(cd, at + 34, 2) != 0 || offset < dataEnd || IsSpecialEntry(cd, at) ||
             !IsValidUtf8(std::string_view(cd).substr(at + kCentralSize, nameSize)))
             return std::nullopt;
         dataEnd = offset + kLocalSize + nameSize + packed;
         found.push_back({cd.substr(at + kCentralSize, nameSize),
                          static_cast<std::uint32_t>(Le(cd, at + 16, 4))});
-        at = next;
     }
     if (at != cd.size() || found.size() != entries || dataEnd > directoryOffset)
         return std::nullopt;
