@@ -464,6 +464,15 @@ class Reader {
     bool eof_ = false;
 };
 
+// Reading by the directory, the reader leaves the CRC to the extraction: `actual` is what the
+// entry's data gave, `expected` what the directory says (nullopt when the reader checked it).
+void CheckCrc(std::optional<std::uint32_t> expected, std::uint32_t actual,
+              const std::string& name) {
+    if (expected && *expected != actual) {
+        throw ZipError("damaged ZIP entry " + name + ": CRC does not match");
+    }
+}
+
 // An archive that inflates beyond the size its header declares is damaged (or a bomb): it
 // stops at that size, not gigabytes later when libarchive compares the sizes.
 void CheckDeclaredSize(archive_entry* entry, const std::string& name, std::uint64_t total) {
@@ -648,9 +657,7 @@ class Extractor {
         }
         const std::optional<std::uint32_t> crc = reader.ExpectedCrc();
         if (!more) {
-            if (crc.value_or(0) != 0) {
-                throw ZipError("damaged ZIP entry " + event.name + ": CRC does not match");
-            }
+            CheckCrc(crc, 0, event.name);  // no data
             std::optional<timespec> mtime;
             if (archive_entry_mtime_is_set(entry)) {
                 mtime = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
@@ -692,9 +699,7 @@ class Extractor {
             if (const int error = writer_.Finish(); error != 0) {
                 throw ZipError(ErrnoText("cannot write", folder / leaf, error));
             }
-            if (crc && writer_.Crc() != *crc) {
-                throw ZipError("damaged ZIP entry " + event.name + ": CRC does not match");
-            }
+            CheckCrc(crc, writer_.Crc(), event.name);
             ::fchmod(fd, PermissionOf(entry) & ~umask_);
             if (archive_entry_mtime_is_set(entry)) {
                 const timespec times[2] = {
@@ -779,10 +784,8 @@ class Extractor {
                 reader.Skip(event.name);
                 const std::string text = target ? target : "";
                 const char* stored = archive_entry_symlink(entry);
-                if (const auto crc = reader.ExpectedCrc();
-                    crc && Crc32(stored, stored ? std::strlen(stored) : 0) != *crc) {
-                    throw ZipError("damaged ZIP entry " + event.name + ": CRC does not match");
-                }
+                CheckCrc(reader.ExpectedCrc(), Crc32(stored, stored ? std::strlen(stored) : 0),
+                         event.name);
                 if (text.empty() || text.front() == '/') {
                     return Refuse(event, "the link points to an absolute path");
                 }
