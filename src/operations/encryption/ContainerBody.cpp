@@ -105,8 +105,7 @@ void ContainerBody::Work(crypto::BlockCipher& cipher, std::uint64_t from, std::u
             // Each piece is read, deciphered in place and handed to the pipe whole: no byte
             // is copied between the file and the reader. It chains from the ciphertext
             // block before it.
-            piece = pipe.TakeEmpty();
-            piece.resize(kPiece);
+            piece = pipe.TakeEmpty();  // kPiece bytes
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - at));
             piece.resize(
                 file_.ReadAt(kInnerHeaderSize + at, reinterpret_cast<char*>(piece.data()), want));
