@@ -148,24 +148,14 @@ class Reader {
   public:
     Reader(const ZipSource& source, const std::string& password)
         : source_(source), tail_(kBufferSize, kTailBlocks) {
-        a_ = archive_read_new();
-        if (a_ == nullptr) {
-            throw ZipError("out of memory for the ZIP reader");
-        }
-        // A constructor that throws runs no destructor: the handle is freed here then.
-        try {
+        Open([&] {
             archive_read_support_format_zip_streamable(a_);
             if (!password.empty() &&
                 archive_read_add_passphrase(a_, password.c_str()) != ARCHIVE_OK) {
                 Fail("ZIP password refused");
             }
-            if (archive_read_open(a_, this, nullptr, &ReadCallback, nullptr) != ARCHIVE_OK) {
-                Fail("not a ZIP archive");
-            }
-        } catch (...) {
-            archive_read_free(a_);
-            throw;
-        }
+            return archive_read_open(a_, this, nullptr, &ReadCallback, nullptr);
+        });
     }
     // Reads by the central directory of an archive of plain layout, whose entries
     // PlainDirectory gave.
@@ -174,24 +164,15 @@ class Reader {
           random_(&source),
           directory_(std::move(directory)),
           tail_(kBufferSize, 3) {
-        a_ = archive_read_new();
-        if (a_ == nullptr) {
-            throw ZipError("out of memory for the ZIP reader");
-        }
-        try {
+        Open([&] {
             archive_read_support_format_zip_seekable(a_);
             // The CRC is taken where the data is written, off this thread (ExpectedCrc).
             ownCrc_ = archive_read_set_format_option(a_, "zip", "ignorecrc32", "1") == ARCHIVE_OK;
             archive_read_set_callback_data(a_, this);
             archive_read_set_read_callback(a_, &RandomReadCallback);
             archive_read_set_seek_callback(a_, &SeekCallback);
-            if (archive_read_open1(a_) != ARCHIVE_OK) {
-                Fail("not a ZIP archive");
-            }
-        } catch (...) {
-            archive_read_free(a_);
-            throw;
-        }
+            return archive_read_open1(a_);
+        });
     }
     ~Reader() { archive_read_free(a_); }
     Reader(const Reader&) = delete;
@@ -310,6 +291,25 @@ class Reader {
     }
 
   private:
+    // Makes the handle and lets `setUp` choose the reading and open it (its result is
+    // libarchive's status). A constructor that throws runs no destructor: the handle is freed
+    // here then.
+    template <class SetUp>
+    void Open(SetUp setUp) {
+        a_ = archive_read_new();
+        if (a_ == nullptr) {
+            throw ZipError("out of memory for the ZIP reader");
+        }
+        try {
+            if (setUp() != ARCHIVE_OK) {
+                Fail("not a ZIP archive");
+            }
+        } catch (...) {
+            archive_read_free(a_);
+            throw;
+        }
+    }
+
     // Blocks are filled whole straight into the kept end of the stream and handed out from
     // there, so the blocks before the current one (which libarchive no longer uses) still
     // hold the bytes of the last local header, and the central directory is kept without a
