@@ -12,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "service/SecureDelete.h"
 
 namespace vorn::cli {
 namespace {
@@ -28,6 +29,8 @@ constexpr const char* kHelp =
     "Shows and changes the settings of VORN XP, the same ones the desktop program's\n"
     "settings dialog edits. NAME is spelt as stored, with its case and blanks: quote it,\n"
     "e.g. vorn settings set \"Alarm dir\" /home/me/secret.\n"
+    "\"Alarm dir\" takes an absolute path of an existing folder that is not a link, not\n"
+    "\"/\" and neither the home folder nor one that holds it (an empty value: none).\n"
     "\n"
     "  list     every known setting with its type and value, then any other stored value\n"
     "  get      prints the value; exit status 1 when it is not set\n"
@@ -189,6 +192,13 @@ int Set(platform::SettingsStore& store, const std::vector<std::string>& rest,
     } else if (info->type == SettingType::Number) {
         store.WriteNumber(name, ParseNumber(*info, value));
     } else {
+        if (name == platform::settings::AlarmDir && !value.empty()) {
+            // The alarm destroys this folder without a question: the same rule as when it fires.
+            const service::FolderRefusal refusal = service::CheckFolderToDestroy(value);
+            if (refusal != service::FolderRefusal::None)
+                throw UsageError("\"" + std::string(info->name) + "\" cannot be \"" + Shown(value) +
+                                 "\": " + service::FolderRefusalText(refusal));
+        }
         store.WriteText(name, value);
     }
     return kExitOk;

@@ -3,13 +3,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -446,11 +449,110 @@ TreeRemovalReport RemoveTree(const fs::path& folder, const TreeRemoval& how) {
     return walk.report;
 }
 
+namespace {
+// Whether the components of outer begin those of inner (outer is inner or holds it).
+bool Holds(const fs::path& outer, const fs::path& inner) {
+    auto in = inner.begin();
+    for (const fs::path& part : outer) {
+        if (part.empty())
+            continue;  // the empty name after a trailing "/"
+        if (in == inner.end() || *in != part)
+            return false;
+        ++in;
+    }
+    return true;
+}
+
+std::optional<fs::path> Resolved(const fs::path& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return std::nullopt;
+    fs::path result(real);
+    std::free(real);
+    return result;
+}
+}  // namespace
+
+std::vector<fs::path> UserHomes() {
+    std::vector<fs::path> homes;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        homes.emplace_back(home);
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        homes.emplace_back(found->pw_dir);
+    return homes;
+}
+
+FolderRefusal CheckFolderToDestroy(const fs::path& folder) {
+    return CheckFolderToDestroy(folder, UserHomes());
+}
+
+FolderRefusal CheckFolderToDestroy(const fs::path& folder, const std::vector<fs::path>& homes) {
+    if (folder.empty())
+        return FolderRefusal::Empty;
+    if (!folder.is_absolute())
+        return FolderRefusal::NotAbsolute;
+    // The entry itself, not what a trailing "/" would make lstat follow.
+    std::string name = folder.native();
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FolderRefusal::Missing
+                                                   : FolderRefusal::Unreadable;
+    if (S_ISLNK(st.st_mode))
+        return FolderRefusal::Link;
+    if (!S_ISDIR(st.st_mode))
+        return FolderRefusal::NotAFolder;
+    const std::optional<fs::path> real = Resolved(name);
+    if (!real)
+        return FolderRefusal::Unreadable;
+    if (*real == real->root_path())
+        return FolderRefusal::Root;
+    for (const fs::path& home : homes) {
+        const fs::path realHome = Resolved(home).value_or(home.lexically_normal());
+        if (Holds(*real, realHome) || Holds(*real, home.lexically_normal()))
+            return FolderRefusal::HomeOrAbove;
+    }
+    return FolderRefusal::None;
+}
+
+std::string FolderRefusalText(FolderRefusal refusal) {
+    switch (refusal) {
+        case FolderRefusal::None:
+            return "may be destroyed";
+        case FolderRefusal::Empty:
+            return "no folder is named";
+        case FolderRefusal::NotAbsolute:
+            return "not an absolute path";
+        case FolderRefusal::Missing:
+            return "no such folder";
+        case FolderRefusal::NotAFolder:
+            return "not a folder";
+        case FolderRefusal::Link:
+            return "a symbolic link, not a folder";
+        case FolderRefusal::Root:
+            return "the root folder is never destroyed";
+        case FolderRefusal::HomeOrAbove:
+            return "the home folder, and every folder that holds it, is never destroyed";
+        case FolderRefusal::Unreadable:
+            return "the folder cannot be examined";
+    }
+    return "refused";
+}
+
 void DeleteDir(const fs::path& folder,
                const std::function<void(const std::string& fullName)>& onFailure) {
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-        return;  // a file is no folder to empty
+    const FolderRefusal refusal = CheckFolderToDestroy(folder);
+    if (refusal == FolderRefusal::Missing)
+        return;
+    if (refusal != FolderRefusal::None)
+        throw fs::filesystem_error("refused to destroy the folder: " + FolderRefusalText(refusal),
+                                   folder,
+                                   std::make_error_code(std::errc::operation_not_permitted));
     TreeRemoval how;
     how.onEntry = [&](const std::string& fullName, ShredOutcome, const std::string& error) {
         if (!error.empty())

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -90,9 +91,34 @@ struct TreeRemovalReport {
 // folder is touched. A missing folder is no error.
 TreeRemovalReport RemoveTree(const std::filesystem::path& folder, const TreeRemoval& how);
 
+// Why a folder may not be destroyed as a whole (by the alarm or "destroy folder").
+enum class FolderRefusal {
+    None,         // it may go
+    Empty,        // no name given
+    NotAbsolute,  // a relative name would depend on the folder the program was started from
+    Missing,      // nothing of that name (gone already)
+    NotAFolder,   // a file or another kind of entry
+    Link,         // a symbolic link: it would be destroyed instead of what the user meant
+    Root,         // "/" itself
+    HomeOrAbove,  // the user's home folder or a folder that holds it
+    Unreadable,   // it cannot be examined
+};
+
+// The one rule for destroying a whole folder: an absolute name of an existing folder, not
+// a link, that neither is "/" nor holds the user's home folder (after resolving links and
+// "." or ".." on the way). homes are the folders to protect; by default the user's home
+// ($HOME and the home the password database names).
+FolderRefusal CheckFolderToDestroy(const std::filesystem::path& folder,
+                                   const std::vector<std::filesystem::path>& homes);
+FolderRefusal CheckFolderToDestroy(const std::filesystem::path& folder);
+std::vector<std::filesystem::path> UserHomes();
+// The reason in English, for the command line and the service's errors.
+std::string FolderRefusalText(FolderRefusal refusal);
+
 // RemoveTree without overwriting: each entry that cannot be removed is passed to onFailure
 // with its full name and the work goes on; a folder left non-empty by such a failure stays,
-// silently.
+// silently. Guarded by CheckFolderToDestroy: a missing folder is no error, any other
+// refusal is raised as std::filesystem::filesystem_error and nothing is touched.
 void DeleteDir(const std::filesystem::path& folder,
                const std::function<void(const std::string& fullName)>& onFailure);
 

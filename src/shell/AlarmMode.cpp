@@ -8,6 +8,7 @@
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "service/VornCryptoAPI.h"
+#include "shell/AlarmFolder.h"
 #include "shell/GlobalHotKeys.h"
 #include "shell/KeyCombination.h"
 #include "shell/SettingsDialog.h"
@@ -65,13 +66,23 @@ void AlarmMode::Trigger() {
     // The service's messages ("Could NOT delete ") find the UI thread on their own.
     std::weak_ptr<int> alive = alive_;
     std::thread([this, alive, api = api_, folder] {
-        const bool ok = operations::RunAlarm(*api, folder);
+        const operations::AlarmResult result = operations::RunAlarm(*api, folder);
+        const bool ok = result.ok;
+        const service::FolderRefusal refusal = result.folderRefusal;
         QMetaObject::invokeMethod(
             qApp,
-            [this, alive, ok] {
+            [this, alive, ok, refusal, folder] {
                 if (!alive.lock())
                     return;
                 running_ = false;
+                if (refusal != service::FolderRefusal::None &&
+                    refusal != service::FolderRefusal::Missing) {
+                    ui_.Message(
+                        tr("Каталог режима тревоги не уничтожен: %1\n%2")
+                            .arg(platform::DisplayName(folder), AlarmFolderRefusalText(refusal))
+                            .toStdString(),
+                        platform::MessageIcon::Error);
+                }
                 if (!ok) {
                     ui_.Message(tr("Сбой работы режима тревоги!").toStdString(),
                                 platform::MessageIcon::Error);

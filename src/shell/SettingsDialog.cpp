@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
+#include "service/SecureDelete.h"
+#include "shell/AlarmFolder.h"
 #include "shell/BuildInfo.h"
 #include "shell/KeyCombination.h"
 #include "ui_SettingsDialog.h"
@@ -239,6 +242,9 @@ void SettingsDialog::SaveSettings() {
 }
 
 void SettingsDialog::done(int result) {
+    // An alarm folder the alarm would refuse is not stored: the dialog stays open on it.
+    if (!AcceptAlarmFolder())
+        return;
     try {
         SaveSettings();
     } catch (const std::exception& e) {
@@ -270,12 +276,45 @@ void SettingsDialog::fe1ButtonClick() {
     const QString chosen = chooseFolder_ ? chooseFolder_() : QString();
     if (chosen.isEmpty())
         return;  // cancelled: the folder that was set stays
-    form_->fe1->setText(chosen);
-    if (!QFileInfo(chosen).isDir()) {
+    const service::FolderRefusal refusal = service::CheckFolderToDestroy(platform::ToPath(chosen));
+    if (refusal == service::FolderRefusal::Missing ||
+        refusal == service::FolderRefusal::NotAFolder) {
         ui_.Beep();
         ui_.Message(Utf8(tr("Указанного каталога не существует!")), platform::MessageIcon::Warning);
         form_->fe1->clear();
+        return;
     }
+    if (refusal != service::FolderRefusal::None) {
+        RefuseAlarmFolder(chosen, refusal);  // the folder that was set stays
+        return;
+    }
+    form_->fe1->setText(chosen);
+}
+
+bool SettingsDialog::AcceptAlarmFolder() {
+    const QString typed = form_->fe1->text();
+    if (typed.isEmpty())
+        return true;  // no alarm folder: the alarm only overwrites free space
+    // "~/secret" means the home folder's "secret", as it would in a shell.
+    const QString folder = ExpandHomeFolder(typed);
+    const service::FolderRefusal refusal = service::CheckFolderToDestroy(platform::ToPath(folder));
+    if (refusal != service::FolderRefusal::None) {
+        RefuseAlarmFolder(folder, refusal);
+        form_->fe1->setFocus();
+        form_->fe1->selectAll();
+        return false;
+    }
+    if (folder != typed)
+        form_->fe1->setText(folder);
+    return true;
+}
+
+void SettingsDialog::RefuseAlarmFolder(const QString& folder, service::FolderRefusal refusal) {
+    ui_.Beep();
+    ui_.Message(Utf8(tr("Каталог \"%1\" не может быть уничтожаемым каталогом.\n%2")
+                         .arg(platform::DisplayName(platform::ToPath(folder)),
+                              AlarmFolderRefusalText(refusal))),
+                platform::MessageIcon::Warning);
 }
 
 void SettingsDialog::SetAlarmKeyNote(const QString& note) {

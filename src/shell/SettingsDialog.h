@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/gui/SettingsView.h"
+#include "service/SecureDelete.h"
 
 class QRadioButton;
 
@@ -98,6 +99,10 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     // empty it, and a bare key gives the last accepted combination back.
     void HotKeyChanged(const QKeySequence& sequence);
     void ResetAcsColour();
+    // The alarm folder field against the destroying rule ("~" expanded); false, with the
+    // reason said and the field focused, when it may not be the alarm's folder.
+    bool AcceptAlarmFolder();
+    void RefuseAlarmFolder(const QString& folder, service::FolderRefusal refusal);
     QList<QRadioButton*> HashButtons() const;
 
     std::unique_ptr<Ui::SettingsDialog> form_;

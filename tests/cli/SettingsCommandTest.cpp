@@ -25,6 +25,8 @@ std::string ReadFile(const std::string& path) {
 
 TEST(SettingsCommand, SetKeepsTheTypeOfKnownNames) {
     VornHome home;
+    const QByteArray secrets = home.Path("my secrets").toUtf8();
+    ASSERT_TRUE(QDir().mkpath(home.Path("my secrets")));
     const struct {
         const char* name;
         const char* given;
@@ -35,7 +37,7 @@ TEST(SettingsCommand, SetKeepsTheTypeOfKnownNames) {
         {"RegENC", "on", "1"},
         {"Tip", "0", "0"},
         {"cb_close", "TRUE", "1"},
-        {"Alarm dir", "/home/me/my secrets", "/home/me/my secrets"},
+        {"Alarm dir", secrets.constData(), secrets.constData()},
         {"Default Key", "/keys/ключ.pky", "/keys/ключ.pky"},
         {"First Run", "1", "1"},
         {"Alarm", "Ctrl+Alt+A", "Ctrl+Alt+A"},
@@ -70,7 +72,16 @@ TEST(SettingsCommand, RefusesValuesOfTheWrongKindAndStoresNothing) {
         {{"settings", "get"}, 2, "one NAME"},
         {{"settings", "frob"}, 2, "unknown action"},
         {{"settings", "list", "--password-file", "x"}, 2, "belong to set"},
+        // The alarm destroys this folder without a question: only a folder it may destroy.
+        {{"settings", "set", "Alarm dir", "/"}, 2, "root folder"},
+        {{"settings", "set", "Alarm dir", "alarmrel"}, 2, "not an absolute path"},
+        {{"settings", "set", "Alarm dir", "~/x"}, 2, "not an absolute path"},
+        {{"settings", "set", "Alarm dir", home.Path()}, 2, "home folder"},
+        {{"settings", "set", "Alarm dir", home.Path() + "/.."}, 2, "home folder"},
+        {{"settings", "set", "Alarm dir", home.Path("absent")}, 2, "no such folder"},
+        {{"settings", "set", "Alarm dir", home.Path("link")}, 2, "symbolic link"},
     };
+    ASSERT_TRUE(QFile::link(QDir::tempPath(), home.Path("link")));
     for (const auto& c : cases) {
         const VornResult r = home.Run(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();

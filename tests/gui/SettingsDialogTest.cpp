@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +57,7 @@ struct SettingsDialogTest : ::testing::Test {
     platform::RecordingUserInterface ui;
     SettingsDialog dialog{store, ui};
     Controls c{&dialog};
+    QTemporaryDir secret;  // the alarm folder the full store names
 
     void FillStore() {
         store.WriteFlag(names::DefragmentMemory, true);
@@ -69,7 +72,7 @@ struct SettingsDialogTest : ::testing::Test {
         store.WriteNumber(names::Hash, 2);
         store.WriteNumber(names::ACS, 120);
         store.WriteText(names::Alarm, "Ctrl+Shift+F12");
-        store.WriteText(names::AlarmDir, "/tmp/secret");
+        store.WriteText(names::AlarmDir, secret.path().toStdString());
     }
     void Close() {
         dialog.show();
@@ -115,7 +118,7 @@ TEST_F(SettingsDialogTest, FullStoreIsReadIntoEveryControlAndWrittenBackUnchange
     EXPECT_EQ(c.se1->value(), 120);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Shift+F12");
     EXPECT_EQ(hotKeys.count(), 1);
-    EXPECT_EQ(c.fe1->text(), "/tmp/secret");
+    EXPECT_EQ(c.fe1->text(), secret.path());
 
     platform::MemorySettingsStore before;
     for (const std::string& name : store.Names())
@@ -156,7 +159,7 @@ TEST_F(SettingsDialogTest, ResetTouchesOnlyItsThreeControls) {
     EXPECT_TRUE(c.cb_tip->isChecked());
     EXPECT_TRUE(dialog.CloseMinimises());
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Shift+F12");
-    EXPECT_EQ(c.fe1->text(), "/tmp/secret");
+    EXPECT_EQ(c.fe1->text(), secret.path());
 }
 
 TEST_F(SettingsDialogTest, AcsStaysInRangeAndIsColouredByValue) {
@@ -197,6 +200,45 @@ TEST_F(SettingsDialogTest, ChoosersFillTheirFieldsAndRefuseAMissingFolder) {
     EXPECT_EQ(c.fe1->text(), "");
     EXPECT_EQ(ui.Beeps(), 1u);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Указанного каталога не существует!"});
+}
+
+// The alarm destroys its folder without a question: the dialog keeps only a folder it may
+// destroy, says why it refuses one, and stays open on it; "~/x" is the home folder's x.
+TEST_F(SettingsDialogTest, AlarmFolderTakesOnlyAFolderTheAlarmMayDestroy) {
+    const QString home = QDir::homePath();
+    ASSERT_TRUE(QDir().mkpath(home + "/alarm-x"));
+    ASSERT_TRUE(QFile::link(secret.path(), home + "/alarm-link"));
+    dialog.show();
+    const QString refused[] = {"/",
+                               "alarmrel",
+                               home,
+                               home + "/..",
+                               "~",
+                               "~/alarm-absent",
+                               secret.path() + "/absent",
+                               home + "/alarm-link"};
+    for (const QString& typed : refused) {
+        c.fe1->setText(typed);
+        Child<QPushButton>(&dialog, "btnOk")->click();
+        EXPECT_TRUE(dialog.isVisible()) << typed.toStdString();
+        EXPECT_EQ(c.fe1->text(), typed);
+        EXPECT_FALSE(store.Exists(names::AlarmDir)) << typed.toStdString();
+    }
+    EXPECT_EQ(ui.Messages().size(), std::size(refused));
+    EXPECT_EQ(ui.Beeps(), std::size(refused));
+    EXPECT_NE(ui.Messages()[0].find("\"/\""), std::string::npos) << ui.Messages()[0];
+
+    c.fe1->setText("~/alarm-x");
+    Child<QPushButton>(&dialog, "btnOk")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(store.ReadText(names::AlarmDir), (home + "/alarm-x").toStdString());
+
+    // The chooser cannot pick one either; the folder that was set stays.
+    dialog.SetFolderChooser([] { return QString("/"); });
+    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
+    EXPECT_EQ(c.fe1->text(), home + "/alarm-x");
+    QFile::remove(home + "/alarm-link");
+    QDir(home + "/alarm-x").removeRecursively();
 }
 
 TEST_F(SettingsDialogTest, ResetBringsTheAcsFigureBackToItsPlainColour) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -205,11 +206,58 @@ TEST_F(DeleteDirTest, RemovesEverythingButNeverFollowsALink) {
     EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
 }
 
-TEST_F(DeleteDirTest, FolderGivenAsALinkRemovesOnlyTheLink) {
+TEST_F(DeleteDirTest, FolderGivenAsALinkIsRefusedAndNothingIsTouched) {
     fs::create_directory_symlink(outside, dir / "alias");
-    EXPECT_TRUE(Run(dir / "alias").empty());
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    const std::string names[] = {(dir / "alias").string(), (dir / "alias").string() + "/"};
+    for (const std::string& name : names) {
+        EXPECT_THROW(Run(name), fs::filesystem_error) << name;
+        EXPECT_TRUE(fs::is_symlink(dir / "alias"));
+        EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    }
+}
+
+// The one rule for destroying a whole folder, as the alarm, "destroy folder" and the settings
+// apply it; home stands for the user's home folder.
+TEST_F(DeleteDirTest, TheDestroyingRuleRefusesRootHomeAboveHomeLinksAndRelativeNames) {
+    const fs::path home = dir / "users" / "me";
+    fs::create_directories(home / "secret");
+    fs::create_directory_symlink(dir / "users", dir / "users-link");
+    const std::vector<fs::path> homes = {home};
+    const struct {
+        fs::path folder;
+        FolderRefusal expected;
+    } cases[] = {
+        {"", FolderRefusal::Empty},
+        {"alarmrel", FolderRefusal::NotAbsolute},
+        {"~/secret", FolderRefusal::NotAbsolute},
+        {dir / "absent", FolderRefusal::Missing},
+        {outside / "keep.txt", FolderRefusal::NotAFolder},
+        {dir / "users-link", FolderRefusal::Link},
+        {dir / "users-link/", FolderRefusal::Link},
+        {"/", FolderRefusal::Root},
+        {"//", FolderRefusal::Root},
+        {dir / "users" / "..", FolderRefusal::HomeOrAbove},
+        {home, FolderRefusal::HomeOrAbove},
+        {home.string() + "/", FolderRefusal::HomeOrAbove},
+        {home / "secret" / "..", FolderRefusal::HomeOrAbove},
+        {dir / "users", FolderRefusal::HomeOrAbove},
+        {dir / "users-link" / "me", FolderRefusal::HomeOrAbove},  // through a link on the way
+        {dir.path(), FolderRefusal::HomeOrAbove},
+        {home / "secret", FolderRefusal::None},
+        {dir / "users-link" / "me" / "secret", FolderRefusal::None},
+        {root, FolderRefusal::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckFolderToDestroy(c.folder, homes), c.expected) << c.folder;
+}
+
+TEST_F(DeleteDirTest, TheRootAndTheHomeFolderAreRefusedByTheDestroyingCoreItself) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_THROW(Run("/"), fs::filesystem_error);
+    EXPECT_THROW(Run(home), fs::filesystem_error);
+    EXPECT_THROW(Run("relative"), fs::filesystem_error);
+    EXPECT_TRUE(fs::exists(home));
 }
 
 TEST_F(DeleteDirTest, TrailingSlashOnALinkStillRemovesOnlyTheLink) {
@@ -219,8 +267,6 @@ TEST_F(DeleteDirTest, TrailingSlashOnALinkStillRemovesOnlyTheLink) {
     const TreeRemovalReport report = RemoveTree((dir / "alias").string() + "/", how);
     EXPECT_TRUE(report.folderRemoved);
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
-    Run((dir / "alias").string() + "/");
     EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
 }
 

@@ -26,7 +26,9 @@
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
 #include "service/HelperLibraries.h"
+#include "service/SecureDelete.h"
 #include "service/VornCryptoAPI.h"
+#include "shell/AlarmFolder.h"
 #include "shell/BuildInfo.h"
 #include "shell/filemanager/FileListModel.h"
 #include "ui_FileManagerPage.h"
@@ -626,9 +628,16 @@ void FileManagerPage::N11Click() {
 
 void FileManagerPage::DestroyFolder(const QString& chosen) {
     const fs::path folder = platform::ToPath(chosen);
-    // The root of everything has no folder to step back to; it is no folder to destroy.
-    if (folder.empty() || folder == folder.root_path())
+    // "/", the home folder and what holds it, or a link: refused before any question.
+    const service::FolderRefusal refusal = service::CheckFolderToDestroy(folder);
+    if (refusal != service::FolderRefusal::None) {
+        context_.ui.Beep();
+        context_.ui.Message(
+            Utf8(tr("Каталог \"%1\" не уничтожается.\n%2")
+                     .arg(platform::DisplayName(folder), AlarmFolderRefusalText(refusal))),
+            MessageIcon::Warning);
         return;
+    }
     if (!context_.ui.Ask(Utf8(tr("Вы действительно хотите уничтожить каталог: ") +
                               platform::DisplayName(folder)),
                          MessageIcon::Information))

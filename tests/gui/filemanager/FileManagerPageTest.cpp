@@ -234,6 +234,31 @@ TEST_F(FileManagerPageTest, DestroyingAFolderStepsOutOfItFirst) {
     EXPECT_EQ(ui.Beeps(), 1u);
 }
 
+// "/", the home folder, a folder that holds it and a link are refused before any question.
+TEST_F(FileManagerPageTest, FoldersTheRuleRefusesAreNotEvenAskedAbout) {
+    const fs::path home = root / "home" / "me";
+    fs::create_directories(home / "documents");
+    fs::create_directories(folder / "real");
+    fs::create_directory_symlink(folder / "real", folder / "alias");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    Show(folder);
+    for (const fs::path& refused : {fs::path("/"), home, root / "home", folder / "alias"}) {
+        page->ShredPath(platform::FromPath(refused));
+        EXPECT_TRUE(ui.Questions().empty()) << refused;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(refused))) << refused;
+    }
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    EXPECT_EQ(ui.Messages().size(), 4u);
+    EXPECT_EQ(ui.Beeps(), 4u);
+    EXPECT_TRUE(fs::exists(home / "documents"));
+    EXPECT_TRUE(fs::exists(folder / "real"));
+}
+
 TEST_F(FileManagerPageTest, AHandedOverPathIsDestroyedOnlyAfterItsOwnQuestion) {
     // vorn-xp --shred: a file gets the shred command's question, a folder the folder's.
     WriteBytes(folder / "keep.doc", "keep");

@@ -28,13 +28,54 @@ TEST(AlarmActionTest, RemovesTheFolderWithHiddenAndReadOnlyPartsThenFills) {
     platform::MemorySettingsStore settings;
     platform::RecordingUserInterface ui;
     service::VornCryptoAPI api(settings, ui);
-    EXPECT_TRUE(RunAlarm(api, alarm));
+    EXPECT_TRUE(RunAlarm(api, alarm).ok);
     EXPECT_FALSE(fs::exists(alarm));
     EXPECT_EQ(testsupport::ReadWholeFile(dir / "outside"), "must stay");
 
     // Gone already, or none set: nothing to remove, and the fill still runs.
-    EXPECT_TRUE(RunAlarm(api, alarm));
-    EXPECT_TRUE(RunAlarm(api, fs::path()));
+    EXPECT_TRUE(RunAlarm(api, alarm).ok);
+    EXPECT_EQ(RunAlarm(api, alarm).folderRefusal, service::FolderRefusal::Missing);
+    EXPECT_TRUE(RunAlarm(api, fs::path()).ok);
+    fs::remove_all(dir);
+}
+
+// A stored folder may predate the rule: the alarm checks it again and leaves a refused one
+// (and whatever a relative name would meet in the folder it was started from) alone.
+TEST(AlarmActionTest, AStoredFolderTheRuleRefusesStaysAndTheFailureIsReported) {
+    char tmpl[] = "/tmp/vorn-alarm-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    testsupport::WriteWholeFile(dir / "alarmrel" / "keep", "k");
+    fs::create_directories(dir / "real");
+    testsupport::WriteWholeFile(dir / "real" / "keep", "k");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    const fs::path started = fs::current_path();
+    fs::current_path(dir);
+
+    platform::MemorySettingsStore settings;
+    platform::RecordingUserInterface ui;
+    service::VornCryptoAPI api(settings, ui);
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const struct {
+        fs::path folder;
+        service::FolderRefusal refusal;
+    } cases[] = {
+        {"/", service::FolderRefusal::Root},
+        {home, service::FolderRefusal::HomeOrAbove},
+        {"alarmrel", service::FolderRefusal::NotAbsolute},
+        {dir / "link", service::FolderRefusal::Link},
+    };
+    for (const auto& c : cases) {
+        const AlarmResult result = RunAlarm(api, c.folder);
+        EXPECT_FALSE(result.ok) << c.folder;
+        EXPECT_EQ(result.folderRefusal, c.refusal) << c.folder;
+    }
+    fs::current_path(started);
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "alarmrel" / "keep"), "k");
+    EXPECT_EQ(testsupport::ReadWholeFile(dir / "real" / "keep"), "k");
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_TRUE(fs::exists(home));
     fs::remove_all(dir);
 }
 
