@@ -112,6 +112,21 @@ TEST_F(ContainerCommand, ArmourAndDeleteSource) {
     EXPECT_FALSE(fs::exists(root / "a.asc"));
 }
 
+// An empty folder's container opens, and a source is destroyed only after its container
+// was read back by the very reader decryption uses.
+TEST_F(ContainerCommand, AnEmptyFoldersContainerOpensAfterItsSourceWasDestroyed) {
+    fs::create_directories(root / "empty");
+    const Ran enc = Vorn("encrypt " + P("empty") + " --key " + P("me.pky") + " -o " + P("e.enc") +
+                         " --delete-source -q");
+    ASSERT_EQ(enc.status, 0) << enc.err;
+    EXPECT_FALSE(fs::exists(root / "empty"));
+    const Ran dec = Vorn("decrypt " + P("e.enc") + " --key " + P("me.pky") + " -C " + P("out") +
+                         " --password-file " + P("pw.txt") + " -q");
+    ASSERT_EQ(dec.status, 0) << dec.err;
+    EXPECT_TRUE(fs::is_directory(root / "out"));
+    EXPECT_TRUE(fs::is_empty(root / "out"));
+}
+
 TEST_F(ContainerCommand, FifosAreRefusedAsTheSourceAndReportedInsideAFolder) {
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
     Ran r = Vorn("encrypt " + P("pipe") + " --key " + P("me.pky") + " -q");

@@ -226,7 +226,10 @@ ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
         return ContainerCheck::WrongPassword;
     }
     try {
-        DecryptBody(file, cipher, twin, [](const auto& read) { platform::zip::TestZip(read); }, {});
+        // Exactly the reading decryption does (by the central directory where the layout
+        // allows): a container that passes here is one decryption opens.
+        ContainerBody body(file, cipher, twin, {});
+        platform::zip::TestZip(body);
     } catch (const std::exception& e) {
         cipher.Wipe();
         if (detail != nullptr) {

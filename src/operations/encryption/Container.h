@@ -138,7 +138,8 @@ enum class ContainerCheck {
 };
 
 // Reads the container back as the decryption does: mask, key stamp, check block, and the
-// whole body decrypted into the ZIP reader's test mode (every entry's CRC). Writes nothing.
+// whole body decrypted into the ZIP reader's test mode (every entry's CRC), by the same
+// reader decryption extracts with. Writes nothing.
 ContainerCheck CheckContainer(const std::filesystem::path& container, const KeyStamp& stamp,
                               const std::string& password, std::string* detail = nullptr);
 

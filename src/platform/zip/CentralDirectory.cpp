@@ -268,6 +268,9 @@ std::optional<std::vector<DirectoryEntry>> PlainDirectory(std::uint64_t size,
     }
     if (at != cd.size() || found.size() != entries || dataEnd > directoryOffset)
         return std::nullopt;
+    // An archive without entries is its end record alone (an empty folder packed).
+    if (found.empty() && directoryOffset != 0)
+        return std::nullopt;
     return found;
 }
 

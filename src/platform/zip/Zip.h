@@ -206,6 +206,11 @@ struct ZipTestReport {
 ZipTestReport TestZip(const ZipSource& source, const std::string& password = {},
                       const std::function<void(const ZipReadEvent&)>& onEntry = {});
 
+// The same from a source that can seek, read exactly as ExtractZip reads it (by the central
+// directory where the layout allows): what passes here extracts there.
+ZipTestReport TestZip(ZipRandomSource& source,
+                      const std::function<void(const ZipReadEvent&)>& onEntry = {});
+
 // Adapters for streams.
 ZipSource SourceFromStream(std::istream& in);
 ZipSink SinkToStream(std::ostream& out);

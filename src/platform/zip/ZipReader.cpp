@@ -956,8 +956,9 @@ ZipExtractReport ExtractZip(const ZipSource& source, const fs::path& target,
     return extractor.Run(reader);
 }
 
-ZipExtractReport ExtractZip(ZipRandomSource& source, const fs::path& target,
-                            const ZipExtractOptions& options) {
+namespace {
+// The directory of a plain layout (CentralDirectory.h), or nullopt: read in one pass then.
+std::optional<std::vector<DirectoryEntry>> DirectoryOf(ZipRandomSource& source) {
     const std::uint64_t size = source.Size();
     auto bytesAt = [&source](std::uint64_t offset, std::size_t count) {
         std::string bytes(count, '\0');
@@ -974,17 +975,66 @@ ZipExtractReport ExtractZip(ZipRandomSource& source, const fs::path& target,
         bytes.resize(done);
         return bytes;
     };
+    return PlainDirectory(size, bytesAt);
+}
+
+ZipSource SequentialSource(ZipRandomSource& source) {
+    source.Seek(0);
+    return [&source](std::uint8_t* buffer, std::size_t capacity) {
+        return source.Read(buffer, capacity);
+    };
+}
+
+// Reads every entry of reader and checks its data without writing anything: by the CRC the
+// directory gives where the reader leaves that to its caller.
+ZipTestReport TestEntries(Reader& reader, const std::function<void(const ZipReadEvent&)>& onEntry) {
+    ZipTestReport report;
+    archive_entry* entry = nullptr;
+    while (reader.Next(entry)) {
+        ZipReadEvent event;
+        event.name = reader.NameOf(entry);
+        event.kind = KindOf(entry);
+        event.outcome = ZipEntryOutcome::Tested;
+        std::uint64_t total = 0;
+        std::uint32_t crc = 0;
+        const std::uint8_t* data = nullptr;
+        std::size_t n = 0;
+        std::uint64_t offset = 0;
+        while (reader.Block(data, n, offset, event.name)) {
+            total += n;
+            CheckDeclaredSize(entry, event.name, total);
+            crc = Crc32(data, n, crc);
+        }
+        if (event.kind == ZipEntryKind::Symlink) {
+            const char* stored = archive_entry_symlink(entry);
+            crc = Crc32(stored, stored ? std::strlen(stored) : 0);
+        }
+        CheckCrc(reader.ExpectedCrc(), crc, event.name);
+        event.size = total;
+        ++report.entries;
+        report.bytes += total;
+        if (onEntry) {
+            onEntry(event);
+        }
+    }
+    reader.Drain();
+    return report;
+}
+}  // namespace
+
+ZipExtractReport ExtractZip(ZipRandomSource& source, const fs::path& target,
+                            const ZipExtractOptions& options) {
     std::optional<std::vector<DirectoryEntry>> directory;
     if (options.password.empty()) {
-        directory = PlainDirectory(size, bytesAt);
+        directory = DirectoryOf(source);
     }
     if (!directory) {
-        source.Seek(0);
-        return ExtractZip([&source](std::uint8_t* buffer,
-                                    std::size_t capacity) { return source.Read(buffer, capacity); },
-                          target, options);
+        return ExtractZip(SequentialSource(source), target, options);
     }
     const fs::path root = PrepareTarget(target);
+    if (directory->empty()) {
+        return {};  // the end record alone: nothing to extract
+    }
     Utf8Locale utf8;
     Reader reader(source, std::move(*directory));
     Extractor extractor(root, options);
@@ -995,30 +1045,21 @@ ZipTestReport TestZip(const ZipSource& source, const std::string& password,
                       const std::function<void(const ZipReadEvent&)>& onEntry) {
     Utf8Locale utf8;
     Reader reader(source, password);
-    ZipTestReport report;
-    archive_entry* entry = nullptr;
-    while (reader.Next(entry)) {
-        ZipReadEvent event;
-        event.name = reader.NameOf(entry);
-        event.kind = KindOf(entry);
-        event.outcome = ZipEntryOutcome::Tested;
-        std::uint64_t total = 0;
-        const std::uint8_t* data = nullptr;
-        std::size_t n = 0;
-        std::uint64_t offset = 0;
-        while (reader.Block(data, n, offset, event.name)) {
-            total += n;
-            CheckDeclaredSize(entry, event.name, total);
-        }
-        event.size = total;
-        ++report.entries;
-        report.bytes += total;
-        if (onEntry) {
-            onEntry(event);
-        }
+    return TestEntries(reader, onEntry);
+}
+
+ZipTestReport TestZip(ZipRandomSource& source,
+                      const std::function<void(const ZipReadEvent&)>& onEntry) {
+    std::optional<std::vector<DirectoryEntry>> directory = DirectoryOf(source);
+    if (!directory) {
+        return TestZip(SequentialSource(source), {}, onEntry);
     }
-    reader.Drain();
-    return report;
+    if (directory->empty()) {
+        return {};
+    }
+    Utf8Locale utf8;
+    Reader reader(source, std::move(*directory));
+    return TestEntries(reader, onEntry);
 }
 
 ZipSource SourceFromStream(std::istream& in) {

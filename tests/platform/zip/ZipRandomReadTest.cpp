@@ -205,6 +205,24 @@ TEST_F(ZipRandomRead, OnlyADirectoryThatCanHideNothingIsUsed) {
     }
 }
 
+// An empty folder packs as the end record alone; read by the directory it extracts and
+// tests as nothing, not as "not a ZIP archive". With bytes before it, it is no plain layout.
+TEST_F(ZipRandomRead, AnArchiveWithoutEntriesOpens) {
+    fs::create_directories(tmp.path / "empty");
+    const Bytes zip = Pack(tmp.path / "empty");
+    EXPECT_TRUE(ByDirectory(zip));
+    BytesSource source(zip);
+    const ZipExtractReport report = ExtractZip(source, tmp.path / "out");
+    EXPECT_EQ(report.files + report.folders + report.links, 0u);
+    EXPECT_TRUE(fs::is_empty(tmp.path / "out"));
+    BytesSource again(zip);
+    EXPECT_EQ(TestZip(again).entries, 0u);
+    Bytes prefixed = zip;
+    prefixed.insert(prefixed.begin(), 10, 'x');
+    PutLe(prefixed, prefixed.size() - 22 + 16, 10, 4);
+    EXPECT_FALSE(ByDirectory(prefixed));
+}
+
 // The entry's central record, by name.
 std::size_t CentralOf(const Bytes& zip, const std::string& name) {
     for (const std::size_t at : Layout(zip).central) {
