@@ -4,7 +4,9 @@
 
 #include "GuiTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -12,7 +14,13 @@
 #include <QTest>
 #include <future>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/QtFileNames.h"
 #include "platform/gui/SingleInstance.h"
@@ -132,36 +140,173 @@ TEST(SingleInstance, MessagesOutsideTheProtocolAreDropped) {
     }
 }
 
+// A peer that fills the line limit without a line end is cut off at once, not when its time
+// runs out (here: never during the test).
+TEST(SingleInstance, APeerThatFillsTheLineLimitIsCutOffAtOnce) {
+    for (const qsizetype size : {SingleInstance::kMaxMessage, SingleInstance::kMaxMessage + 1}) {
+        Primary copies;
+        copies.first.SetPeerTimeoutForTesting(600000);
+        QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
+        const QString socketPath = copies.first.SocketPath();
+        std::future<bool> cut = std::async(std::launch::async, [&] {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath);
+            if (!socket.waitForConnected(3000))
+                return false;
+            socket.write(QByteArray(size, 'a'));
+            socket.waitForBytesWritten(3000);
+            return socket.state() == QLocalSocket::UnconnectedState ||
+                   socket.waitForDisconnected(30000);
+        });
+        while (cut.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(10);
+        EXPECT_TRUE(cut.get()) << size;
+        EXPECT_EQ(raised.count(), 0);
+    }
+}
+
+// Only a peer of the expected user id is heard: with another id expected, our own
+// well-formed message goes unanswered. Runs as any user.
+TEST(SingleInstance, APeerOfAnotherUserIdIsNotHeard) {
+    Primary copies;
+    copies.first.SetPeerUidForTesting(::geteuid() + 1);
+    QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
+    EXPECT_FALSE(AskWhileServing([&] { return copies.second.AskPrimaryToRaise(2000); }));
+    QTest::qWait(50);
+    EXPECT_EQ(raised.count(), 0);
+}
+
 // The socket is the owner's alone; should its mode ever let others in, the running copy still
-// hears no other user. Needs root to speak as another user.
+// hears no other user. A child process speaks as "nobody"; needs root to become it.
 TEST(SingleInstance, AnotherUserIsNotHeardEvenThroughAnOpenSocket) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to connect as another user";
     Primary copies;
     QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
-    const QString socketPath = copies.first.SocketPath();
-    QFile::setPermissions(copies.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner | QFileDevice::ExeOther);
-    QFile::setPermissions(socketPath, QFileDevice::Permissions(0x7777));
-    const char* script =
-        "import os, socket, sys\n"
-        "os.setgid(65534); os.setuid(65534)\n"
-        "s = socket.socket(socket.AF_UNIX)\n"
-        "s.connect(sys.argv[1])\n"
-        "s.sendall(b'raise\\n')\n"
-        "s.settimeout(5)\n"
-        "try:\n"
-        "    said = s.recv(16)\n"
-        "except ConnectionResetError:\n"
-        "    said = b''\n"
-        "sys.stdout.write('connected, answered %r' % said)\n";
-    QProcess stranger;
-    stranger.start("python3", {"-c", script, socketPath});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.state() == QProcess::NotRunning; }, 10000));
-    const QByteArray said = stranger.readAllStandardOutput();
-    EXPECT_EQ(said, "connected, answered b''") << stranger.readAllStandardError().toStdString();
+    const QByteArray socketPath = QFile::encodeName(copies.first.SocketPath());
+    ASSERT_EQ(::chmod(QFile::encodeName(copies.dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(socketPath.constData(), 0777), 0);
+    // What the child may do after fork: plain system calls; its status says what happened.
+    // 0: connected and no answer; 1: answered; 2: could not become nobody; 3: no connection.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(3);
+        const char message[] = "raise\n";
+        if (::write(fd, message, sizeof message - 1) < 0)
+            ::_exit(3);
+        timeval wait{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char answer[16];
+        ::_exit(::read(fd, answer, sizeof answer) > 0 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     QTest::qWait(50);
     EXPECT_EQ(raised.count(), 0);
+}
+
+// Lock and socket only in a folder of our own with mode 0700; otherwise no hand-over at all,
+// said, and every start runs on its own.
+TEST(SingleInstance, WithoutAPrivateFolderThereIsNoHandOver) {
+    QTemporaryDir dir;
+    const QString open = dir.filePath("open");
+    const QString link = dir.filePath("link");
+    const QString priv = dir.filePath("private");
+    ASSERT_TRUE(QDir().mkpath(open) && QDir().mkpath(priv));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(priv).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(priv, link));
+    for (const QString& folder : {open, link, dir.filePath("missing")}) {
+        SingleInstance first("VORN XP", folder);
+        SingleInstance second("VORN XP", folder);
+        EXPECT_FALSE(first.HandOverProblem().isEmpty()) << folder.toStdString();
+        EXPECT_TRUE(first.TryBecomePrimary());
+        EXPECT_TRUE(second.TryBecomePrimary());
+        EXPECT_FALSE(second.AskPrimaryToRaise(300));
+        EXPECT_FALSE(QFile::exists(first.SocketPath())) << folder.toStdString();
+    }
+    SingleInstance good("VORN XP", priv);
+    EXPECT_TRUE(good.HandOverProblem().isEmpty()) << good.HandOverProblem().toStdString();
+}
+
+// Without a runtime folder of the user's (su, sudo -u, cron): a private folder of its own in
+// the temporary folder, never the shared one itself.
+TEST(SingleInstance, WithoutARuntimeFolderItMakesAPrivateOneOfItsOwn) {
+    QTemporaryDir tmp;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QString shared = tmp.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString own = tmp.filePath(QStringLiteral("vorn-xp-%1").arg(::geteuid()));
+    for (const QByteArray& runtime : {QByteArray(), QFile::encodeName(shared)}) {
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        SingleInstance instance("VORN XP");
+        EXPECT_TRUE(instance.HandOverProblem().isEmpty())
+            << instance.HandOverProblem().toStdString();
+        EXPECT_EQ(QFileInfo(instance.SocketPath()).path(), own);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+    // Planted by someone as a folder open to all: no hand-over rather than a shared one.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+    qunsetenv("XDG_RUNTIME_DIR");
+    SingleInstance planted("VORN XP");
+    EXPECT_FALSE(planted.HandOverProblem().isEmpty());
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+// A lock or socket in the folder that belongs to another user is never trusted: the lock
+// does not make this start a second copy, and no path goes to that socket. Needs root to
+// give them away.
+TEST(SingleInstance, ALockOrSocketOfAnotherUserIsNotTrusted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    {
+        QTemporaryDir dir;
+        QFile planted(dir.filePath("VORN_XP.lock"));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write(QByteArray::number(::getppid()) + "\nvorn-xp\nhost\n");
+        planted.close();
+        ASSERT_EQ(::chown(QFile::encodeName(planted.fileName()).constData(), 65534, 65534), 0);
+        SingleInstance instance("VORN XP", dir.path());
+        EXPECT_TRUE(instance.TryBecomePrimary());
+        EXPECT_FALSE(instance.HandOverProblem().isEmpty());
+    }
+    {
+        Primary copies;
+        QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
+        ASSERT_EQ(::chown(QFile::encodeName(copies.first.SocketPath()).constData(), 65534, 65534),
+                  0);
+        EXPECT_FALSE(AskWhileServing([&] { return copies.second.AskPrimaryToRaise(1000); }));
+        QTest::qWait(50);
+        EXPECT_EQ(raised.count(), 0);
+    }
 }
 
 TEST(SingleInstance, NobodyAnswersWhenNoCopyRuns) {

@@ -3,12 +3,17 @@
 #include "platform/gui/SingleInstance.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <optional>
@@ -35,13 +40,64 @@ QString SafeKey(QString key) {
     return key;
 }
 
-// Whether the other end of a connected local socket runs under our own user id.
-bool PeerIsOurUser(const QLocalSocket& socket) {
+// Whether the other end of a connected local socket runs under the user id uid.
+bool PeerHasUid(const QLocalSocket& socket, uid_t uid) {
     ucred peer{};
     socklen_t size = sizeof peer;
     const auto fd = static_cast<int>(socket.socketDescriptor());
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-           size == sizeof peer && peer.uid == ::geteuid();
+           size == sizeof peer && peer.uid == uid;
+}
+
+// Why folder is no place for the lock and the socket; empty when it is: a folder itself (not
+// a link), owned by us, that nobody else may enter.
+QString PrivateFolderProblem(const QString& folder) {
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(folder);
+    if (::lstat(name.constData(), &st) != 0)
+        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("%1 is a symbolic link").arg(folder);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(folder);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to another user").arg(folder);
+    if ((st.st_mode & 07777) != 0700)
+        return QStringLiteral("%1 has mode %2, not 0700")
+            .arg(folder)
+            .arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
+    return {};
+}
+
+// An entry in the private folder that is missing, or ours and of the kind expected; anything
+// else (another user's, a link) is not to be trusted.
+bool MissingOrOurs(const QString& path, mode_t kind) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT;
+    return (st.st_mode & S_IFMT) == kind && st.st_uid == ::geteuid();
+}
+
+// The folder for the lock and the socket, and why there is none.
+std::pair<QString, QString> HandOverFolder(const QString& given) {
+    if (!given.isEmpty())
+        return {given, PrivateFolderProblem(given)};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString problem;
+    if (runtime.startsWith(u'/')) {
+        problem = PrivateFolderProblem(runtime);
+        if (problem.isEmpty())
+            return {runtime, {}};
+    }
+    // No runtime folder of ours (su, sudo -u, cron, some SSH and X set-ups): a folder of our
+    // own in the temporary folder, made private when missing and checked either way.
+    const QString own =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("vorn-xp-%1").arg(::geteuid()));
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    const QString ownProblem = PrivateFolderProblem(own);
+    if (ownProblem.isEmpty())
+        return {own, {}};
+    return {own, problem.isEmpty() ? ownProblem : problem + "; " + ownProblem};
 }
 
 QByteArray EncodedPath(const std::filesystem::path& path) {
@@ -69,16 +125,13 @@ std::optional<std::pair<FileAction, QStringList>> ParseOpen(const QByteArray& bo
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& key, const QString& dir, QObject* parent)
-    : QObject(parent) {
-    QString base = dir;
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    QDir().mkpath(base);
+    : QObject(parent), peerUid_(::geteuid()), peerTimeoutMs_(kPeerTimeoutMs) {
+    const auto [base, problem] = HandOverFolder(dir);
+    problem_ = problem;
     const QString name = SafeKey(key);
     socketPath_ = QDir(base).filePath(name + ".sock");
-    lock_ = std::make_unique<QLockFile>(QDir(base).filePath(name + ".lock"));
+    lockPath_ = QDir(base).filePath(name + ".lock");
+    lock_ = std::make_unique<QLockFile>(lockPath_);
     // A copy that dies keeps its lock until the process is gone; never time it out.
     lock_->setStaleLockTime(0);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -92,6 +145,15 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::TryBecomePrimary() {
+    if (problem_.isEmpty() && !MissingOrOurs(lockPath_, S_IFREG))
+        problem_ = QStringLiteral("%1 is not this user's").arg(lockPath_);
+    if (!problem_.isEmpty()) {
+        std::fprintf(stderr,
+                     "vorn-xp: no private folder for the single-copy lock (%s); this copy runs "
+                     "on its own and later starts cannot hand it paths\n",
+                     qPrintable(problem_));
+        return true;
+    }
     if (!lock_->tryLock(0))
         return false;
     // The lock is ours, so any socket left there belongs to a copy that is gone.
@@ -131,16 +193,26 @@ bool SingleInstance::AskPrimaryToOpen(FileAction action,
 }
 
 bool SingleInstance::Send(const QByteArray& line, int timeoutMs) const {
+    if (!problem_.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // Two copies started at once: the one that took the lock may not listen yet.
     for (;;) {
+        // A socket that is not this user's is never spoken to.
+        if (!MissingOrOurs(socketPath_, S_IFSOCK))
+            return false;
         socket.connectToServer(socketPath_);
         if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
             break;
         if (deadline.hasExpired())
             return false;
         QThread::msleep(50);
+    }
+    // What a path is handed to must run under our own user id.
+    if (!PeerHasUid(socket, ::geteuid())) {
+        socket.abort();
+        return false;
     }
     socket.write(line);
     socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
@@ -157,18 +229,19 @@ bool SingleInstance::Send(const QByteArray& line, int timeoutMs) const {
 void SingleInstance::OnConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsOurUser(*socket)) {
+        if (!PeerHasUid(*socket, peerUid_)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        QTimer::singleShot(kPeerTimeoutMs, socket, [socket] {
+        QTimer::singleShot(peerTimeoutMs_, socket, [socket] {
             socket->abort();
             socket->deleteLater();
         });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kMaxMessage)
+                // kMaxMessage bytes without a line end can never become a line: cut off now.
+                if (socket->bytesAvailable() >= kMaxMessage)
                     socket->abort();
                 return;
             }

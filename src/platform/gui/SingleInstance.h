@@ -2,6 +2,7 @@
 // start asks of the running copy.
 #pragma once
 
+#include <sys/types.h>
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
@@ -28,19 +29,30 @@ namespace vorn::platform {
 // message it took. It takes one line per connection, of at most kMaxMessage bytes, from a
 // peer of its own user id, within a few seconds; anything else (an unknown word, a relative
 // path, an oversize line) closes the connection unanswered and nothing happens.
+//
+// Lock and socket live only in a folder of the user's own: owned by the user, mode 0700, not
+// a link (checked, not assumed). A lock or socket there that belongs to anyone else is never
+// trusted, and a later start speaks only to a running copy of its own user id. Where no such
+// folder can be had, the program runs without the hand-over and says so on stderr.
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
     static constexpr qsizetype kMaxMessage = 64 * 1024;
 
-    // key names the lock and the socket; both live in dir (the user's runtime dir when
-    // empty), so another user's copy never counts and never hears us.
+    // key names the lock and the socket; both live in dir, by default $XDG_RUNTIME_DIR, or
+    // where that is unset or not private, "vorn-xp-UID" in the temporary folder (made
+    // mode 0700 when missing).
     explicit SingleInstance(const QString& key, const QString& dir = QString(),
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process now owns the lock and listens for later starts.
+    // True when this process now owns the lock and listens for later starts, and also when
+    // there is no private folder for the hand-over (HandOverProblem() says why): then every
+    // start runs on its own.
     bool TryBecomePrimary();
+
+    // Empty when the hand-over works; otherwise why it is off (for the user).
+    QString HandOverProblem() const { return problem_; }
 
     // Asks the copy that owns the lock to come to the front; false when none answered.
     bool AskPrimaryToRaise(int timeoutMs = 3000);
@@ -50,6 +62,11 @@ class SingleInstance : public QObject {
                           int timeoutMs = 3000);
 
     QString SocketPath() const { return socketPath_; }
+
+    // For tests: the user id a peer must have (ours by default), and how long a peer that
+    // sends no complete line is waited for.
+    void SetPeerUidForTesting(uid_t uid) { peerUid_ = uid; }
+    void SetPeerTimeoutForTesting(int ms) { peerTimeoutMs_ = ms; }
 
   signals:
     // A later start asked us to show ourselves (also before every openRequested).
@@ -67,6 +84,10 @@ class SingleInstance : public QObject {
     bool Send(const QByteArray& line, int timeoutMs) const;
 
     QString socketPath_;
+    QString lockPath_;
+    QString problem_;
+    uid_t peerUid_;
+    int peerTimeoutMs_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
 };
