@@ -173,6 +173,15 @@ std::string Script(const std::string& program, const Entry& entry) {
            std::string(entry.nameRu) +
            "\" for the chosen files. Written by VORN XP; removed by\n"
            "# `vorn register-types --remove`.\n"
+           "# The names come relative to the shown folder; \"./\" keeps one that starts with\n"
+           "# \"-\" a name for every program that reads it.\n"
+           "for name do\n"
+           "    shift\n"
+           "    case $name in\n"
+           "        /*) set -- \"$@\" \"$name\" ;;\n"
+           "        *) set -- \"$@\" \"./$name\" ;;\n"
+           "    esac\n"
+           "done\n"
            "exec " +
            ShellQuoted(program) + " " + Arguments(entry) + " \"$@\"\n";
 }

@@ -117,6 +117,54 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
     return request;
 }
 
+namespace {
+// The toolkit options that take the next argument as their value (unless written "-o=v").
+bool TakesValue(std::string_view option) {
+    static constexpr std::string_view kWithValue[] = {"platform",      "platformpluginpath",
+                                                      "platformtheme", "plugin",
+                                                      "qmljsdebugger", "qwindowgeometry",
+                                                      "qwindowicon",   "qwindowtitle",
+                                                      "session",       "style",
+                                                      "stylesheet",    "display",
+                                                      "geometry",      "title",
+                                                      "name",          "visual",
+                                                      "ncols",         "fn",
+                                                      "font",          "bg",
+                                                      "background",    "fg",
+                                                      "foreground",    "btn",
+                                                      "button",        "im",
+                                                      "inputstyle"};
+    option.remove_prefix(option.starts_with("--") ? 2 : 1);
+    if (option.find('=') != std::string_view::npos)
+        return false;
+    for (const std::string_view known : kWithValue)
+        if (known == option)
+            return true;
+    return false;
+}
+}  // namespace
+
+SplitArguments SplitToolkitArguments(const std::vector<std::string>& arguments) {
+    SplitArguments split;
+    std::size_t i = 0;
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-autostart") {
+            split.ours.push_back(argument);
+            continue;
+        }
+        // One whose value is missing would make the toolkit abort: it is ours to refuse.
+        if (!IsToolkitOption(argument) || (TakesValue(argument) && i + 1 == arguments.size()))
+            break;
+        split.toolkit.push_back(argument);
+        if (TakesValue(argument))
+            split.toolkit.push_back(arguments[++i]);
+    }
+    split.ours.insert(split.ours.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                      arguments.end());
+    return split;
+}
+
 bool IsToolkitOption(std::string_view option) {
     // The options QApplication and its X11 platform read (one or two dashes).
     static constexpr std::string_view kToolkit[] = {"platform",      "platformpluginpath",

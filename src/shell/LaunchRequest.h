@@ -31,6 +31,16 @@ struct LaunchRequest {
 // the toolkit has taken them they are not ours to call unknown.
 bool IsToolkitOption(std::string_view option);
 
+// The arguments after the program name, split between the toolkit and us: only toolkit
+// options (with their values) that lead the list, before any argument of ours, go to Qt;
+// from the first argument that is not one ("-autostart", an action, "--", a path) on,
+// everything is ours, so no path is ever taken for a toolkit option.
+struct SplitArguments {
+    std::vector<std::string> toolkit;
+    std::vector<std::string> ours;
+};
+SplitArguments SplitToolkitArguments(const std::vector<std::string>& arguments);
+
 // Reads the arguments after the program name:
 //   [-autostart] [--ACTION PATH...]   ACTION: encrypt, decrypt, sign, verify, key-info, hash,
 //                                     shred; every argument after it is a path

@@ -41,15 +41,9 @@ class ReportingApplication : public QApplication {
     }
 };
 
-// The arguments after the program name, as the bytes they are.
+// The arguments after the program name, as the bytes they are, before the toolkit saw them.
 std::vector<std::string> Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
-}
-
-vorn::shell::LaunchRequest ReadCommandLine(int argc, char** argv) {
-    std::error_code noFolder;
-    return vorn::shell::ParseLaunchRequest(Arguments(argc, argv),
-                                           std::filesystem::current_path(noFolder).native());
 }
 
 // Help, version and mistakes end the program before it shows anything; nullopt goes on.
@@ -79,15 +73,24 @@ int main(int argc, char** argv) {
     // Past the file size limit a write fails with EFBIG, which the writers clean up after like
     // a full disk; the signal would kill the program with their part files left behind.
     ::signal(SIGXFSZ, SIG_IGN);
-    // Help and mistakes need no display. The rest is read again once Qt took its options.
-    {
-        const vorn::shell::LaunchRequest early = ReadCommandLine(argc, argv);
-        const bool toolkitsTurn = early.kind == vorn::shell::LaunchRequest::Kind::Start ||
-                                  vorn::shell::IsToolkitOption(early.unknownOption);
-        if (!toolkitsTurn)
-            return *Answered(early);
-    }
-    ReportingApplication app(argc, argv);
+    // Ours are read from the untouched list; the toolkit gets only the options of its own that
+    // lead it, so that no path is ever taken for one ("-platform", "-qwindowtitle", ...).
+    const vorn::shell::SplitArguments split =
+        vorn::shell::SplitToolkitArguments(Arguments(argc, argv));
+    std::error_code noFolder;
+    const vorn::shell::LaunchRequest request = vorn::shell::ParseLaunchRequest(
+        split.ours, std::filesystem::current_path(noFolder).native());
+    // Help and mistakes need no display.
+    if (const std::optional<int> status = Answered(request))
+        return *status;
+    std::vector<std::string> toolkitArguments = {argc > 0 ? argv[0] : "vorn-xp"};
+    toolkitArguments.insert(toolkitArguments.end(), split.toolkit.begin(), split.toolkit.end());
+    std::vector<char*> toolkitArgv;
+    for (std::string& argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArguments.size());
+    ReportingApplication app(toolkitArgc, toolkitArgv.data());
     QApplication::setApplicationName("vorn-xp");
     QApplication::setApplicationVersion(vorn::shell::ProgramVersion());
     QApplication::setWindowIcon(vorn::shell::AppIcon());
@@ -96,10 +99,6 @@ int main(int argc, char** argv) {
 
     vorn::platform::WidgetUserInterface ui;
     app.ui = &ui;
-
-    const vorn::shell::LaunchRequest request = ReadCommandLine(argc, argv);
-    if (const std::optional<int> status = Answered(request))
-        return *status;
 
     vorn::platform::SingleInstance instance(QStringLiteral("VORN XP"));
     if (!instance.TryBecomePrimary()) {
@@ -131,9 +130,9 @@ int main(int argc, char** argv) {
         ui.Message(e.what(), vorn::platform::MessageIcon::Error);
         return 1;
     }
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << vorn::platform::FromPath(argv[i]);
+    QStringList arguments = {vorn::platform::FromPath(toolkitArguments.front())};
+    for (const std::string& argument : split.ours)
+        arguments << vorn::platform::FromPath(argument);
     vorn::shell::Application shell(arguments, *store, ui, {});
     ui.SetParent(&shell.Main());
     QObject::connect(&instance, &vorn::platform::SingleInstance::raiseRequested, &shell,

@@ -1,6 +1,9 @@
 // The command line of vorn-xp: actions with their paths, bare paths by their ending, errors.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include "shell/LaunchRequest.h"
 
 namespace vorn::shell {
@@ -68,6 +71,55 @@ TEST(LaunchRequest, MistakesAreNamedClearly) {
         EXPECT_TRUE(IsToolkitOption(option)) << option;
     for (const char* option : {"--frobnicate", "-x", "platform", "--encrypt", ""})
         EXPECT_FALSE(IsToolkitOption(option)) << option;
+}
+
+// Only toolkit options that lead the list reach Qt; a file manager's names never do, wherever
+// they stand and whatever they look like.
+TEST(LaunchRequest, OnlyLeadingToolkitOptionsGoToTheToolkit) {
+    using Strings = std::vector<std::string>;
+    const struct {
+        Strings args;
+        Strings toolkit;
+        Strings ours;
+    } cases[] = {
+        {{"-platform", "offscreen", "--encrypt", "a"},
+         {"-platform", "offscreen"},
+         {"--encrypt", "a"}},
+        {{"-style=fusion", "-reverse", "x.enc"}, {"-style=fusion", "-reverse"}, {"x.enc"}},
+        {{"-autostart", "-platform", "xcb"}, {"-platform", "xcb"}, {"-autostart"}},
+        {{"--shred", "-qwindowtitle", "report.txt", "notes.txt"},
+         {},
+         {"--shred", "-qwindowtitle", "report.txt", "notes.txt"}},
+        {{"--", "-platform"}, {}, {"--", "-platform"}},
+        {{"x.enc", "-style", "fusion"}, {}, {"x.enc", "-style", "fusion"}},
+        // Without its value Qt would abort the program: left to us, who refuse it.
+        {{"-platform"}, {}, {"-platform"}},
+        {{"-reverse", "-qwindowtitle"}, {"-reverse"}, {"-qwindowtitle"}},
+    };
+    for (const auto& c : cases) {
+        const SplitArguments split = SplitToolkitArguments(c.args);
+        EXPECT_EQ(split.toolkit, c.toolkit) << c.args.front();
+        EXPECT_EQ(split.ours, c.ours) << c.args.front();
+    }
+    const LaunchRequest shred = ParseLaunchRequest(
+        SplitToolkitArguments({"--shred", "-qwindowtitle", "report.txt", "notes.txt"}).ours, "/w");
+    EXPECT_EQ(shred.paths, (Strings{"/w/-qwindowtitle", "/w/report.txt", "/w/notes.txt"}));
+}
+
+// The program itself: a lone name that Qt would read as an option without its value is
+// refused as an unknown option (status 2), not a toolkit abort.
+TEST(LaunchRequest, TheProgramRefusesAToolkitOptionWithoutItsValue) {
+    for (const char* argument : {"-platform", "-qwindowtitle", "-style"}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VORN_BIN_DIR "/vorn-xp"), {argument});
+        ASSERT_TRUE(program.waitForFinished(60000)) << argument;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << argument;
+        EXPECT_EQ(program.exitCode(), 2) << argument;
+        EXPECT_TRUE(program.readAllStandardError().contains("unknown option")) << argument;
+    }
 }
 
 }  // namespace

@@ -207,8 +207,13 @@ TEST_F(FileManagerMenusTest, EveryEntryHandsAnyPathOverAsOneArgument) {
     // Nautilus and Caja: the script gets the chosen names as its arguments.
     for (const std::string& script : {menus.NautilusScriptPaths()[1], menus.CajaScriptPaths()[1]})
         EXPECT_EQ(RunWithPath(ShellWord(script) + " %F", odd, record), encrypt) << script;
-    EXPECT_EQ(RunWithPath(ShellWord(menus.NautilusScriptPaths()[0]) + " %F", "-x.enc", record),
-              (std::vector<std::string>{"--", "-x.enc"}));
+    // They hand names relative to the shown folder: one that looks like an option stays a name.
+    for (const std::string& name : {"-x.enc", "-platform", "-qwindowtitle"}) {
+        EXPECT_EQ(RunWithPath(ShellWord(menus.NautilusScriptPaths()[0]) + " %F", name, record),
+                  (std::vector<std::string>{"--", "./" + name}));
+        EXPECT_EQ(RunWithPath(ShellWord(menus.CajaScriptPaths()[5]) + " %F", name, record),
+                  (std::vector<std::string>{"--shred", "./" + name}));
+    }
 }
 
 TEST_F(FileManagerMenusTest, InstallingAgainChangesNothing) {
