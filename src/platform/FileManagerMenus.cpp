@@ -1,11 +1,16 @@
 // The program's entries in the right-click menus of the desktop's file managers.
 #include "platform/FileManagerMenus.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <optional>
+#include <vector>
 
 #include "platform/ProgramIcon.h"
 #include "platform/RegistrationFiles.h"
@@ -251,34 +256,121 @@ std::string ThunarAction(const std::string& program, const Entry& entry) {
     return xml;
 }
 
-// uca.xml with our actions taken out and, when add, put back in before </actions>; every
-// other byte stays as it was. nullopt when the file is not an <actions> document.
-std::optional<std::string> MergedThunarActions(const std::string& existing, const std::string& ours,
-                                               bool add) {
+// A file's text with, for each character (UTF-16 unit), the offset of the byte it starts at.
+struct DecodedText {
+    QString text;
+    std::vector<qsizetype> byteAt;  // text.size() + 1 entries; the last is the file's size
+};
+
+// The encoding uca.xml is written in: a byte-order mark, else its XML declaration, else UTF-8.
+QByteArray DeclaredEncoding(const QByteArray& bytes) {
+    if (const std::optional<QStringConverter::Encoding> bom =
+            QStringConverter::encodingForData(bytes, u'<');
+        bom && *bom != QStringConverter::Utf8)
+        return QStringConverter::nameForEncoding(*bom);
+    static const QRegularExpression declaration(QStringLiteral(
+        R"(^(?:\xEF\xBB\xBF)?\s*<\?xml\s[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(512)));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray("UTF-8");
+}
+
+std::optional<DecodedText> Decode(const QByteArray& bytes, const QByteArray& encoding) {
+    QStringDecoder decoder(encoding.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    DecodedText decoded;
+    qsizetype charStart = 0;
+    // The mark itself is no character of the text the reader sees.
+    for (const QByteArray& mark :
+         {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+        if (bytes.startsWith(mark)) {
+            charStart = mark.size();
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const QString piece = decoder.decode(QByteArrayView(bytes.constData() + i, 1));
+        if (piece.isEmpty())
+            continue;
+        for (qsizetype k = 0; k < piece.size(); ++k)
+            decoded.byteAt.push_back(charStart);
+        decoded.text += piece;
+        charStart = i + 1;
+    }
+    if (decoder.hasError())
+        return std::nullopt;
+    decoded.byteAt.push_back(bytes.size());
+    return decoded;
+}
+
+// Our actions in the file's encoding: as they are in UTF-8, else every character beyond
+// ASCII as a character reference, which any encoding carries.
+QByteArray Encoded(const std::string& ours, const QByteArray& encoding) {
+    const QString text = QString::fromStdString(ours);
+    if (encoding.compare("UTF-8", Qt::CaseInsensitive) == 0 ||
+        encoding.compare("UTF8", Qt::CaseInsensitive) == 0)
+        return text.toUtf8();
+    QString ascii;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                               ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                               : text.at(i).unicode();
+        if (c > 0xFFFF)
+            ++i;
+        if (c < 0x80)
+            ascii += QChar(char16_t(c));
+        else
+            ascii += QStringLiteral("&#%1;").arg(static_cast<unsigned>(c));
+    }
+    QStringEncoder encoder(encoding.constData());
+    return encoder.encode(ascii);
+}
+
+struct ThunarMerge {
+    std::optional<std::string> bytes;  // nullopt: leave the file as it is
+    std::string problem;               // why, then
+};
+
+// uca.xml with our actions taken out and, when add, put back in at the end of <actions>;
+// every other byte stays as it was, in the file's own encoding. A file that is not an
+// <actions> document, or not valid in its encoding, is left alone.
+ThunarMerge MergedThunarActions(const std::string& existing, const std::string& ours, bool add) {
     if (existing.empty()) {
         if (!add)
-            return std::string();
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + ours + "</actions>\n";
+            return {std::string(), {}};
+        return {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + ours + "</actions>\n",
+                {}};
     }
-    const QString text = QString::fromUtf8(existing);
+    const QByteArray bytes = QByteArray::fromStdString(existing);
+    const QByteArray encoding = DeclaredEncoding(bytes);
+    const std::optional<DecodedText> decoded = Decode(bytes, encoding);
+    if (!decoded)
+        return {std::nullopt, "it is not readable as " + encoding.toStdString()};
+    const QString& text = decoded->text;
     QXmlStreamReader xml(text);
     struct Range {
         qsizetype from, to;
     };
     // The reader checks the shape and finds our actions; the places are looked up in the text
-    // itself, as the reader's offsets may run ahead of the token.
+    // itself, before the offset the reader gives after each token.
     std::vector<Range> cut;
     qsizetype actionStart = -1;  // of the <action> being read
+    qsizetype rootStart = -1;
+    qsizetype rootClose = -1;  // of </actions>; stays -1 for <actions/>
     bool ourAction = false;
     int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
+        const qsizetype after = xml.characterOffset();
         if (token == QXmlStreamReader::StartElement) {
             ++depth;
-            if (depth == 1 && xml.name() != u"actions")
-                return std::nullopt;
+            if (depth == 1) {
+                if (xml.name() != u"actions")
+                    return {std::nullopt, "it is not a list of Thunar actions"};
+                rootStart = text.lastIndexOf(u"<actions", after - 1);
+            }
             if (depth == 2 && xml.name() == u"action") {
-                actionStart = text.lastIndexOf(u"<action", xml.characterOffset() - 1);
+                actionStart = text.lastIndexOf(u"<action", after - 1);
                 ourAction = false;
             }
             if (depth == 3 && xml.name() == u"unique-id") {
@@ -289,40 +381,79 @@ std::optional<std::string> MergedThunarActions(const std::string& existing, cons
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 2 && xml.name() == u"action" && ourAction && actionStart >= 0) {
-                qsizetype from = actionStart;
-                while (from > 0 && text.at(from - 1).isSpace())
-                    --from;
-                const qsizetype close = text.indexOf(u"</action>", actionStart);
-                if (close < 0)
-                    return std::nullopt;
-                cut.push_back({from, close + qsizetype(std::size("</action>") - 1)});
+                const qsizetype close = text.lastIndexOf(u"</action", after - 1);
+                if (close < actionStart)
+                    return {std::nullopt, "it is not a list of Thunar actions"};
+                const qsizetype end = text.indexOf(u'>', close);
+                cut.push_back({actionStart, end + 1});
+            }
+            if (depth == 1) {
+                const qsizetype close = text.lastIndexOf(u"</actions", after - 1);
+                rootClose = close > rootStart ? close : -1;
             }
             --depth;
         }
     }
     if (xml.hasError())
-        return std::nullopt;
-    const qsizetype rootEnd = text.lastIndexOf(u"</actions>");
-    const bool rootEmpty = rootEnd < 0;  // <actions/>
+        return {std::nullopt,
+                "it is not well-formed XML (" + xml.errorString().toStdString() + ")"};
+    if (rootStart < 0)
+        return {std::nullopt, "it is not a list of Thunar actions"};
 
-    QString result;
-    qsizetype at = 0;
+    // Our actions go in runs, with the blanks between them. A run takes the blanks before it
+    // along (where we put it after the user's last line), or else the blanks after it, so
+    // that taking it out gives back the bytes it was put into.
+    const auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (!text.at(i).isSpace())
+                return false;
+        return true;
+    };
+    std::vector<Range> runs;
     for (const Range& range : cut) {
-        result += text.mid(at, range.from - at);
+        if (!runs.empty() && blank(runs.back().to, range.from))
+            runs.back().to = range.to;
+        else
+            runs.push_back(range);
+    }
+    for (Range& run : runs) {
+        const qsizetype start = run.from;
+        while (run.from > 0 && text.at(run.from - 1).isSpace())
+            --run.from;
+        if (run.from == start)
+            while (run.to < text.size() && text.at(run.to).isSpace())
+                ++run.to;
+    }
+    cut = runs;
+
+    const auto byteAt = [&](qsizetype character) {
+        return decoded->byteAt[std::size_t(character)];
+    };
+    QByteArray result;
+    qsizetype at = 0;  // in characters
+    const auto copyTo = [&](qsizetype character) {
+        result += bytes.mid(byteAt(at), byteAt(character) - byteAt(at));
+        at = character;
+    };
+    const QByteArray added = add ? Encoded(ours, encoding) : QByteArray();
+    for (const Range& range : cut) {
+        copyTo(range.from);
         at = range.to;
     }
-    result += text.mid(at);
     if (add) {
-        const QString added = QString::fromStdString(ours);
-        if (rootEmpty) {
-            // <actions/>: it has to open to take children.
-            const qsizetype close = result.indexOf(u"/>", result.indexOf(u"<actions"));
-            result = result.left(close) + ">\n" + added + "</actions>" + result.mid(close + 2);
+        if (rootClose >= 0) {
+            copyTo(rootClose);
+            result += added;
         } else {
-            result.insert(result.lastIndexOf(u"</actions>"), added);
+            // <actions/>: it has to open to take children.
+            const qsizetype close = text.indexOf(u"/>", rootStart);
+            copyTo(close);
+            result += Encoded(">\n", encoding) + added + Encoded("</actions>", encoding);
+            at = close + 2;
         }
     }
-    return result.toStdString();
+    copyTo(text.size());
+    return {result.toStdString(), {}};
 }
 
 }  // namespace
@@ -472,14 +603,19 @@ bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
             for (const Entry& entry : kEntries)
                 ours += ThunarAction(programPath_, entry);
             const std::string path = ThunarActionsPath();
-            const std::string existing = ReadWholeFile(path);
-            const std::optional<std::string> merged = MergedThunarActions(existing, ours, on);
-            if (!merged) {
-                report.problems.push_back(path + " is not a list of Thunar actions; left as it is");
+            // The user's own file: one we cannot read is never taken for none.
+            std::string existing;
+            if (!ReadFileIfPresent(path, existing)) {
+                report.problems.push_back(path + " cannot be read; left as it is");
                 return false;
             }
-            if (!merged->empty())
-                changed = ReplaceFileIfChanged(path, *merged) || changed;
+            const ThunarMerge merged = MergedThunarActions(existing, ours, on);
+            if (!merged.bytes) {
+                report.problems.push_back(path + ": " + merged.problem + "; left as it is");
+                return false;
+            }
+            if (!merged.bytes->empty())
+                changed = ReplaceFileIfChanged(path, *merged.bytes) || changed;
             return true;
         }
     }

@@ -25,6 +25,18 @@ std::string ReadWholeFile(const std::string& path) {
     return file.readAll().toStdString();
 }
 
+bool ReadFileIfPresent(const std::string& path, std::string& text) {
+    text.clear();
+    QFile file(Q(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return !QFileInfo::exists(Q(path)) && !QFileInfo(Q(path)).isSymLink();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    text = bytes.toStdString();
+    return true;
+}
+
 bool ReplaceFileIfChanged(const std::string& path, const std::string& text, bool executable) {
     const QString name = Q(path);
     QFile existing(name);

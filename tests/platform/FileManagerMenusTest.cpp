@@ -1,6 +1,7 @@
 // Right-click entries of the file managers: only where one is installed, in a form each reads,
 // paths that survive every quoting, Thunar's own actions kept, removal that leaves the user's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <set>
 #include <string>
 
@@ -305,6 +307,79 @@ TEST_F(FileManagerMenusTest, ThunarFilesOfOtherShapes) {
         menus.Remove();
         EXPECT_FALSE(Contains(ReadWholeFile(menus.ThunarActionsPath()), "vorn-xp")) << c.what;
     }
+}
+
+// The user's uca.xml as a hostile or unlucky file system hands it over: never lost, never
+// made malformed, its bytes and encoding kept; our actions in and out again exactly.
+TEST_F(FileManagerMenusTest, ThunarFilesAreKeptByteForByteInTheirOwnEncoding) {
+    const std::string latin1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<actions>\n<action>\n"
+        "\t<name>Caf\xE9 cr\xE8me</name>\n\t<unique-id>1-1</unique-id>\n"
+        "\t<command>echo \xE9</command>\n</action>\n</actions>\n";
+    const std::string comment =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+        "\t<name>Mine</name>\n\t<unique-id>1-2</unique-id>\n\t<command>x</command>\n"
+        "</action>\n</actions>\n<!-- old list ended with </actions> here -->\n";
+    const std::string noDeclarationCrLf =
+        "<actions>\r\n<action><name>\xD0\xAF</name><unique-id>1-3</unique-id>"
+        "<command>y</command></action></actions>";
+    for (const std::string& before : {latin1, comment, noDeclarationCrLf}) {
+        QTemporaryDir fresh;
+        FileManagerMenus menus(
+            "/opt/vorn-xp",
+            {(fresh.path() + "/d").toStdString(), (fresh.path() + "/c").toStdString()},
+            [](FileManager m) { return m == FileManager::Thunar; });
+        Put(menus.ThunarActionsPath(), before);
+        EXPECT_TRUE(menus.Install().problems.empty()) << before;
+        const std::string after = ReadWholeFile(menus.ThunarActionsPath());
+        // Well-formed, one root holding the user's action and our six, names readable.
+        QXmlStreamReader xml(QByteArray::fromStdString(after));
+        QStringList ids, names;
+        int roots = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"actions")
+                ++roots;
+            else if (xml.name() == u"unique-id")
+                ids << xml.readElementText();
+            else if (xml.name() == u"name" && xml.attributes().isEmpty())
+                names << xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << after;
+        EXPECT_EQ(roots, 1);
+        EXPECT_EQ(ids.size(), 7) << after;
+        EXPECT_TRUE(names.contains(QStringLiteral("Шифровать"))) << after;
+        // Everything of the user's is still there as it was written.
+        EXPECT_TRUE(after.starts_with(before.substr(0, before.find("</actions>")))) << after;
+        EXPECT_TRUE(after.ends_with(before.substr(before.find("</actions>")))) << after;
+        menus.Remove();
+        EXPECT_EQ(ReadWholeFile(menus.ThunarActionsPath()), before);
+    }
+    EXPECT_TRUE(Contains(latin1, "Caf\xE9"));
+}
+
+TEST_F(FileManagerMenusTest, AThunarFileThatCannotBeReadIsLeftAlone) {
+    const QString config = dir.path() + "/config/Thunar";
+    ASSERT_TRUE(QDir().mkpath(config));
+    FileManagerMenus menus = Make();
+    // A folder in its place can be read by nobody, root included.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(menus.ThunarActionsPath())));
+    FileManagerMenus::Report report = menus.Install();
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_TRUE(Contains(report.problems[0], "cannot be read")) << report.problems[0];
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(menus.ThunarActionsPath())).isDir());
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(menus.ThunarActionsPath())));
+    if (::geteuid() == 0)
+        return;  // root reads a file whatever its mode
+    Put(menus.ThunarActionsPath(), kUserActions);
+    QFile::setPermissions(QString::fromStdString(menus.ThunarActionsPath()), QFile::WriteOwner);
+    report = menus.Install();
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_TRUE(Contains(report.problems[0], "cannot be read")) << report.problems[0];
+    QFile::setPermissions(QString::fromStdString(menus.ThunarActionsPath()),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadWholeFile(menus.ThunarActionsPath()), kUserActions);
 }
 
 TEST_F(FileManagerMenusTest, RemovalLeavesTheUsersOwnEntries) {
