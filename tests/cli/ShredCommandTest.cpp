@@ -95,6 +95,25 @@ TEST(ShredCommand, NeitherATrailingSlashNorAHardLinkReachesOutside) {
     EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
 }
 
+// A folder swapped for a link between the walk's look at it and its open (played by the
+// shim right before the open) is not followed: what the link points to stays whole.
+TEST(ShredCommand, AFolderSwappedForALinkRightBeforeItsOpenIsNotFollowed) {
+    VornHome home;
+    QDir().mkpath(home.Path("tree/inner"));
+    QDir().mkpath(home.Path("outside"));
+    Spit(home.Path("tree/inner/f"), "secret");
+    Spit(home.Path("outside/keep"), "keep");
+    const QString log = home.Path("calls.log");
+    const VornResult r = home.Run(
+        {"shred", "-r", home.Path("tree")},
+        {RLIM_INFINITY,
+         {"LD_PRELOAD=" VORN_CALL_LOG_SHIM, "VORN_CALL_LOG=" + log, "VORN_SHIM_SWAP_FOLDER=inner",
+          "VORN_SHIM_SWAP_TARGET=" + home.Path("outside")}});
+    EXPECT_NE(Slurp(log).find("swapped"), std::string::npos) << Slurp(log) << r.err;
+    EXPECT_EQ(Slurp(home.Path("outside/keep")), "keep");
+    EXPECT_EQ(QDir(home.Path("outside")).entryList(QDir::Files), QStringList{"keep"});
+}
+
 TEST(ShredCommand, Usage) {
     VornHome home;
     EXPECT_EQ(home.Run({"shred"}).exitCode, 2);

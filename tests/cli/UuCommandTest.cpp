@@ -1,5 +1,6 @@
 // `vorn uu`: encode beside the file, decode into a folder under the armour's base name.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,25 @@ TEST(UuCommand, PathInTheArmourIsCutToItsBaseName) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Slurp(home.Path("out/planted")), "Cat");
     EXPECT_FALSE(QFile::exists(home.Path("planted")));
+}
+
+// Where the file system has no no-replace rename (renameat2 fails with EINVAL, played by the
+// shim), the fallback still never replaces: the old file stays, the decoded one is numbered.
+TEST(UuCommand, DecodingWithoutNoReplaceRenameKeepsTheOldFile) {
+    VornHome home;
+    QDir().mkpath(home.Path("out"));
+    Spit(home.Path("out/planted"), "old");
+    Spit(home.Path("cat.asc"), "begin 644 planted\n#0V%T\n`\nend\n");
+    const QString log = home.Path("calls.log");
+    const VornResult r = home.Run({"uu", "decode", home.Path("cat.asc"), "-d", home.Path("out")},
+                                  {RLIM_INFINITY,
+                                   {"LD_PRELOAD=" VORN_CALL_LOG_SHIM, "VORN_CALL_LOG=" + log,
+                                    "VORN_SHIM_RENAMEAT2_EINVAL=1"}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(Slurp(log).find("renameat2-refused"), std::string::npos) << Slurp(log);
+    EXPECT_EQ(Slurp(home.Path("out/planted")), "old");
+    EXPECT_EQ(Slurp(home.Path("out/planted (1)")), "Cat");
+    EXPECT_EQ(r.out, home.Path("out/planted (1)").toStdString() + "\n");
 }
 
 TEST(UuCommand, Errors) {

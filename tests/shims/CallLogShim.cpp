@@ -1,13 +1,22 @@
 // Test shim preloaded into a run of `vorn`: logs flushes and removals, in call order, to the
 // file named by VORN_CALL_LOG, so a test can see that data reached the disk before its name
-// went away.
+// went away. It also plays two kinds of bad luck on request:
+//   VORN_SHIM_RENAMEAT2_EINVAL=1   renameat2 fails with EINVAL, as on a file system without
+//                                  the no-replace flag;
+//   VORN_SHIM_SWAP_FOLDER=NAME     right before the first open of a folder called NAME, that
+//   VORN_SHIM_SWAP_TARGET=PATH     folder is moved to NAME.moved and a link to PATH put in its
+//                                  place (a folder swapped between its check and its open).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -66,4 +75,44 @@ extern "C" int unlinkat(int dirfd, const char* path, int flags) {
 extern "C" int remove(const char* path) {
     Log("remove", path);
     return Next<int (*)(const char*)>("remove")(path);
+}
+
+extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+                         unsigned int flags) {
+    if (std::getenv("VORN_SHIM_RENAMEAT2_EINVAL") != nullptr) {
+        Log("renameat2-refused", newpath);
+        errno = EINVAL;
+        return -1;
+    }
+    return Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
+        olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+namespace {
+void SwapBeforeOpen(int dirfd, const char* path, int flags) {
+    static bool swapped = false;
+    const char* name = std::getenv("VORN_SHIM_SWAP_FOLDER");
+    const char* target = std::getenv("VORN_SHIM_SWAP_TARGET");
+    if (swapped || name == nullptr || target == nullptr || (flags & O_DIRECTORY) == 0)
+        return;
+    const char* slash = std::strrchr(path, '/');
+    if (std::strcmp(slash != nullptr ? slash + 1 : path, name) != 0)
+        return;
+    swapped = true;
+    const std::string moved = std::string(path) + ".moved";
+    if (::renameat(dirfd, path, dirfd, moved.c_str()) == 0 && ::symlinkat(target, dirfd, path) == 0)
+        Log("swapped", path);
+}
+}  // namespace
+
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    SwapBeforeOpen(dirfd, path, flags);
+    return Next<int (*)(int, const char*, int, ...)>("openat")(dirfd, path, flags, mode);
 }
