@@ -85,12 +85,16 @@ struct CraftedEntry {
     std::string data;  // file content or link target
 };
 
-// Archives no honest packer makes, written with libarchive directly.
-inline Bytes Craft(const std::vector<CraftedEntry>& entries) {
+// Archives no honest packer makes, written with libarchive directly; zip64 forces the ZIP64
+// extensions.
+inline Bytes Craft(const std::vector<CraftedEntry>& entries, bool zip64 = false) {
     Bytes out;
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);
     archive_write_set_format_option(a, "zip", "experimental", "1");
+    if (zip64) {
+        archive_write_set_format_option(a, "zip", "zip64", "1");
+    }
     archive_write_set_bytes_per_block(a, 0);
     auto cb = [](archive*, void* self, const void* d, size_t n) -> la_ssize_t {
         auto* o = static_cast<Bytes*>(self);

@@ -162,5 +162,26 @@ TEST(ZipHostileArchive, DevicesAndFifosNamedByTheCentralDirectoryAreRefused) {
                   {"a.txt", "f:a"}, {"really-empty.txt", "f:"}, {"z.txt", "f:z"}}));
 }
 
+// The same in an archive whose end record sends the reader to the ZIP64 end record for the
+// directory's place and size, read in one pass as every ZIP64 archive is.
+TEST(ZipHostileArchive, AFifoNamedByAZip64DirectoryIsRefused) {
+    Bytes zip =
+        Craft({{"a.txt", AE_IFREG, "a"}, {"pipe", AE_IFREG, ""}, {"z.txt", AE_IFREG, "z"}}, true);
+    SetCentralMode(zip, "pipe", 0010644);
+    // The plain end record's directory offset says "see the ZIP64 record" (as past 4 GiB).
+    ASSERT_GE(zip.size(), 22u + 20u + 56u);
+    const std::size_t end = zip.size() - 22;
+    ASSERT_EQ(std::memcmp(&zip[end], "PK\x05\x06", 4), 0);
+    ASSERT_EQ(std::memcmp(&zip[end - 20], "PK\x06\x07", 4), 0) << "a ZIP64 locator";
+    for (int i = 0; i < 4; ++i) {
+        zip[end + 16 + static_cast<std::size_t>(i)] = 0xFF;
+    }
+    TempDir tmp;
+    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path / "t");
+    EXPECT_EQ(Names(report.refused), std::vector<std::string>{"pipe"});
+    EXPECT_EQ(Snapshot(tmp.path / "t"),
+              (std::map<std::string, std::string>{{"a.txt", "f:a"}, {"z.txt", "f:z"}}));
+}
+
 }  // namespace
 }  // namespace vorn::platform::zip

@@ -223,6 +223,27 @@ TEST_F(ZipRandomRead, AnArchiveWithoutEntriesOpens) {
     EXPECT_FALSE(ByDirectory(prefixed));
 }
 
+// The overlap check at its exact boundary: an entry whose local header starts on the last
+// byte of the entry before (header, name and data) is refused; one right after it is taken.
+TEST_F(ZipRandomRead, AnEntryMayStartRightAfterTheDataBeforeItAndNotOneByteSooner) {
+    ZipWriteOptions stored;
+    stored.level = 0;
+    const Bytes packed = Pack(src, stored);
+    const Layout layout(packed);
+    ASSERT_GE(layout.central.size(), 3u);
+    const std::size_t first = layout.central[0];
+    const std::size_t second = layout.central[1];
+    const std::uint32_t firstEnd =
+        Le(packed, first + 42, 4) + 30 + Le(packed, first + 28, 2) + Le(packed, first + 20, 4);
+    ASSERT_LE(firstEnd, Le(packed, second + 42, 4));
+    for (const auto& [at, byDirectory] :
+         std::vector<std::pair<std::uint32_t, bool>>{{firstEnd - 1, false}, {firstEnd, true}}) {
+        Bytes zip = packed;
+        PutLe(zip, second + 42, at, 4);
+        EXPECT_EQ(ByDirectory(zip), byDirectory) << at - firstEnd;
+    }
+}
+
 // The entry's central record, by name.
 std::size_t CentralOf(const Bytes& zip, const std::string& name) {
     for (const std::size_t at : Layout(zip).central) {
