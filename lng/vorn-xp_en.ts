@@ -45,6 +45,41 @@
     </message>
 </context>
 <context>
+    <name>AlarmFolder</name>
+    <message>
+        <source>Каталог не указан.</source>
+        <translation>No folder is given.</translation>
+    </message>
+    <message>
+        <source>Укажите полный путь к каталогу (начиная с &quot;/&quot;).</source>
+        <translation>Give the folder's full path (starting with &quot;/&quot;).</translation>
+    </message>
+    <message>
+        <source>Такого каталога нет.</source>
+        <translation>There is no such folder.</translation>
+    </message>
+    <message>
+        <source>Это не каталог.</source>
+        <translation>This is not a folder.</translation>
+    </message>
+    <message>
+        <source>Это символическая ссылка; укажите сам каталог.</source>
+        <translation>This is a symbolic link; give the folder itself.</translation>
+    </message>
+    <message>
+        <source>Корневой каталог &quot;/&quot; не уничтожается.</source>
+        <translation>The root folder &quot;/&quot; is never destroyed.</translation>
+    </message>
+    <message>
+        <source>Домашний каталог и каталоги, в которых он лежит, не уничтожаются.</source>
+        <translation>The home folder and the folders that hold it are never destroyed.</translation>
+    </message>
+    <message>
+        <source>Каталог недоступен для проверки.</source>
+        <translation>The folder cannot be examined.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiverDialog</name>
     <message>
         <source>Модуль компрессии</source>
@@ -2206,6 +2241,12 @@ The system uses open algorithms:
         <source>Сбой работы режима тревоги!</source>
         <translation>The alarm mode failed!</translation>
     </message>
+    <message>
+        <source>Каталог режима тревоги не уничтожен: %1
+%2</source>
+        <translation>The alarm folder was not destroyed: %1
+%2</translation>
+    </message>
 </context>
 <context>
     <name>vorn::shell::Application</name>
@@ -2431,6 +2472,12 @@ The system uses open algorithms:
         <source>Работа DCSystem завершена.</source>
         <translation>DCSystem finished.</translation>
     </message>
+    <message>
+        <source>Каталог &quot;%1&quot; не уничтожается.
+%2</source>
+        <translation>The folder &quot;%1&quot; is not destroyed.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>vorn::shell::MainWindow</name>
@@ -2556,6 +2603,12 @@ The system uses open algorithms:
     <message>
         <source>Клавиши не определены.</source>
         <translation>No keys defined.</translation>
+    </message>
+    <message>
+        <source>Каталог &quot;%1&quot; не может быть уничтожаемым каталогом.
+%2</source>
+        <translation>The folder &quot;%1&quot; cannot be the folder to destroy.
+%2</translation>
     </message>
 </context>
 <context>

@@ -8,29 +8,29 @@ namespace vorn::shell {
 
 QString AlarmFolderRefusalText(service::FolderRefusal refusal) {
     using service::FolderRefusal;
-    const char* const context = "AlarmFolder";
     switch (refusal) {
         case FolderRefusal::None:
             return {};
         case FolderRefusal::Empty:
-            return QCoreApplication::translate(context, "Каталог не указан.");
+            return QCoreApplication::translate("AlarmFolder", "Каталог не указан.");
         case FolderRefusal::NotAbsolute:
-            return QCoreApplication::translate(context,
+            return QCoreApplication::translate("AlarmFolder",
                                                "Укажите полный путь к каталогу (начиная с \"/\").");
         case FolderRefusal::Missing:
-            return QCoreApplication::translate(context, "Такого каталога нет.");
+            return QCoreApplication::translate("AlarmFolder", "Такого каталога нет.");
         case FolderRefusal::NotAFolder:
-            return QCoreApplication::translate(context, "Это не каталог.");
+            return QCoreApplication::translate("AlarmFolder", "Это не каталог.");
         case FolderRefusal::Link:
-            return QCoreApplication::translate(context,
+            return QCoreApplication::translate("AlarmFolder",
                                                "Это символическая ссылка; укажите сам каталог.");
         case FolderRefusal::Root:
-            return QCoreApplication::translate(context, "Корневой каталог \"/\" не уничтожается.");
+            return QCoreApplication::translate("AlarmFolder",
+                                               "Корневой каталог \"/\" не уничтожается.");
         case FolderRefusal::HomeOrAbove:
             return QCoreApplication::translate(
-                context, "Домашний каталог и каталоги, в которых он лежит, не уничтожаются.");
+                "AlarmFolder", "Домашний каталог и каталоги, в которых он лежит, не уничтожаются.");
         case FolderRefusal::Unreadable:
-            return QCoreApplication::translate(context, "Каталог недоступен для проверки.");
+            return QCoreApplication::translate("AlarmFolder", "Каталог недоступен для проверки.");
     }
     return {};
 }
