@@ -224,7 +224,7 @@ TEST_F(SettingsDialogTest, AlarmFolderTakesOnlyAFolderTheAlarmMayDestroy) {
         EXPECT_EQ(c.fe1->text(), typed);
         EXPECT_FALSE(store.Exists(names::AlarmDir)) << typed.toStdString();
     }
-    EXPECT_EQ(ui.Messages().size(), std::size(refused));
+    ASSERT_EQ(ui.Messages().size(), std::size(refused));
     EXPECT_EQ(ui.Beeps(), std::size(refused));
     EXPECT_NE(ui.Messages()[0].find("\"/\""), std::string::npos) << ui.Messages()[0];
 
