@@ -210,7 +210,7 @@ TEST_F(FileManagerMenusTest, EveryEntryHandsAnyPathOverAsOneArgument) {
     for (const std::string& script : {menus.NautilusScriptPaths()[1], menus.CajaScriptPaths()[1]})
         EXPECT_EQ(RunWithPath(ShellWord(script) + " %F", odd, record), encrypt) << script;
     // They hand names relative to the shown folder: one that looks like an option stays a name.
-    for (const std::string& name : {"-x.enc", "-platform", "-qwindowtitle"}) {
+    for (const std::string name : {"-x.enc", "-platform", "-qwindowtitle"}) {
         EXPECT_EQ(RunWithPath(ShellWord(menus.NautilusScriptPaths()[0]) + " %F", name, record),
                   (std::vector<std::string>{"--", "./" + name}));
         EXPECT_EQ(RunWithPath(ShellWord(menus.CajaScriptPaths()[5]) + " %F", name, record),
