@@ -36,8 +36,8 @@ int Run(const std::vector<std::string>& argv) {
             std::fprintf(stderr, "vorn md5: %s.md5 exists already; use --force to replace it\n",
                          Shown(file).c_str());
             result = kExitFailure;
-        } else if (std::string why; !service::md5summ(file, service::VornCryptoAPI::Version(),
-                                                      &why, TargetPolicy(force))) {
+        } else if (std::string why; !service::md5summ(file, service::VornCryptoAPI::Version(), &why,
+                                                      TargetPolicy(force))) {
             std::fprintf(stderr, "vorn md5: %s: no record written: %s\n", Shown(file).c_str(),
                          Shown(why).c_str());
             result = kExitFailure;

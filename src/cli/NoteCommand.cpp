@@ -11,11 +11,11 @@
 #include "cli/Command.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "cli/Targets.h"
 #include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/CryptoNote.h"
 #include "operations/notes/NoteLines.h"
-#include "cli/Targets.h"
 #include "platform/Cp1251.h"
 
 namespace vorn::cli {
@@ -110,7 +110,8 @@ int Write(const std::string& path, const SecretSource& source, bool force) {
         return kExitFailure;
     }
     std::string password = NotePassword(source, true);
-    const operations::NoteSaveResult saved = operations::SaveNote(path, password, text, TargetPolicy(force));
+    const operations::NoteSaveResult saved =
+        operations::SaveNote(path, password, text, TargetPolicy(force));
     crypto::SecureClear(password);
     crypto::SecureClear(text);
     if (saved.outcome == operations::NoteSaveOutcome::NoPassword) {

@@ -9,10 +9,10 @@
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "cli/Targets.h"
 #include "crypto/Wipe.h"
 #include "operations/signing/Signing.h"
 #include "platform/Cp1251.h"
-#include "cli/Targets.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
 
@@ -23,7 +23,8 @@ constexpr const char* kHelp =
     "Usage: vorn sign FILE --key KEY.pky [--force] [--password-file F | --password-fd N]\n"
     "Signs FILE with a personal key: after checking the key's password, writes FILE's\n"
     "signature beside it under the same name with the extension .fsig; an existing file of\n"
-    "that name is refused unless --force is given. The signature names the key's owner, the file's MD5 digest, its name and\n"
+    "that name is refused unless --force is given. The signature names the key's owner, the file's "
+    "MD5 digest, its name and\n"
     "the time of signing. The key's password is asked on the terminal without echo, or read\n"
     "from the first line of --password-file or --password-fd.\n";
 

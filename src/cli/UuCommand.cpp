@@ -36,9 +36,9 @@ int Run(const std::vector<std::string>& argv) {
         if (folder)
             throw UsageError("-d belongs to decode");
         RefuseExistingTarget(service::ArmourPath(words[1]), force);
-        std::printf("%s\n", Shown(service::UUEncode(words[1], service::kUuMode, 0666,
-                                                    TargetPolicy(force)))
-                                 .c_str());
+        std::printf("%s\n",
+                    Shown(service::UUEncode(words[1], service::kUuMode, 0666, TargetPolicy(force)))
+                        .c_str());
         return kExitOk;
     }
     if (force)

@@ -248,8 +248,8 @@ void AtomicFile::ReplaceAgreed() {
             ::unlink(temporary_.c_str());
             return Placed();
         }
-        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
-                        RENAME_EXCHANGE) != 0) {
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
+            0) {
             // Someone moved the names again within that instant: their file keeps the name
             // it has now and is not removed with ours.
             const fs::path kept = temporary_;

@@ -94,7 +94,7 @@ class AtomicFile {
     std::filesystem::path temporary_;
     ExistingTarget existing_ = ExistingTarget::Refuse;
     std::optional<FileIdentity> agreed_;  // empty: the name was free
-    int fd_ = -1;  // kept open after the commit: it holds the lock
+    int fd_ = -1;                         // kept open after the commit: it holds the lock
     bool committed_ = false;
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;

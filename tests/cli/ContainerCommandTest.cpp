@@ -308,14 +308,14 @@ TEST_F(ContainerCommand, ConcurrentRunsNeverLeaveADestroyedSourceInNoContainer) 
         }
         Put(root / "a/big.txt", big);
         Put(root / "b/small.txt", "small");
-        const std::string tail = " --key " + P("me.pky") + " -o " + P("t.enc") +
-                                 " --delete-source --level 9 -q";
+        const std::string tail =
+            " --key " + P("me.pky") + " -o " + P("t.enc") + " --delete-source --level 9 -q";
         const std::string both = "( " + std::string(VORN_BIN_DIR) + "/vorn encrypt " + P("a") +
                                  tail + " & " + std::string(VORN_BIN_DIR) + "/vorn encrypt " +
                                  P("b") + tail + " & wait ) >/dev/null 2>&1 </dev/null";
         ASSERT_EQ(std::system(both.c_str()), 0);
-        const Ran dec = Vorn("decrypt " + P("t.enc") + " --key " + P("me.pky") + " -C " +
-                             P("out") + " --password-file " + P("pw.txt") + " -q");
+        const Ran dec = Vorn("decrypt " + P("t.enc") + " --key " + P("me.pky") + " -C " + P("out") +
+                             " --password-file " + P("pw.txt") + " -q");
         ASSERT_EQ(dec.status, 0) << dec.err;
         // A source that is gone is the one in the container; the other one is kept.
         const bool holdsA = fs::exists(root / "out/big.txt");

@@ -117,9 +117,9 @@ TEST(AtomicFile, AFileThatCameAfterTheRunBeganIsNeverReplaced) {
         const char* before;  // nullptr: the name is free when both runs begin
         bool outsideRename;  // the other file is put there by a plain rename, not a writer
     };
-    for (const Case& c : {Case{"free name", nullptr, false},
-                          Case{"agreed replacement", "old", false},
-                          Case{"agreed replacement, outside rename", "old", true}}) {
+    for (const Case& c :
+         {Case{"free name", nullptr, false}, Case{"agreed replacement", "old", false},
+          Case{"agreed replacement, outside rename", "old", true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const ExistingTarget existing = c.before ? ExistingTarget::Replace : ExistingTarget::Refuse;
@@ -139,8 +139,8 @@ TEST(AtomicFile, AFileThatCameAfterTheRunBeganIsNeverReplaced) {
             slow.Commit();
             ADD_FAILURE() << "the slow run replaced a file that came after it began";
         } catch (const fs::filesystem_error& e) {
-            EXPECT_EQ(e.code(), c.before ? std::errc::device_or_resource_busy
-                                         : std::errc::file_exists);
+            EXPECT_EQ(e.code(),
+                      c.before ? std::errc::device_or_resource_busy : std::errc::file_exists);
         }
         EXPECT_EQ(ReadFile(dir / "t.enc"), "fast");
         EXPECT_FALSE(slow.IsStillTarget());

@@ -42,9 +42,9 @@ struct EncryptRequest {
     // only when the user agreed (the window asks, `vorn encrypt` takes --force).
     service::ExistingTarget existing = service::ExistingTarget::Refuse;
     service::ExistingTarget existingArmour = service::ExistingTarget::Refuse;
-    bool deleteSource = false;     // only after the new container was read back whole
-    bool armour = false;           // leave only "<target without extension>.asc"
-    bool wipeFreeSpace = false;    // DiskCleanSystem(50) afterwards, also after a failure
+    bool deleteSource = false;   // only after the new container was read back whole
+    bool armour = false;         // leave only "<target without extension>.asc"
+    bool wipeFreeSpace = false;  // DiskCleanSystem(50) afterwards, also after a failure
     int deflateLevel = kContainerDeflateLevel;
 };
 

@@ -153,8 +153,8 @@ TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
         std::vector<std::string> questions;
         fs::path written;  // empty: nothing
     };
-    const std::string backup = "Файл «" + (root / "backup.zip").string() +
-                               "» уже существует. Заменить его?";
+    const std::string backup =
+        "Файл «" + (root / "backup.zip").string() + "» уже существует. Заменить его?";
     const std::vector<Case> cases = {
         {"a new name ending in .zip", Q(root / "big.zip"), false, {}, root / "big.zip"},
         {"an existing archive, Нет", Q(root / "backup.zip"), false, {backup}, {}},
@@ -171,8 +171,7 @@ TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
         if (c.written.empty()) {
             EXPECT_EQ(test::ReadBytes(root / "backup.zip"), "last week") << c.what;
         } else {
-            EXPECT_NE(SevenZipListing(c.written).find("Path = a.txt"), std::string::npos)
-                << c.what;
+            EXPECT_NE(SevenZipListing(c.written).find("Path = a.txt"), std::string::npos) << c.what;
         }
     }
     EXPECT_EQ(test::ReadBytes(root / "big.zip.zip"), "older archive");

@@ -178,8 +178,7 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
          "e3"},
         {"a folder's path", source, key, root / "sub" / "", "Укажите имя файла для сохранения!",
          false, "e3"},
-        {"an existing folder", source, key, root, "Укажите имя файла для сохранения!", false,
-         "e3"},
+        {"an existing folder", source, key, root, "Укажите имя файла для сохранения!", false, "e3"},
         {"missing key", source, root / "none.pky", target, "Файл ключа отсутствует!", true,
          "Button2"},
         // The source is not checked with the fields; its absence is the work's failure.
@@ -223,8 +222,7 @@ TEST_F(EncryptDialogTest, AnExistingTargetIsReplacedOnlyAfterAQuestionForIt) {
     const std::vector<Case> cases = {
         {"container, Нет", false, {false}, {question(target)}, false},
         {"container, Да", false, {true}, {question(target)}, true},
-        {"armour, Да then Нет", true, {true, false}, {question(target), question(armour)},
-         false},
+        {"armour, Да then Нет", true, {true, false}, {question(target), question(armour)}, false},
         {"armour, Да and Да", true, {true, true}, {question(target), question(armour)}, true},
     };
     for (const Case& k : cases) {

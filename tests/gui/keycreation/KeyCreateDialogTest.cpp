@@ -246,9 +246,9 @@ TEST_F(KeyCreateDialogTest, AnExistingKeyIsReplacedOnlyAfterAQuestionNamingTheCo
     ui.QueueAnswer(true);
     c->FlatButton1->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
-    EXPECT_EQ(service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase)
-                  .status,
-              service::KeyFileStatus::Ok);
+    EXPECT_EQ(
+        service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase).status,
+        service::KeyFileStatus::Ok);
     EXPECT_EQ(results, 1);
 }
 

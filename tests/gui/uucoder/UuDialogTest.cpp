@@ -83,8 +83,7 @@ TEST_F(UuDialogTest, AnExistingArmourIsReplacedOnlyAfterAQuestionForIt) {
     const fs::path armour = root / "letter.asc";
     WriteBytes(file, "dear diary");
     WriteBytes(armour, "the user's own notes");
-    const std::string question =
-        "Файл «" + armour.string() + "» уже существует. Заменить его?";
+    const std::string question = "Файл «" + armour.string() + "» уже существует. Заменить его?";
     rb1->setChecked(true);
     fe->setText(Q(file));
 
@@ -98,8 +97,8 @@ TEST_F(UuDialogTest, AnExistingArmourIsReplacedOnlyAfterAQuestionForIt) {
     ui.QueueAnswer(true);
     start->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{
-                                 "Кодирование завершено! Файл сохранен с расширением *.asc"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Кодирование завершено! Файл сохранен с расширением *.asc"});
     EXPECT_EQ(ReadBytes(armour).rfind("begin 664 letter.txt\n", 0), 0u);
 }
 

@@ -88,7 +88,8 @@ TEST_F(CryptoNoteTest, NamesAreSavedWithTheCredExtension) {
         {".profile", ".cred"},
     };
     for (const auto& c : cases) {
-        const NoteSaveResult saved = SaveNote(dir_ / c.chosen, "pw", "text", service::ExistingTarget::Replace);
+        const NoteSaveResult saved =
+            SaveNote(dir_ / c.chosen, "pw", "text", service::ExistingTarget::Replace);
         EXPECT_EQ(saved.outcome, NoteSaveOutcome::Saved);
         EXPECT_EQ(saved.path, dir_ / c.written) << c.chosen;
         EXPECT_TRUE(fs::exists(dir_ / c.written)) << c.chosen;

@@ -48,7 +48,8 @@ class SigningTest : public ::testing::Test {
     SignResult Sign(const fs::path& file, const std::string& password = kPassword,
                     const std::string& when = "16.12.2026 09:30:00") {
         // Signing again replaces the signature: the user agreed to it.
-        return SignFile(api_, passphrases_, {file, key_, password, when, service::ExistingTarget::Replace});
+        return SignFile(api_, passphrases_,
+                        {file, key_, password, when, service::ExistingTarget::Replace});
     }
     VerifyResult Verify(const fs::path& signature) {
         return VerifySignature(api_, passphrases_, signature);

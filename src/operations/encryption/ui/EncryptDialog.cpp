@@ -200,9 +200,8 @@ void EncryptDialog::FlatButton3Click() {
     // One question for each existing file the run would replace; "Нет" starts nothing.
     const auto existing = platform::AskToReplace(ui, request.target);
     const auto existingArmour =
-        existing && request.armour
-            ? platform::AskToReplace(ui, service::ArmourPath(request.target))
-            : existing;
+        existing && request.armour ? platform::AskToReplace(ui, service::ArmourPath(request.target))
+                                   : existing;
     if (!existing || !existingArmour) {
         form_->e3->setFocus();
         return;
