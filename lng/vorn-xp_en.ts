@@ -1465,6 +1465,13 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
 </context>
 <context>
+    <name>TargetQuestion</name>
+    <message>
+        <source>Файл «%1» уже существует. Заменить его?</source>
+        <translation>The file “%1” already exists. Replace it?</translation>
+    </message>
+</context>
+<context>
     <name>TipDialog</name>
     <message>
         <source>Советы на каждый день</source>
@@ -2008,6 +2015,14 @@ The system uses open algorithms:
     <message>
         <source>Ключ создан, но ключевая пара RSA не получена: %1</source>
         <translation>The key was created, but the RSA key pair was not: %1</translation>
+    </message>
+    <message>
+        <source>Ключ «%1» уже существует. Заменить его новым ключом?
+
+Каждый контейнер, зашифрованный для прежнего ключа, открывается только им: после замены эти контейнеры нельзя будет расшифровать.</source>
+        <translation>The key “%1” already exists. Replace it with the new key?
+
+Every container encrypted for the old key opens only with it: once it is replaced, those containers can no longer be decrypted.</translation>
     </message>
 </context>
 <context>

@@ -8,8 +8,10 @@
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
 #include "cli/Progress.h"
+#include "cli/Targets.h"
 #include "operations/encryption/Encryption.h"
 #include "platform/SettingsStore.h"
+#include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
 
 namespace vorn::cli {
@@ -17,14 +19,17 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: vorn encrypt SOURCE --key KEY.pky [-o TARGET] [--armor] [--delete-source]\n"
-    "                    [--wipe-free] [--level N] [-q]\n"
+    "                    [--wipe-free] [--force] [--level N] [-q]\n"
     "Encrypts a file, or a folder with everything in it, into a container bound to your\n"
     "personal key. The key's own password opens it; you are not asked for it here.\n"
     "Prints the transaction code of the run on standard output.\n\n"
     "  --key KEY.pky      the personal key file\n"
     "  -o, --output FILE  the container to write (default: SOURCE with \".enc\" added);\n"
-    "                     it appears only when complete, replacing a file of that name\n"
+    "                     it appears only when complete\n"
     "  --armor            leave only an ASCII-armoured copy (TARGET with \".asc\")\n"
+    "  --force            replace an existing target (and its \".asc\" with --armor); without\n"
+    "                     it the command refuses a taken name and writes nothing. Either way\n"
+    "                     a file another run puts there meanwhile is never replaced\n"
     "  --delete-source    destroy the source, once the new container has been read back\n"
     "                     whole (files are overwritten; a folder's files are deleted)\n"
     "  --wipe-free        overwrite 50 MB of free space in the program's data folder after\n"
@@ -62,6 +67,9 @@ int Run(const std::vector<std::string>& raw) {
     request.armour = args.Flag("--armor");
     request.deleteSource = args.Flag("--delete-source");
     request.wipeFreeSpace = args.Flag("--wipe-free");
+    const bool force = args.Flag("--force", "-f");
+    request.existing = TargetPolicy(force);
+    request.existingArmour = TargetPolicy(force);
     const bool quiet = args.Flag("--quiet", "-q");
     const auto positionals = args.Positionals();
     if (positionals.size() != 1) {
@@ -88,6 +96,10 @@ int Run(const std::vector<std::string>& raw) {
         output ? std::filesystem::path(*output) : std::filesystem::path(source + ".enc");
     if (request.target.empty()) {
         throw UsageError("-o needs a file name");
+    }
+    RefuseExistingTarget(request.target, force);
+    if (request.armour) {
+        RefuseExistingTarget(service::ArmourPath(request.target), force);
     }
 
     auto settings = platform::OpenUserSettings();

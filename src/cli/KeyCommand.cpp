@@ -11,9 +11,11 @@
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "cli/Targets.h"
 #include "crypto/Wipe.h"
 #include "operations/keycreation/KeyCreation.h"
 #include "platform/Cp1251.h"
+#include "platform/FileExtension.h"
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
 #include "service/UuCodec.h"
@@ -102,10 +104,11 @@ int Create(const std::vector<std::string>& argv) {
             break;
     }
     const std::string output = request.keyFile.string();
-    if (!force && fs::exists(fs::symlink_status(output)))
+    if (!force && service::TargetTaken(output))
         throw std::runtime_error(output +
                                  " exists; containers made with it would be lost with it. "
                                  "Use --force to replace it.");
+    request.existing = TargetPolicy(force);
 
     request.password = ReadSecret(secretSource, "Password for the new key: ");
     // Asked twice only on a terminal; a file or descriptor holds it once.
@@ -183,24 +186,28 @@ int Export(const std::vector<std::string>& argv) {
     Args args(argv);
     if (args.Flag("--help", "-h")) {
         std::printf(
-            "Usage: vorn key export KEY.pky [--decimal]\n"
+            "Usage: vorn key export KEY.pky [--decimal] [--force]\n"
             "Writes the key as ASCII armour (uuencode) beside it, as KEY.asc.\n"
-            "  --decimal  write one decimal line per byte instead, as KEY.txt\n");
+            "  --decimal  write one decimal line per byte instead, as KEY.txt\n"
+            "  --force    replace an existing KEY.asc (KEY.txt); without it that is refused\n");
         return kExitOk;
     }
     const bool decimal = args.Flag("--decimal");
+    const bool force = args.Flag("--force", "-f");
     const auto files = args.Positionals();
     if (files.size() != 1)
         throw UsageError("name one key file");
+    RefuseExistingTarget(
+        decimal ? platform::ChangeFileExt(files[0], ".txt") : service::ArmourPath(files[0]), force);
     if (decimal) {
         auto settings = platform::OpenUserSettings();
         ConsoleUserInterface ui;
         service::VornCryptoAPI api(*settings, ui);
-        std::printf("%s\n", Shown(api.ExportKey(files[0])).c_str());
+        std::printf("%s\n", Shown(api.ExportKey(files[0], TargetPolicy(force))).c_str());
         return kExitOk;
     }
     // Whoever reads the armour can rebuild the key, and with it open every container.
-    const fs::path asc = service::UUEncode(files[0], service::kUuMode, 0600);
+    const fs::path asc = service::UUEncode(files[0], service::kUuMode, 0600, TargetPolicy(force));
     std::printf("Key exported; the key file is saved as: %s\n", Shown(asc).c_str());
     return kExitOk;
 }

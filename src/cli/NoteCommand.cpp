@@ -11,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "cli/Targets.h"
 #include "crypto/ConstantTime.h"
 #include "crypto/Wipe.h"
 #include "operations/notes/CryptoNote.h"
@@ -22,10 +23,11 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: vorn note read NOTE.cred [--password-file F | --password-fd N]\n"
-    "       vorn note write NOTE.cred [--password-file F | --password-fd N] < TEXT\n"
+    "       vorn note write NOTE.cred [--force] [--password-file F | --password-fd N] < TEXT\n"
     "Reads or writes a crypto editor note: text encrypted with Rijndael under the note's\n"
     "password. `read` prints the note's text; `write` takes the text from standard input\n"
-    "and saves it under the name given with the extension .cred, replacing that file.\n"
+    "and saves it under the name given with the extension .cred; an existing note of that\n"
+    "name is refused unless --force is given.\n"
     "The password is asked on the terminal without echo (twice for `write`), or read from\n"
     "the first line of --password-file or --password-fd.\n";
 
@@ -89,7 +91,8 @@ int Read(const std::string& path, const SecretSource& source) {
     return kExitOk;
 }
 
-int Write(const std::string& path, const SecretSource& source) {
+int Write(const std::string& path, const SecretSource& source, bool force) {
+    RefuseExistingTarget(operations::NotePath(path), force);
     std::string input = ReadNoteInput();
     std::string text;
     try {
@@ -107,7 +110,8 @@ int Write(const std::string& path, const SecretSource& source) {
         return kExitFailure;
     }
     std::string password = NotePassword(source, true);
-    const operations::NoteSaveResult saved = operations::SaveNote(path, password, text);
+    const operations::NoteSaveResult saved =
+        operations::SaveNote(path, password, text, TargetPolicy(force));
     crypto::SecureClear(password);
     crypto::SecureClear(text);
     if (saved.outcome == operations::NoteSaveOutcome::NoPassword) {
@@ -125,13 +129,14 @@ int Run(const std::vector<std::string>& raw) {
         return kExitOk;
     }
     const SecretSource source = SecretSource::FromArgs(args);
+    const bool force = args.Flag("--force", "-f");
     const std::vector<std::string> rest = args.Positionals();
     if (rest.size() != 2)
         throw UsageError("expected `read NOTE.cred` or `write NOTE.cred`");
     if (rest[0] == "read")
         return Read(rest[1], source);
     if (rest[0] == "write")
-        return Write(rest[1], source);
+        return Write(rest[1], source, force);
     throw UsageError("unknown action '" + rest[0] + "' (expected read or write)");
 }
 

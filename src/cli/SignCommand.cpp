@@ -9,6 +9,7 @@
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "cli/Targets.h"
 #include "crypto/Wipe.h"
 #include "operations/signing/Signing.h"
 #include "platform/Cp1251.h"
@@ -19,10 +20,11 @@ namespace vorn::cli {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: vorn sign FILE --key KEY.pky [--password-file F | --password-fd N]\n"
+    "Usage: vorn sign FILE --key KEY.pky [--force] [--password-file F | --password-fd N]\n"
     "Signs FILE with a personal key: after checking the key's password, writes FILE's\n"
-    "signature beside it under the same name with the extension .fsig, replacing any file\n"
-    "of that name. The signature names the key's owner, the file's MD5 digest, its name and\n"
+    "signature beside it under the same name with the extension .fsig; an existing file of\n"
+    "that name is refused unless --force is given. The signature names the key's owner, the file's "
+    "MD5 digest, its name and\n"
     "the time of signing. The key's password is asked on the terminal without echo, or read\n"
     "from the first line of --password-file or --password-fd.\n";
 
@@ -44,16 +46,18 @@ int Run(const std::vector<std::string>& raw) {
     }
     const std::optional<std::string> key = args.Value("--key", "-k");
     const SecretSource source = SecretSource::FromArgs(args);
+    const bool force = args.Flag("--force", "-f");
     const std::vector<std::string> rest = args.Positionals();
     if (rest.size() != 1)
         throw UsageError("name one file to sign");
     if (!key || key->empty())
         throw UsageError("give the personal key with --key KEY.pky");
+    RefuseExistingTarget(operations::SignaturePath(rest[0]), force);
 
     auto settings = platform::OpenUserSettings();
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
-    operations::SignRequest request{rest[0], *key, {}, Now()};
+    operations::SignRequest request{rest[0], *key, {}, Now(), TargetPolicy(force)};
     {
         std::string typed = ReadSecret(source, "Key password: ");
         try {

@@ -9,6 +9,7 @@
 #include "cli/Command.h"
 #include "cli/Printable.h"
 #include "cli/Secret.h"
+#include "cli/Targets.h"
 #include "crypto/Wipe.h"
 #include "operations/archiver/Archiver.h"
 
@@ -16,31 +17,21 @@ namespace vorn::cli {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: vorn zip DIR -o ARCHIVE [--password-file F | --password-fd N | --password] [-q]\n"
+    "Usage: vorn zip DIR -o ARCHIVE [--password-file F | --password-fd N | --password]\n"
+    "                [--force] [-q]\n"
     "Packs the folder DIR, sub-folders and hidden files included, with paths relative to it\n"
     "and maximum compression into the ZIP archive ARCHIVE (\".zip\" is added when ARCHIVE\n"
-    "does not end in it). An existing archive of that name is replaced only when the new one\n"
-    "is complete.\n\n"
+    "does not end in it). The archive appears only when complete. An existing file of that\n"
+    "name is refused unless --force is given.\n\n"
     "  -o, --output ARCHIVE   the archive to write\n"
     "  --password             protect the archive with ZIP AES-256; the password is asked\n"
     "                         on the terminal without echo\n"
     "  --password-file F      the same, with the password from the first line of F\n"
     "  --password-fd N        the same, with the password from descriptor N\n"
+    "  --force                replace an existing archive of that name\n"
     "  -q, --quiet            do not list the packed items\n"
     "7-Zip and libarchive-based tools (bsdtar, file managers) open AES-protected archives;\n"
     "the old `unzip` does not.\n";
-
-std::string ArchivePath(const std::string& given) {
-    const auto endsWithZip = [](const std::string& s) {
-        if (s.size() < 4)
-            return false;
-        std::string tail = s.substr(s.size() - 4);
-        for (char& c : tail)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return tail == ".zip";
-    };
-    return endsWithZip(given) ? given : operations::ArchiveName(given).string();
-}
 
 int Run(const std::vector<std::string>& raw) {
     Args args(raw);
@@ -50,6 +41,7 @@ int Run(const std::vector<std::string>& raw) {
     }
     const bool quiet = args.Flag("--quiet", "-q");
     const bool askPassword = args.Flag("--password");
+    const bool force = args.Flag("--force", "-f");
     const std::optional<std::string> output = args.Value("--output", "-o");
     const SecretSource source = SecretSource::FromArgs(args);
     const std::vector<std::string> rest = args.Positionals();
@@ -58,7 +50,10 @@ int Run(const std::vector<std::string>& raw) {
     if (!output || output->empty())
         throw UsageError("give the archive with -o ARCHIVE");
 
+    const std::string archive = operations::ArchiveName(*output).string();
+    RefuseExistingTarget(archive, force);
     operations::ArchiveOptions options;
+    options.existing = TargetPolicy(force);
     if (askPassword || source.file || source.fd) {
         options.password = ReadSecret(source, "Archive password: ");
         if (options.password.empty())
@@ -68,7 +63,6 @@ int Run(const std::vector<std::string>& raw) {
         options.onItem = [](const operations::ArchiveItem& item) {
             std::fprintf(stderr, "  %s\n", Shown(item.name).c_str());
         };
-    const std::string archive = ArchivePath(*output);
     const operations::ArchiveResult result = operations::PackFolder(rest[0], archive, options);
     crypto::SecureClear(options.password);
     switch (result.outcome) {

@@ -50,6 +50,12 @@ int RenameNoReplace(const char* from, const char* to) {
     return 0;
 }
 
+FileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+            static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 // "key.pky" -> "key (n).pky"; ".profile" -> ".profile (n)".
 fs::path NumberedName(const fs::path& target, int n) {
     const fs::path leaf = target.filename();
@@ -117,10 +123,27 @@ class AtomicFile::Buffer : public std::streambuf {
     std::array<char, 1 << 16> data_{};
 };
 
-AtomicFile::AtomicFile(fs::path target, unsigned mode) : target_(std::move(target)) {
-    if (target_.filename().empty())
+AtomicFile::AtomicFile(fs::path target, unsigned mode, ExistingTarget existing)
+    : target_(std::move(target)), existing_(existing) {
+    if (target_.filename().empty() || target_.filename() == "." || target_.filename() == "..")
         throw fs::filesystem_error("cannot write a file without a name", target_,
                                    std::make_error_code(std::errc::invalid_argument));
+    if (existing_ != ExistingTarget::Number) {
+        // What the run may replace is fixed now, when it begins, not when it ends.
+        struct stat st {};
+        if (::lstat(target_.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                throw fs::filesystem_error("a folder stands under the name", target_,
+                                           std::make_error_code(std::errc::is_a_directory));
+            if (existing_ == ExistingTarget::Refuse)
+                throw fs::filesystem_error("a file of that name exists already", target_,
+                                           std::make_error_code(std::errc::file_exists));
+            agreed_ = IdentityOf(st);
+        } else if (errno != ENOENT) {
+            throw fs::filesystem_error("cannot examine", target_,
+                                       std::error_code(errno, std::system_category()));
+        }
+    }
     const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
     try {
         // Locked from birth: Commit of another writer refuses to replace a locked file, and
@@ -181,37 +204,80 @@ void AtomicFile::Flush() {
 void AtomicFile::Commit() {
     if (committed_)
         return;
+    if (existing_ == ExistingTarget::Number) {
+        CommitAsNew();
+        return;
+    }
     Flush();
-    // A few rounds: the name can appear or go between looking and renaming.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const int old =
-            ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (old < 0 && errno == ENOENT) {
-            const int error = RenameNoReplace(temporary_.c_str(), target_.c_str());
-            if (error == 0)
-                return Placed();
-            if (error != EEXIST)
-                Fail("cannot rename into", error);
-            continue;
-        }
-        if (old >= 0) {
-            struct stat st {};
-            const bool held = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) &&
-                              ::flock(old, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-            if (held) {
-                ::close(old);
-                Fail("another run is still writing or using", EBUSY);
-            }
-        }
-        // A link under the name is replaced itself, never followed.
-        const int error = ::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
-        if (old >= 0)
-            ::close(old);
+    if (!agreed_) {
+        // The name was free when the run began: whatever stands there now came meanwhile
+        // (another run's result, say) and is never replaced.
+        const int error = RenameNoReplace(temporary_.c_str(), target_.c_str());
+        if (error == EEXIST)
+            Fail("another file appeared meanwhile under", EEXIST);
         if (error != 0)
             Fail("cannot rename into", error);
         return Placed();
     }
-    Fail("the name keeps changing under", EBUSY);
+    const int old =
+        ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old >= 0) {
+        struct stat st {};
+        const bool held = ::fstat(old, &st) == 0 && S_ISREG(st.st_mode) &&
+                          ::flock(old, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(old);
+        if (held)
+            Fail("another run is still writing or using", EBUSY);
+    }
+    ReplaceAgreed();
+}
+
+// Replaces the target only when it is still the file the user agreed to replace. The check
+// and the replacement are one step: the two names are exchanged atomically, then the file
+// that came out from under the target's name is looked at. When it is the agreed one it is
+// removed; otherwise the exchange is undone and the run fails, so a file that came in
+// meanwhile is put back where it was (for the instant between the two exchanges it stands
+// under our temporary name, where nothing looks for it). File systems without the exchange
+// get a look right before a plain rename: a file put there within that instant would still
+// be replaced.
+void AtomicFile::ReplaceAgreed() {
+    struct stat st {};
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        if (::lstat(temporary_.c_str(), &st) == 0 && IdentityOf(st) == *agreed_) {
+            ::unlink(temporary_.c_str());
+            return Placed();
+        }
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) !=
+            0) {
+            // Someone moved the names again within that instant: their file keeps the name
+            // it has now and is not removed with ours.
+            const fs::path kept = temporary_;
+            temporary_.clear();
+            throw fs::filesystem_error(
+                "the file changed while it was replaced; what stood there is now " + kept.string(),
+                target_, std::make_error_code(std::errc::device_or_resource_busy));
+        }
+        Fail("another file was put meanwhile under", EBUSY);
+    }
+    const int error = errno;
+    if (error == ENOENT && ::lstat(target_.c_str(), &st) != 0 && errno == ENOENT) {
+        // The agreed file is gone; the name is taken by nobody, and stays so only for us.
+        const int renamed = RenameNoReplace(temporary_.c_str(), target_.c_str());
+        if (renamed == EEXIST)
+            Fail("another file appeared meanwhile under", EEXIST);
+        if (renamed != 0)
+            Fail("cannot rename into", renamed);
+        return Placed();
+    }
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        Fail("cannot rename into", error);
+    if (::lstat(target_.c_str(), &st) != 0 || IdentityOf(st) != *agreed_)
+        Fail("another file was put meanwhile under", EBUSY);
+    // A link under the name is replaced itself, never followed.
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        Fail("cannot rename into", errno);
+    Placed();
 }
 
 fs::path AtomicFile::CommitAsNew() {
@@ -267,8 +333,14 @@ void AtomicFile::Discard() {
     }
 }
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes, unsigned mode) {
-    AtomicFile out(target, mode);
+bool TargetTaken(const fs::path& target) {
+    struct stat st {};
+    return ::lstat(target.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+void WriteFileAtomically(const fs::path& target, std::string_view bytes, unsigned mode,
+                         ExistingTarget existing) {
+    AtomicFile out(target, mode, existing);
     out.Write(bytes);
     out.Commit();
 }

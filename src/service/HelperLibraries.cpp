@@ -41,7 +41,8 @@ std::string Md5sumLine(const std::string& hex, const std::string& name) {
 
 }  // namespace
 
-bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::string* why) {
+bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::string* why,
+             ExistingTarget existing) {
     try {
         std::ifstream in(file, std::ios::binary);
         if (!in)
@@ -65,7 +66,7 @@ bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::str
         }
         fs::path record = file;
         record += ".md5";
-        WriteFileAtomically(record, Md5sumLine(hex, file.filename().string()));
+        WriteFileAtomically(record, Md5sumLine(hex, file.filename().string()), 0666, existing);
         return true;
     } catch (const std::exception& e) {
         if (why != nullptr)

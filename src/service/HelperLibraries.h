@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "service/AtomicFile.h"
 #include "service/Progress.h"
 #include "service/SecureDelete.h"
 
@@ -17,8 +18,9 @@ namespace vorn::service {
 // callers' sake and not written: md5sum would take any extra line for a damaged record.
 // On failure, `why` (when given) receives the cause in plain English ("No space left on
 // device" and the path), for callers that can show it.
+// An existing record is replaced only when `existing` says the user agreed (AtomicFile).
 bool md5summ(const std::filesystem::path& file, std::string_view programVersion,
-             std::string* why = nullptr);
+             std::string* why = nullptr, ExistingTarget existing = ExistingTarget::Refuse);
 
 // Hands the heap's free memory back to the system before the program ends.
 void DefragMemory(int megabytes);

@@ -221,13 +221,18 @@ void UUEncodeTo(const fs::path& file, AtomicFile& out, unsigned mode) {
     out.Commit();
 }
 
-fs::path UUEncode(const fs::path& file, unsigned mode, unsigned permissions) {
+fs::path UUEncode(const fs::path& file, unsigned mode, unsigned permissions,
+                  ExistingTarget existing) {
     const fs::path target = ArmourPath(file);
     if (IsSameFile(file, target))
         throw UuError("armouring " + file.string() + " would replace the file itself");
-    AtomicFile out(target, permissions);
+    AtomicFile out(target, permissions, existing);
     UUEncodeTo(file, out, mode);
     return target;
+}
+
+fs::path UUEncode(const fs::path& file) {
+    return UUEncode(file, kUuMode, 0666, ExistingTarget::Refuse);
 }
 
 fs::path UUDecode(const fs::path& armoured, const fs::path& folder, unsigned permissions) {
@@ -253,7 +258,8 @@ fs::path UUDecode(const fs::path& armoured, const fs::path& folder, unsigned per
     }
     // Never over an existing file: armour must not choose to replace, say, the password store.
     AtomicFile out(folder / UuSafeName(header.name),
-                   permissions != 0 ? permissions : (header.mode & 0666) | 0600);
+                   permissions != 0 ? permissions : (header.mode & 0666) | 0600,
+                   ExistingTarget::Number);
     UuDecodeStream(in, out.Stream());
     return out.CommitAsNew();
 }

@@ -50,6 +50,7 @@ UuDecoded UuDecodeBytes(std::string_view armour);
 std::string UuSafeName(std::string_view nameFromBeginLine);
 
 class AtomicFile;
+enum class ExistingTarget;
 
 // The armour's name for file: its extension (from the name's last dot) replaced by ".asc".
 std::filesystem::path ArmourPath(const std::filesystem::path& file);
@@ -57,8 +58,10 @@ std::filesystem::path ArmourPath(const std::filesystem::path& file);
 // Armours file into a file beside it with the extension changed to ".asc" (written whole or
 // not at all) and returns that path. The begin line carries the file's base name and `mode`;
 // the armour file itself gets `permissions` (before the umask): 0600 for a key's armour.
-std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode = kUuMode,
-                               unsigned permissions = 0666);
+// An existing armour is replaced only when `existing` says the user agreed (AtomicFile).
+std::filesystem::path UUEncode(const std::filesystem::path& file, unsigned mode,
+                               unsigned permissions, ExistingTarget existing);
+std::filesystem::path UUEncode(const std::filesystem::path& file);  // kUuMode, 0666, refused
 // The same into out, which is committed; for a caller that keeps the armour's claim (see
 // AtomicFile). UuError when out's target is the file itself.
 void UUEncodeTo(const std::filesystem::path& file, AtomicFile& out, unsigned mode = kUuMode);

@@ -220,7 +220,7 @@ std::string VornCryptoAPI::KeyFilePassphraseBytes() const {
 std::string VornCryptoAPI::MakeKey(const fs::path& keyFile, std::string_view ownerName,
                                    std::string_view keyLabel, std::string_view email,
                                    std::string_view www, std::string_view keyType,
-                                   std::string_view password) {
+                                   std::string_view password, ExistingTarget existing) {
     crypto::SystemRandom::Randomize();
     KeyFileFields fields;
     fields.date = LocalText("%x");
@@ -234,7 +234,7 @@ std::string VornCryptoAPI::MakeKey(const fs::path& keyFile, std::string_view own
     std::string passphrase = KeyFilePassphraseBytes();
     std::string bytes = BuildKeyFile(fields, passphrase);
     crypto::SecureClear(passphrase);
-    WriteFileAtomically(keyFile, bytes, 0600);
+    WriteFileAtomically(keyFile, bytes, 0600, existing);
     crypto::SecureClear(bytes);
     return "Key create sucsessful.";
 }
@@ -293,13 +293,13 @@ void VornCryptoAPI::UserData(const fs::path& keyFile, std::string& result) {
 
 // --- Export and import -------------------------------------------------------------------
 
-std::string VornCryptoAPI::ExportKey(const fs::path& file) {
+std::string VornCryptoAPI::ExportKey(const fs::path& file, ExistingTarget existing) {
     const fs::path target = WithExtension(file, ".txt");
     std::string bytes = ReadSmallFile(file, kKeyFileMaxSize, "key file");
     std::string text = KeyExportText(bytes);
     crypto::SecureClear(bytes);
     // Whoever reads the export can rebuild the key, and with it open every container.
-    WriteFileAtomically(target, text, 0600);
+    WriteFileAtomically(target, text, 0600, existing);
     crypto::SecureClear(text);
     return "Key export sucsessful. File saved as: " + target.string();
 }
@@ -309,7 +309,7 @@ std::string VornCryptoAPI::ImportKey(const fs::path& file) {
     std::string text = ReadSmallFile(file, kKeyExportTextMaxSize, "key export text");
     std::string bytes = ParseKeyExportText(text);
     crypto::SecureClear(text);
-    AtomicFile out(target, 0600);
+    AtomicFile out(target, 0600, ExistingTarget::Number);
     out.Write(bytes);
     crypto::SecureClear(bytes);
     // An existing key is never replaced: it may be the only one that opens its containers.

@@ -7,6 +7,7 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
+#include "service/AtomicFile.h"
 #include "service/Progress.h"
 
 namespace vorn::service {
@@ -48,11 +49,13 @@ class VornCryptoAPI {
     static std::string Hash(std::string_view text, std::string_view algorithm);
 
     // --- Personal key file ---------------------------------------------------------------
-    // Writes the key file (replacing it, whole or not at all, mode 0600) and returns
-    // "Key create sucsessful.". Failures are raised.
+    // Writes the key file (whole or not at all, mode 0600) and returns
+    // "Key create sucsessful.". An existing key is replaced only when `existing` says the
+    // user agreed (AtomicFile). Failures are raised.
     std::string MakeKey(const std::filesystem::path& keyFile, std::string_view ownerName,
                         std::string_view keyLabel, std::string_view email, std::string_view www,
-                        std::string_view keyType, std::string_view password);
+                        std::string_view keyType, std::string_view password,
+                        ExistingTarget existing = ExistingTarget::Refuse);
     // On success result := the key's password. No such file: result := "false". Any other
     // failure shows its message and leaves result as it was.
     void UserPassword(const std::filesystem::path& keyFile, std::string& result);
@@ -62,7 +65,9 @@ class VornCryptoAPI {
     // --- Export, import, file types --------------------------------------------------
     // Writes one decimal line per byte of the file to the same name with ".txt"; returns
     // "Key export sucsessful. File saved as: " and that name. Failures are raised.
-    std::string ExportKey(const std::filesystem::path& file);
+    // An existing text is replaced only when `existing` says the user agreed.
+    std::string ExportKey(const std::filesystem::path& file,
+                          ExistingTarget existing = ExistingTarget::Refuse);
     // Reads such a text (the first three characters of each line, low 8 bits) into the same
     // name with ".pky", or "name (1).pky" ... when that is taken; a line that is no number
     // raises KeyImportError. Returns "Key import sucsessful. File saved as: " and the name.

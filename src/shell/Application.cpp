@@ -20,6 +20,7 @@
 #include "platform/SettingNames.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/TargetQuestion.h"
 #include "platform/gui/WaitWindow.h"
 #include "service/HelperLibraries.h"
 #include "service/UuCodec.h"
@@ -159,11 +160,15 @@ void Application::RunPendingPaths() {
 
 void Application::ExportKey() {
     const QString chosen = chooseKeyFile_ ? chooseKeyFile_(1) : QString();
-    if (!chosen.isEmpty()) {
+    const auto existing =
+        chosen.isEmpty()
+            ? std::nullopt
+            : platform::AskToReplace(ui_, service::ArmourPath(platform::ToPath(chosen)));
+    if (existing) {
         try {
             // The armour of a key is as private as the key file itself.
             const std::filesystem::path armour =
-                service::UUEncode(platform::ToPath(chosen), service::kUuMode, 0600);
+                service::UUEncode(platform::ToPath(chosen), service::kUuMode, 0600, *existing);
             ui_.Message(Utf8(tr("Экспорт произведен успешно. Файл ключа сохранен как: ")) +
                             platform::DisplayPath(armour),
                         platform::MessageIcon::Information);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,10 +65,10 @@ class ContainerCommand : public ::testing::Test {
         fs::remove_all(root, ec);
     }
 
-    Ran Vorn(const std::string& args) {
+    Ran Vorn(const std::string& args, const std::string& input = "/dev/null") {
         const std::string cmd = std::string(VORN_BIN_DIR) + "/vorn " + args + " >" +
                                 (root / "out.log").string() + " 2>" + (root / "err.log").string() +
-                                " </dev/null";
+                                " <" + input;
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(root / "out.log"),
                 Slurp(root / "err.log")};
@@ -226,9 +227,11 @@ TEST_F(ContainerCommand, HangUpAndFileSizeLimitCleanUpLikeCtrlC) {
 }
 
 TEST_F(ContainerCommand, FailedArmourSaysTheContainerWasKept) {
-    fs::create_directories(root / "a.asc");  // stands where the armour would go
+    // A folder stands where the armour would go; with --force it is found only when the
+    // armour is written, after the container.
+    fs::create_directories(root / "a.asc");
     const Ran enc = Vorn("encrypt " + P("docs/a.txt") + " --key " + P("me.pky") + " -o " +
-                         P("a.enc") + " --armor --delete-source -q");
+                         P("a.enc") + " --armor --delete-source --force -q");
     EXPECT_EQ(enc.status, 1);
     EXPECT_NE(enc.err.find("the container was kept: " + (root / "a.enc").string()),
               std::string::npos)
@@ -264,6 +267,78 @@ TEST_F(ContainerCommand, UsageAndFailures) {
         EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.status == 0 ? "Usage: vorn" : c.says),
                   std::string::npos)
             << r.out << r.err;
+    }
+}
+
+// Every command that writes a file refuses a taken name unless --force is given, and says so.
+TEST_F(ContainerCommand, EveryWriterReplacesAnExistingFileOnlyWithForce) {
+    Put(root / "note.txt", "a note");
+    const std::string k = " --key " + P("me.pky");
+    const std::string pw = " --password-file " + P("pw.txt");
+    struct Case {
+        std::string args;  // without --force
+        fs::path target;
+        std::string input = "/dev/null";
+    };
+    const std::vector<Case> cases = {
+        {"encrypt " + P("docs") + k + " -o " + P("t.enc") + " -q", root / "t.enc"},
+        {"encrypt " + P("docs") + k + " -o " + P("u.enc") + " --armor -q", root / "u.asc"},
+        {"zip " + P("docs") + " -o " + P("t.zip") + " -q", root / "t.zip"},
+        {"uu encode " + P("note.txt"), root / "note.asc"},
+        {"key export " + P("me.pky"), root / "me.asc"},
+        {"key export --decimal " + P("me.pky"), root / "me.txt"},
+        {"md5 " + P("note.txt"), root / "note.txt.md5"},
+        {"sign " + P("note.txt") + k + pw, root / "note.fsig"},
+        {"note write " + P("diary.cred") + pw, root / "diary.cred", (root / "note.txt").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Put(c.target, "the user's file");
+        const Ran refused = Vorn(c.args, c.input);
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+        EXPECT_EQ(Slurp(c.target), "the user's file");
+        const Ran help = Vorn(c.args.substr(0, c.args.find(' ', c.args.find(' ') + 1)) + " --help");
+        EXPECT_NE(help.out.find("--force"), std::string::npos) << help.out;
+        const Ran forced = Vorn(c.args + " --force", c.input);
+        EXPECT_EQ(forced.status, 0) << forced.err;
+        EXPECT_NE(Slurp(c.target), "the user's file");
+    }
+    EXPECT_EQ(Slurp(root / "note.txt"), "a note");
+}
+
+// Two runs aimed at one container, the slower started with it: whichever finishes second
+// must not replace the first one's container, whose source may be destroyed by then.
+TEST_F(ContainerCommand, ConcurrentRunsNeverLeaveADestroyedSourceInNoContainer) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(root / "t.enc");
+        fs::remove_all(root / "out");
+        // Noise, which packs slowly: the run on it ends well after the other one.
+        std::string big(24 << 20, '\0');
+        std::uint32_t state = 12345u + static_cast<std::uint32_t>(round);
+        for (char& ch : big) {
+            state = state * 1664525u + 1013904223u;
+            ch = static_cast<char>(state >> 24);
+        }
+        Put(root / "a/big.txt", big);
+        Put(root / "b/small.txt", "small");
+        const std::string tail =
+            " --key " + P("me.pky") + " -o " + P("t.enc") + " --delete-source --level 9 -q";
+        const std::string both = "( " + std::string(VORN_BIN_DIR) + "/vorn encrypt " + P("a") +
+                                 tail + " & " + std::string(VORN_BIN_DIR) + "/vorn encrypt " +
+                                 P("b") + tail + " & wait ) >/dev/null 2>&1 </dev/null";
+        ASSERT_EQ(std::system(both.c_str()), 0);
+        const Ran dec = Vorn("decrypt " + P("t.enc") + " --key " + P("me.pky") + " -C " + P("out") +
+                             " --password-file " + P("pw.txt") + " -q");
+        ASSERT_EQ(dec.status, 0) << dec.err;
+        // A source that is gone is the one in the container; the other one is kept.
+        const bool holdsA = fs::exists(root / "out/big.txt");
+        EXPECT_NE(holdsA, fs::exists(root / "out/small.txt"));
+        EXPECT_EQ(fs::exists(root / "a"), !holdsA);
+        EXPECT_EQ(fs::exists(root / "b"), holdsA);
+        fs::remove_all(root / "a");
+        fs::remove_all(root / "b");
     }
 }
 

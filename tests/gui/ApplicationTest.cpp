@@ -340,6 +340,25 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
     EXPECT_EQ(QFile::permissions(armour),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
+    // Exporting again replaces that armour only after "Да" for it.
+    const std::string question =
+        "Файл «" + armour.toStdString() + "» уже существует. Заменить его?";
+    for (const bool yes : {false, true}) {
+        ui.Clear();
+        QFile::remove(armour);
+        QFile old(armour);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older export");
+        old.close();
+        ui.QueueAnswer(yes);
+        app->Main().findChild<QAction*>("Exportkey1")->trigger();
+        EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+        EXPECT_EQ(ui.Messages().size(), yes ? 1u : 0u);
+        QFile now(armour);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll().startsWith("begin 664 me.pky"), yes);
+    }
+
     ui.Clear();
     answer = armour;
     app->Main().findChild<QAction*>("Importkey1")->trigger();
@@ -352,8 +371,8 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
     EXPECT_EQ(back.readAll(), QByteArray("\x00\x01key bytes\xff", 12));
     EXPECT_EQ(QFile::permissions(imported),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    EXPECT_EQ(filters, QList<int>({1, 4}));
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(filters, QList<int>({1, 1, 1, 4}));
+    EXPECT_EQ(refreshes, 4);
 }
 
 TEST_F(ApplicationTest, KeyExportAndImportReportFailuresAndCancelSaysNothing) {

@@ -26,11 +26,11 @@ std::size_t EntryCount(const fs::path& dir) {
         std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporary) {
+TEST(AtomicFile, CommitReplacesTheAgreedTargetAndLeavesNoTemporary) {
     TempDir dir;
     WriteFile(dir / "t.enc", "old");
     {
-        AtomicFile out(dir / "t.enc");
+        AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
         EXPECT_EQ(out.TemporaryPath().parent_path(), dir.path());
         out.Write("new ");
         out.Stream() << "content " << 42;
@@ -46,7 +46,7 @@ TEST(AtomicFile, AbandonedWriteKeepsTheOldTargetAndRemovesTheTemporary) {
     TempDir dir;
     WriteFile(dir / "t.enc", "old");
     try {
-        AtomicFile out(dir / "t.enc");
+        AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
         out.Write(std::string(200000, 'x'));
         throw std::runtime_error("work failed half way");
     } catch (const std::runtime_error&) {
@@ -68,8 +68,8 @@ TEST(AtomicFile, ALiveWriterKeepsItsTargetFromAnotherWriter) {
     first->Commit();
     EXPECT_TRUE(first->IsStillTarget());
     {
-        // A second run aiming at the same name while the first still acts on its file.
-        AtomicFile second(dir / "t.enc");
+        // A second run told to replace the first one's file while the first still acts on it.
+        AtomicFile second(dir / "t.enc", 0666, ExistingTarget::Replace);
         second.Write("second");
         try {
             second.Commit();
@@ -81,9 +81,83 @@ TEST(AtomicFile, ALiveWriterKeepsItsTargetFromAnotherWriter) {
     EXPECT_EQ(ReadFile(dir / "t.enc"), "first");
     EXPECT_EQ(EntryCount(dir.path()), 1u);
     first.reset();
-    // Once the first is done, replacing is allowed as always.
-    WriteFileAtomically(dir / "t.enc", "third");
+    // Once the first is done, replacing what the user agreed to is allowed as always.
+    WriteFileAtomically(dir / "t.enc", "third", 0666, ExistingTarget::Replace);
     EXPECT_EQ(ReadFile(dir / "t.enc"), "third");
+}
+
+TEST(AtomicFile, ATakenNameIsRefusedUnlessTheUserAgreed) {
+    TempDir dir;
+    WriteFile(dir / "t.enc", "old");
+    fs::create_directory(dir / "folder.enc");
+    struct Case {
+        const char* target;
+        ExistingTarget existing;
+        std::errc error;
+    };
+    for (const Case& c : {Case{"t.enc", ExistingTarget::Refuse, std::errc::file_exists},
+                          Case{"folder.enc", ExistingTarget::Refuse, std::errc::is_a_directory},
+                          Case{"folder.enc", ExistingTarget::Replace, std::errc::is_a_directory}}) {
+        try {
+            AtomicFile out(dir / c.target, 0666, c.existing);
+            ADD_FAILURE() << c.target << " was accepted";
+        } catch (const fs::filesystem_error& e) {
+            EXPECT_EQ(e.code(), c.error) << c.target;
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+    EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+// Two runs aimed at one target: the one that finishes first keeps its file, whether or not
+// it still runs when the other one finishes (its source may be destroyed by then).
+TEST(AtomicFile, AFileThatCameAfterTheRunBeganIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        const char* before;  // nullptr: the name is free when both runs begin
+        bool outsideRename;  // the other file is put there by a plain rename, not a writer
+    };
+    for (const Case& c :
+         {Case{"free name", nullptr, false}, Case{"agreed replacement", "old", false},
+          Case{"agreed replacement, outside rename", "old", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const ExistingTarget existing = c.before ? ExistingTarget::Replace : ExistingTarget::Refuse;
+        if (c.before)
+            WriteFile(dir / "t.enc", c.before);
+        AtomicFile slow(dir / "t.enc", 0666, existing);
+        slow.Write("slow");
+        if (c.outsideRename) {
+            WriteFile(dir / "other", "fast");
+            fs::rename(dir / "other", dir / "t.enc");
+        } else {
+            AtomicFile fast(dir / "t.enc", 0666, existing);
+            fast.Write("fast");
+            fast.Commit();
+        }  // the fast run is over: no lock guards its file any more
+        try {
+            slow.Commit();
+            ADD_FAILURE() << "the slow run replaced a file that came after it began";
+        } catch (const fs::filesystem_error& e) {
+            EXPECT_EQ(e.code(),
+                      c.before ? std::errc::device_or_resource_busy : std::errc::file_exists);
+        }
+        EXPECT_EQ(ReadFile(dir / "t.enc"), "fast");
+        EXPECT_FALSE(slow.IsStillTarget());
+        EXPECT_EQ(EntryCount(dir.path()), 1u);
+    }
+}
+
+TEST(AtomicFile, AnAgreedTargetThatWentAwayLeavesTheNameToTheRun) {
+    TempDir dir;
+    WriteFile(dir / "t.enc", "old");
+    AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
+    out.Write("new");
+    fs::remove(dir / "t.enc");
+    out.Commit();
+    EXPECT_EQ(ReadFile(dir / "t.enc"), "new");
+    EXPECT_TRUE(out.IsStillTarget());
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
 TEST(AtomicFile, IsStillTargetSeesAReplacement) {
@@ -108,7 +182,7 @@ TEST(AtomicFile, CommitAsNewNumbersInsteadOfReplacing) {
     };
     for (const Case& c : {Case{"key.pky", "key (1).pky"}, Case{"key.pky", "key (2).pky"},
                           Case{".profile", ".profile (1)"}, Case{"fresh.txt", "fresh.txt"}}) {
-        AtomicFile out(dir / c.target);
+        AtomicFile out(dir / c.target, 0666, ExistingTarget::Number);
         out.Write(c.expected);
         EXPECT_EQ(out.CommitAsNew(), dir / c.expected);
         EXPECT_EQ(out.Target(), dir / c.expected);
@@ -141,7 +215,7 @@ TEST(AtomicFile, FullDiskRaisesAndLeavesTheOldTarget) {
         const rlimit limit{100000, 100000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            AtomicFile out(dir / "t.enc");
+            AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
             out.Write(std::string(300000, 'x'));
             out.Commit();
             ::_exit(1);

@@ -32,7 +32,8 @@ struct Owner {
 class KeyFileTest : public ::testing::Test {
   protected:
     fs::path Make(const Owner& o, const std::string& file = "key.pky") {
-        api.MakeKey(dir / file, o.name, o.label, o.email, o.www, "RSA", o.password);
+        api.MakeKey(dir / file, o.name, o.label, o.email, o.www, "RSA", o.password,
+                    ExistingTarget::Replace);
         return dir / file;
     }
     std::string Password(const fs::path& key, std::string start = "unchanged") {

@@ -2,6 +2,7 @@
 #include "operations/archiver/Archiver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <system_error>
 #include <vector>
@@ -24,6 +25,11 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 fs::path ArchiveName(const fs::path& chosen) {
+    std::string extension = chosen.filename().extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".zip")
+        return chosen;
     fs::path name = chosen;
     name += ".zip";
     return name;
@@ -38,7 +44,7 @@ ArchiveResult PackFolder(const fs::path& folder, const fs::path& archive,
         return result;
     }
     try {
-        service::AtomicFile target(archive);
+        service::AtomicFile target(archive, 0666, options.existing);
 
         // Walk first, so that the archive being written (and its temporary file, when the
         // target lies inside the folder) is never packed into itself.

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "service/AtomicFile.h"
+
 namespace vorn::operations {
 
-// The archive's name as the archiver dialog makes it: ".zip" is always appended to the
-// name chosen, so the preset "Default.zip" gives "Default.zip.zip".
+// The archive's name: ".zip" (in any case) is appended only when the name chosen lacks it,
+// so the preset "Default.zip" stays "Default.zip".
 std::filesystem::path ArchiveName(const std::filesystem::path& chosen);
 
 enum class ArchiveOutcome {
@@ -28,6 +30,8 @@ struct ArchiveItem {
 struct ArchiveOptions {
     // Non-empty: every file is encrypted with ZIP AES-256 under this password (UTF-8).
     std::string password;
+    // An existing archive of that name is replaced only when the user agreed.
+    service::ExistingTarget existing = service::ExistingTarget::Refuse;
     // Called for each item once it is packed (the dialog's status line).
     std::function<void(const ArchiveItem&)> onItem;
     // File bytes read so far and the total, for a progress bar.
@@ -45,8 +49,8 @@ struct ArchiveResult {
 
 // Packs every file and folder under `folder` (hidden ones included, links stored as links)
 // with paths relative to it, at the maximum deflate level, into `archive`, which is written
-// whole or not at all and replaces any file of that name. An archive inside the folder does
-// not pack itself.
+// whole or not at all; a file of that name is replaced only as options.existing allows. An
+// archive inside the folder does not pack itself.
 ArchiveResult PackFolder(const std::filesystem::path& folder, const std::filesystem::path& archive,
                          const ArchiveOptions& options = {});
 

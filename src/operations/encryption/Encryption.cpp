@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -267,6 +268,24 @@ std::string CheckText(ContainerCheck check, const std::string& detail) {
     return {};
 }
 
+// A target must name a file: not a folder ("dir/", an existing folder) and not the
+// extension alone (".enc" would be a hidden file nobody asked for).
+bool NamesAFile(const fs::path& target) {
+    const fs::path leaf = target.filename();
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        return false;
+    }
+    std::string lower = leaf.string();
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower == ".enc" || lower == ".asc") {
+        return false;
+    }
+    std::error_code ec;
+    return !fs::is_directory(target, ec);
+}
+
 }  // namespace
 
 EncryptOutcome ValidateEncryptRequest(const EncryptRequest& request) {
@@ -276,7 +295,7 @@ EncryptOutcome ValidateEncryptRequest(const EncryptRequest& request) {
     if (request.keyFile.empty()) {
         return EncryptOutcome::NoKey;
     }
-    if (request.target.empty()) {
+    if (!NamesAFile(request.target)) {
         return EncryptOutcome::NoTarget;
     }
     std::error_code ec;
@@ -352,6 +371,12 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
                                          ", the only key that opens the container");
             }
         }
+        if (request.armour && request.existingArmour == service::ExistingTarget::Refuse &&
+            service::TargetTaken(service::ArmourPath(request.target))) {
+            // Known now, not only once the container is written.
+            throw std::runtime_error("a file of that name exists already: " +
+                                     service::ArmourPath(request.target).string());
+        }
         stamp = ReadKeyStamp(request.keyFile);
         if (!stamp) {
             throw std::runtime_error("the key file is shorter than 101 bytes: " +
@@ -365,7 +390,7 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             stage(EncryptStage::Packing);
             crypto::Rc6 cipher;
             cipher.InitFromPassphrase<crypto::Sha1>(password.text);
-            out.emplace(request.target);
+            out.emplace(request.target, 0666, request.existing);
             result.archiveSize = WriteContainer(request, folder, *stamp, cipher, *out, hooks,
                                                 packed, result.notPacked);
             cipher.Wipe();
@@ -402,7 +427,7 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             stage(EncryptStage::Armouring);
             try {
                 const fs::path asc = service::ArmourPath(request.target);
-                armoured.emplace(asc);
+                armoured.emplace(asc, 0666, request.existingArmour);
                 service::UUEncodeTo(request.target, *armoured);
                 bool armourOk = true;
                 if (request.deleteSource && keptBecause.empty()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/zip/Zip.h"
+#include "service/AtomicFile.h"
 #include "service/Progress.h"
 
 namespace vorn::service {
@@ -25,7 +26,7 @@ enum class EncryptOutcome {
     Done,
     NoSource,        // the source field is empty
     NoKey,           // the key field is empty
-    NoTarget,        // the target field is empty
+    NoTarget,        // the target field is empty, or names a folder or no file ("dir/", ".enc")
     KeyFileMissing,  // no file at the key path
     DamagedKey,      // the service has reported the key file; nothing was written
     Failed,          // packing, reading the key stamp, writing: `detail` says which
@@ -36,10 +37,14 @@ struct EncryptRequest {
     std::filesystem::path source;        // a file, or a folder whose content is packed
     std::optional<bool> sourceIsFolder;  // what the user chose; empty: whatever the path is
     std::filesystem::path keyFile;
-    std::filesystem::path target;  // the container to write (replaced when it exists)
-    bool deleteSource = false;     // only after the new container was read back whole
-    bool armour = false;           // leave only "<target without extension>.asc"
-    bool wipeFreeSpace = false;    // DiskCleanSystem(50) afterwards, also after a failure
+    std::filesystem::path target;  // the container to write
+    // What may become of an existing target, and of its ".asc" with `armour`: each is replaced
+    // only when the user agreed (the window asks, `vorn encrypt` takes --force).
+    service::ExistingTarget existing = service::ExistingTarget::Refuse;
+    service::ExistingTarget existingArmour = service::ExistingTarget::Refuse;
+    bool deleteSource = false;   // only after the new container was read back whole
+    bool armour = false;         // leave only "<target without extension>.asc"
+    bool wipeFreeSpace = false;  // DiskCleanSystem(50) afterwards, also after a failure
     int deflateLevel = kContainerDeflateLevel;
 };
 

@@ -111,7 +111,8 @@ KeyCreationCheckResult CheckKeyCreation(KeyCreationRequest& request,
 std::string WriteKey(service::VornCryptoAPI& api, const KeyCreationRequest& request) {
     WipedText password{Encoded(request.password)};
     return api.MakeKey(request.keyFile, Encoded(request.name), Encoded(request.label),
-                       Encoded(request.email), Encoded(request.www), "RSA", password.text);
+                       Encoded(request.email), Encoded(request.www), "RSA", password.text,
+                       request.existing);
 }
 
 RsaPairOutcome GenerateRsaPair(crypto::AsymKeySize size, std::uint8_t primeTests,

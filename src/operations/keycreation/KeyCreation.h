@@ -8,6 +8,7 @@
 #include <string>
 
 #include "crypto/AsymKeySize.h"
+#include "service/AtomicFile.h"
 
 namespace vorn::platform {
 class SettingsStore;
@@ -33,6 +34,9 @@ struct KeyCreationRequest {
     std::string www;
     std::string password;
     std::string repeated;
+    // An existing key file is replaced only when the user agreed: every container made for
+    // the old key needs that key.
+    service::ExistingTarget existing = service::ExistingTarget::Refuse;
 
     KeyCreationRequest() = default;
     KeyCreationRequest(const KeyCreationRequest&) = default;
@@ -75,8 +79,9 @@ KeyCreationCheckResult CheckOwnerTexts(const KeyCreationRequest& request);
 KeyCreationCheckResult CheckKeyCreation(KeyCreationRequest& request,
                                         const platform::SettingsStore& settings);
 
-// Writes the key file of a checked request through the service (replacing it whole or not
-// at all, mode 0600); returns the service's report. Failures are raised.
+// Writes the key file of a checked request through the service (whole or not at all, mode
+// 0600; an existing file only as request.existing allows); returns the service's report.
+// Failures are raised.
 std::string WriteKey(service::VornCryptoAPI& api, const KeyCreationRequest& request);
 
 // The four numbers of an RSA pair as the key's text form (least significant byte first).

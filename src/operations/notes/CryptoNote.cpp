@@ -78,7 +78,7 @@ NoteOpenResult OpenNote(std::string_view fileContent, std::string_view password,
 }
 
 NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view password,
-                        std::string_view text) {
+                        std::string_view text, service::ExistingTarget existing) {
     NoteSaveResult result;
     if (password.empty())
         return result;
@@ -87,7 +87,7 @@ NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view pa
         return result;
     }
     result.path = NotePath(chosen);
-    service::WriteFileAtomically(result.path, NoteDocument(password, text));
+    service::WriteFileAtomically(result.path, NoteDocument(password, text), 0666, existing);
     result.outcome = NoteSaveOutcome::Saved;
     return result;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/AtomicFile.h"
+
 namespace vorn::operations {
 
 // The note's path as saved: its extension replaced by ".cred", or ".cred" appended.
@@ -52,11 +54,12 @@ struct NoteSaveResult {
     std::filesystem::path path;  // where the note was written (".cred")
 };
 
-// Saves a note beside `chosen` under its ".cred" name, replacing any file there. The file is
-// complete or untouched: it is written under a temporary name and renamed when flushed.
-// File errors throw std::system_error.
+// Saves a note beside `chosen` under its ".cred" name; a file there is replaced only when
+// `existing` says the user agreed. The file is complete or untouched: it is written under a
+// temporary name and renamed when flushed. File errors throw std::system_error.
 NoteSaveResult SaveNote(const std::filesystem::path& chosen, std::string_view password,
-                        std::string_view text);
+                        std::string_view text,
+                        service::ExistingTarget existing = service::ExistingTarget::Refuse);
 
 // The largest note file read: millions of typed characters, far beyond any note; a larger
 // file is refused before it is read into memory.

@@ -78,7 +78,7 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
         crypto::SystemRandom::Randomize();
         std::string sealed = SealSignature(passphrases, lines);
         result.signature = signature;
-        service::WriteFileAtomically(result.signature, sealed);
+        service::WriteFileAtomically(result.signature, sealed, 0666, request.existing);
         crypto::SecureClear(lines.digest);
         result.outcome = SignOutcome::Signed;
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "operations/signing/SignatureFile.h"
+#include "service/AtomicFile.h"
 
 namespace vorn::service {
 class VornCryptoAPI;
@@ -21,6 +22,8 @@ struct SignRequest {
     std::filesystem::path keyFile;  // the personal key (.pky)
     std::string password;           // typed for the key, CP1251
     std::string signedAt;           // date and time of signing as the user reads them, CP1251
+    // An existing signature file is replaced only when the user agreed.
+    service::ExistingTarget existing = service::ExistingTarget::Refuse;
 };
 
 enum class SignOutcome {

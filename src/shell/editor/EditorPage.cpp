@@ -286,7 +286,8 @@ void EditorPage::SpeedButton6Click() {
     Overwrite(plain);
     operations::NoteSaveResult saved;
     try {
-        saved = operations::SaveNote(platform::ToPath(chosen), password_, text);
+        saved = operations::SaveNote(platform::ToPath(chosen), password_, text,
+                                     service::ExistingTarget::Replace);
     } catch (const std::exception& e) {
         // Nothing was replaced and the note stays open as it was, to be saved elsewhere.
         crypto::SecureClear(text);

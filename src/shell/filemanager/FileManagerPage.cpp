@@ -25,6 +25,7 @@
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/TargetQuestion.h"
 #include "service/HelperLibraries.h"
 #include "service/SecureDelete.h"
 #include "service/VornCryptoAPI.h"
@@ -493,10 +494,15 @@ void FileManagerPage::MD51Click() {
     if (path.isEmpty())
         return;
     const fs::path file = platform::ToPath(path);
+    fs::path record = file;
+    record += ".md5";
+    const auto existing = platform::AskToReplace(context_.ui, record);
+    if (!existing)
+        return;
     const std::string version = Utf8(ProgramVersion());
     const bool done = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
         p.SetStage(tr("Подписать MD5"));
-        return service::md5summ(file, version);
+        return service::md5summ(file, version, nullptr, *existing);
     });
     if (done)
         context_.ui.Message(Utf8(tr("Подписано успешно!")), MessageIcon::Information);

@@ -73,7 +73,7 @@ TEST_F(ArchiverDialogTest, PasswordFieldFollowsItsSwitchAndEveryControlIsNamed) 
     EXPECT_EQ(test::TabOrder(e1, 6), QStringList({"e1", "b1", "cb1", "e2", "Button2", "Button1"}));
 }
 
-TEST_F(ArchiverDialogTest, ChecksInOrderAndPacksUnderTheNameWithZipAdded) {
+TEST_F(ArchiverDialogTest, ChecksInOrderAndPacksUnderTheNameChosen) {
     struct Case {
         const char* what;
         QString folder;
@@ -113,12 +113,12 @@ TEST_F(ArchiverDialogTest, ChecksInOrderAndPacksUnderTheNameWithZipAdded) {
         EXPECT_EQ(ui.Messages(), c.messages) << c.what;
         EXPECT_EQ(ui.Beeps(), c.beeps) << c.what;
         EXPECT_EQ(status->text(), c.status) << c.what;
-        EXPECT_EQ(fs::exists(root / "Default.zip.zip"), c.written) << c.what;
+        EXPECT_EQ(fs::exists(root / "Default.zip"), c.written) << c.what;
     }
-    EXPECT_FALSE(fs::exists(root / "Default.zip"));
+    EXPECT_FALSE(fs::exists(root / "Default.zip.zip"));
     EXPECT_EQ(Child<QProgressBar>(dialog.get(), "meter1")->value(),
               Child<QProgressBar>(dialog.get(), "meter1")->maximum());
-    const std::string listing = SevenZipListing(root / "Default.zip.zip");
+    const std::string listing = SevenZipListing(root / "Default.zip");
     EXPECT_NE(listing.find("Path = sub/b.bin"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Path = a.txt"), std::string::npos) << listing;
 }
@@ -138,6 +138,44 @@ TEST_F(ArchiverDialogTest, PasswordIsUsedOnlyWhileSwitchedOn) {
     const std::string open = SevenZipListing(root / "open.zip");
     EXPECT_EQ(open.find("Encrypted = +"), std::string::npos) << open;
     EXPECT_NE(open.find("Path = a.txt"), std::string::npos) << open;
+}
+
+// The name asked about is the name written, and an existing archive is replaced only after
+// "Да" for that very file.
+TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
+    e1->setText(Q(folder));
+    WriteBytes(root / "big.zip.zip", "older archive");
+    WriteBytes(root / "backup.zip", "last week");
+    struct Case {
+        const char* what;
+        QString chosen;
+        bool answer;
+        std::vector<std::string> questions;
+        fs::path written;  // empty: nothing
+    };
+    const std::string backup =
+        "Файл «" + (root / "backup.zip").string() + "» уже существует. Заменить его?";
+    const std::vector<Case> cases = {
+        {"a new name ending in .zip", Q(root / "big.zip"), false, {}, root / "big.zip"},
+        {"an existing archive, Нет", Q(root / "backup.zip"), false, {backup}, {}},
+        {"an existing archive, Да", Q(root / "backup.zip"), true, {backup}, root / "backup.zip"},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        ui.QueueAnswer(c.answer);
+        status->clear();
+        nextArchive = c.chosen;
+        pack->click();
+        EXPECT_EQ(ui.Questions(), c.questions) << c.what;
+        EXPECT_EQ(status->text(), c.written.empty() ? "" : "Компрессия завершена!") << c.what;
+        if (c.written.empty()) {
+            EXPECT_EQ(test::ReadBytes(root / "backup.zip"), "last week") << c.what;
+        } else {
+            EXPECT_NE(SevenZipListing(c.written).find("Path = a.txt"), std::string::npos) << c.what;
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(root / "big.zip.zip"), "older archive");
+    EXPECT_FALSE(fs::exists(root / "backup.zip.zip"));
 }
 
 TEST_F(ArchiverDialogTest, FailureShowsTheErrorStatusAndLeavesNoArchive) {

@@ -172,6 +172,13 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
         {"all empty", "", "", "", "Не задан источник!", true, "e1"},
         {"no key", source, "", "", "Выбери ключ!", true, "e2"},
         {"no target", source, key, "", "Укажите имя файла для сохранения!", false, "e3"},
+        // A target must name a file: the extension alone would be a hidden file in the
+        // program's working folder, a folder no file at all.
+        {"only the extension", source, key, ".enc", "Укажите имя файла для сохранения!", false,
+         "e3"},
+        {"a folder's path", source, key, root / "sub" / "", "Укажите имя файла для сохранения!",
+         false, "e3"},
+        {"an existing folder", source, key, root, "Укажите имя файла для сохранения!", false, "e3"},
         {"missing key", source, root / "none.pky", target, "Файл ключа отсутствует!", true,
          "Button2"},
         // The source is not checked with the fields; its absence is the work's failure.
@@ -191,6 +198,61 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
         EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
         EXPECT_TRUE(c->Label8->text().isEmpty());
         EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(".enc"));
+    }
+}
+
+// A typed target (not only a browsed one) and the armour beside it are replaced only after
+// "Да" for that very file; "Нет" starts nothing.
+TEST_F(EncryptDialogTest, AnExistingTargetIsReplacedOnlyAfterAQuestionForIt) {
+    const fs::path source = root / "diary.txt";
+    WriteBytes(source, "dear diary");
+    const auto question = [](const fs::path& p) {
+        return "Файл «" + p.string() + "» уже существует. Заменить его?";
+    };
+    struct Case {
+        const char* label;
+        bool armour;
+        std::vector<bool> answers;
+        std::vector<std::string> questions;
+        bool replaced;
+    };
+    const fs::path target = root / "diary.enc";
+    const fs::path armour = root / "diary.asc";
+    const std::vector<Case> cases = {
+        {"container, Нет", false, {false}, {question(target)}, false},
+        {"container, Да", false, {true}, {question(target)}, true},
+        {"armour, Да then Нет", true, {true, false}, {question(target), question(armour)}, false},
+        {"armour, Да and Да", true, {true, true}, {question(target), question(armour)}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        WriteBytes(target, "older container");
+        WriteBytes(armour, "older armour");
+        ui.Clear();
+        for (bool answer : k.answers)
+            ui.QueueAnswer(answer);
+        c->cb2->setChecked(k.armour);
+        Start(source, key, target);
+        EXPECT_EQ(ui.Questions(), k.questions);
+        const fs::path written = k.armour ? armour : target;
+        if (k.replaced) {
+            EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
+            const fs::path out = root / "out";
+            fs::remove_all(out);
+            EXPECT_EQ(DecryptThroughWindow(written, out), "Расшифровка завершена!");
+            EXPECT_EQ(ReadBytes(out / "diary.txt"), "dear diary");
+        } else {
+            EXPECT_TRUE(ui.Messages().empty());
+            EXPECT_EQ(ReadBytes(target), "older container");
+            EXPECT_EQ(dialog->focusWidget()->objectName(), "e3");
+            EXPECT_TRUE(c->Label8->text().isEmpty());
+        }
+        if (!k.replaced || !k.armour) {
+            EXPECT_EQ(ReadBytes(armour), "older armour");
+        }
+        EXPECT_EQ(ReadBytes(source), "dear diary");
+        c->Label8->clear();
     }
 }
 
@@ -362,7 +424,7 @@ TEST_F(EncryptDialogTest, BrowseButtonsFillTheFieldsFromTheirDialogs) {
         QString typed, chosen, expected;
     };
     for (const Case& k : std::vector<Case>{
-             {"", "", ".enc"},  // cancelled on an empty field
+             {"", "", ""},  // cancelled on an empty field: no nameless ".enc"
              {"/tmp/name", "", "/tmp/name.enc"},
              {"/tmp/name.bin", "", "/tmp/name.bin"},
              {"", "/tmp/chosen", "/tmp/chosen.enc"},

@@ -179,6 +179,17 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
     Child<QAction>(page.get(), "MD51")->trigger();
     EXPECT_TRUE(fs::exists(folder / "plain.txt.md5"));
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Подписано успешно!"});
+    // A record already there is replaced only after "Да" for it.
+    const fs::path record = folder / "plain.txt.md5";
+    for (const bool yes : {false, true}) {
+        ui.Clear();
+        WriteBytes(record, "the record of before");
+        ui.QueueAnswer(yes);
+        Child<QAction>(page.get(), "MD51")->trigger();
+        EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Файл «" + record.string() +
+                                                           "» уже существует. Заменить его?"});
+        EXPECT_EQ(test::ReadBytes(record) == "the record of before", !yes);
+    }
 }
 
 TEST_F(FileManagerPageTest, HashWithNothingSelectedOnlyBeeps) {

@@ -222,6 +222,36 @@ TEST_F(KeyCreateDialogTest, CreateWritesTheKeyShowsThePairAndCloses) {
     EXPECT_TRUE(fs::is_empty(scratch));
 }
 
+// Replacing a key loses every container made for it: asked for that file, naming the cost.
+TEST_F(KeyCreateDialogTest, AnExistingKeyIsReplacedOnlyAfterAQuestionNamingTheCost) {
+    const fs::path written = newKey.string() + ".pky";
+    test::WriteBytes(written, "the old key");
+    const std::string question = "Ключ «" + written.string() +
+                                 "» уже существует. Заменить его новым ключом?\n\nКаждый "
+                                 "контейнер, зашифрованный для прежнего ключа, открывается "
+                                 "только им: после замены эти контейнеры нельзя будет "
+                                 "расшифровать.";
+    Fill("work", "Иван", "", "", Q(newKey), "twelve chars", "twelve chars");
+    ui.QueueAnswer(false);
+    c->FlatButton1->click();
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(test::ReadBytes(written), "the old key");
+    EXPECT_EQ(results, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(c->Edit1->text(), Q(written));
+    EXPECT_EQ(dialog->focusWidget()->objectName(), "Button1");
+
+    ui.Clear();
+    ui.QueueAnswer(true);
+    c->FlatButton1->click();
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+    EXPECT_EQ(
+        service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase).status,
+        service::KeyFileStatus::Ok);
+    EXPECT_EQ(results, 1);
+}
+
 TEST_F(KeyCreateDialogTest, AKeyThatCannotBeWrittenIsReportedAndTheFieldsStay) {
     Fill("work", "Иван", "", "", Q(root / "no such folder" / "k"), "twelve chars", "twelve chars");
     c->FlatButton1->click();

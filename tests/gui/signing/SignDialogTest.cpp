@@ -108,14 +108,24 @@ TEST_F(SignDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
 }
 
 TEST_F(SignDialogTest, SignsBesideTheFileAndTheSignatureVerifies) {
+    // The signature of before is replaced after "Да" for it; "Нет" signs nothing.
     WriteBytes(SignaturePath(file), "an older signature");
+    const std::string question =
+        "Файл «" + SignaturePath(file).string() + "» уже существует. Заменить его?";
     Fill(file, key, password);
+    Button1->click();
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(ReadBytes(SignaturePath(file)), "an older signature");
+    ui.Clear();
+    ui.QueueAnswer(true);
     Edit3->setFocus();
     QTest::keyClick(Edit3, Qt::Key_Return);  // Enter signs
     const auto calls = ui.Calls();
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].kind, Kind::Beep);
-    EXPECT_EQ(calls[1].text, "Подписано!");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].text, question);
+    EXPECT_EQ(calls[1].kind, Kind::Beep);
+    EXPECT_EQ(calls[2].text, "Подписано!");
     EXPECT_TRUE(Edit3->text().isEmpty());
     EXPECT_EQ(Edit1->text(), Q(file));
 

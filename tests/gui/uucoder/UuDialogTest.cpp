@@ -77,6 +77,31 @@ TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
     }
 }
 
+// As decoding never replaces a file, encoding replaces an existing armour only after "Да".
+TEST_F(UuDialogTest, AnExistingArmourIsReplacedOnlyAfterAQuestionForIt) {
+    const fs::path file = root / "letter.txt";
+    const fs::path armour = root / "letter.asc";
+    WriteBytes(file, "dear diary");
+    WriteBytes(armour, "the user's own notes");
+    const std::string question = "Файл «" + armour.string() + "» уже существует. Заменить его?";
+    rb1->setChecked(true);
+    fe->setText(Q(file));
+
+    ui.QueueAnswer(false);
+    start->click();
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(ReadBytes(armour), "the user's own notes");
+
+    ui.Clear();
+    ui.QueueAnswer(true);
+    start->click();
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Кодирование завершено! Файл сохранен с расширением *.asc"});
+    EXPECT_EQ(ReadBytes(armour).rfind("begin 664 letter.txt\n", 0), 0u);
+}
+
 TEST_F(UuDialogTest, FailuresAreToldAndNothingIsClaimed) {
     WriteBytes(root / "junk.asc", "this is no armour\n");
     WriteBytes(root / "plain.txt", "x");

@@ -69,9 +69,11 @@ class ArchiverTest : public ::testing::Test {
     fs::path dir_, src_;
 };
 
-TEST_F(ArchiverTest, NameAlwaysGainsZip) {
-    EXPECT_EQ(ArchiveName("Default.zip"), fs::path("Default.zip.zip"));
+TEST_F(ArchiverTest, NameGainsZipOnlyWhenItLacksIt) {
+    EXPECT_EQ(ArchiveName("Default.zip"), fs::path("Default.zip"));
+    EXPECT_EQ(ArchiveName("/x/BACKUP.ZIP"), fs::path("/x/BACKUP.ZIP"));
     EXPECT_EQ(ArchiveName("/x/backup"), fs::path("/x/backup.zip"));
+    EXPECT_EQ(ArchiveName("/x/backup.tar"), fs::path("/x/backup.tar.zip"));
 }
 
 TEST_F(ArchiverTest, PacksTheFolderWithRelativePaths) {
@@ -139,6 +141,7 @@ TEST_F(ArchiverTest, FailureLeavesNoArchiveAndKeepsTheOldOne) {
     const fs::path archive = dir_ / "out.zip";
     Write(archive, "old archive");
     ArchiveOptions options;
+    options.existing = service::ExistingTarget::Replace;
     int seen = 0;
     options.onItem = [&](const ArchiveItem&) {
         if (++seen == 3)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
 #include "crypto/SystemRandom.h"
 #include "operations/encryption/ContainerFixture.h"
@@ -269,6 +270,7 @@ TEST_F(EncryptionTest, SourceIsDestroyedOnlyAfterAGoodReRead) {
     EXPECT_NE(res.sourceKeptBecause, "");
     EXPECT_EQ(Snapshot(tree), before);
 
+    r.existing = service::ExistingTarget::Replace;  // the damaged container goes
     res = Encrypt(*api, r);
     ASSERT_EQ(res.outcome, EncryptOutcome::Done);
     EXPECT_TRUE(res.sourceDestroyed) << res.sourceKeptBecause;
@@ -300,11 +302,45 @@ TEST_F(EncryptionTest, TwoRunsRacingForOneTargetNeverBothDestroyTheirSources) {
     ASSERT_EQ(resultA.outcome, EncryptOutcome::Done) << resultA.detail;
     EXPECT_TRUE(resultA.sourceDestroyed) << resultA.sourceKeptBecause;
     EXPECT_EQ(resultB.outcome, EncryptOutcome::Failed);
-    EXPECT_NE(resultB.detail.find("another run"), std::string::npos) << resultB.detail;
+    EXPECT_NE(resultB.detail.find("exists already"), std::string::npos) << resultB.detail;
     EXPECT_EQ(ReadAll(second), "second source");
     // Whatever was destroyed is in the target.
     ASSERT_EQ(Decrypt(*api, DecryptTo(target, root / "out")).outcome, DecryptOutcome::Done);
     EXPECT_EQ(ReadAll(root / "out/first.txt"), "first source");
+    EXPECT_TRUE(Leftovers(root).empty());
+}
+
+// The other order: the second run begins, the first one finishes whole (its source is gone
+// and its run over, so no lock guards its container), then the second one would rename over
+// it. A name free when a run began is never taken from whoever took it meanwhile.
+TEST_F(EncryptionTest, ARunNeverReplacesAContainerMadeAfterItBegan) {
+    const fs::path first = root / "src/first.txt";
+    const fs::path second = root / "src/second.txt";
+    WriteAll(first, "first source");
+    WriteAll(second, "second source");
+    const fs::path target = root / "shared.enc";
+    EncryptRequest a = EncryptTo(first, target);
+    a.deleteSource = true;
+    EncryptRequest b = EncryptTo(second, target);
+    b.deleteSource = true;
+    EncryptResult resultB;
+    bool ran = false;
+    EncryptHooks hooks;
+    hooks.onEntry = [&](const platform::zip::ZipWriteEvent&) {
+        if (!std::exchange(ran, true)) {
+            resultB = Encrypt(*api, b);
+        }
+    };
+    const EncryptResult resultA = Encrypt(*api, a, hooks);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(resultB.outcome, EncryptOutcome::Done) << resultB.detail;
+    EXPECT_TRUE(resultB.sourceDestroyed) << resultB.sourceKeptBecause;
+    EXPECT_EQ(resultA.outcome, EncryptOutcome::Failed);
+    EXPECT_NE(resultA.detail.find("appeared meanwhile"), std::string::npos) << resultA.detail;
+    EXPECT_FALSE(resultA.sourceDestroyed);
+    EXPECT_EQ(ReadAll(first), "first source");
+    ASSERT_EQ(Decrypt(*api, DecryptTo(target, root / "out")).outcome, DecryptOutcome::Done);
+    EXPECT_EQ(ReadAll(root / "out/second.txt"), "second source");
     EXPECT_TRUE(Leftovers(root).empty());
 }
 

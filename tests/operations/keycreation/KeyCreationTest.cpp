@@ -188,6 +188,9 @@ TEST_F(KeyCreationTest, AnExistingKeyIsReplacedWhole) {
     KeyCreationRequest r = Filled();
     ASSERT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::Done);
     r.password = r.repeated = "another password";
+    // Only when the user agreed to replace it.
+    EXPECT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::WriteFailed);
+    r.existing = service::ExistingTarget::Replace;
     ASSERT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::Done);
     std::string stored;
     api.UserPassword(r.keyFile, stored);

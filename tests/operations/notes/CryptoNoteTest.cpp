@@ -88,7 +88,8 @@ TEST_F(CryptoNoteTest, NamesAreSavedWithTheCredExtension) {
         {".profile", ".cred"},
     };
     for (const auto& c : cases) {
-        const NoteSaveResult saved = SaveNote(dir_ / c.chosen, "pw", "text");
+        const NoteSaveResult saved =
+            SaveNote(dir_ / c.chosen, "pw", "text", service::ExistingTarget::Replace);
         EXPECT_EQ(saved.outcome, NoteSaveOutcome::Saved);
         EXPECT_EQ(saved.path, dir_ / c.written) << c.chosen;
         EXPECT_TRUE(fs::exists(dir_ / c.written)) << c.chosen;
@@ -103,7 +104,7 @@ TEST_F(CryptoNoteTest, EachOpenAndSaveAddsOneDateLine) {
     EXPECT_EQ(first.body, "hello\r\nworld");
     EXPECT_EQ(first.text, "01.02.2026 10:00:00\r\nhello\r\nworld");
 
-    SaveNote(path, "pw", first.text);
+    SaveNote(path, "pw", first.text, service::ExistingTarget::Replace);
     const NoteOpenResult second = OpenNoteFile(path, "pw", "02.02.2026 11:00:00");
     EXPECT_EQ(second.text, "02.02.2026 11:00:00\r\n01.02.2026 10:00:00\r\nhello\r\nworld");
 }
@@ -179,7 +180,7 @@ TEST_F(CryptoNoteTest, FailedSaveKeepsTheOldNoteAndLeavesNoScraps) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root ignores file modes";
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(SaveNote(path, "pw", "new"), std::system_error);
+    EXPECT_THROW(SaveNote(path, "pw", "new", service::ExistingTarget::Replace), std::system_error);
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);

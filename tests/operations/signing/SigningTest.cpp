@@ -47,7 +47,9 @@ class SigningTest : public ::testing::Test {
 
     SignResult Sign(const fs::path& file, const std::string& password = kPassword,
                     const std::string& when = "16.12.2026 09:30:00") {
-        return SignFile(api_, passphrases_, {file, key_, password, when});
+        // Signing again replaces the signature: the user agreed to it.
+        return SignFile(api_, passphrases_,
+                        {file, key_, password, when, service::ExistingTarget::Replace});
     }
     VerifyResult Verify(const fs::path& signature) {
         return VerifySignature(api_, passphrases_, signature);

@@ -17,6 +17,7 @@
 #include "platform/gui/DialogContext.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/LabelFeed.h"
+#include "platform/gui/TargetQuestion.h"
 #include "ui_ArchiverDialog.h"
 
 namespace vorn::operations {
@@ -37,8 +38,10 @@ ArchiverDialog::ArchiverDialog(platform::DialogContext& context, QWidget* parent
         return QFileDialog::getExistingDirectory(this, tr("Select folders..."), form_->e1->text());
     };
     choosers_.archive = [this] {
+        // The question about an existing file is ours, asked for the name actually written.
         return QFileDialog::getSaveFileName(this, tr("Сохранить архив как..."),
-                                            QStringLiteral("Default.zip"), tr("Zip file (*.zip)"));
+                                            QStringLiteral("Default.zip"), tr("Zip file (*.zip)"),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     };
     connect(form_->b1, &QPushButton::clicked, this, &ArchiverDialog::b1Click);
     connect(form_->cb1, &QCheckBox::toggled, this, &ArchiverDialog::cb1Click);
@@ -90,6 +93,10 @@ void ArchiverDialog::FlatButton1Click() {
     if (form_->cb1->isChecked())
         options.password = form_->e2->text().toStdString();
     const std::filesystem::path archive = ArchiveName(platform::ToPath(chosen));
+    const auto existing = platform::AskToReplace(context_.ui, archive);
+    if (!existing)
+        return;
+    options.existing = *existing;
 
     // The worker posts how far it got; the meter follows at the timer's pace.
     std::atomic<int> meter{0};

@@ -18,6 +18,8 @@
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/LabelFeed.h"
 #include "platform/gui/SettingsView.h"
+#include "platform/gui/TargetQuestion.h"
+#include "service/UuCodec.h"
 #include "ui_EncryptDialog.h"
 
 namespace vorn::operations {
@@ -59,8 +61,10 @@ EncryptDialog::EncryptDialog(platform::DialogContext& context, QWidget* parent)
             QFileDialog::getExistingDirectory(this, title, form_->e1->text()));
     };
     choosers_.saveFile = [this](const QString& preset) {
-        return platform::RecoverChosenName(QFileDialog::getSaveFileName(
-            this, QString(), preset, tr("Зашифрованые файлы (*.enc)")));
+        // Whether an existing file may be replaced is asked by Старт, typed or chosen alike.
+        return platform::RecoverChosenName(
+            QFileDialog::getSaveFileName(this, QString(), preset, tr("Зашифрованые файлы (*.enc)"),
+                                         nullptr, QFileDialog::DontConfirmOverwrite));
     };
 
     connect(form_->FlatButton1, &QPushButton::clicked, this, &EncryptDialog::FlatButton1Click);
@@ -149,8 +153,9 @@ void EncryptDialog::FlatButton5Click() {
     const QString chosen = choosers_.saveFile(preset);
     if (!chosen.isEmpty())
         form_->e3->setText(chosen);
-    // Typed or chosen, a name without an extension is given the container's.
-    if (ExtensionStart(form_->e3->text()) < 0)
+    // Typed or chosen, a name without an extension is given the container's; an empty field
+    // stays empty (".enc" alone would name a hidden file in whatever folder is current).
+    if (!form_->e3->text().isEmpty() && ExtensionStart(form_->e3->text()) < 0)
         form_->e3->setText(form_->e3->text() + ".enc");
 }
 
@@ -192,6 +197,17 @@ void EncryptDialog::FlatButton3Click() {
     };
     if (fieldError(ValidateEncryptRequest(request)))
         return;
+    // One question for each existing file the run would replace; "Нет" starts nothing.
+    const auto existing = platform::AskToReplace(ui, request.target);
+    const auto existingArmour =
+        existing && request.armour ? platform::AskToReplace(ui, service::ArmourPath(request.target))
+                                   : existing;
+    if (!existing || !existingArmour) {
+        form_->e3->setFocus();
+        return;
+    }
+    request.existing = *existing;
+    request.existingArmour = *existingArmour;
 
     const bool folder = SourceIsFolder();
     request.sourceIsFolder = folder;

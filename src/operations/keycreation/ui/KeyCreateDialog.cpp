@@ -20,6 +20,7 @@
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
 #include "platform/gui/KeyboardLocks.h"
+#include "platform/gui/TargetQuestion.h"
 #include "service/VornCryptoAPI.h"
 #include "tools/keyboard/ui/VisualKeyboardDialog.h"
 #include "ui_KeyCreateDialog.h"
@@ -73,8 +74,10 @@ KeyCreateDialog::KeyCreateDialog(platform::DialogContext& context, QWidget* pare
         field->installEventFilter(this);
 
     windows_.saveFile = [this](const QString& folder) {
+        // Replacing a key is asked by Создать, naming what it costs, for the name written.
         return QFileDialog::getSaveFileName(this, tr("Сохранить ключ как..."), folder,
-                                            tr("Файлы ключей (*.pky)"));
+                                            tr("Файлы ключей (*.pky)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     windows_.keyboard = [](QWidget* parent, std::function<void(const QString&)> type) {
         tools::VisualKeyboardDialog keyboard(std::move(type), parent);
@@ -272,6 +275,18 @@ void KeyCreateDialog::Button4Click() {
         }
         return;
     }
+
+    const auto existing = platform::AskToReplace(
+        ui, request.keyFile,
+        tr("Ключ «%1» уже существует. Заменить его новым ключом?\n\nКаждый контейнер, "
+           "зашифрованный для прежнего ключа, открывается только им: после замены эти "
+           "контейнеры нельзя будет расшифровать."));
+    if (!existing) {
+        form_->PageControl1->setCurrentIndex(kKeyPage);
+        form_->Button1->setFocus();
+        return;
+    }
+    request.existing = *existing;
 
     KeyCreationResult result;
     try {

@@ -16,6 +16,8 @@
 #include "platform/gui/FileChooser.h"
 #include "platform/gui/FileDrop.h"
 #include "platform/gui/SettingsView.h"
+#include "platform/gui/TargetQuestion.h"
+#include "service/AtomicFile.h"
 #include "ui_SignDialog.h"
 
 namespace vorn::operations {
@@ -113,6 +115,16 @@ void SignDialog::Button1Click() {
     };
     if (const auto failed = CheckSignRequest(request); failed && fieldError(*failed))
         return;
+    // A signature already beside the file is replaced only after "Да" for it. One that would
+    // be the signed file or the key itself is no question: signing refuses it.
+    const std::filesystem::path signature = SignaturePath(request.file);
+    if (!service::IsSameFile(signature, request.file) &&
+        !service::IsSameFile(signature, request.keyFile)) {
+        const auto existing = platform::AskToReplace(ui, signature);
+        if (!existing)
+            return;
+        request.existing = *existing;
+    }
 
     SignResult result;
     try {

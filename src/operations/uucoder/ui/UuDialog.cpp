@@ -12,6 +12,7 @@
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
 #include "platform/gui/FileDrop.h"
+#include "platform/gui/TargetQuestion.h"
 #include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
 #include "ui_UuDialog.h"
@@ -64,12 +65,21 @@ void UuDialog::FlatButton1Click() {
 void UuDialog::FlatButton2Click() {
     const std::filesystem::path file = platform::ToPath(form_->fe->text());
     const bool encode = form_->rb1->isChecked();
+    // Decoding never replaces a file (it numbers the name); encoding replaces an armour only
+    // after "Да" for it.
+    service::ExistingTarget existing = service::ExistingTarget::Refuse;
+    if (encode && !file.empty()) {
+        const auto answer = platform::AskToReplace(context_.ui, service::ArmourPath(file));
+        if (!answer)
+            return;
+        existing = *answer;
+    }
     QString done;
     try {
         done = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
             if (encode) {
                 p.SetStage(tr("Кодирование"));
-                service::UUEncode(file);
+                service::UUEncode(file, service::kUuMode, 0666, existing);
                 return tr("Кодирование завершено! Файл сохранен с расширением *.asc");
             }
             p.SetStage(tr("Декодирование"));
