@@ -291,6 +291,11 @@ void DecryptDialog::Button1Click() {
         case DecryptOutcome::WrongPassword:
             wrongPassword();
             return;
+        case DecryptOutcome::DamagedKey:
+            // The service has said what is wrong with the key.
+            say(tr("Расшифровка не выполнена: ключ не может быть использован."));
+            form_->e2->setFocus();
+            return;
         case DecryptOutcome::ArmourError:
             say(tr("Ошибка ASCII преобразования!"));
             return;
