@@ -226,12 +226,31 @@ TEST_F(DecryptDialogTest, ArmouredSourceWithDeleteLeavesOnlyTheUnpackedFiles) {
     c->cb1->setChecked(true);
     Fill(armour, key, out, password);
     c->Button1->click();
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Расшифровка завершена!"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Расшифровка завершена!\n\nОригинал уничтожен."});
+    EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
     EXPECT_FALSE(fs::exists(armour));
     EXPECT_TRUE(fs::is_empty(scratch));
     EXPECT_EQ(TreeOf(out), TreeOf(source));
     // The field shows the container decoded from the armour, as it did while working.
     EXPECT_EQ(fs::path(c->e1->text().toStdString()).extension(), ".enc");
+}
+
+TEST_F(DecryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "after a run" : "closed unused");
+        c->cb1->setChecked(true);
+        c->cb2->setChecked(!run);
+        if (run) {
+            Fill(container, key, out, password);
+            c->Button1->click();
+            ASSERT_FALSE(fs::exists(container));
+        }
+        dialog->reject();
+        dialog->show();
+        EXPECT_FALSE(c->cb1->isChecked());
+        EXPECT_FALSE(c->cb2->isChecked());
+    }
 }
 
 TEST_F(DecryptDialogTest, RefusedEntriesAreReportedAndTheContainerKept) {

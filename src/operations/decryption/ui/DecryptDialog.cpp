@@ -155,6 +155,9 @@ void DecryptDialog::done(int result) {
 }
 
 void DecryptDialog::FormClose() {
+    // Destruction is chosen for one run: the next opening starts without it.
+    form_->cb1->setChecked(false);
+    form_->cb2->setChecked(false);
     form_->e1->clear();
     form_->e2->clear();
     form_->e3->clear();
@@ -368,6 +371,8 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
     if (icon == platform::MessageIcon::Information &&
         (result.outcome != DecryptOutcome::Done || notes.size() > 0))
         icon = platform::MessageIcon::Warning;
+    if (result.sourceDestroyed)
+        notes.prepend(tr("Оригинал уничтожен."));
 
     form_->e4->clear();
     form_->Label9->setText(
