@@ -232,8 +232,23 @@ TEST_F(DecryptDialogTest, ArmouredSourceWithDeleteLeavesOnlyTheUnpackedFiles) {
     EXPECT_FALSE(fs::exists(armour));
     EXPECT_TRUE(fs::is_empty(scratch));
     EXPECT_EQ(TreeOf(out), TreeOf(source));
-    // The field shows the container decoded from the armour, as it did while working.
-    EXPECT_EQ(fs::path(c->e1->text().toStdString()).extension(), ".enc");
+    EXPECT_EQ(c->e1->text(), Q(armour));
+}
+
+TEST_F(DecryptDialogTest, AFailedArmouredRunKeepsTheArmourInTheFieldForARetry) {
+    const fs::path armour = service::UUEncode(container);
+    Fill(armour, otherKey, out, password);
+    c->Button1->click();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Для расшифровки использован не тот ключ!"});
+    EXPECT_EQ(c->e1->text(), Q(armour));
+    // The retry with the right key starts from the armour and succeeds.
+    ui.Clear();
+    c->e2->setText(Q(key));
+    c->e4->setText(QString::fromStdString(password));
+    c->Button1->click();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(ui.Messages().back(), "Расшифровка завершена!");
+    EXPECT_EQ(TreeOf(out), TreeOf(source));
 }
 
 TEST_F(DecryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {

@@ -286,8 +286,8 @@ void DecryptDialog::Button1Click() {
     crypto::SecureClear(request.password);
     statusFeed_->Stop();
 
-    if (!result.decodedContainer.empty())
-        form_->e1->setText(platform::FromPath(result.decodedContainer));
+    // The source field keeps the user's file: the container decoded from armour lived only
+    // for the run, and a retry starts from the armour again.
     if (fieldError(result.outcome))  // a file went away between the check and the work
         return;
     switch (result.outcome) {
