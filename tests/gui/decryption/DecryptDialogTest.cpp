@@ -251,6 +251,19 @@ TEST_F(DecryptDialogTest, AFailedArmouredRunKeepsTheArmourInTheFieldForARetry) {
     EXPECT_EQ(TreeOf(out), TreeOf(source));
 }
 
+TEST_F(DecryptDialogTest, AFailedRunDoesNotKeepTheLastRunsOutcomeAndStatistics) {
+    Fill(container, key, out, password);
+    c->Button1->click();
+    ASSERT_EQ(c->panel1->text(), "Расшифровка завершена!");
+    ASSERT_FALSE(c->Label10->text().isEmpty());
+    Fill(container, key, root / "again", password + "x");
+    c->Button1->click();
+    EXPECT_EQ(ui.Messages().back(), "Пароль не соответствует пользовательскому ключу!");
+    EXPECT_TRUE(c->panel1->text().isEmpty()) << c->panel1->text().toStdString();
+    EXPECT_TRUE(c->Label9->text().isEmpty());
+    EXPECT_TRUE(c->Label10->text().isEmpty());
+}
+
 TEST_F(DecryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
     for (bool run : {false, true}) {
         SCOPED_TRACE(run ? "after a run" : "closed unused");

@@ -199,6 +199,12 @@ void DecryptDialog::Button1Click() {
     request.targetFolder = platform::ToPath(form_->e3->text());
     request.deleteSource = form_->cb1->isChecked();
     request.wipeFreeSpace = form_->cb2->isChecked();
+    // The last run's outcome and statistics go first: a failing run must not seem to have
+    // ended as the one before it did.
+    form_->Label8->clear();
+    form_->Label9->clear();
+    form_->Label10->clear();
+    findChild<QLabel*>("statusBar1Panel1")->clear();
 
     auto fieldError = [&](DecryptOutcome outcome) {
         switch (outcome) {
