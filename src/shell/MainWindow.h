@@ -66,6 +66,11 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
                         std::function<void(const QString&)> run) override;
     bool RunFileAction(platform::FileAction action, const QString& path) override;
     QWidget* HostWindow() override { return this; }
+    QString SelectedFile() override { return selectedFile_ ? selectedFile_() : QString(); }
+    // Where the selected file comes from (the file manager's list).
+    void SetSelectionSource(std::function<QString()> selected) {
+        selectedFile_ = std::move(selected);
+    }
     // Re-reads the file manager's lists, where there is one.
     void Refresh() override {
         if (refresh_)
@@ -188,6 +193,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     QPointer<QWidget> mirroredHint_;
     platform::Translations* translations_ = nullptr;
     platform::SettingsStore* placementStore_ = nullptr;
+    std::function<QString()> selectedFile_;
     std::function<bool()> shutdown_;
     std::function<void(const QUrl&)> openUrl_;
     std::function<void(const QString&)> storeLanguage_;
