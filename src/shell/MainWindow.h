@@ -54,6 +54,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
     // Where the window keeps its place on the screen from one start to the next.
     void SetPlacementStore(platform::SettingsStore* store) { placementStore_ = store; }
+    // Whether the desktop shows tray icons (asked of the desktop unless told otherwise).
+    void SetTrayAvailability(std::function<bool()> available) {
+        trayAvailable_ = std::move(available);
+    }
 
     // Puts the window where the user left it, when that place still lies on a screen;
     // otherwise in the middle of the primary screen.
@@ -193,6 +197,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     QPointer<QWidget> mirroredHint_;
     platform::Translations* translations_ = nullptr;
     platform::SettingsStore* placementStore_ = nullptr;
+    std::function<bool()> trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     std::function<QString()> selectedFile_;
     std::function<bool()> shutdown_;
     std::function<void(const QUrl&)> openUrl_;
