@@ -705,6 +705,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         showMinimized();
         return;
     }
+    if (!endingProgram_) {
+        closing_ = true;
+        for (const auto& query : closeQueries_) {
+            if (!query()) {
+                closing_ = false;
+                event->ignore();
+                return;
+            }
+        }
+        closing_ = false;
+    }
     closing_ = true;
     const bool done = !shutdown_ || shutdown_();
     closing_ = false;

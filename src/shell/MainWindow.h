@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/CommandHost.h"
 #include "shell/HintPopup.h"
@@ -43,6 +44,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void SetSettingsDialog(SettingsDialog* dialog);
     // Runs the shutdown once the close query allowed closing; false keeps the program open.
     void SetShutdown(std::function<bool()> shutdown) { shutdown_ = std::move(shutdown); }
+    // Asked before the program ends at the user's word (not at the end of the session, which
+    // asks through the session manager): false keeps the program running. Queries are asked
+    // in the order they were added.
+    void AddCloseQuery(std::function<bool()> query) { closeQueries_.push_back(std::move(query)); }
     // Where documents, the update page and mail texts go (the desktop by default).
     void SetUrlOpener(std::function<void(const QUrl&)> open) { openUrl_ = std::move(open); }
     // Stores the language the user picked.
@@ -199,6 +204,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     platform::SettingsStore* placementStore_ = nullptr;
     std::function<bool()> trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     std::function<QString()> selectedFile_;
+    std::vector<std::function<bool()>> closeQueries_;
     std::function<bool()> shutdown_;
     std::function<void(const QUrl&)> openUrl_;
     std::function<void(const QString&)> storeLanguage_;
