@@ -1806,6 +1806,14 @@ The system uses open algorithms:
         <source>Форсированная очистка диска не выполнена: %1</source>
         <translation>The forced disk cleaning was not done: %1</translation>
     </message>
+    <message>
+        <source>Расшифровка не выполнена: ключ не может быть использован.</source>
+        <translation>Decryption not done: the key cannot be used.</translation>
+    </message>
+    <message>
+        <source>Оригинал уничтожен.</source>
+        <translation>The original was destroyed.</translation>
+    </message>
 </context>
 <context>
     <name>vorn::operations::EncryptDialog</name>
@@ -1908,6 +1916,10 @@ The system uses open algorithms:
     <message>
         <source>Ошибка преобразования в ASCII! Зашифрованный файл сохранен: %1</source>
         <translation>ASCII conversion error! The encrypted file was kept: %1</translation>
+    </message>
+    <message>
+        <source>Оригинал уничтожен.</source>
+        <translation>The original was destroyed.</translation>
     </message>
 </context>
 <context>
@@ -2625,6 +2637,10 @@ Every container encrypted for the old key opens only with it: once it is replace
         <translation>The folder &quot;%1&quot; cannot be the folder to destroy.
 %2</translation>
     </message>
+    <message>
+        <source>Сочетание %1 занято системой: Ctrl+Alt+F1…F12 переключают консоли, Ctrl+Alt+Backspace и Ctrl+Alt+Delete перехватывают X-сервер и консоль. Тревога по нему не сработает; выберите другое сочетание.</source>
+        <translation>The system keeps %1 for itself: Ctrl+Alt+F1…F12 switch consoles, Ctrl+Alt+Backspace and Ctrl+Alt+Delete are taken by the X server and the console. The alarm would never fire on it; choose another combination.</translation>
+    </message>
 </context>
 <context>
     <name>vorn::shell::ShutdownWindow</name>
@@ -2767,6 +2783,10 @@ the size of the area to clean. Start cleaning?</translation>
     <message>
         <source>Показать пароль</source>
         <translation>Show password</translation>
+    </message>
+    <message>
+        <source>Поле «%1» вмещает не более %2 знаков, а в нем %3. Запись не сохранена: сократите текст.</source>
+        <translation>The field “%1” holds at most %2 characters and has %3. The record was not saved: shorten the text.</translation>
     </message>
 </context>
 </TS>

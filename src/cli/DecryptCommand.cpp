@@ -49,6 +49,8 @@ const char* OutcomeText(operations::DecryptOutcome outcome) {
             return "no such key file";
         case DecryptOutcome::WrongPassword:
             return "the password is not the key's password";
+        case DecryptOutcome::DamagedKey:
+            return "the key file is damaged and cannot be read";
         case DecryptOutcome::ArmourError:
             return "the ASCII armour cannot be decoded";
         case DecryptOutcome::UnmaskError:

@@ -163,20 +163,16 @@ int PasswordCheck(const std::vector<std::string>& argv) {
     auto settings = platform::OpenUserSettings();
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
-    // The service leaves the result alone when it cannot read the key; a marker shows that.
-    const std::string unread = std::string("\x01unread", 7);
-    std::string stored = unread;
-    WipeOnExit wipeStored{stored};
-    api.UserPassword(files[0], stored);
-    if (stored == unread)
-        throw std::runtime_error("cannot read the key file " + files[0]);
-
-    std::size_t difference = typedBytes.size() ^ stored.size();
-    for (std::size_t i = 0; i < std::min(typedBytes.size(), stored.size()); ++i)
-        difference |= static_cast<unsigned char>(typedBytes[i] ^ stored[i]);
-    if (difference != 0) {
-        std::fprintf(stderr, "vorn key password-check: the password does not match this key\n");
-        return kExitFailure;
+    switch (api.CheckKeyPassword(files[0], typedBytes)) {
+        case service::KeyPasswordCheck::Match:
+            break;
+        case service::KeyPasswordCheck::NoKey:
+            throw std::runtime_error("no key file " + files[0]);
+        case service::KeyPasswordCheck::DamagedKey:
+            throw std::runtime_error("cannot read the key file " + files[0]);
+        case service::KeyPasswordCheck::Mismatch:
+            std::fprintf(stderr, "vorn key password-check: the password does not match this key\n");
+            return kExitFailure;
     }
     std::printf("The password matches the key %s\n", Shown(files[0]).c_str());
     return kExitOk;

@@ -30,6 +30,11 @@ class RecordingUserInterface : public UserInterface {
         std::lock_guard lock(mutex_);
         answers_.push_back(yes);
     }
+    // Answers for the coming three-way questions, in order; Cancel when none is left.
+    void QueueChoice(Answer answer) {
+        std::lock_guard lock(mutex_);
+        choices_.push_back(answer);
+    }
     void SetDefaultAnswer(bool yes) {
         std::lock_guard lock(mutex_);
         defaultAnswer_ = yes;
@@ -50,6 +55,19 @@ class RecordingUserInterface : public UserInterface {
             answers_.pop_front();
         }
         calls_.push_back({Kind::Question, std::string(text), icon, std::string(title), answer});
+        return answer;
+    }
+
+    Answer AskOrCancel(std::string_view text, MessageIcon icon = MessageIcon::Question,
+                       std::string_view title = {}) override {
+        std::lock_guard lock(mutex_);
+        Answer answer = Answer::Cancel;
+        if (!choices_.empty()) {
+            answer = choices_.front();
+            choices_.pop_front();
+        }
+        calls_.push_back(
+            {Kind::Question, std::string(text), icon, std::string(title), answer == Answer::Yes});
         return answer;
     }
 
@@ -76,12 +94,13 @@ class RecordingUserInterface : public UserInterface {
     // Scripted answers that no question used.
     std::size_t UnusedAnswers() const {
         std::lock_guard lock(mutex_);
-        return answers_.size();
+        return answers_.size() + choices_.size();
     }
     void Clear() {
         std::lock_guard lock(mutex_);
         calls_.clear();
         answers_.clear();
+        choices_.clear();
     }
 
   private:
@@ -97,6 +116,7 @@ class RecordingUserInterface : public UserInterface {
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::deque<bool> answers_;
+    std::deque<Answer> choices_;
     bool defaultAnswer_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "crypto/ConstantTime.h"
 #include "crypto/HashKinds.h"
 #include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
@@ -285,6 +286,35 @@ bool VornCryptoAPI::ReadKey(const fs::path& keyFile, std::string& result, bool w
 
 void VornCryptoAPI::UserPassword(const fs::path& keyFile, std::string& result) {
     ReadKey(keyFile, result, true);
+}
+
+KeyPasswordCheck VornCryptoAPI::ReadKeyPassword(const fs::path& keyFile, std::string& password) {
+    crypto::SecureClear(password);
+    std::error_code ec;
+    if (!fs::is_regular_file(keyFile, ec))
+        return KeyPasswordCheck::NoKey;
+    if (!ReadKey(keyFile, password, true)) {
+        crypto::SecureClear(password);
+        return KeyPasswordCheck::DamagedKey;
+    }
+    if (password.empty()) {
+        // Every key is made with a password: one without it was altered, and would let an
+        // empty typed password through.
+        ui_.Message(kKeyProcessingError, MessageIcon::Plain);
+        return KeyPasswordCheck::DamagedKey;
+    }
+    return KeyPasswordCheck::Match;
+}
+
+KeyPasswordCheck VornCryptoAPI::CheckKeyPassword(const fs::path& keyFile, std::string_view typed) {
+    std::string stored;
+    const KeyPasswordCheck read = ReadKeyPassword(keyFile, stored);
+    if (read != KeyPasswordCheck::Match)
+        return read;
+    // The lengths count as much as the bytes: a beginning of the password is not the password.
+    const bool same = !typed.empty() && crypto::ConstantTimeEqual(stored, typed);
+    crypto::SecureClear(stored);
+    return same ? KeyPasswordCheck::Match : KeyPasswordCheck::Mismatch;
 }
 
 void VornCryptoAPI::UserData(const fs::path& keyFile, std::string& result) {

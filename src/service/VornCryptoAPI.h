@@ -12,6 +12,14 @@
 
 namespace vorn::service {
 
+// What a typed password is to a personal key.
+enum class KeyPasswordCheck {
+    Match,       // the key's own password, whole
+    Mismatch,    // any other text, an empty one and a beginning of the right one included
+    NoKey,       // no key file at the path
+    DamagedKey,  // the key cannot be read or holds no password (the service has said why)
+};
+
 // The service holds no state of its own: every call works on its arguments, the settings and
 // the scratch folder, so one long-lived object and many short-lived ones behave alike. It
 // speaks to the user only through the UserInterface it is given.
@@ -59,6 +67,12 @@ class VornCryptoAPI {
     // On success result := the key's password. No such file: result := "false". Any other
     // failure shows its message and leaves result as it was.
     void UserPassword(const std::filesystem::path& keyFile, std::string& result);
+    // The one check of a typed password (CP1251 bytes) against the key's own, for every
+    // command that asks it. Both are compared whole and in constant time.
+    KeyPasswordCheck CheckKeyPassword(const std::filesystem::path& keyFile, std::string_view typed);
+    // The key's password for keying a cipher: Match with password filled, NoKey or DamagedKey
+    // (password left empty).
+    KeyPasswordCheck ReadKeyPassword(const std::filesystem::path& keyFile, std::string& password);
     // As UserPassword, with result := name + " | " + "E-mail.: " + e-mail + " | " + key type.
     void UserData(const std::filesystem::path& keyFile, std::string& result);
 

@@ -29,6 +29,15 @@ bool IsModifierKey(Qt::Key key) {
 }
 }  // namespace
 
+bool ReservedBySystem(QKeyCombination combination) {
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    if (!(modifiers & Qt::ControlModifier) || !(modifiers & Qt::AltModifier))
+        return false;
+    const int key = combination.key();
+    return (key >= Qt::Key_F1 && key <= Qt::Key_F12) || key == Qt::Key_Backspace ||
+           key == Qt::Key_Delete;
+}
+
 QString KeyCombinationText(QKeyCombination combination) {
     const Qt::Key key = combination.key();
     if (IsModifierKey(key) || key == 0)

@@ -15,5 +15,10 @@ QString KeyCombinationText(QKeyCombination combination);
 // spellings) and the key's name; a text without exactly one key gives nothing.
 std::optional<QKeyCombination> ParseKeyCombination(const QString& text);
 
+// Whether the X server or the console takes the combination before any program sees it:
+// Ctrl+Alt+F1 ... F12 switch consoles, Ctrl+Alt+Backspace ends the X server and
+// Ctrl+Alt+Delete belongs to the console and the session. A grab of one never fires.
+bool ReservedBySystem(QKeyCombination combination);
+
 }  // namespace shell
 }  // namespace vorn

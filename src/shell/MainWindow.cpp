@@ -314,8 +314,11 @@ void MainWindow::changeEvent(QEvent* event) {
                 infoPanel_->setText(" " + mirroredHint_->toolTip());
         });
     } else if (event->type() == QEvent::WindowStateChange) {
+        // A window that waits for an answer (a dialog, the wait window) blocks the tray icon:
+        // with one open the program is only minimised, never hidden where it cannot be
+        // reached.
         if ((windowState() & Qt::WindowMinimized) && !tray_->isVisible() &&
-            QSystemTrayIcon::isSystemTrayAvailable()) {
+            !QApplication::activeModalWidget() && trayAvailable_()) {
             GoToTray();
         }
     }
@@ -327,8 +330,13 @@ void MainWindow::GoToTray() {
     tray_->show();
     // Hidden after the state change has finished, so the taskbar button goes too.
     QTimer::singleShot(0, this, [this] {
-        if (windowState() & Qt::WindowMinimized)
-            hide();
+        if (!(windowState() & Qt::WindowMinimized))
+            return;
+        if (QApplication::activeModalWidget()) {
+            tray_->hide();  // a dialog opened meanwhile: it must stay in reach
+            return;
+        }
+        hide();
     });
 }
 
@@ -339,6 +347,14 @@ void MainWindow::RestoreWindow(bool removeTrayIcon) {
     show();
     raise();
     activateWindow();
+    // The window that waits for an answer comes to the front with it, minimised or not:
+    // the main window alone would only show that it is blocked.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void MainWindow::PlaceOnScreen() {
@@ -688,6 +704,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         showMinimized();
         return;
+    }
+    if (!endingProgram_) {
+        closing_ = true;
+        for (const auto& query : closeQueries_) {
+            if (!query()) {
+                closing_ = false;
+                event->ignore();
+                return;
+            }
+        }
+        closing_ = false;
     }
     closing_ = true;
     const bool done = !shutdown_ || shutdown_();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/CommandHost.h"
 #include "shell/HintPopup.h"
@@ -43,6 +44,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void SetSettingsDialog(SettingsDialog* dialog);
     // Runs the shutdown once the close query allowed closing; false keeps the program open.
     void SetShutdown(std::function<bool()> shutdown) { shutdown_ = std::move(shutdown); }
+    // Asked before the program ends at the user's word (not at the end of the session, which
+    // asks through the session manager): false keeps the program running. Queries are asked
+    // in the order they were added.
+    void AddCloseQuery(std::function<bool()> query) { closeQueries_.push_back(std::move(query)); }
     // Where documents, the update page and mail texts go (the desktop by default).
     void SetUrlOpener(std::function<void(const QUrl&)> open) { openUrl_ = std::move(open); }
     // Stores the language the user picked.
@@ -54,6 +59,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
     // Where the window keeps its place on the screen from one start to the next.
     void SetPlacementStore(platform::SettingsStore* store) { placementStore_ = store; }
+    // Whether the desktop shows tray icons (asked of the desktop unless told otherwise).
+    void SetTrayAvailability(std::function<bool()> available) {
+        trayAvailable_ = std::move(available);
+    }
 
     // Puts the window where the user left it, when that place still lies on a screen;
     // otherwise in the middle of the primary screen.
@@ -66,6 +75,11 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
                         std::function<void(const QString&)> run) override;
     bool RunFileAction(platform::FileAction action, const QString& path) override;
     QWidget* HostWindow() override { return this; }
+    QString SelectedFile() override { return selectedFile_ ? selectedFile_() : QString(); }
+    // Where the selected file comes from (the file manager's list).
+    void SetSelectionSource(std::function<QString()> selected) {
+        selectedFile_ = std::move(selected);
+    }
     // Re-reads the file manager's lists, where there is one.
     void Refresh() override {
         if (refresh_)
@@ -188,6 +202,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     QPointer<QWidget> mirroredHint_;
     platform::Translations* translations_ = nullptr;
     platform::SettingsStore* placementStore_ = nullptr;
+    std::function<bool()> trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    std::function<QString()> selectedFile_;
+    std::vector<std::function<bool()>> closeQueries_;
     std::function<bool()> shutdown_;
     std::function<void(const QUrl&)> openUrl_;
     std::function<void(const QString&)> storeLanguage_;

@@ -337,21 +337,36 @@ void SettingsDialog::HotKeyChanged(const QKeySequence& sequence) {
     constexpr auto kModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const bool usable = (combination.keyboardModifiers() & kModifiers) &&
                         !KeyCombinationText(combination).isEmpty();
-    const QKeySequence wanted = usable ? QKeySequence(combination) : acceptedHotKey_;
-    if (usable)
+    const bool reserved = usable && ReservedBySystem(combination);
+    const QKeySequence wanted = usable && !reserved ? QKeySequence(combination) : acceptedHotKey_;
+    if (usable && !reserved)
         acceptedHotKey_ = wanted;
     else
-        ui_.Beep();  // a bare key would fire on every ordinary key press
+        ui_.Beep();  // a bare key would fire on every key press, a kept one never
     if (wanted != sequence) {
         const QSignalBlocker block(form_->HotKey1);
         form_->HotKey1->setKeySequence(wanted);
     }
+    if (reserved)
+        RefuseReservedKey(combination);
+}
+
+void SettingsDialog::RefuseReservedKey(QKeyCombination combination) {
+    ui_.Message(Utf8(tr("Сочетание %1 занято системой: Ctrl+Alt+F1…F12 переключают консоли, "
+                        "Ctrl+Alt+Backspace и Ctrl+Alt+Delete перехватывают X-сервер и "
+                        "консоль. Тревога по нему не сработает; выберите другое сочетание.")
+                         .arg(KeyCombinationText(combination))),
+                platform::MessageIcon::Warning);
 }
 
 void SettingsDialog::AddClick() {
     const QKeySequence sequence = form_->HotKey1->keySequence();
     if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty()) {
         ui_.Message(Utf8(tr("Клавиши не определены.")), platform::MessageIcon::Warning);
+        return;
+    }
+    if (ReservedBySystem(sequence[0])) {
+        RefuseReservedKey(sequence[0]);
         return;
     }
     emit alarmHotKeyAdded(sequence[0]);

@@ -98,6 +98,8 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     // The alarm field takes one combination with Ctrl, Alt or Win; Backspace and Delete
     // empty it, and a bare key gives the last accepted combination back.
     void HotKeyChanged(const QKeySequence& sequence);
+    // Says why a combination the system keeps for itself is not taken.
+    void RefuseReservedKey(QKeyCombination combination);
     void ResetAcsColour();
     // The alarm folder field against the destroying rule ("~" expanded); false, with the
     // reason said and the field focused, when it may not be the alarm's folder.

@@ -30,6 +30,12 @@ class SplashAwareUserInterface : public platform::UserInterface {
         const Aside aside(splash_);
         return inner_.Ask(text, icon, title);
     }
+    platform::Answer AskOrCancel(std::string_view text,
+                                 platform::MessageIcon icon = platform::MessageIcon::Question,
+                                 std::string_view title = {}) override {
+        const Aside aside(splash_);
+        return inner_.AskOrCancel(text, icon, title);
+    }
     void Beep() override { inner_.Beep(); }
 
   private:

@@ -241,6 +241,34 @@ TEST_F(ContainerCommand, FailedArmourSaysTheContainerWasKept) {
     EXPECT_EQ(Slurp(root / "docs/a.txt"), "alpha");
 }
 
+TEST_F(ContainerCommand, ADamagedKeyOrAPasswordThatIsNotAllOfItIsRefusedForWhatItIs) {
+    ASSERT_EQ(
+        Vorn("encrypt " + P("docs") + " --key " + P("me.pky") + " -o " + P("d.enc") + " -q").status,
+        0);
+    Put(root / "prefix.txt", "пароль 1234\n");
+    Put(root / "empty.txt", "\n");
+    std::string damaged = Slurp(key);
+    damaged[damaged.size() - 3] = static_cast<char>(damaged[damaged.size() - 3] ^ 0x21);
+    Put(root / "damaged.pky", damaged);
+    struct Case {
+        const char* label;
+        std::string keyFile, passwordFile, says;
+    };
+    for (const Case& c : {
+             Case{"a beginning of the password", "me.pky", "prefix.txt", "not the key's password"},
+             Case{"an empty password", "me.pky", "empty.txt", "not the key's password"},
+             Case{"a damaged key, right password", "damaged.pky", "pw.txt", "damaged"},
+             Case{"a damaged key, empty password", "damaged.pky", "empty.txt", "damaged"},
+         }) {
+        SCOPED_TRACE(c.label);
+        const Ran r = Vorn("decrypt " + P("d.enc") + " --key " + P(c.keyFile) + " -C " + P("out") +
+                           " --password-file " + P(c.passwordFile) + " -q");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(root / "out/a.txt"));
+    }
+}
+
 TEST_F(ContainerCommand, UsageAndFailures) {
     struct Case {
         std::string args;

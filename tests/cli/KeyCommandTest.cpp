@@ -113,6 +113,13 @@ TEST_F(KeyCommand, PasswordCheck) {
     const VornResult wrong = check(key, "Пароль с пробелом");
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_NE(wrong.err.find("does not match"), std::string::npos);
+    // Only the whole password: not its beginning, not an empty line.
+    for (const std::string& part :
+         {std::string("пароль с пробело"), std::string("п"), std::string()}) {
+        const VornResult r = check(key, part);
+        EXPECT_EQ(r.exitCode, 1) << part;
+        EXPECT_NE(r.err.find("does not match"), std::string::npos) << part << r.err;
+    }
     EXPECT_EQ(check(home.Path("absent.pky"), "x").exitCode, 1);
     // A folder is no key file: not even the password "false" matches it.
     QDir().mkpath(home.Path("folder.pky"));

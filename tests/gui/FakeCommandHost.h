@@ -17,6 +17,7 @@ class FakeCommandHost : public platform::CommandHost {
     std::map<platform::FileAction, std::function<void(const QString&)>> fileActions;
     int refreshes = 0;
     QString information;
+    QString selected;  // the file the list has selected
     QWidget window;
 
     void BindCommand(const QString& name, std::function<void()> run) override {
@@ -34,6 +35,7 @@ class FakeCommandHost : public platform::CommandHost {
         return true;
     }
     QWidget* HostWindow() override { return &window; }
+    QString SelectedFile() override { return selected; }
     void Refresh() override { ++refreshes; }
     void SetInformation(const QString& text) override { information = text; }
     void Hint(const QString&) override {}

@@ -15,6 +15,18 @@ TEST(KeyCombination, WritesModifiersInTheFixedOrder) {
     EXPECT_EQ(KeyCombinationText(QKeyCombination(Qt::Key_Control)), "");
 }
 
+TEST(KeyCombination, TheCombinationsTheSystemKeepsAreKnown) {
+    for (QKeyCombination kept :
+         {Qt::CTRL | Qt::ALT | Qt::Key_F1, Qt::CTRL | Qt::ALT | Qt::Key_F7,
+          Qt::CTRL | Qt::ALT | Qt::Key_F12, Qt::CTRL | Qt::ALT | Qt::Key_Backspace,
+          Qt::CTRL | Qt::ALT | Qt::Key_Delete, Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F2})
+        EXPECT_TRUE(ReservedBySystem(kept)) << KeyCombinationText(kept).toStdString();
+    for (QKeyCombination free :
+         {Qt::CTRL | Qt::ALT | Qt::Key_A, Qt::CTRL | Qt::ALT | Qt::Key_F13, Qt::ALT | Qt::Key_F1,
+          Qt::CTRL | Qt::Key_F1, Qt::META | Qt::ALT | Qt::Key_Delete, Qt::CTRL | Qt::Key_Backspace})
+        EXPECT_FALSE(ReservedBySystem(free)) << KeyCombinationText(free).toStdString();
+}
+
 TEST(KeyCombination, ReadsWhatItWritesAndForgivingSpellings) {
     struct Case {
         const char* text;

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -457,6 +458,37 @@ TEST_F(MainWindowTest, KeepsItsPlaceOnExitAndOnTheWayToTheTray) {
     settings.SetCloseMinimises(true);
     window.close();
     EXPECT_EQ(store.ReadText(platform::settings::MainWindowPosition), "40,25");
+}
+
+TEST_F(MainWindowTest, AWindowWaitingForAnAnswerIsNeverHiddenWithTheMainWindow) {
+    window.SetTrayAvailability([] { return true; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Without a dialog, minimising goes to the tray.
+    window.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!window.isVisible());
+    EXPECT_TRUE(window.Tray().isVisible());
+    window.RestoreWindow(true);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_FALSE(window.Tray().isVisible());
+
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    // The window manager minimises the dialog with its main window: both stay in reach.
+    dialog.setWindowState(Qt::WindowMinimized);
+    window.setWindowState(Qt::WindowMinimized);
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(window.Tray().isVisible());
+    // A tray click or a second start brings the dialog back, not only the blocked window.
+    window.RestoreWindow(true);
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(dialog.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.reject();
 }
 
 // A store that refuses every write, as a read-only settings file does.

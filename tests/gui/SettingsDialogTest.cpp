@@ -19,6 +19,7 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "shell/KeyCombination.h"
 #include "shell/SettingsDialog.h"
 
 namespace vorn::shell {
@@ -309,6 +310,35 @@ TEST_F(SettingsDialogTest, EveryControlHasAnAccessibleNameAndTabFollowsTheColumn
                      w->objectName().startsWith("qt_")));
     }
     EXPECT_EQ(order, expected);
+}
+
+TEST_F(SettingsDialogTest, HotKeyFieldRefusesWhatTheXServerAndTheConsoleKeepSayingWhy) {
+    dialog.show();
+    QSignalSpy added(&dialog, &SettingsDialog::alarmHotKeyAdded);
+    c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    for (QKeyCombination kept :
+         {Qt::CTRL | Qt::ALT | Qt::Key_F1, Qt::CTRL | Qt::ALT | Qt::Key_F12,
+          Qt::CTRL | Qt::ALT | Qt::Key_Backspace, Qt::CTRL | Qt::ALT | Qt::Key_Delete}) {
+        const std::string name = KeyCombinationText(kept).toStdString();
+        SCOPED_TRACE(name);
+        ui.Clear();
+        c.HotKey1->setKeySequence(QKeySequence(kept));
+        EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+Q");
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_NE(ui.Messages()[0].find(name), std::string::npos) << ui.Messages()[0];
+        EXPECT_NE(ui.Messages()[0].find("занято системой"), std::string::npos);
+        EXPECT_EQ(ui.Beeps(), 1u);
+    }
+    // A combination set without the field's check is refused by "Добавить" as well.
+    {
+        const QSignalBlocker block(c.HotKey1);
+        c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F3));
+    }
+    ui.Clear();
+    Child<QPushButton>(&dialog, "btnAddHotKey")->click();
+    EXPECT_EQ(added.count(), 0);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].find("Ctrl+Alt+F3"), std::string::npos);
 }
 
 TEST_F(SettingsDialogTest, AddWithoutKeysWarnsAndRegistersNothing) {

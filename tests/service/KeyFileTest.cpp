@@ -145,6 +145,61 @@ TEST_F(KeyFileTest, UpToThreeDifferingHeaderPositionsPassAndFourFail) {
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Key file is invalid or destroed! 4"});
 }
 
+TEST_F(KeyFileTest, OneCheckOfATypedPasswordForEveryCommand) {
+    const fs::path key = Make(owner);
+    const fs::path damaged = dir / "damaged.pky";
+    WriteFile(damaged, Flip(ReadFile(key), kKeyBodyOffset + 5));
+    WriteFile(dir / "short.pky", std::string(100, 'k'));
+    // A key with no body holds an empty password: nothing typed may match it.
+    unsigned char d[SHA_DIGEST_LENGTH];
+    SHA1(nullptr, 0, d);
+    std::string bare(reinterpret_cast<const char*>(d) + 1, 19);
+    bare.append(3, '\0');
+    bare.append(kKeyFillerSize, 'f');
+    WriteFile(dir / "bare.pky", bare);
+    fs::create_directories(dir / "folder.pky");
+
+    const std::string& right = owner.password;
+    struct Case {
+        const char* label;
+        fs::path key;
+        std::string typed;
+        KeyPasswordCheck expected;
+    };
+    const std::vector<Case> cases = {
+        {"the password", key, right, KeyPasswordCheck::Match},
+        {"its beginning", key, right.substr(0, right.size() - 1), KeyPasswordCheck::Mismatch},
+        {"its first character", key, right.substr(0, 1), KeyPasswordCheck::Mismatch},
+        {"empty", key, "", KeyPasswordCheck::Mismatch},
+        {"one character more", key, right + "x", KeyPasswordCheck::Mismatch},
+        {"another of the same length", key, Flip(right, 3), KeyPasswordCheck::Mismatch},
+        {"with a zero byte after it", key, right + std::string(1, '\0'),
+         KeyPasswordCheck::Mismatch},
+        {"no file", dir / "absent.pky", right, KeyPasswordCheck::NoKey},
+        {"a folder", dir / "folder.pky", "false", KeyPasswordCheck::NoKey},
+        {"a damaged key, right password", damaged, right, KeyPasswordCheck::DamagedKey},
+        {"a damaged key, empty password", damaged, "", KeyPasswordCheck::DamagedKey},
+        {"a short file", dir / "short.pky", right, KeyPasswordCheck::DamagedKey},
+        {"a key holding no password, empty typed", dir / "bare.pky", "",
+         KeyPasswordCheck::DamagedKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui.Clear();
+        EXPECT_EQ(api.CheckKeyPassword(c.key, c.typed), c.expected);
+        // A key that cannot be used says why; the other answers say nothing.
+        EXPECT_EQ(ui.Messages().empty(), c.expected != KeyPasswordCheck::DamagedKey);
+    }
+    std::string read = "old";
+    EXPECT_EQ(api.ReadKeyPassword(key, read), KeyPasswordCheck::Match);
+    EXPECT_EQ(read, right);
+    for (const fs::path& unusable : {damaged, dir / "bare.pky", dir / "absent.pky"}) {
+        read = "old";
+        EXPECT_NE(api.ReadKeyPassword(unusable, read), KeyPasswordCheck::Match) << unusable;
+        EXPECT_TRUE(read.empty()) << unusable;
+    }
+}
+
 TEST_F(KeyFileTest, MissingKeyReadsAsFalseAndShowsNothing) {
     EXPECT_EQ(Password(dir / "absent.pky"), "false");
     EXPECT_EQ(Data(dir / "absent.pky"), "false");

@@ -73,12 +73,15 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     }
     result.startTime = TimeText();
 
-    {
-        SecretText keyPassword;
-        api.UserPassword(request.keyFile, keyPassword.text);
-        if (!crypto::ConstantTimeEqual(keyPassword.text, request.password)) {
+    switch (api.CheckKeyPassword(request.keyFile, request.password)) {
+        case service::KeyPasswordCheck::Match:
+            break;
+        case service::KeyPasswordCheck::NoKey:
+            return end(DecryptOutcome::KeyFileMissing);
+        case service::KeyPasswordCheck::DamagedKey:
+            return end(DecryptOutcome::DamagedKey);
+        case service::KeyPasswordCheck::Mismatch:
             return end(DecryptOutcome::WrongPassword);
-        }
     }
 
     // The decoded container goes into a fresh folder of its own, so the name the armour

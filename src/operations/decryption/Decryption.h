@@ -24,6 +24,7 @@ enum class DecryptOutcome {
     KeyFileMissing,    // no file at the key path
     NoTarget,          // the target folder field is empty
     WrongPassword,     // the typed password is not the key's password
+    DamagedKey,        // the key cannot be read (the service has said why); nothing written
     ArmourError,       // the ".asc" source does not decode
     UnmaskError,       // the container cannot be read or is empty (no mask byte)
     WrongKey,          // the key stamp is not the key file's first 101 bytes

@@ -382,8 +382,10 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             throw std::runtime_error("the key file is shorter than 101 bytes: " +
                                      request.keyFile.string());
         }
-        api.UserPassword(request.keyFile, password.text);
-        if (password.text.empty() || password.text == "false") {
+        const service::KeyPasswordCheck key = api.ReadKeyPassword(request.keyFile, password.text);
+        if (key == service::KeyPasswordCheck::NoKey) {
+            result.outcome = EncryptOutcome::KeyFileMissing;
+        } else if (key != service::KeyPasswordCheck::Match) {
             // The service has shown why; nothing is written.
             result.outcome = EncryptOutcome::DamagedKey;
         } else {

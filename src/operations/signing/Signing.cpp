@@ -49,22 +49,23 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
             (service::IsSameFile(signature, request.file) ? "file it signs" : "key file");
         return result;
     }
-    std::string keyPassword;
     SignatureLines lines;
     try {
         crypto::SystemRandom::Randomize();
-        api.UserPassword(request.keyFile, keyPassword);
-        if (keyPassword.empty()) {
-            // A key that cannot be read yields no password; signing with it would let an
-            // empty password pass and write a signature without an owner.
-            result.outcome = SignOutcome::DamagedKey;
-            return result;
-        }
-        const bool right = crypto::ConstantTimeEqual(keyPassword, request.password);
-        crypto::SecureClear(keyPassword);
-        if (!right) {
-            result.outcome = SignOutcome::WrongPassword;
-            return result;
+        switch (api.CheckKeyPassword(request.keyFile, request.password)) {
+            case service::KeyPasswordCheck::Match:
+                break;
+            case service::KeyPasswordCheck::NoKey:
+                result.outcome = SignOutcome::NoKeyFile;
+                return result;
+            case service::KeyPasswordCheck::DamagedKey:
+                // Signing with it would let an empty password pass and write a signature
+                // without an owner.
+                result.outcome = SignOutcome::DamagedKey;
+                return result;
+            case service::KeyPasswordCheck::Mismatch:
+                result.outcome = SignOutcome::WrongPassword;
+                return result;
         }
         api.UserData(request.keyFile, lines.owner);
         lines.digest = api.HashFile(request.file, 2);
@@ -82,7 +83,6 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
         crypto::SecureClear(lines.digest);
         result.outcome = SignOutcome::Signed;
     } catch (const std::exception& e) {
-        crypto::SecureClear(keyPassword);
         result.outcome = SignOutcome::Failed;
         result.signature.clear();
         result.error = e.what();

@@ -23,6 +23,8 @@ class CommandHost {
     virtual void BindFileAction(FileAction action, std::function<void(const QString&)> run) = 0;
     // Opens the action's window for path; false when no window took the action.
     virtual bool RunFileAction(FileAction action, const QString& path) = 0;
+    // The file selected in the file list, empty when none is (or there is no list).
+    virtual QString SelectedFile() { return {}; }
     // The window dialogs are centred on and parented to.
     virtual QWidget* HostWindow() = 0;
     // Re-reads the file lists after a command changed files.

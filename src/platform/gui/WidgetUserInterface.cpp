@@ -84,6 +84,33 @@ bool WidgetUserInterface::Ask(std::string_view text, MessageIcon icon, std::stri
     return yes;
 }
 
+Answer WidgetUserInterface::AskOrCancel(std::string_view text, MessageIcon icon,
+                                        std::string_view title) {
+    const QString body = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString caption = TitleOr(title);
+    Answer answer = Answer::Cancel;
+    OnUiThread([&] {
+        QMessageBox box(IconOf(icon), caption, body,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        OwnerFor(parent_.data()));
+        box.setObjectName("MessageBox");
+        KeepAboveOwner(box);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                answer = Answer::Yes;
+                break;
+            case QMessageBox::No:
+                answer = Answer::No;
+                break;
+            default:
+                break;
+        }
+    });
+    return answer;
+}
+
 void WidgetUserInterface::Beep() {
     OnUiThread([] { QApplication::beep(); });
 }

@@ -20,6 +20,8 @@ class WidgetUserInterface : public UserInterface {
                  std::string_view title = {}) override;
     bool Ask(std::string_view text, MessageIcon icon = MessageIcon::Question,
              std::string_view title = {}) override;
+    Answer AskOrCancel(std::string_view text, MessageIcon icon = MessageIcon::Question,
+                       std::string_view title = {}) override;
     void Beep() override;
 
   private:

@@ -119,6 +119,30 @@ bool EditorPage::NoteOpen() const {
     return form_->FlatMemo1->isEnabled();
 }
 
+bool EditorPage::UnsavedChanges() const {
+    // An emptied field has nothing that a save could keep.
+    return NoteOpen() && form_->FlatMemo1->document()->isModified() &&
+           !form_->FlatMemo1->document()->isEmpty();
+}
+
+bool EditorPage::OfferToSave() {
+    if (!UnsavedChanges())
+        return true;
+    switch (context_.ui.AskOrCancel(tr("Сохранить изменения?").toStdString(),
+                                    platform::MessageIcon::Question)) {
+        case platform::Answer::Yes:
+            return SaveOpenNote();
+        case platform::Answer::No:
+            // Not asked again for the same text on the way out.
+            form_->FlatMemo1->document()->setModified(false);
+            return true;
+        case platform::Answer::Cancel:
+        default:
+            form_->FlatMemo1->setFocus();
+            return false;
+    }
+}
+
 QString EditorPage::OpenedAtText(const QDateTime& when) {
     const QLocale locale = QLocale::system();
     // The long time without the time zone, which a note's reader does not need.
@@ -193,10 +217,13 @@ void EditorPage::SpeedButton3Click() {
         hint_(
             tr("Крипто-Редактор основан на алгоритме шифрования RijnDael. Данный редактор "
                "поможет вам уберечь небольшие заметки от посторонних глаз."));
+    if (!OfferToSave())
+        return;
     form_->FlatMemo1->clear();
     // A prompt left empty keeps an open note's password: its text may still be saved.
     if (!AskPassword(true))
         return;
+    form_->FlatMemo1->document()->setModified(false);
     SetNoteOpen(true);
 }
 
@@ -207,16 +234,30 @@ void EditorPage::SpeedButton1Click() {
         folder = QFileInfo(lastNote_).path();
     else if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
+    if (!OfferToSave())
+        return;
     const QString chosen = choosers_.openFile(folder);
     if (chosen.isEmpty())
         return;
-    form_->FlatMemo1->clear();
     OpenNote(chosen);
 }
 
 void EditorPage::OpenNote(const QString& path) {
-    if (!AskPassword(false))
+    if (!OfferToSave())
         return;
+    // An open note keeps its own password and text when the other one does not open.
+    std::string openNotePassword = password_;
+    auto keepOpenNote = [&] {
+        if (NoteOpen())
+            password_.swap(openNotePassword);
+        else
+            ForgetPassword();
+        crypto::SecureClear(openNotePassword);
+    };
+    if (!AskPassword(false)) {
+        crypto::SecureClear(openNotePassword);
+        return;
+    }
     lastNote_ = path;
     const std::string openedAt =
         platform::EncodeCp1251Lossy(OpenedAtText(QDateTime::currentDateTime()).toStdString());
@@ -224,16 +265,14 @@ void EditorPage::OpenNote(const QString& path) {
     try {
         opened = operations::OpenNoteFile(platform::ToPath(path), password_, openedAt);
     } catch (const std::exception& e) {
-        if (!NoteOpen())
-            ForgetPassword();
+        keepOpenNote();
         context_.ui.Message(platform::DisplayText(e.what()), platform::MessageIcon::Error);
         return;
     }
     if (opened.outcome != operations::NoteOpenOutcome::Opened) {
-        form_->FlatMemo1->clear();
-        // An open note keeps the password just typed, as its next save uses it.
         if (!NoteOpen())
-            ForgetPassword();
+            form_->FlatMemo1->clear();
+        keepOpenNote();
         context_.ui.Beep();
         Warn(tr("Пароль неверный! Попробуйте ещё раз."));
         return;
@@ -247,7 +286,9 @@ void EditorPage::OpenNote(const QString& path) {
     crypto::SecureClear(utf8);
     // A lone CR of a note written elsewhere breaks its line, as in the note's own reader.
     text.replace(QChar('\r'), QChar('\n'));
+    crypto::SecureClear(openNotePassword);
     form_->FlatMemo1->setPlainText(text);
+    form_->FlatMemo1->document()->setModified(false);
     Overwrite(text);
     SetNoteOpen(true);
 }
@@ -263,13 +304,17 @@ void EditorPage::SpeedButton6Click() {
         SetNoteOpen(false);
         return;
     }
+    SaveOpenNote();
+}
+
+bool EditorPage::SaveOpenNote() {
     QString plain = form_->FlatMemo1->toPlainText();
     if (plain.isEmpty())
-        return;
+        return false;
     const QString chosen = choosers_.saveFile(lastNote_);
     if (chosen.isEmpty()) {
         Overwrite(plain);
-        return;
+        return false;
     }
     std::string text;
     try {
@@ -281,7 +326,7 @@ void EditorPage::SpeedButton6Click() {
         Warn(tr("В тексте есть знак «%1», которого нет в кодировке заметок (Windows-1251). "
                 "Заметка не сохранена.")
                  .arg(Character(e.CodePoint())));
-        return;
+        return false;
     }
     Overwrite(plain);
     operations::NoteSaveResult saved;
@@ -292,16 +337,17 @@ void EditorPage::SpeedButton6Click() {
         // Nothing was replaced and the note stays open as it was, to be saved elsewhere.
         crypto::SecureClear(text);
         context_.ui.Message(platform::DisplayText(e.what()), platform::MessageIcon::Error);
-        return;
+        return false;
     }
     crypto::SecureClear(text);
     if (saved.outcome != operations::NoteSaveOutcome::Saved)
-        return;
+        return false;
     lastNote_ = platform::FromPath(saved.path);
     form_->FlatMemo1->clear();
     SetNoteOpen(false);
     if (saved_)
         saved_();
+    return true;
 }
 
 // --- Text ----------------------------------------------------------------------------------

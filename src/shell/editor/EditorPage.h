@@ -42,6 +42,12 @@ class EditorPage : public QWidget {
 
     // Whether a note is open: the text field is enabled then.
     bool NoteOpen() const;
+    // Whether the open note holds text typed since it was opened or saved.
+    bool UnsavedChanges() const;
+    // Before the note's text goes (the program ends, another note opens): asks "Сохранить
+    // изменения?" when there are unsaved changes and saves on Yes. False when the user called
+    // it off or the save did not happen, and the text must stay.
+    bool OfferToSave();
 
     // The line that takes the password line's place when a note opens: the user's short date
     // and long time.
@@ -69,6 +75,8 @@ class EditorPage : public QWidget {
     // The field's background: the button face until a note is first opened, then the window.
     void PaintField(bool windowColour);
     void SetNoteOpen(bool open);
+    // Saves the open note under a name the user chooses; true once it is written and closed.
+    bool SaveOpenNote();
     void ForgetPassword();
     void Warn(const QString& text);
 

@@ -122,13 +122,10 @@ FileManagerPage::FileManagerPage(platform::DialogContext& context, platform::Com
     connect(ui_->FlatButton2, &QPushButton::clicked, this, &FileManagerPage::FlatButton2Click);
     connect(ui_->dcb, &QComboBox::activated, this, &FileManagerPage::dcbChange);
     connect(ui_->flb, &QListView::clicked, this, &FileManagerPage::flbClick);
+    // A double click opens a file once. The view's "activated" is not used: it follows the
+    // double click only after the window opened by it has closed, and would open it again.
     connect(ui_->flb, &QListView::doubleClicked, this, &FileManagerPage::slvDblClick);
-    connect(ui_->flb, &QListView::activated, this, [this] {
-        // Enter on a file does what a double-click does; a click alone never gets here
-        // where the style opens on a single click.
-        if (!QApplication::mouseButtons())
-            slvDblClick();
-    });
+    ui_->flb->installEventFilter(this);
     connect(ui_->flb->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 // The keyboard moves the selection without a click; the line follows it.
@@ -374,6 +371,15 @@ void FileManagerPage::FlatButton2Click() {
 // --- Events --------------------------------------------------------------------------------
 
 bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->flb && event->type() == QEvent::KeyPress) {
+        // Enter on a file does what a double click does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            slvDblClick();
+            return true;
+        }
+    }
     if (watched == ui_->dcb && (event->type() == QEvent::MouseButtonPress ||
                                 (event->type() == QEvent::KeyPress &&
                                  static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))) {

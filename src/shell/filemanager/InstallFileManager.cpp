@@ -10,6 +10,7 @@ FileManagerPage& InstallFileManager(platform::DialogContext& context, MainWindow
     auto* page = new FileManagerPage(context, main);
     main.SetFileManagerPage(page);
     main.SetRefresh([page] { page->Refresh(); });
+    main.SetSelectionSource([page] { return page->SelectedPath(); });
     page->SetEditorPageSelector([&main] { main.SelectEditorPage(); });
     page->InstallDropTarget(&main);
     main.BindCommand("Shred1", [page] { page->Shred1Click(); });

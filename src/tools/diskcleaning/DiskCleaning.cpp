@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 
 #include "service/SecureDelete.h"
 
 namespace vorn::tools {
+
+std::uint64_t MegabytesToClean(std::uint64_t freeMegabytes) {
+    return std::min(freeMegabytes, kCleanLimitMegabytes);
+}
 
 std::uint64_t FreeMegabytes(const std::string& path) {
     const std::optional<platform::VolumeSpace> space = platform::SpaceOf(path);

@@ -22,6 +22,15 @@ std::uint64_t FreeMegabytes(const std::string& path);
 std::optional<std::filesystem::path> FillFolderOn(
     const platform::Volume& volume, const std::vector<std::filesystem::path>& candidates);
 
+// The most one run writes, as the window's text says ("Ограничение 4 Гб."): 4096 steps of
+// 1,000,000 bytes, which a file system with a 4 GiB file limit still takes in one file. A
+// larger free space is not filled to the last byte, which would starve every other program
+// writing to that volume meanwhile.
+inline constexpr std::uint64_t kCleanLimitMegabytes = 4096;
+
+// The steps a run over freeMegabytes of free space writes: all of them up to the limit.
+std::uint64_t MegabytesToClean(std::uint64_t freeMegabytes);
+
 enum class CleanOutcome { Completed, Stopped, Failed };
 
 struct CleanResult {

@@ -178,6 +178,21 @@ TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
     EXPECT_FALSE(fs::exists(root / "backup.zip.zip"));
 }
 
+TEST_F(ArchiverDialogTest, TheLastOutcomeGoesAsTheNextRunStarts) {
+    e1->setText(Q(folder));
+    nextArchive = Q(root / "first.zip");
+    pack->click();
+    ASSERT_EQ(status->text(), "Компрессия завершена!");
+    QString duringNext = "not asked";
+    dialog->SetChoosers({{}, [this, &duringNext] {
+                             duringNext = status->text();
+                             return Q(root / "second.zip");
+                         }});
+    pack->click();
+    EXPECT_EQ(duringNext, "");
+    EXPECT_EQ(status->text(), "Компрессия завершена!");
+}
+
 TEST_F(ArchiverDialogTest, FailureShowsTheErrorStatusAndLeavesNoArchive) {
     e1->setText(Q(folder));
     fs::create_directories(root / "target.zip");  // a folder stands where the archive would go

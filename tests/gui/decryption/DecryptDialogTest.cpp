@@ -226,12 +226,59 @@ TEST_F(DecryptDialogTest, ArmouredSourceWithDeleteLeavesOnlyTheUnpackedFiles) {
     c->cb1->setChecked(true);
     Fill(armour, key, out, password);
     c->Button1->click();
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Расшифровка завершена!"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Расшифровка завершена!\n\nОригинал уничтожен."});
+    EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
     EXPECT_FALSE(fs::exists(armour));
     EXPECT_TRUE(fs::is_empty(scratch));
     EXPECT_EQ(TreeOf(out), TreeOf(source));
-    // The field shows the container decoded from the armour, as it did while working.
-    EXPECT_EQ(fs::path(c->e1->text().toStdString()).extension(), ".enc");
+    EXPECT_EQ(c->e1->text(), Q(armour));
+}
+
+TEST_F(DecryptDialogTest, AFailedArmouredRunKeepsTheArmourInTheFieldForARetry) {
+    const fs::path armour = service::UUEncode(container);
+    Fill(armour, otherKey, out, password);
+    c->Button1->click();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Для расшифровки использован не тот ключ!"});
+    EXPECT_EQ(c->e1->text(), Q(armour));
+    // The retry with the right key starts from the armour and succeeds.
+    ui.Clear();
+    c->e2->setText(Q(key));
+    c->e4->setText(QString::fromStdString(password));
+    c->Button1->click();
+    ASSERT_FALSE(ui.Messages().empty());
+    EXPECT_EQ(ui.Messages().back(), "Расшифровка завершена!");
+    EXPECT_EQ(TreeOf(out), TreeOf(source));
+}
+
+TEST_F(DecryptDialogTest, AFailedRunDoesNotKeepTheLastRunsOutcomeAndStatistics) {
+    Fill(container, key, out, password);
+    c->Button1->click();
+    ASSERT_EQ(c->panel1->text(), "Расшифровка завершена!");
+    ASSERT_FALSE(c->Label10->text().isEmpty());
+    Fill(container, key, root / "again", password + "x");
+    c->Button1->click();
+    EXPECT_EQ(ui.Messages().back(), "Пароль не соответствует пользовательскому ключу!");
+    EXPECT_TRUE(c->panel1->text().isEmpty()) << c->panel1->text().toStdString();
+    EXPECT_TRUE(c->Label9->text().isEmpty());
+    EXPECT_TRUE(c->Label10->text().isEmpty());
+}
+
+TEST_F(DecryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "after a run" : "closed unused");
+        c->cb1->setChecked(true);
+        c->cb2->setChecked(!run);
+        if (run) {
+            Fill(container, key, out, password);
+            c->Button1->click();
+            ASSERT_FALSE(fs::exists(container));
+        }
+        dialog->reject();
+        dialog->show();
+        EXPECT_FALSE(c->cb1->isChecked());
+        EXPECT_FALSE(c->cb2->isChecked());
+    }
 }
 
 TEST_F(DecryptDialogTest, RefusedEntriesAreReportedAndTheContainerKept) {

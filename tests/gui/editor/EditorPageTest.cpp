@@ -104,6 +104,13 @@ class EditorPageTest : public ::testing::Test {
                 out += c;
         return out;
     }
+    // Close, answered No: the note goes unsaved.
+    void SpeedButtonCloseWithoutSaving() {
+        if (!page->NoteOpen())
+            return;
+        ui.QueueAnswer(false);
+        Click("SpeedButton6");
+    }
     // Close, answered Yes, saved under name.
     void CloseAndSave(const fs::path& target) {
         ui.QueueAnswer(true);
@@ -303,7 +310,7 @@ TEST_F(EditorPageTest, OpenShowsTheDateInThePasswordLinesPlaceAndASaveAddsOneLin
     EXPECT_EQ(openFolders[1], Q(root));
 }
 
-TEST_F(EditorPageTest, AWrongPasswordBeepsReportsAndClearsTheText) {
+TEST_F(EditorPageTest, AWrongPasswordBeepsReportsAndLeavesAnOpenNoteAsItWas) {
     const fs::path note = WriteNote("n.cred", "right", "secret");
     struct Case {
         const char* name;
@@ -315,14 +322,75 @@ TEST_F(EditorPageTest, AWrongPasswordBeepsReportsAndClearsTheText) {
         if (c.noteOpenBefore)
             NewNote("other");
         field->setPlainText("on screen");
+        field->document()->setModified(false);
         passwords = {"wrong"};
         page->OpenNote(Q(note));
         EXPECT_EQ(ui.Messages(), std::vector<std::string>{kWrongPassword.toStdString()});
         ASSERT_FALSE(ui.Calls().empty());
         EXPECT_EQ(ui.Calls().front().kind, Kind::Beep);
-        EXPECT_TRUE(field->toPlainText().isEmpty());
         EXPECT_EQ(page->NoteOpen(), c.noteOpenBefore);
+        // The open note keeps its text and its own password; a closed field shows nothing.
+        EXPECT_EQ(field->toPlainText(), c.noteOpenBefore ? "on screen" : "");
+        if (c.noteOpenBefore) {
+            CloseAndSave(root / "other.cred");
+            EXPECT_EQ(ReadNote(root / "other.cred", "other"), "on screen");
+        }
     }
+}
+
+TEST_F(EditorPageTest, AnotherNoteOpensOnlyAfterTheUnsavedOneIsSavedOrGivenUp) {
+    const fs::path second = WriteNote("second.cred", "pw2", "second text");
+    struct Case {
+        const char* name;
+        platform::Answer answer;
+        bool secondOpens;
+    };
+    const Case cases[] = {
+        {"Отмена", platform::Answer::Cancel, false},
+        {"Нет", platform::Answer::No, true},
+        {"Да", platform::Answer::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        NewNote("pw1");
+        QTest::keyClicks(field, "draft");
+        ui.QueueChoice(c.answer);
+        saveAnswers = {Q(root / "first.cred")};
+        passwords = {"pw2"};
+        page->OpenNote(Q(second));
+        EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Сохранить изменения?"});
+        EXPECT_EQ(field->toPlainText().endsWith("second text"), c.secondOpens);
+        if (!c.secondOpens) {
+            EXPECT_EQ(field->toPlainText(), "draft");
+            EXPECT_EQ(passwords.size(), 1u) << "no password asked";
+        }
+        EXPECT_EQ(fs::exists(root / "first.cred"), c.answer == platform::Answer::Yes);
+        if (c.answer == platform::Answer::Yes) {
+            EXPECT_EQ(ReadNote(root / "first.cred", "pw1"), "draft");
+        }
+        fs::remove(root / "first.cred");
+        SpeedButtonCloseWithoutSaving();
+    }
+    // A note opened and left unchanged goes without a question, as does the open button's.
+    ui.Clear();
+    passwords = {"pw2"};
+    page->OpenNote(Q(second));
+    ASSERT_TRUE(page->NoteOpen());
+    EXPECT_FALSE(page->UnsavedChanges());
+    passwords = {"pw2"};
+    openAnswers = {Q(second)};
+    Click("SpeedButton1");
+    EXPECT_TRUE(ui.Questions().empty());
+    QTest::keyClicks(field, "more");
+    EXPECT_TRUE(page->UnsavedChanges());
+    openFolders.clear();
+    ui.QueueChoice(platform::Answer::Cancel);
+    Click("SpeedButton1");
+    Click("SpeedButton3");
+    EXPECT_EQ(ui.Questions().size(), 2u);
+    EXPECT_TRUE(field->toPlainText().contains("more"));
+    EXPECT_TRUE(openFolders.isEmpty()) << "no file dialog after Отмена";
 }
 
 TEST_F(EditorPageTest, AnEmptyPromptOrAMissingFileOpensNothing) {
@@ -454,6 +522,66 @@ TEST_F(EditorOnMainWindowTest, CutAndSaveKeysInTheTextNeitherEndTheProgramNorShr
     button->setFocus();
     QTest::keyClick(button, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(shreds, 1);
+}
+
+TEST_F(EditorOnMainWindowTest, EndingTheProgramAsksAboutAnUnsavedNote) {
+    struct Way {
+        const char* name;
+        std::function<void()> end;
+    };
+    const std::vector<Way> ways = {
+        {"Esc", [this] { QTest::keyClick(window.get(), Qt::Key_Escape); }},
+        {"title-bar close", [this] { window->close(); }},
+        {"Выход", [this] { window->Exit1Click(); }},
+        {"tray Выход", [this] { window->TrayExitClick(); }},
+    };
+    auto* pages = Child<QTabWidget>(window.get(), "PageControl1");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ui.Clear();
+        window->show();
+        window->SelectFileManagerPage();
+        NewNote("pw");
+        QTest::keyClicks(field, "unsaved");
+        window->SelectFileManagerPage();
+        // Отмена: the program and the text stay, and the note is in sight.
+        ui.QueueChoice(platform::Answer::Cancel);
+        way.end();
+        EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Сохранить изменения?"});
+        EXPECT_EQ(shutdowns, 0);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(field->toPlainText(), "unsaved");
+        EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet2");
+        // Да with the save dialog cancelled: nothing was saved, so nothing ends either.
+        ui.QueueChoice(platform::Answer::Yes);
+        saveAnswers = {};
+        way.end();
+        EXPECT_EQ(shutdowns, 0);
+        EXPECT_EQ(field->toPlainText(), "unsaved");
+        // Да and saved: the note is written, then the program ends.
+        ui.QueueChoice(platform::Answer::Yes);
+        const fs::path target =
+            root / (std::string("saved-") + std::to_string(&way - &ways[0]) + ".cred");
+        saveAnswers = {Q(target)};
+        way.end();
+        EXPECT_EQ(shutdowns, 1);
+        EXPECT_EQ(ReadNote(target, "pw"), "unsaved");
+        shutdowns = 0;
+    }
+    // Нет ends without writing; an unchanged or closed note ends without a question.
+    ui.Clear();
+    window->show();
+    NewNote("pw");
+    QTest::keyClicks(field, "dropped");
+    ui.QueueChoice(platform::Answer::No);
+    window->close();
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_EQ(ui.Questions().size(), 1u);
+    ui.Clear();
+    window->show();
+    window->close();
+    EXPECT_EQ(shutdowns, 2);
+    EXPECT_TRUE(ui.Questions().empty());
 }
 
 }  // namespace

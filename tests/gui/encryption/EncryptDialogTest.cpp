@@ -305,13 +305,39 @@ TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasRea
     c->cb1->setChecked(true);
     const fs::path target = root / "album.enc";
     Start(folder, key, target);
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
+    // The message says the original is gone, not only that the container is made.
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Шифрование завершено!\n\nОригинал уничтожен."});
+    EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
     EXPECT_EQ(c->Label4->text(), "Код транзакции:");
     EXPECT_FALSE(fs::exists(folder));
 
     const fs::path out = root / "back";
     EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
     EXPECT_EQ(TreeOf(out), before);
+}
+
+TEST_F(EncryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
+    const fs::path source = root / "once.txt";
+    WriteBytes(source, "once");
+    c->cb1->setChecked(true);
+    c->cb2->setChecked(true);
+    c->cb3->setChecked(true);
+    // Closed with and without a run: the next opening never inherits the destruction.
+    for (bool run : {false, true}) {
+        SCOPED_TRACE(run ? "after a run" : "closed unused");
+        if (run) {
+            c->cb1->setChecked(true);
+            Start(source, key, root / "once.enc");
+            ASSERT_FALSE(fs::exists(source));
+        }
+        dialog->reject();
+        dialog->show();
+        EXPECT_FALSE(c->cb1->isChecked());
+        EXPECT_FALSE(c->cb3->isChecked());
+    }
+    // The form of the output is not destructive and stays as chosen.
+    EXPECT_TRUE(c->cb2->isChecked());
 }
 
 TEST_F(EncryptDialogTest, ArmourLeavesOnlyTheAscFileShownInTheTargetField) {

@@ -128,6 +128,31 @@ TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
     EXPECT_EQ(host.refreshes, 0);
 }
 
+TEST_F(FileManagerPageTest, ADoubleClickOrEnterOpensTheFileOnce) {
+    WriteBytes(folder / "doc.enc", "x");
+    Show(folder);
+    auto* list = Child<QListView>(page.get(), "flb");
+    // The window opened by the double click runs its own loop, and the button comes up while
+    // it is open: the view must not open the file again once that window has closed.
+    host.BindFileAction(FileAction::Decrypt, [this, list](const QString& path) {
+        opened.push_back({FileAction::Decrypt, path});
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton);
+    });
+    Select("doc.enc");
+    const QPoint item = list->visualRect(list->currentIndex()).center();
+    // A double click as the widget sees it: press, release, then the second press as a
+    // double click.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, item);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, item);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+    EXPECT_EQ(opened.size(), 1u);
+
+    opened.clear();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
 TEST_F(FileManagerPageTest, ClickShowsTheSizeLine) {
     WriteBytes(folder / "small", std::string(1023, 'x'));
     WriteBytes(folder / "large", std::string(2047, 'x'));

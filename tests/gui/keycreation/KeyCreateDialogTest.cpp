@@ -268,9 +268,15 @@ TEST_F(KeyCreateDialogTest, AKeyThatCannotBeWrittenIsReportedAndTheFieldsStay) {
 TEST_F(KeyCreateDialogTest, ShowingAgainClearsTheOwnerAndPasswordsOnTheFirstPage) {
     Fill("work", "Иван", "a@b", "w", Q(newKey), "twelve chars", "twelve chars");
     c->pages->setCurrentIndex(1);
+    c->cb->click();  // the passwords shown in the clear
+    ASSERT_EQ(c->Edit2->echoMode(), QLineEdit::Normal);
     dialog->hide();
     dialog->show();
     EXPECT_EQ(c->pages->currentIndex(), 0);
+    // A new opening hides what is typed again, whatever the last one showed.
+    EXPECT_TRUE(c->cb->isChecked());
+    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->pasword->echoMode(), QLineEdit::Password);
     for (QLineEdit* field : {c->labelKey, c->name, c->mail, c->www, c->Edit2, c->pasword})
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName();
     EXPECT_EQ(dialog->focusWidget(), c->labelKey);

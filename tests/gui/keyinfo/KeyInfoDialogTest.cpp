@@ -144,6 +144,28 @@ TEST_F(KeyInfoDialogTest, EachFailureWithItsMessage) {
     EXPECT_TRUE(fs::is_empty(scratch));
 }
 
+TEST_F(KeyInfoDialogTest, AKeyThatCannotBeReadLeavesNothingOfThePreviousOne) {
+    std::string body = test::ReadBytes(named);
+    body[body.size() - 3] ^= 0x40;
+    test::WriteBytes(root / "body.pky", body);
+    QStringList after;
+    QString afterSeal, afterEnd;
+    test::OnNextModal([&](QWidget*) {
+        QTRY_VERIFY_WITH_TIMEOUT(!ended->text().isEmpty(), 5000);
+        ASSERT_EQ(lb->count(), 8);
+        fe->setText(Q(root / "body.pky"));
+        Child<QPushButton>(dialog.get(), "Button1")->click();
+        after = Lines();
+        afterSeal = seal->text();
+        afterEnd = ended->text();
+    });
+    dialog->OpenWith(Q(named));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(after.isEmpty()) << after.join('|').toStdString();
+    EXPECT_TRUE(afterSeal.isEmpty());
+    EXPECT_TRUE(afterEnd.isEmpty()) << "no end time before the start time";
+}
+
 TEST_F(KeyInfoDialogTest, AnEmptyFieldAsksForTheKeyAndCancellingSaysNoFile) {
     nextChoice = "";
     test::OnNextModal([](QWidget*) { QTest::qWait(100); });

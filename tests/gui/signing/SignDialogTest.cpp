@@ -180,10 +180,20 @@ TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
     ASSERT_TRUE(host.commands.count("N12"));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;
-    test::OnNextModal([&](QWidget* modal) { shown = modal == &dialog; });
+    QString filled = "not shown";
+    test::OnNextModal([&](QWidget* modal) {
+        shown = modal == &dialog;
+        filled = Child<QLineEdit>(modal, "Edit1")->text();
+    });
     host.commands["N12"]();
     EXPECT_TRUE(shown);
+    EXPECT_EQ(filled, "");
     EXPECT_EQ(host.refreshes, 1);
+    // The command takes the file selected in the file list.
+    host.selected = "/tmp/selected.txt";
+    test::OnNextModal([&](QWidget* modal) { filled = Child<QLineEdit>(modal, "Edit1")->text(); });
+    host.commands["N12"]();
+    EXPECT_EQ(filled, "/tmp/selected.txt");
 
     QString file;
     test::OnNextModal([&](QWidget* modal) { file = Child<QLineEdit>(modal, "Edit1")->text(); });

@@ -124,18 +124,53 @@ TEST_F(PasswordManagerDialogTest, ChangeBeforeAnyRecordAndReadOfAnEmptyStoreExpl
     EXPECT_EQ(fs::file_size(storePath), 0u);
 }
 
-TEST_F(PasswordManagerDialogTest, FieldsTakeNoMoreThanTheStoreKeepsWhole) {
+TEST_F(PasswordManagerDialogTest, FieldsShowTheirLimitAndATextTooLongIsRefusedNotCut) {
     Open();
     Activate("master");
     const int widths[] = {21, 21, 36, 21, 21, 75};
+    const char* names[] = {"Метка", "Имя", "Пароль", "URL", "E-mail", "Прочее"};
     for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(kFields[i]);
         auto* field = Child<QLineEdit>(dialog.get(), kFields[i]);
+        auto* counter = Child<QLabel>(dialog.get(), (std::string(kFields[i]) + "Count").c_str());
+        // As much as the store keeps is taken and saved whole.
         field->clear();
-        QTest::keyClicks(field, QString(100, 'x'));
-        EXPECT_EQ(field->text().size(), widths[i]) << kFields[i];
+        QTest::keyClicks(field, QString(widths[i], 'x'));
+        EXPECT_EQ(counter->text(), QString("%1/%1").arg(widths[i]));
+        ui.Clear();
+        Press("FlatButton4");
+        EXPECT_TRUE(ui.Messages().empty());
+        // One more is shown, then refused by name with nothing written.
+        QTest::keyClicks(field, "y");
+        EXPECT_EQ(field->text().size(), widths[i] + 1) << "nothing is cut while typing";
+        EXPECT_EQ(counter->text(), QString("%1/%2").arg(widths[i] + 1).arg(widths[i]));
+        const std::size_t before = StoreUnder("master").size();
+        Press("FlatButton4");
+        ASSERT_EQ(ui.Messages().size(), 1u);
+        EXPECT_NE(ui.Messages()[0].find(std::string("«") + names[i] + "»"), std::string::npos)
+            << ui.Messages()[0];
+        EXPECT_NE(ui.Messages()[0].find(std::to_string(widths[i])), std::string::npos);
+        EXPECT_EQ(StoreUnder("master").size(), before);
+        field->clear();
     }
+    EXPECT_EQ(StoreUnder("master")[5].fields[5], std::string(75, 'x'));
+}
+
+TEST_F(PasswordManagerDialogTest, AnAddressThatDoesNotFitIsNotStoredCut) {
+    Open();
+    Activate("master");
+    Type({"mail", "me", "pw", "https://mail.yandex.ru"});
     Press("FlatButton4");
-    EXPECT_EQ(StoreUnder("master")[0].fields[5], std::string(75, 'x'));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_TRUE(StoreUnder("master").empty());
+    // A change of a record is held to the same limit.
+    Type({"mail", "me", "pw", "https://ya.ru"});
+    Press("FlatButton4");
+    ui.Clear();
+    Type({"mail", "me", "pw", "https://mail.yandex.ru"});
+    Press("FlatButton2");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(StoreUnder("master")[0].fields[3], "https://ya.ru");
 }
 
 TEST_F(PasswordManagerDialogTest, OnlyWebAddressesAreOpened) {

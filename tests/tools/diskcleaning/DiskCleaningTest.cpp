@@ -113,6 +113,16 @@ TEST_F(DiskCleaningTest, AFolderThatRefusesTheFileFails) {
     EXPECT_FALSE(result.error.empty());
 }
 
+TEST(DiskCleaningLimit, ARunWritesTheFreeSpaceUpToFourGigabytesAsTheWindowSays) {
+    EXPECT_EQ(MegabytesToClean(0), 0u);
+    EXPECT_EQ(MegabytesToClean(10), 10u);
+    EXPECT_EQ(MegabytesToClean(4096), 4096u);
+    EXPECT_EQ(MegabytesToClean(4097), 4096u);
+    EXPECT_EQ(MegabytesToClean(76000), 4096u);  // 76 GB free on "/" is not filled whole
+    // The fill stays one file that a 4 GiB file limit still takes.
+    EXPECT_LT(kCleanLimitMegabytes * 1000000, std::uint64_t{1} << 32);
+}
+
 TEST_F(DiskCleaningTest, ASmallDiskShowsItsFreeMegabytesAndAFullOneFailsWithNothingLeft) {
     if (!MountSmallDisk("4m"))
         GTEST_SKIP() << "cannot mount a small file system here";

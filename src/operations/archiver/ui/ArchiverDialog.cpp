@@ -78,6 +78,9 @@ void ArchiverDialog::cb1Click() {
 }
 
 void ArchiverDialog::FlatButton1Click() {
+    // The last run's outcome goes as the next one starts, not once it ends.
+    form_->Label2->clear();
+    form_->meter1->setValue(0);
     const QString chosen = choosers_.archive();
     if (chosen.isEmpty())
         return;

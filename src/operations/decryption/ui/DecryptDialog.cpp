@@ -155,6 +155,9 @@ void DecryptDialog::done(int result) {
 }
 
 void DecryptDialog::FormClose() {
+    // Destruction is chosen for one run: the next opening starts without it.
+    form_->cb1->setChecked(false);
+    form_->cb2->setChecked(false);
     form_->e1->clear();
     form_->e2->clear();
     form_->e3->clear();
@@ -196,6 +199,12 @@ void DecryptDialog::Button1Click() {
     request.targetFolder = platform::ToPath(form_->e3->text());
     request.deleteSource = form_->cb1->isChecked();
     request.wipeFreeSpace = form_->cb2->isChecked();
+    // The last run's outcome and statistics go first: a failing run must not seem to have
+    // ended as the one before it did.
+    form_->Label8->clear();
+    form_->Label9->clear();
+    form_->Label10->clear();
+    findChild<QLabel*>("statusBar1Panel1")->clear();
 
     auto fieldError = [&](DecryptOutcome outcome) {
         switch (outcome) {
@@ -283,13 +292,18 @@ void DecryptDialog::Button1Click() {
     crypto::SecureClear(request.password);
     statusFeed_->Stop();
 
-    if (!result.decodedContainer.empty())
-        form_->e1->setText(platform::FromPath(result.decodedContainer));
+    // The source field keeps the user's file: the container decoded from armour lived only
+    // for the run, and a retry starts from the armour again.
     if (fieldError(result.outcome))  // a file went away between the check and the work
         return;
     switch (result.outcome) {
         case DecryptOutcome::WrongPassword:
             wrongPassword();
+            return;
+        case DecryptOutcome::DamagedKey:
+            // The service has said what is wrong with the key.
+            say(tr("Расшифровка не выполнена: ключ не может быть использован."));
+            form_->e2->setFocus();
             return;
         case DecryptOutcome::ArmourError:
             say(tr("Ошибка ASCII преобразования!"));
@@ -363,6 +377,8 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
     if (icon == platform::MessageIcon::Information &&
         (result.outcome != DecryptOutcome::Done || notes.size() > 0))
         icon = platform::MessageIcon::Warning;
+    if (result.sourceDestroyed)
+        notes.prepend(tr("Оригинал уничтожен."));
 
     form_->e4->clear();
     form_->Label9->setText(

@@ -119,6 +119,9 @@ void EncryptDialog::done(int result) {
 }
 
 void EncryptDialog::FormClose() {
+    // Destruction is chosen for one run: the next opening starts without it.
+    form_->cb1->setChecked(false);
+    form_->cb3->setChecked(false);
     form_->Label8->clear();
     form_->Label9->clear();
     form_->Label10->clear();
@@ -306,6 +309,8 @@ void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& r
     switch (result.outcome) {
         case EncryptOutcome::Done:
             text = tr("Шифрование завершено!");
+            if (result.sourceDestroyed)
+                text += "\n\n" + tr("Оригинал уничтожен.");
             icon = notes.isEmpty() ? platform::MessageIcon::Information
                                    : platform::MessageIcon::Warning;
             break;

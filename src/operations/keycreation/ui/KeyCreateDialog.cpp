@@ -158,6 +158,9 @@ void KeyCreateDialog::FormShow() {
     for (QLineEdit* field :
          {form_->labelKey, form_->name, form_->mail, form_->www, form_->Edit2, form_->pasword})
         field->clear();
+    // Every opening starts with the password hidden, whatever the last one showed.
+    form_->cb->setChecked(true);
+    cbClick();
     form_->labelKey->setFocus();
 }
 

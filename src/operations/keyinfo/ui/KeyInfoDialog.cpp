@@ -95,6 +95,10 @@ void KeyInfoDialog::FormClose() {
 
 void KeyInfoDialog::Button1Click() {
     platform::UserInterface& ui = context_.ui;
+    // What the last key showed goes first: a key that cannot be read must not seem to hold it.
+    form_->lb->clear();
+    form_->Edit1->clear();
+    form_->Label7->clear();
     form_->Label6->setText(Now());
     const std::filesystem::path path = platform::ToPath(form_->fe->text());
     KeyInfo info;

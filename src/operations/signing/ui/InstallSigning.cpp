@@ -10,8 +10,10 @@ namespace vorn::operations {
 SignDialog& InstallSigning(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new SignDialog(context, host.HostWindow());
     // The new signature belongs in the file lists once the dialog closes.
+    // From the menu, the tool bar or the tray the dialog opens with the file selected in the
+    // file list, as the file list's own "Подписать" does.
     host.BindCommand("N12", [dialog, &host] {
-        dialog->exec();
+        dialog->OpenWith(host.SelectedFile());
         host.Refresh();
     });
     host.BindFileAction(platform::FileAction::Sign, [dialog, &host](const QString& path) {

@@ -150,7 +150,7 @@ void DiskCleanDialog::FlatButton2Click() {
         tr("Ошибка в системе очистки! Возможно диск переполнен или защищен от записи!");
     stop_ = false;
     step_ = 0;
-    const std::uint64_t megabytes = FreeMegabytes(volume->mountPoint);
+    const std::uint64_t megabytes = MegabytesToClean(FreeMegabytes(volume->mountPoint));
     form_->pb1->setMaximum(static_cast<int>(std::clamp<std::uint64_t>(megabytes, 1, INT_MAX)));
     std::vector<std::filesystem::path> candidates;
     try {

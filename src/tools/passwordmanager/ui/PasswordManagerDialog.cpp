@@ -32,12 +32,30 @@ std::array<QLineEdit*, kStoreFieldCount> RecordFields(Ui::PasswordManagerDialog&
     return {f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.Edit7};
 }
 
-// The store keeps each text in CP1251, one byte a character; what a field would lose at its
-// end (and garble in the fields after it) is never typed in the first place.
-void LimitFieldLengths(Ui::PasswordManagerDialog& f) {
+// The store keeps each text in CP1251, one byte a character, and no more of it than the
+// field's width holds. A field shows how much of that it uses, so a text too long is seen as
+// it is typed or pasted, and refused at saving rather than cut.
+void ShowFieldLimits(Ui::PasswordManagerDialog& f, QWidget* owner) {
     const auto fields = RecordFields(f);
-    for (std::size_t i = 0; i < kStoreFieldCount; ++i)
-        fields[i]->setMaxLength(static_cast<int>(kStoreFields[i].keptWhole));
+    for (std::size_t i = 0; i < kStoreFieldCount; ++i) {
+        QLineEdit* field = fields[i];
+        const int limit = static_cast<int>(kStoreFields[i].keptWhole);
+        auto* counter = new QLabel(owner);
+        counter->setObjectName(field->objectName() + "Count");
+        counter->setMinimumWidth(counter->fontMetrics().horizontalAdvance("000/00"));
+        f.fields->addWidget(counter, static_cast<int>(i), 4);
+        const QPalette plain = counter->palette();
+        auto show = [counter, limit, plain](const QString& text) {
+            const bool over = text.size() > limit;
+            counter->setText(QString("%1/%2").arg(text.size()).arg(limit));
+            QPalette palette = plain;
+            if (over)
+                palette.setColor(QPalette::WindowText, Qt::red);
+            counter->setPalette(palette);
+        };
+        QObject::connect(field, &QLineEdit::textChanged, counter, show);
+        show(field->text());
+    }
 }
 
 // Decrypted texts are not left in freed memory.
@@ -57,7 +75,7 @@ PasswordManagerDialog::PasswordManagerDialog(platform::DialogContext& context, Q
       clipboard_(new platform::SecretClipboard(this, clearAfterMs)),
       open_([](const QUrl& url) { return platform::OpenAddressWithDesktop(url.toString()); }) {
     form_->setupUi(this);
-    LimitFieldLengths(*form_);
+    ShowFieldLimits(*form_, form_->recordArea);
     countPanel_ = new QLabel(form_->StatusBar1);
     countPanel_->setObjectName("countPanel");
     countPanel_->setMinimumWidth(160);
@@ -196,6 +214,15 @@ void PasswordManagerDialog::FlatButton3Click() {
     }
 }
 
+QString PasswordManagerDialog::FieldName(std::size_t index) const {
+    return form_->fields->itemAtPosition(int(index), 0)
+        ->widget()
+        ->property("text")
+        .toString()
+        .remove(':')
+        .remove('&');
+}
+
 bool PasswordManagerDialog::ReadFields(operations::StoreEntry& entry) {
     const auto fields = RecordFields(*form_);
     for (std::size_t i = 0; i < kStoreFieldCount; ++i) {
@@ -203,11 +230,18 @@ bool PasswordManagerDialog::ReadFields(operations::StoreEntry& entry) {
             entry.fields[i] = platform::EncodeCp1251(fields[i]->text().toStdString());
         } catch (const platform::Cp1251Error&) {
             Tell(tr("В поле «%1» есть знак, которого нет в кодовой странице Windows-1251.")
-                     .arg(form_->fields->itemAtPosition(int(i), 0)
-                              ->widget()
-                              ->property("text")
-                              .toString()
-                              .remove(':')));
+                     .arg(FieldName(i)));
+            fields[i]->setFocus();
+            WipeEntry(entry);
+            return false;
+        }
+        if (entry.fields[i].size() > kStoreFields[i].keptWhole) {
+            // Stored cut, an address would lead elsewhere and a password would not work.
+            Tell(tr("Поле «%1» вмещает не более %2 знаков, а в нем %3. Запись не сохранена: "
+                    "сократите текст.")
+                     .arg(FieldName(i))
+                     .arg(kStoreFields[i].keptWhole)
+                     .arg(entry.fields[i].size()));
             fields[i]->setFocus();
             WipeEntry(entry);
             return false;

@@ -68,6 +68,8 @@ class PasswordManagerDialog : public QDialog {
     // The six fields as 8-bit text; false (with the message shown) when one has a character
     // the store's code page lacks.
     bool ReadFields(operations::StoreEntry& entry);
+    // The caption of the record field at index, as the form shows it.
+    QString FieldName(std::size_t index) const;
     void ForgetMaster();
 
     std::unique_ptr<Ui::PasswordManagerDialog> form_;
