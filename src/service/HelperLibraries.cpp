@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "crypto/Md5.h"
+#include "crypto/hash/Md5.h"
 #include "service/AtomicFile.h"
 
 namespace vorn::service {

@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "crypto/HashKinds.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/hash/HashKinds.h"
+#include "crypto/random/SystemRandom.h"
 #include "platform/Cp1251.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/FileExtension.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "crypto/AsymKeySize.h"
+#include "crypto/pubkey/AsymKeySize.h"
 
 namespace vorn::platform {
 class SettingsStore;

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <system_error>
 
-#include "crypto/Rc6.h"
-#include "crypto/Rijndael.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha512.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha512.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"

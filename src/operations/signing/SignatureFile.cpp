@@ -6,10 +6,10 @@
 
 #include "crypto/ByteOrder.h"
 #include "crypto/ConstantTime.h"
-#include "crypto/Md5.h"
-#include "crypto/Rc6.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/hash/Md5.h"
+#include "crypto/random/SystemRandom.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"

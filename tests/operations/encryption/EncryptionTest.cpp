@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "crypto/SystemRandom.h"
+#include "crypto/random/SystemRandom.h"
 #include "operations/encryption/ContainerFixture.h"
 
 namespace vorn::operations::testing {
