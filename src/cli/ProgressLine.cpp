@@ -1,5 +1,5 @@
 // Progress line drawing and the interrupt flag behind it.
-#include "cli/Progress.h"
+#include "cli/ProgressLine.h"
 
 #include <unistd.h>
 
