@@ -4,6 +4,7 @@
 #include <array>
 
 #include "crypto/Wipe.h"
+#include "crypto/encoding/Hex.h"
 
 namespace vorn::crypto {
 
@@ -39,14 +40,7 @@ void Hash::UpdateFromText(std::string_view text) {
 }
 
 std::string HexDigest(const void* digest, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto* bytes = static_cast<const std::uint8_t*>(digest);
-    std::string hex(size * 2, '0');
-    for (std::size_t i = 0; i < size; ++i) {
-        hex[2 * i] = kDigits[bytes[i] >> 4];
-        hex[2 * i + 1] = kDigits[bytes[i] & 15];
-    }
-    return hex;
+    return HexText(digest, size, HexCase::Upper);
 }
 
 namespace hash_detail {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "crypto/Wipe.h"
+#include "crypto/encoding/Hex.h"
 
 namespace vorn::crypto {
 
@@ -161,14 +162,8 @@ std::vector<std::uint8_t> BigInt::ToBytesBE() const {
 }
 
 std::string BigInt::Text() const {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(length_ * 2);
-    for (std::uint8_t b : ToBytesLE()) {
-        text.push_back(kDigits[b >> 4]);
-        text.push_back(kDigits[b & 15]);
-    }
-    return text;
+    const std::vector<std::uint8_t> bytes = ToBytesLE();
+    return HexText(bytes.data(), bytes.size());
 }
 
 BigInt BigInt::FromText(std::string_view text) {
