@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Pictures of vorn-xp for the user manual, in Russian and in English.
 
-    screenshots.py [--bin-dir build/bin] [--out data/doc/um/img] [--language ru|en]...
+    manual-screenshots.py [--bin-dir build/bin] [--out data/doc/um/img] [--language ru|en]...
 
 Walks a new user's first start in each language (the language stored before the start,
 so every window comes up in it) and saves, per language code L:
@@ -21,9 +21,9 @@ import sys
 import time
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-ROOT = HERE.parent.parent
-sys.path.insert(0, str(HERE))
+ROOT = Path(__file__).resolve().parent.parent
+# The end-to-end tests' desktop driver walks the windows here as it does in the scenarios.
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
 from desktop import Desktop, wait_until  # noqa: E402
 from protection import shoot_windows  # noqa: E402
