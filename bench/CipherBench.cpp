@@ -17,10 +17,10 @@
 #include "Bench.h"
 #include "RestrictedRow.h"
 #include "crypto/CpuFeatures.h"
-#include "crypto/Rc6.h"
-#include "crypto/Rijndael.h"
-#include "crypto/RijndaelAesNi.h"
-#include "crypto/RijndaelKernel.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/cipher/RijndaelAesNi.h"
+#include "crypto/cipher/RijndaelKernel.h"
 
 namespace vorn::bench {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "Bench.h"
-#include "crypto/Dsa.h"
-#include "crypto/Rsa.h"
+#include "crypto/pubkey/Dsa.h"
+#include "crypto/pubkey/Rsa.h"
 
 namespace vorn::bench {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Bench.h"
-#include "crypto/SystemRandom.h"
+#include "crypto/random/SystemRandom.h"
 #include "service/KeyFile.h"
 #include "service/UuCodec.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/Base64.h"
+#include "crypto/encoding/Base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorn::crypto;

@@ -1,8 +1,42 @@
 #!/usr/bin/env bash
-# Keeps the layers honest: Qt Widgets only in windows (ui/), the shell and the GUI layer
-# (platform/gui), and no file below the shell includes a shell header.
+# Keeps the layers honest: every project include points down the layer order (or stays in its
+# layer), and Qt Widgets appear only in the windows (ui/), the shell and the GUI layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The layer order, lowest first. A file belongs to the first layer whose path pattern (an
+# extended regex on its path in the tree) it matches, so a narrower folder comes before the
+# folder that holds it. A file may include a header of its own layer, or of a layer whose
+# rank is at most its reach. Moving a folder (platform/gui to gui, say) is one pattern here.
+#   name      rank reach  path
+layers=(
+  "crypto     10   10     ^src/crypto/"
+  "gui        50   50     ^src/platform/gui/"
+  "platform   20   20     ^src/platform/"
+  "service    30   30     ^src/service/"
+  "windows    60   60     ^src/(operations|tools)/[^/]+/ui/"
+  "cores      40   40     ^src/(operations|tools)/"
+  "shell      70   70     ^src/shell/"
+  # Beside the windows over the same cores; no layer reaches it.
+  "cli        99   40     ^src/cli/"
+  # Programs that time or fuzz the engine and the cores; bench/gui times whole windows, above
+  # the shell like its main.cpp.
+  "bench-gui  80   80     ^bench/gui/"
+  "bench      90   40     ^(bench|fuzz)/"
+)
+
+# Sets layer, rank and reach for a path; false when the path is in no layer.
+classify() {
+  local entry fields
+  for entry in "${layers[@]}"; do
+    read -r -a fields <<<"$entry"
+    if [[ $1 =~ ${fields[3]} ]]; then
+      layer=${fields[0]} rank=${fields[1]} reach=${fields[2]}
+      return 0
+    fi
+  done
+  return 1
+}
 
 widgets_dir=${QT_WIDGETS_INCLUDE_DIR:-}
 if [ -z "$widgets_dir" ]; then
@@ -16,24 +50,35 @@ if [ -z "$widgets_dir" ]; then
   exit 2
 fi
 
-# bench/gui/ holds programs that time whole windows, above the shell like its main.cpp.
-allowed_widgets='^(src/(shell/|platform/gui/|(operations|tools)/[^/]+/ui/)|bench/gui/)'
+# The layers that may use Qt Widgets.
+widgets_layers=' gui windows shell bench-gui '
 failures=0
 while IFS= read -r file; do
+  if ! classify "$file"; then
+    echo "$file: in no layer (add its folder to the layers above)"
+    failures=$((failures + 1))
+    continue
+  fi
+  from=$layer from_reach=$reach
   # <QWidget>, <QtWidgets/QWidget>, <QtWidgets>: a name the QtWidgets module provides.
   while IFS= read -r header; do
     name=${header#QtWidgets/}
     if [ "$header" = QtWidgets ] || [ -e "$widgets_dir/$name" ]; then
-      if ! [[ $file =~ $allowed_widgets ]]; then
+      if [[ $widgets_layers != *" $from "* ]]; then
         echo "$file: includes <$header> (Qt Widgets belong in ui/, shell/ or platform/gui/)"
         failures=$((failures + 1))
       fi
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(Q[A-Za-z/]*\)>.*/\1/p' "$file")
-  if [[ $file != src/shell/* && $file != bench/gui/* ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"shell/' "$file"; then
-    echo "$file: includes a shell header from below the shell"
-    failures=$((failures + 1))
-  fi
+  # Project headers are included by their path below src/; a name without a folder is a
+  # generated form header (ui_Name.h) of the file's own folder.
+  while IFS= read -r header; do
+    classify "src/$header" || continue
+    if [ "$layer" != "$from" ] && ((rank > from_reach)); then
+      echo "$file: includes \"$header\" ($from may not include $layer)"
+      failures=$((failures + 1))
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
 done < <(git ls-files -co --exclude-standard -- 'src/*.h' 'src/*.cpp' 'bench/*.h' 'bench/*.cpp' \
            'fuzz/*.cpp' | sort -u)
 

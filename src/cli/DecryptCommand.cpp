@@ -7,7 +7,7 @@
 #include "cli/Command.h"
 #include "cli/ConsoleUserInterface.h"
 #include "cli/Printable.h"
-#include "cli/Progress.h"
+#include "cli/ProgressLine.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
 #include "operations/decryption/Decryption.h"

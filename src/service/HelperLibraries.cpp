@@ -9,7 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include "crypto/Md5.h"
+#include "crypto/encoding/Hex.h"
+#include "crypto/hash/Md5.h"
 #include "service/AtomicFile.h"
 
 namespace vorn::service {
@@ -58,12 +59,7 @@ bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::str
                                        std::make_error_code(std::errc::io_error));
         unsigned char digest[16];
         md5.Final(digest);
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char b : digest) {
-            hex.push_back(kDigits[b >> 4]);
-            hex.push_back(kDigits[b & 0x0F]);
-        }
+        const std::string hex = crypto::HexText(digest, sizeof digest, crypto::HexCase::Lower);
         fs::path record = file;
         record += ".md5";
         WriteFileAtomically(record, Md5sumLine(hex, file.filename().string()), 0666, existing);

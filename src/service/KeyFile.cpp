@@ -5,12 +5,12 @@
 #include <istream>
 #include <ostream>
 
-#include "crypto/Rc6.h"
-#include "crypto/Rijndael.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha512.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha512.h"
+#include "crypto/random/SystemRandom.h"
 #include "service/MemoryStreams.h"
 
 namespace vorn::service {

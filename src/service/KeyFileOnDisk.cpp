@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
+#include "crypto/hash/Sha1.h"
 #include "service/KeyFile.h"
 #include "service/SmallFile.h"
 

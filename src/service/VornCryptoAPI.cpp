@@ -13,9 +13,10 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/HashKinds.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/encoding/Hex.h"
+#include "crypto/hash/HashKinds.h"
+#include "crypto/random/SystemRandom.h"
 #include "platform/Cp1251.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/FileExtension.h"
@@ -70,17 +71,6 @@ const crypto::HashKind& RequireKind(int id) {
     if (kind == nullptr)
         throw std::runtime_error("hash algorithm " + std::to_string(id) + " is not built in");
     return *kind;
-}
-
-std::string Hex(const unsigned char* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 0x0F]);
-    }
-    return text;
 }
 
 // Digest of the whole file, or nullopt when it cannot be opened.
@@ -177,7 +167,7 @@ std::string VornCryptoAPI::HashFile(const fs::path& file, int number) {
         ui_.Message("Unable to open file!", MessageIcon::Error);
         return {};
     }
-    return Hex(reinterpret_cast<const unsigned char*>(digest->data()), digest->size());
+    return crypto::HexText(digest->data(), digest->size());
 }
 
 int VornCryptoAPI::SignFile(const fs::path& file, int number) {
@@ -204,7 +194,7 @@ std::string VornCryptoAPI::Hash(std::string_view text, std::string_view algorith
         std::string digest(static_cast<std::size_t>(kind->hashSize / 8), '\0');
         hash->Final(digest.data());
         hash->Wipe();
-        return Hex(reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
+        return crypto::HexText(digest.data(), digest.size());
     } catch (...) {
         return "hash error!";
     }

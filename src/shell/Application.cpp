@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <atomic>
 
-#include "crypto/Dsa.h"
-#include "crypto/Rsa.h"
+#include "crypto/pubkey/Dsa.h"
+#include "crypto/pubkey/Rsa.h"
 #include "platform/DisplayText.h"
 #include "platform/FileManagerMenus.h"
 #include "platform/QtFileNames.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "crypto/CpuFeatures.h"
-#include "crypto/HashKernel.h"
-#include "crypto/Rc6.h"
-#include "crypto/Rijndael.h"
-#include "crypto/RijndaelKernel.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha256.h"
-#include "crypto/Sha512.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/cipher/RijndaelKernel.h"
+#include "crypto/hash/HashKernel.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha256.h"
+#include "crypto/hash/Sha512.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "crypto/SystemRandom.h"
 #include "crypto/cipher/FormatOracles.h"
+#include "crypto/random/SystemRandom.h"
 #include "platform/Cp1251.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"

@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/Rc6.h"
-#include "crypto/Sha1.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/random/SystemRandom.h"
 #include "operations/encryption/Container.h"
 #include "operations/encryption/ContainerBody.h"
 #include "service/UuCodec.h"

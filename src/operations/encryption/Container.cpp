@@ -12,9 +12,9 @@
 
 #include "crypto/ByteOrder.h"
 #include "crypto/ConstantTime.h"
-#include "crypto/Rc6.h"
-#include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/hash/Sha1.h"
 #include "operations/encryption/ContainerBody.h"
 #include "platform/zip/Zip.h"
 

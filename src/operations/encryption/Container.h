@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/BlockCipher.h"
+#include "crypto/cipher/BlockCipher.h"
 #include "service/Progress.h"
 
 namespace vorn::operations {

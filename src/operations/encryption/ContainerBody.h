@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "crypto/BlockCipher.h"
+#include "crypto/cipher/BlockCipher.h"
 #include "operations/encryption/BytePipe.h"
 #include "operations/encryption/Container.h"
 #include "platform/HugePageAllocator.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "crypto/HashKinds.h"
+#include "crypto/hash/HashKinds.h"
 
 namespace vorn::operations {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/Hash.h"
+#include "crypto/hash/Hash.h"
 #include "service/Progress.h"
 
 namespace vorn::operations {

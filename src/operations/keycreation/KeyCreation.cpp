@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/Rsa.h"
 #include "crypto/Wipe.h"
+#include "crypto/pubkey/Rsa.h"
 #include "platform/Cp1251.h"
 #include "service/VornCryptoAPI.h"
 

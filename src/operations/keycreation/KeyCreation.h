@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "crypto/AsymKeySize.h"
+#include "crypto/pubkey/AsymKeySize.h"
 #include "service/AtomicFile.h"
 
 namespace vorn::platform {

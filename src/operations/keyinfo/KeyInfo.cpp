@@ -4,14 +4,16 @@
 #include <algorithm>
 #include <system_error>
 
-#include "crypto/Rc6.h"
-#include "crypto/Rijndael.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha512.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/encoding/Hex.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha512.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 #include "service/KeyFile.h"
 #include "service/KeyFileOnDisk.h"
 
@@ -23,31 +25,6 @@ constexpr std::size_t kFillerSize = 20000;
 constexpr std::size_t kFingerprintBytes = 13;
 // More differing positions than this and the key counts as damaged.
 constexpr int kTolerance = 3;
-
-std::string Hex(const unsigned char* p, std::size_t n) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string s;
-    s.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        s += kDigits[p[i] >> 4];
-        s += kDigits[p[i] & 15];
-    }
-    return s;
-}
-
-std::string_view NextLine(std::string_view& rest) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-        rest = {};
-    } else {
-        std::size_t next = end + 1;
-        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n')
-            ++next;
-        rest.remove_prefix(next);
-    }
-    return line;
-}
 
 }  // namespace
 
@@ -90,12 +67,12 @@ KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase
     lines.InitFromPassphrase(keyFilePassphrase, crypto::HashKindOf<crypto::Sha1>());
     std::string_view rest(body);
     for (std::string& line : info.lines)
-        line = lines.DecryptText(std::string(NextLine(rest)));
+        line = lines.DecryptText(std::string(platform::NextLine(rest)));
     lines.Wipe();
     crypto::SecureClear(body);
 
-    info.seal = Hex(digest, kFingerprintBytes);
-    info.signature = Hex(header, kFingerprintBytes);
+    info.seal = crypto::HexText(digest, kFingerprintBytes);
+    info.signature = crypto::HexText(header, kFingerprintBytes);
     info.outcome = KeyInfoOutcome::Read;
     crypto::SecureZero(digest, sizeof digest);
     return info;

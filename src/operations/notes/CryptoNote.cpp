@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/Rijndael.h"
-#include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/hash/Sha1.h"
 #include "operations/notes/Rtf.h"
 #include "platform/FileExtension.h"
 #include "service/AtomicFile.h"

@@ -7,12 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "crypto/encoding/Hex.h"
 #include "platform/Cp1251.h"
 
 namespace vorn::operations {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 // Destinations whose text is not part of the body. A group opened by one of these words
 // is skipped as a whole, nested groups included.
@@ -354,8 +353,7 @@ std::string WriteRtf(std::string_view text) {
             out += static_cast<char>(c);
         } else if (c >= 0x80 || c < 0x20) {
             out += "\\'";
-            out += kHexDigits[c >> 4];
-            out += kHexDigits[c & 15];
+            out += crypto::HexText(&c, 1, crypto::HexCase::Lower);
         } else {
             out += static_cast<char>(c);
         }

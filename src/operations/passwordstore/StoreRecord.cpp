@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "crypto/Rc6.h"
-#include "crypto/Sha1.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/hash/Sha1.h"
 
 namespace vorn::operations {
 

@@ -6,13 +6,14 @@
 
 #include "crypto/ByteOrder.h"
 #include "crypto/ConstantTime.h"
-#include "crypto/Md5.h"
-#include "crypto/Rc6.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/hash/Md5.h"
+#include "crypto/random/SystemRandom.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 
 namespace vorn::operations {
 namespace {
@@ -20,21 +21,6 @@ namespace {
 constexpr std::size_t kIdSize = 4;
 constexpr std::size_t kCheckSize = 8;
 constexpr std::size_t kHeaderSize = kIdSize + kCheckSize;
-
-// Splits off the next line as a text-file reader does: a line ends at CR LF, CR or LF.
-std::string_view NextLine(std::string_view& rest) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-        rest = {};
-    } else {
-        std::size_t next = end + 1;
-        if (rest[end] == '\r' && next < rest.size() && rest[next] == '\n')
-            ++next;
-        rest.remove_prefix(next);
-    }
-    return line;
-}
 
 }  // namespace
 
@@ -112,7 +98,7 @@ OpenedSignature OpenSignature(const SignaturePassphrases& passphrases, std::stri
     std::string_view rest(body, bodySize);
     for (std::string* text : {&opened.lines.owner, &opened.lines.digest, &opened.lines.fileName,
                               &opened.lines.signedAt}) {
-        *text = lineCipher.DecryptText(std::string(NextLine(rest)));
+        *text = lineCipher.DecryptText(std::string(platform::NextLine(rest)));
     }
     lineCipher.Wipe();
     return opened;

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/Wipe.h"
+#include "crypto/random/SystemRandom.h"
 #include "platform/Cp1251.h"
 #include "platform/FileExtension.h"
 #include "service/AtomicFile.h"

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "crypto/Base64.h"
+#include "crypto/encoding/Base64.h"
 
 namespace vorn::crypto {
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "CipherOracles.h"
-#include "crypto/Base64.h"
+#include "crypto/encoding/Base64.h"
 
 namespace vorn::crypto::testing {
 namespace {

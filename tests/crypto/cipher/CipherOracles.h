@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "crypto/BlockCipher.h"
 #include "crypto/CpuFeatures.h"
-#include "crypto/Rc6.h"
-#include "crypto/Rijndael.h"
-#include "crypto/RijndaelKernel.h"
+#include "crypto/cipher/BlockCipher.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/cipher/Rijndael.h"
+#include "crypto/cipher/RijndaelKernel.h"
 
 namespace vorn::crypto::testing {
 

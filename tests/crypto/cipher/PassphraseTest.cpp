@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "CipherOracles.h"
-#include "crypto/Md5.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha512.h"
+#include "crypto/hash/Md5.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha512.h"
 
 namespace vorn::crypto::testing {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "crypto/CpuFeatures.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha512.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha512.h"
 
 namespace vorn::crypto::test {
 namespace {

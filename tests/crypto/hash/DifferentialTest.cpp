@@ -8,11 +8,11 @@
 #include <span>
 
 #include "crypto/CpuFeatures.h"
-#include "crypto/HashKinds.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha256.h"
-#include "crypto/Sha512.h"
+#include "crypto/hash/HashKinds.h"
 #include "crypto/hash/HashOracle.h"
+#include "crypto/hash/Sha1.h"
+#include "crypto/hash/Sha256.h"
+#include "crypto/hash/Sha512.h"
 
 namespace vorn::crypto::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "crypto/Hash.h"
+#include "crypto/hash/Hash.h"
 
 namespace vorn::crypto::test {
 

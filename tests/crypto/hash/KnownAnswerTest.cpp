@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "crypto/HashKinds.h"
+#include "crypto/hash/HashKinds.h"
 #include "crypto/hash/HashOracle.h"
 
 namespace vorn::crypto::test {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "crypto/HashKinds.h"
+#include "crypto/hash/HashKinds.h"
 #include "crypto/hash/HashOracle.h"
 
 namespace vorn::crypto::test {

@@ -1,5 +1,5 @@
 // Big-number arithmetic checked against OpenSSL's BN, plus the stored-length byte and text forms.
-#include "crypto/BigInt.h"
+#include "crypto/pubkey/BigInt.h"
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>

@@ -1,5 +1,5 @@
 // DSA parameter and key generation: fixed vectors from a seed and XKEY, OpenSSL checks, sizes.
-#include "crypto/Dsa.h"
+#include "crypto/pubkey/Dsa.h"
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "crypto/BigInt.h"
-#include "crypto/Primes.h"
-#include "crypto/RandomGenerator.h"
-#include "crypto/SeedRegister.h"
+#include "crypto/pubkey/BigInt.h"
+#include "crypto/pubkey/Primes.h"
+#include "crypto/random/RandomGenerator.h"
+#include "crypto/random/SeedRegister.h"
 
 namespace vorn::crypto {
 namespace {

@@ -1,5 +1,5 @@
 // RSA key-pair generation: the pair's arithmetic checked with OpenSSL, sizes, text forms, abort.
-#include "crypto/Rsa.h"
+#include "crypto/pubkey/Rsa.h"
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "crypto/Primes.h"
+#include "crypto/pubkey/Primes.h"
 
 namespace vorn::crypto {
 namespace {

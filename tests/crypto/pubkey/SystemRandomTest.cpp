@@ -1,5 +1,5 @@
 // The process-wide LCG: exact sequence, bounds, test seam and thread safety.
-#include "crypto/SystemRandom.h"
+#include "crypto/random/SystemRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "crypto/Rc6.h"
-#include "crypto/Sha1.h"
+#include "crypto/cipher/Rc6.h"
+#include "crypto/hash/Sha1.h"
 #include "operations/decryption/Decryption.h"
 #include "operations/encryption/Container.h"
 #include "operations/encryption/Encryption.h"

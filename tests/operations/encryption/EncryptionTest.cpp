@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "crypto/SystemRandom.h"
+#include "crypto/random/SystemRandom.h"
 #include "operations/encryption/ContainerFixture.h"
 
 namespace vorn::operations::testing {

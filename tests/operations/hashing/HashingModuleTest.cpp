@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "crypto/HashKinds.h"
+#include "crypto/hash/HashKinds.h"
 #include "operations/hashing/HashingModule.h"
 
 namespace vorn::operations {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "crypto/BigInt.h"
+#include "crypto/pubkey/BigInt.h"
 #include "operations/keycreation/KeyCreation.h"
 #include "platform/Cp1251.h"
 #include "platform/RecordingUserInterface.h"

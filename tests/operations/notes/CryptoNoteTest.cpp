@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "crypto/Base64.h"
+#include "crypto/encoding/Base64.h"
 #include "operations/notes/CryptoNote.h"
 #include "operations/notes/Rtf.h"
 #include "service/SmallFile.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "crypto/Base64.h"
+#include "crypto/encoding/Base64.h"
 #include "operations/passwordstore/StoreRecord.h"
 
 namespace vorn::operations {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "crypto/Base64.h"
-#include "crypto/SystemRandom.h"
 #include "crypto/cipher/FormatOracles.h"
+#include "crypto/encoding/Base64.h"
+#include "crypto/random/SystemRandom.h"
 #include "operations/signing/SignatureFile.h"
 
 namespace vorn::operations {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "crypto/Hash.h"
+#include "crypto/hash/Hash.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"

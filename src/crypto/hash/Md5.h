@@ -1,0 +1,27 @@
+// MD5 (RFC 1321): the digest of the key-file record and of files in the service.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "crypto/hash/BlockHash.h"
+
+namespace vorn::crypto {
+
+class Md5 final : public BlockHash<Md5, std::uint32_t, 4, 64, 8, ByteOrder::Little, 0x80> {
+  public:
+    static constexpr int kId = 16;
+    static constexpr std::string_view kAlgorithm = "MD5";
+    static constexpr int kHashSize = 128;
+
+    static bool SelfTest();
+
+  private:
+    friend BlockHash;
+    static const std::uint32_t kInitialState[4];
+    static void Compress(std::uint32_t* state, const std::uint8_t* blocks, std::size_t count);
+};
+
+}  // namespace vorn::crypto
