@@ -14,6 +14,8 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <exception>
+#include <optional>
+#include <system_error>
 
 #include "crypto/Wipe.h"
 #include "operations/notes/CryptoNote.h"
@@ -23,6 +25,7 @@
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/gui/DialogContext.h"
+#include "platform/gui/TargetQuestion.h"
 #include "shell/editor/EditorIcons.h"
 #include "ui_EditorPage.h"
 
@@ -169,6 +172,7 @@ void EditorPage::SetNoteOpen(bool open) {
     } else {
         // Nothing can be saved any more: the password is not needed.
         ForgetPassword();
+        openedFrom_.clear();
     }
 }
 
@@ -224,6 +228,7 @@ void EditorPage::SpeedButton3Click() {
     if (!AskPassword(true))
         return;
     form_->FlatMemo1->document()->setModified(false);
+    openedFrom_.clear();  // a new note: no file is its own yet
     SetNoteOpen(true);
 }
 
@@ -287,6 +292,7 @@ void EditorPage::OpenNote(const QString& path) {
     // A lone CR of a note written elsewhere breaks its line, as in the note's own reader.
     text.replace(QChar('\r'), QChar('\n'));
     crypto::SecureClear(openNotePassword);
+    openedFrom_ = platform::ToPath(path);
     form_->FlatMemo1->setPlainText(text);
     form_->FlatMemo1->document()->setModified(false);
     Overwrite(text);
@@ -329,10 +335,23 @@ bool EditorPage::SaveOpenNote() {
         return false;
     }
     Overwrite(plain);
+    // The save dialog does not ask: the question names the file actually written (".cred").
+    // Saving a note back where it was opened from is what the user asked for; any other
+    // file under that name is replaced only after its own question.
+    const std::filesystem::path target = operations::NotePath(platform::ToPath(chosen));
+    std::error_code sameError;
+    const bool ownFile =
+        !openedFrom_.empty() && std::filesystem::equivalent(openedFrom_, target, sameError);
+    const std::optional<service::ExistingTarget> existing =
+        ownFile ? std::optional(service::ExistingTarget::Replace)
+                : platform::AskToReplace(context_.ui, target);
+    if (!existing) {
+        crypto::SecureClear(text);
+        return false;
+    }
     operations::NoteSaveResult saved;
     try {
-        saved = operations::SaveNote(platform::ToPath(chosen), password_, text,
-                                     service::ExistingTarget::Replace);
+        saved = operations::SaveNote(platform::ToPath(chosen), password_, text, *existing);
     } catch (const std::exception& e) {
         // Nothing was replaced and the note stays open as it was, to be saved elsewhere.
         crypto::SecureClear(text);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,7 +88,8 @@ class EditorPage : public QWidget {
     std::function<void()> saved_;
     // The password typed last, as the note's bytes (CP1251); empty while no note needs it.
     std::string password_;
-    QString lastNote_;  // the file dialogs start at the note opened or saved last
+    QString lastNote_;                  // the file dialogs start at the note opened or saved last
+    std::filesystem::path openedFrom_;  // the file the open note was read from, if any
 };
 
 }  // namespace vorn::shell

@@ -197,6 +197,52 @@ TEST_F(EditorPageTest, NewAsksThePasswordTwiceOpensTheFieldAndSavesUnderIt) {
     EXPECT_EQ(file.find("тайна"), std::string::npos);
 }
 
+// A note saved over another existing note replaces it only after a question for that file;
+// the note that is open goes back into its own file without one.
+TEST_F(EditorPageTest, SavingOverAnotherNoteAsksFirstAndItsOwnFileDoesNot) {
+    const fs::path other = WriteNote("other.cred", "чужой", "keep me");
+    const std::string otherBytes = test::ReadBytes(other);
+    const std::string replace = "Файл «" + other.string() + "» уже существует. Заменить его?";
+    page->show();
+    NewNote("тайна");
+    field->insertPlainText("new text");
+    ui.QueueAnswer(true);                   // Сохранить изменения? Да
+    ui.QueueAnswer(false);                  // Заменить? Нет
+    saveAnswers = {Q(root / "other.txt")};  // written as other.cred
+    Click("SpeedButton6");
+    EXPECT_EQ(ui.Questions(), (std::vector<std::string>{"Сохранить изменения?", replace}));
+    EXPECT_EQ(test::ReadBytes(other), otherBytes);
+    EXPECT_TRUE(page->NoteOpen()) << "the text stays to be saved elsewhere";
+    EXPECT_EQ(field->toPlainText(), "new text");
+
+    ui.Clear();
+    CloseAndSave(root / "mine.cred");
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Сохранить изменения?"});
+    EXPECT_EQ(ReadNote(root / "mine.cred", "тайна"), "new text");
+
+    // Opened from mine.cred and saved back into it: no second question.
+    ui.Clear();
+    openAnswers = {Q(root / "mine.cred")};
+    passwords = {"тайна"};
+    Click("SpeedButton1");
+    ASSERT_TRUE(page->NoteOpen());
+    field->insertPlainText("more ");
+    CloseAndSave(root / "mine.cred");
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Сохранить изменения?"});
+    EXPECT_NE(ReadNote(root / "mine.cred", "тайна").find("more "), std::string::npos);
+
+    // A new note is no file's own: saving it over mine.cred asks again.
+    ui.Clear();
+    NewNote("тайна");
+    field->insertPlainText("third");
+    ui.QueueAnswer(true);
+    ui.QueueAnswer(false);
+    saveAnswers = {Q(root / "mine.cred")};
+    Click("SpeedButton6");
+    EXPECT_EQ(ui.Questions().size(), 2u);
+    EXPECT_NE(ReadNote(root / "mine.cred", "тайна").find("more "), std::string::npos);
+}
+
 TEST_F(EditorPageTest, NewStopsOnAnEmptyPromptOrTwoDifferentPasswords) {
     passwords = {""};
     Click("SpeedButton3");
