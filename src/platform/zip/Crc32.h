@@ -9,6 +9,11 @@
 namespace vorn::platform::zip {
 
 inline std::uint32_t Crc32(const void* data, std::size_t size, std::uint32_t crc = 0) {
+    if (size == 0) {
+        // zlib answers a null buffer with the initial value, and libarchive ends an entry
+        // with an empty piece that has none: the CRC so far must stand.
+        return crc;
+    }
     return static_cast<std::uint32_t>(
         ::crc32_z(crc, static_cast<const unsigned char*>(data), size));
 }

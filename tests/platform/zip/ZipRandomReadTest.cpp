@@ -156,6 +156,9 @@ TEST_F(ZipRandomRead, GivesWhatTheOnePassReaderGives) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(ByDirectory(c.zip), c.byDirectory);
         ExpectSameTree(c.zip, c.label);
+        // The test reads as the extraction does, entry by entry, each against its own CRC.
+        BytesSource source(c.zip);
+        EXPECT_EQ(TestZip(source).entries, TestZip(FromBytes(c.zip)).entries);
     }
     EXPECT_TRUE(fs::exists(tmp.path / "random-name not UTF-8" / "\xE0\xE1\xE2.txt"));
 }
