@@ -118,29 +118,50 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
 }
 
 namespace {
-// The toolkit options that take the next argument as their value (unless written "-o=v").
-bool TakesValue(std::string_view option) {
-    static constexpr std::string_view kWithValue[] = {"platform",      "platformpluginpath",
-                                                      "platformtheme", "plugin",
-                                                      "qmljsdebugger", "qwindowgeometry",
-                                                      "qwindowicon",   "qwindowtitle",
-                                                      "session",       "style",
-                                                      "stylesheet",    "display",
-                                                      "geometry",      "title",
-                                                      "name",          "visual",
-                                                      "ncols",         "fn",
-                                                      "font",          "bg",
-                                                      "background",    "fg",
-                                                      "foreground",    "btn",
-                                                      "button",        "im",
-                                                      "inputstyle"};
-    option.remove_prefix(option.starts_with("--") ? 2 : 1);
-    if (option.find('=') != std::string_view::npos)
-        return false;
-    for (const std::string_view known : kWithValue)
-        if (known == option)
-            return true;
-    return false;
+// The options QApplication and its X11 platform read (one or two dashes), and whether each
+// takes the next argument as its value (unless written "-o=v").
+struct ToolkitOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"reverse", false},      {"session", true},
+    {"style", true},         {"stylesheet", true},
+    {"widgetcount", false},  {"display", true},
+    {"geometry", true},      {"title", true},
+    {"name", true},          {"visual", true},
+    {"ncols", true},         {"cmap", false},
+    {"nograb", false},       {"dograb", false},
+    {"sync", false},         {"fn", true},
+    {"font", true},          {"bg", true},
+    {"background", true},    {"fg", true},
+    {"foreground", true},    {"btn", true},
+    {"button", true},        {"im", true},
+    {"inputstyle", true},
+};
+
+// The toolkit option argument names, or nothing when it names none.
+const ToolkitOption* FindToolkitOption(std::string_view argument) {
+    if (argument.starts_with("--"))
+        argument.remove_prefix(2);
+    else if (argument.starts_with('-'))
+        argument.remove_prefix(1);
+    else
+        return nullptr;
+    argument = argument.substr(0, argument.find('='));
+    for (const ToolkitOption& option : kToolkitOptions)
+        if (option.name == argument)
+            return &option;
+    return nullptr;
+}
+
+bool TakesValue(std::string_view argument) {
+    const ToolkitOption* option = FindToolkitOption(argument);
+    return option != nullptr && option->takesValue && argument.find('=') == std::string_view::npos;
 }
 }  // namespace
 
@@ -166,35 +187,7 @@ SplitArguments SplitToolkitArguments(const std::vector<std::string>& arguments) 
 }
 
 bool IsToolkitOption(std::string_view option) {
-    // The options QApplication and its X11 platform read (one or two dashes).
-    static constexpr std::string_view kToolkit[] = {"platform",      "platformpluginpath",
-                                                    "platformtheme", "plugin",
-                                                    "qmljsdebugger", "qwindowgeometry",
-                                                    "qwindowicon",   "qwindowtitle",
-                                                    "reverse",       "session",
-                                                    "style",         "stylesheet",
-                                                    "widgetcount",   "display",
-                                                    "geometry",      "title",
-                                                    "name",          "visual",
-                                                    "ncols",         "cmap",
-                                                    "nograb",        "dograb",
-                                                    "sync",          "fn",
-                                                    "font",          "bg",
-                                                    "background",    "fg",
-                                                    "foreground",    "btn",
-                                                    "button",        "im",
-                                                    "inputstyle"};
-    if (option.starts_with("--"))
-        option.remove_prefix(2);
-    else if (option.starts_with('-'))
-        option.remove_prefix(1);
-    else
-        return false;
-    option = option.substr(0, option.find('='));
-    for (const std::string_view known : kToolkit)
-        if (known == option)
-            return true;
-    return false;
+    return FindToolkitOption(option) != nullptr;
 }
 
 std::string_view LaunchHelp() {
