@@ -25,25 +25,26 @@ namespace fs = std::filesystem;
 
 struct DecryptControls {
     explicit DecryptControls(QWidget* d)
-        : e1(Child<QLineEdit>(d, "e1")),
-          e2(Child<QLineEdit>(d, "e2")),
-          e3(Child<QLineEdit>(d, "e3")),
-          e4(Child<QLineEdit>(d, "e4")),
-          cb1(Child<QCheckBox>(d, "cb1")),
-          cb2(Child<QCheckBox>(d, "cb2")),
-          Label8(Child<QLabel>(d, "Label8")),
-          Label9(Child<QLabel>(d, "Label9")),
-          Label10(Child<QLabel>(d, "Label10")),
-          panel1(Child<QLabel>(d, "statusBar1Panel1")),
-          FlatButton1(Child<QPushButton>(d, "FlatButton1")),
-          FlatButton2(Child<QPushButton>(d, "FlatButton2")),
-          FlatButton3(Child<QPushButton>(d, "FlatButton3")),
-          Button1(Child<QPushButton>(d, "Button1")),
-          Button2(Child<QPushButton>(d, "Button2")) {}
-    QLineEdit *e1, *e2, *e3, *e4;
-    QCheckBox *cb1, *cb2;
-    QLabel *Label8, *Label9, *Label10, *panel1;
-    QPushButton *FlatButton1, *FlatButton2, *FlatButton3, *Button1, *Button2;
+        : sourceEdit(Child<QLineEdit>(d, "sourceEdit")),
+          keyEdit(Child<QLineEdit>(d, "keyEdit")),
+          targetFolderEdit(Child<QLineEdit>(d, "targetFolderEdit")),
+          passwordEdit(Child<QLineEdit>(d, "passwordEdit")),
+          deleteSourceBox(Child<QCheckBox>(d, "deleteSourceBox")),
+          wipeFreeSpaceBox(Child<QCheckBox>(d, "wipeFreeSpaceBox")),
+          startTimeValue(Child<QLabel>(d, "startTimeValue")),
+          finishTimeValue(Child<QLabel>(d, "finishTimeValue")),
+          sizeValue(Child<QLabel>(d, "sizeValue")),
+          statusPanel(Child<QLabel>(d, "statusPanel")),
+          browseSourceButton(Child<QPushButton>(d, "browseSourceButton")),
+          browseKeyButton(Child<QPushButton>(d, "browseKeyButton")),
+          browseTargetFolderButton(Child<QPushButton>(d, "browseTargetFolderButton")),
+          startButton(Child<QPushButton>(d, "startButton")),
+          closeButton(Child<QPushButton>(d, "closeButton")) {}
+    QLineEdit *sourceEdit, *keyEdit, *targetFolderEdit, *passwordEdit;
+    QCheckBox *deleteSourceBox, *wipeFreeSpaceBox;
+    QLabel *startTimeValue, *finishTimeValue, *sizeValue, *statusPanel;
+    QPushButton *browseSourceButton, *browseKeyButton, *browseTargetFolderButton, *startButton,
+        *closeButton;
 };
 
 class DecryptDialogTest : public test::ContainerWindowTest {
@@ -84,11 +85,11 @@ class DecryptDialogTest : public test::ContainerWindowTest {
     // Fills the fields (the folder through its browse button, as the field is read-only).
     void Fill(const fs::path& from, const fs::path& keyFile, const fs::path& folder,
               const std::string& typed) {
-        c->e1->setText(from.empty() ? QString() : Q(from));
-        c->e2->setText(keyFile.empty() ? QString() : Q(keyFile));
+        c->sourceEdit->setText(from.empty() ? QString() : Q(from));
+        c->keyEdit->setText(keyFile.empty() ? QString() : Q(keyFile));
         nextFolder = folder.empty() ? QString() : Q(folder);
-        c->FlatButton3->click();
-        c->e4->setText(QString::fromStdString(typed));
+        c->browseTargetFolderButton->click();
+        c->passwordEdit->setText(QString::fromStdString(typed));
     }
 
     fs::path source, container, out;
@@ -98,30 +99,33 @@ class DecryptDialogTest : public test::ContainerWindowTest {
 };
 
 TEST_F(DecryptDialogTest, ControlsCaptionsHintsAndFirstState) {
-    EXPECT_EQ(dialog->objectName(), "TForm16");
+    EXPECT_EQ(dialog->objectName(), "DecryptDialog");
     EXPECT_EQ(dialog->windowTitle(), "Расшифровка");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox1")->title(), " Параметры расшифровки ");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox2")->title(), " Статистика ");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label1")->text(), "Выберите файл для расшифровки:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label2")->text(), "Выберите свой персональный ключ:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label3")->text(),
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "parametersGroup")->title(),
+              " Параметры расшифровки ");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "statisticsGroup")->title(), " Статистика ");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "sourceLabel")->text(), "Выберите файл для расшифровки:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой персональный ключ:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "targetFolderLabel")->text(),
               "Укажите путь для сохранения информации:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label4")->text(), "Введите пароль к своему ключу:");
-    EXPECT_EQ(c->e1->toolTip(), "Выберите файл-источник (*.ASC или *.ENC)");
-    EXPECT_EQ(c->FlatButton1->toolTip(), "Выберите файл-источник (*.ASC или *.ENC)");
-    EXPECT_TRUE(c->e3->isReadOnly());
-    EXPECT_EQ(c->e4->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c->cb1->text(), "Удалять оригинал");
-    EXPECT_EQ(c->cb2->text(), "Форсировать ACS");
-    EXPECT_FALSE(c->cb1->isChecked());
-    EXPECT_FALSE(c->cb2->isChecked());
-    EXPECT_EQ(c->Button1->text(), "Старт!");
-    EXPECT_EQ(c->Button2->text(), "Закрыть");
-    EXPECT_EQ(c->e2->text(), Q(key));
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "passwordLabel")->text(),
+              "Введите пароль к своему ключу:");
+    EXPECT_EQ(c->sourceEdit->toolTip(), "Выберите файл-источник (*.ASC или *.ENC)");
+    EXPECT_EQ(c->browseSourceButton->toolTip(), "Выберите файл-источник (*.ASC или *.ENC)");
+    EXPECT_TRUE(c->targetFolderEdit->isReadOnly());
+    EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->deleteSourceBox->text(), "Удалять оригинал");
+    EXPECT_EQ(c->wipeFreeSpaceBox->text(), "Форсировать ACS");
+    EXPECT_FALSE(c->deleteSourceBox->isChecked());
+    EXPECT_FALSE(c->wipeFreeSpaceBox->isChecked());
+    EXPECT_EQ(c->startButton->text(), "Старт!");
+    EXPECT_EQ(c->closeButton->text(), "Закрыть");
+    EXPECT_EQ(c->keyEdit->text(), Q(key));
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(c->e1, 11),
-              QStringList({"e1", "FlatButton1", "e2", "FlatButton2", "e3", "FlatButton3", "e4",
-                           "cb1", "cb2", "Button1", "Button2"}));
+    EXPECT_EQ(test::TabOrder(c->sourceEdit, 11),
+              QStringList({"sourceEdit", "browseSourceButton", "keyEdit", "browseKeyButton",
+                           "targetFolderEdit", "browseTargetFolderButton", "passwordEdit",
+                           "deleteSourceBox", "wipeFreeSpaceBox", "startButton", "closeButton"}));
 }
 
 TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
@@ -139,17 +143,20 @@ TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
         bool started;       // the start time is shown once the fields passed
     };
     const std::vector<Case> cases = {
-        {"no source", "", key, out, password, "Файл для расшифровки не выбран!", "e1", false},
+        {"no source", "", key, out, password, "Файл для расшифровки не выбран!", "sourceEdit",
+         false},
         {"missing source", root / "none.enc", key, out, password, "Указанного файла не существует!",
-         "e1", false},
-        {"no key", container, "", out, password, "Укажите пользовательский ключ!", "e2", false},
+         "sourceEdit", false},
+        {"no key", container, "", out, password, "Укажите пользовательский ключ!", "keyEdit",
+         false},
         {"missing key", container, root / "none.pky", out, password,
-         "Указанного ключа не существует!", "e2", false},
-        {"no folder", container, key, "", password, "Укажите путь для расшифровки!", "e3", false},
+         "Указанного ключа не существует!", "keyEdit", false},
+        {"no folder", container, key, "", password, "Укажите путь для расшифровки!",
+         "targetFolderEdit", false},
         {"wrong password (case counts)", container, key, out, "Correct horse battery",
-         "Пароль не соответствует пользовательскому ключу!", "e4", true},
+         "Пароль не соответствует пользовательскому ключу!", "passwordEdit", true},
         {"password outside CP1251", container, key, out, "пароль ✓",
-         "Пароль не соответствует пользовательскому ключу!", "e4", true},
+         "Пароль не соответствует пользовательскому ключу!", "passwordEdit", true},
         {"bad armour", root / "bad.asc", key, out, password, "Ошибка ASCII преобразования!", "",
          true},
         {"empty file", root / "empty.enc", key, out, password, "Ошибка регенерации FAO!", "", true},
@@ -165,17 +172,17 @@ TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         ui.Clear();
-        c->Label8->clear();
-        c->cb1->setChecked(true);
-        c->Button2->setFocus();
+        c->startTimeValue->clear();
+        c->deleteSourceBox->setChecked(true);
+        c->closeButton->setFocus();
         Fill(k.from, k.keyFile, k.folder, k.typed);
-        c->Button1->click();
+        c->startButton->click();
         EXPECT_EQ(ui.Messages(), std::vector<std::string>{k.message});
         EXPECT_EQ(ui.Beeps(), 0u);
-        EXPECT_EQ(dialog->focusWidget()->objectName(), *k.focus ? k.focus : "Button2");
-        EXPECT_EQ(!c->Label8->text().isEmpty(), k.started);
-        EXPECT_TRUE(c->Label9->text().isEmpty());
-        EXPECT_EQ(c->e4->text().isEmpty(), std::string(k.focus) == "e4");
+        EXPECT_EQ(dialog->focusWidget()->objectName(), *k.focus ? k.focus : "closeButton");
+        EXPECT_EQ(!c->startTimeValue->text().isEmpty(), k.started);
+        EXPECT_TRUE(c->finishTimeValue->text().isEmpty());
+        EXPECT_EQ(c->passwordEdit->text().isEmpty(), std::string(k.focus) == "passwordEdit");
         EXPECT_TRUE(TreeOf(out).empty());
         if (!k.from.empty() && k.from.filename() != "none.enc") {
             EXPECT_TRUE(fs::exists(k.from));
@@ -187,25 +194,25 @@ TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
 TEST_F(DecryptDialogTest, UnpacksWithStatisticsAndEnterInThePasswordStarts) {
     Fill(container, key, out, password);
     EXPECT_EQ(folderTitle, "Укажите папку...");
-    QTest::keyClick(c->e4, Qt::Key_Return);
+    QTest::keyClick(c->passwordEdit, Qt::Key_Return);
     const auto calls = ui.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, Kind::Beep);
     EXPECT_EQ(calls[1].text, "Расшифровка завершена!");
     EXPECT_EQ(TreeOf(out), TreeOf(source));
-    EXPECT_EQ(c->panel1->text(), "Расшифровка завершена!");
-    EXPECT_EQ(c->Label10->text(), QString::number(fs::file_size(container) - 1));
+    EXPECT_EQ(c->statusPanel->text(), "Расшифровка завершена!");
+    EXPECT_EQ(c->sizeValue->text(), QString::number(fs::file_size(container) - 1));
     const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
-    EXPECT_TRUE(time.match(c->Label8->text()).hasMatch());
-    EXPECT_TRUE(time.match(c->Label9->text()).hasMatch());
-    EXPECT_TRUE(c->e4->text().isEmpty());
-    EXPECT_EQ(c->e1->text(), Q(container));
+    EXPECT_TRUE(time.match(c->startTimeValue->text()).hasMatch());
+    EXPECT_TRUE(time.match(c->finishTimeValue->text()).hasMatch());
+    EXPECT_TRUE(c->passwordEdit->text().isEmpty());
+    EXPECT_EQ(c->sourceEdit->text(), Q(container));
     EXPECT_TRUE(fs::exists(container));
 
     // A second run into the same folder overwrites nothing and says where the copies went.
     ui.Clear();
     Fill(container, key, out, password);
-    c->Button1->click();
+    c->startButton->click();
     const auto messages = ui.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Расшифровка завершена!", 0), 0u);
@@ -214,38 +221,38 @@ TEST_F(DecryptDialogTest, UnpacksWithStatisticsAndEnterInThePasswordStarts) {
 
     // Closing clears every field and the statistics.
     dialog->reject();
-    for (QLineEdit* e : {c->e1, c->e2, c->e3, c->e4})
+    for (QLineEdit* e : {c->sourceEdit, c->keyEdit, c->targetFolderEdit, c->passwordEdit})
         EXPECT_TRUE(e->text().isEmpty());
-    for (QLabel* l : {c->Label8, c->Label9, c->Label10})
+    for (QLabel* l : {c->startTimeValue, c->finishTimeValue, c->sizeValue})
         EXPECT_TRUE(l->text().isEmpty());
 }
 
 TEST_F(DecryptDialogTest, ArmouredSourceWithDeleteLeavesOnlyTheUnpackedFiles) {
     const fs::path armour = service::UUEncode(container);
     fs::remove(container);
-    c->cb1->setChecked(true);
+    c->deleteSourceBox->setChecked(true);
     Fill(armour, key, out, password);
-    c->Button1->click();
+    c->startButton->click();
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Расшифровка завершена!\n\nОригинал уничтожен."});
     EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
     EXPECT_FALSE(fs::exists(armour));
     EXPECT_TRUE(fs::is_empty(scratch));
     EXPECT_EQ(TreeOf(out), TreeOf(source));
-    EXPECT_EQ(c->e1->text(), Q(armour));
+    EXPECT_EQ(c->sourceEdit->text(), Q(armour));
 }
 
 TEST_F(DecryptDialogTest, AFailedArmouredRunKeepsTheArmourInTheFieldForARetry) {
     const fs::path armour = service::UUEncode(container);
     Fill(armour, otherKey, out, password);
-    c->Button1->click();
+    c->startButton->click();
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Для расшифровки использован не тот ключ!"});
-    EXPECT_EQ(c->e1->text(), Q(armour));
+    EXPECT_EQ(c->sourceEdit->text(), Q(armour));
     // The retry with the right key starts from the armour and succeeds.
     ui.Clear();
-    c->e2->setText(Q(key));
-    c->e4->setText(QString::fromStdString(password));
-    c->Button1->click();
+    c->keyEdit->setText(Q(key));
+    c->passwordEdit->setText(QString::fromStdString(password));
+    c->startButton->click();
     ASSERT_FALSE(ui.Messages().empty());
     EXPECT_EQ(ui.Messages().back(), "Расшифровка завершена!");
     EXPECT_EQ(TreeOf(out), TreeOf(source));
@@ -253,31 +260,31 @@ TEST_F(DecryptDialogTest, AFailedArmouredRunKeepsTheArmourInTheFieldForARetry) {
 
 TEST_F(DecryptDialogTest, AFailedRunDoesNotKeepTheLastRunsOutcomeAndStatistics) {
     Fill(container, key, out, password);
-    c->Button1->click();
-    ASSERT_EQ(c->panel1->text(), "Расшифровка завершена!");
-    ASSERT_FALSE(c->Label10->text().isEmpty());
+    c->startButton->click();
+    ASSERT_EQ(c->statusPanel->text(), "Расшифровка завершена!");
+    ASSERT_FALSE(c->sizeValue->text().isEmpty());
     Fill(container, key, root / "again", password + "x");
-    c->Button1->click();
+    c->startButton->click();
     EXPECT_EQ(ui.Messages().back(), "Пароль не соответствует пользовательскому ключу!");
-    EXPECT_TRUE(c->panel1->text().isEmpty()) << c->panel1->text().toStdString();
-    EXPECT_TRUE(c->Label9->text().isEmpty());
-    EXPECT_TRUE(c->Label10->text().isEmpty());
+    EXPECT_TRUE(c->statusPanel->text().isEmpty()) << c->statusPanel->text().toStdString();
+    EXPECT_TRUE(c->finishTimeValue->text().isEmpty());
+    EXPECT_TRUE(c->sizeValue->text().isEmpty());
 }
 
 TEST_F(DecryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
     for (bool run : {false, true}) {
         SCOPED_TRACE(run ? "after a run" : "closed unused");
-        c->cb1->setChecked(true);
-        c->cb2->setChecked(!run);
+        c->deleteSourceBox->setChecked(true);
+        c->wipeFreeSpaceBox->setChecked(!run);
         if (run) {
             Fill(container, key, out, password);
-            c->Button1->click();
+            c->startButton->click();
             ASSERT_FALSE(fs::exists(container));
         }
         dialog->reject();
         dialog->show();
-        EXPECT_FALSE(c->cb1->isChecked());
-        EXPECT_FALSE(c->cb2->isChecked());
+        EXPECT_FALSE(c->deleteSourceBox->isChecked());
+        EXPECT_FALSE(c->wipeFreeSpaceBox->isChecked());
     }
 }
 
@@ -285,9 +292,9 @@ TEST_F(DecryptDialogTest, RefusedEntriesAreReportedAndTheContainerKept) {
     const std::string zip = testing::CraftZip({{"fine.txt", "fine"}, {"../escape.txt", "out"}});
     const fs::path hostile = root / "hostile.enc";
     WriteBytes(hostile, testing::WrapInContainer(zip, key, password));
-    c->cb1->setChecked(true);
+    c->deleteSourceBox->setChecked(true);
     Fill(hostile, key, out, password);
-    c->Button1->click();
+    c->startButton->click();
     const auto calls = ui.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].text.rfind("Расшифровка завершена!", 0), 0u);
@@ -306,18 +313,18 @@ TEST_F(DecryptDialogTest, BrowseButtonsUseTheirFilters) {
                              return index == 1 ? Q(container) : Q(otherKey);
                          },
                          {}});
-    c->FlatButton1->click();
-    c->FlatButton2->click();
+    c->browseSourceButton->click();
+    c->browseKeyButton->click();
     EXPECT_EQ(filters, std::vector<int>({1, 3}));
-    EXPECT_EQ(c->e1->text(), Q(container));
-    EXPECT_EQ(c->e2->text(), Q(otherKey));
+    EXPECT_EQ(c->sourceEdit->text(), Q(container));
+    EXPECT_EQ(c->keyEdit->text(), Q(otherKey));
     // A cancelled folder dialog empties the read-only folder field.
     nextFolder = Q(out);
-    c->FlatButton3->click();
-    EXPECT_EQ(c->e3->text(), Q(out));
+    c->browseTargetFolderButton->click();
+    EXPECT_EQ(c->targetFolderEdit->text(), Q(out));
     nextFolder.clear();
-    c->FlatButton3->click();
-    EXPECT_TRUE(c->e3->text().isEmpty());
+    c->browseTargetFolderButton->click();
+    EXPECT_TRUE(c->targetFolderEdit->text().isEmpty());
 }
 
 TEST_F(DecryptDialogTest, StopKeepsWholeFilesOnlyAndTheContainer) {
@@ -332,10 +339,10 @@ TEST_F(DecryptDialogTest, StopKeepsWholeFilesOnlyAndTheContainer) {
     r.target = bigBox;
     ASSERT_EQ(Encrypt(*api, r).outcome, EncryptOutcome::Done);
 
-    c->cb1->setChecked(true);
+    c->deleteSourceBox->setChecked(true);
     Fill(bigBox, key, out, password);
     CancelWhenWaitShows();
-    c->Button1->click();
+    c->startButton->click();
     const auto messages = ui.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Расшифровка прервана!", 0), 0u) << messages[0];
@@ -343,7 +350,7 @@ TEST_F(DecryptDialogTest, StopKeepsWholeFilesOnlyAndTheContainer) {
     EXPECT_TRUE(test::ContainerWindowTest::HalfFiles(out).empty());
     for (const auto& [name, content] : TreeOf(out))
         EXPECT_EQ(content, ReadBytes(big / name)) << name;
-    EXPECT_EQ(c->panel1->text(), "Расшифровка прервана!");
+    EXPECT_EQ(c->statusPanel->text(), "Расшифровка прервана!");
 }
 
 TEST(InstallDecryption, N8ShowsTheDialogModallyAndRefreshesAfter) {
@@ -361,7 +368,8 @@ TEST(InstallDecryption, N8ShowsTheDialogModallyAndRefreshesAfter) {
 
     // The file manager's and the command line's way: the source already filled in.
     QString source;
-    test::OnNextModal([&](QWidget* modal) { source = Child<QLineEdit>(modal, "e1")->text(); });
+    test::OnNextModal(
+        [&](QWidget* modal) { source = Child<QLineEdit>(modal, "sourceEdit")->text(); });
     dialog.OpenWith("/tmp/box.enc");
     EXPECT_EQ(source, "/tmp/box.enc");
 }

@@ -80,11 +80,11 @@ class EncryptDialogTest : public test::ContainerWindowTest {
         DecryptDialog decrypt(*context);
         decrypt.SetChoosers({{}, [&](const QString&) { return Q(folder); }});
         decrypt.show();
-        Child<QLineEdit>(&decrypt, "e1")->setText(Q(container));
-        Child<QPushButton>(&decrypt, "FlatButton3")->click();
-        Child<QLineEdit>(&decrypt, "e4")->setText(QString::fromStdString(password));
+        Child<QLineEdit>(&decrypt, "sourceEdit")->setText(Q(container));
+        Child<QPushButton>(&decrypt, "browseTargetFolderButton")->click();
+        Child<QLineEdit>(&decrypt, "passwordEdit")->setText(QString::fromStdString(password));
         ui.Clear();
-        Child<QPushButton>(&decrypt, "Button1")->click();
+        Child<QPushButton>(&decrypt, "startButton")->click();
         const auto messages = ui.Messages();
         return messages.empty() ? std::string() : messages.back();
     }

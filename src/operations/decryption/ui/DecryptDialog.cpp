@@ -60,17 +60,17 @@ DecryptDialog::DecryptDialog(platform::DialogContext& context, QWidget* parent)
       form_(std::make_unique<Ui::DecryptDialog>()),
       context_(context) {
     form_->setupUi(this);
-    auto* caps = new QLabel(form_->statusBar1);
-    caps->setObjectName("statusBar1Panel0");
+    auto* caps = new QLabel(form_->statusBar);
+    caps->setObjectName("capsLockPanel");
     caps->setMinimumWidth(40);
     caps->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(form_->statusBar1);
-    text->setObjectName("statusBar1Panel1");
-    form_->statusBar1->addWidget(caps);
-    form_->statusBar1->addWidget(text, 1);
+    auto* text = new QLabel(form_->statusBar);
+    text->setObjectName("statusPanel");
+    form_->statusBar->addWidget(caps);
+    form_->statusBar->addWidget(text, 1);
     statusFeed_ = new platform::LabelFeed(text, this);
-    platform::AcceptFileDrops(form_->e1);
-    form_->e4->installEventFilter(this);
+    platform::AcceptFileDrops(form_->sourceEdit);
+    form_->passwordEdit->installEventFilter(this);
 
     choosers_.openFile = [this](int filterIndex) {
         return platform::ChooseOpenFile(
@@ -81,16 +81,19 @@ DecryptDialog::DecryptDialog(platform::DialogContext& context, QWidget* parent)
     };
     choosers_.folder = [this](const QString& title) {
         return platform::RecoverChosenName(
-            QFileDialog::getExistingDirectory(this, title, form_->e3->text()));
+            QFileDialog::getExistingDirectory(this, title, form_->targetFolderEdit->text()));
     };
 
     capsTimer_.setInterval(500);
     connect(&capsTimer_, &QTimer::timeout, this, &DecryptDialog::ShowCapsLock);
-    connect(form_->FlatButton1, &QPushButton::clicked, this, &DecryptDialog::FlatButton1Click);
-    connect(form_->FlatButton2, &QPushButton::clicked, this, &DecryptDialog::FlatButton2Click);
-    connect(form_->FlatButton3, &QPushButton::clicked, this, &DecryptDialog::FlatButton3Click);
-    connect(form_->Button1, &QPushButton::clicked, this, &DecryptDialog::Button1Click);
-    connect(form_->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseSourceButton, &QPushButton::clicked, this,
+            &DecryptDialog::OnBrowseSourceClicked);
+    connect(form_->browseKeyButton, &QPushButton::clicked, this,
+            &DecryptDialog::OnBrowseKeyClicked);
+    connect(form_->browseTargetFolderButton, &QPushButton::clicked, this,
+            &DecryptDialog::OnBrowseTargetFolderClicked);
+    connect(form_->startButton, &QPushButton::clicked, this, &DecryptDialog::OnStartClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 DecryptDialog::~DecryptDialog() = default;
@@ -103,7 +106,7 @@ void DecryptDialog::SetChoosers(Choosers choosers) {
 }
 
 int DecryptDialog::OpenWith(const QString& source) {
-    form_->e1->setText(source);
+    form_->sourceEdit->setText(source);
     return exec();
 }
 
@@ -114,10 +117,10 @@ void DecryptDialog::changeEvent(QEvent* event) {
 }
 
 bool DecryptDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_->e4 && event->type() == QEvent::KeyPress) {
+    if (watched == form_->passwordEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            e4KeyPress();
+            OnPasswordEntered();
             return true;
         }
     }
@@ -128,7 +131,7 @@ bool DecryptDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DecryptDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    PrepareFields();
     ShowCapsLock();
     capsTimer_.start();
     QDialog::showEvent(event);
@@ -141,92 +144,92 @@ void DecryptDialog::hideEvent(QHideEvent* event) {
 
 void DecryptDialog::ShowCapsLock() {
     const auto locks = platform::QueryKeyboardLocks();
-    findChild<QLabel*>("statusBar1Panel0")->setText(locks && locks->capsLock ? "CAPS" : "");
+    findChild<QLabel*>("capsLockPanel")->setText(locks && locks->capsLock ? "CAPS" : "");
 }
 
-void DecryptDialog::FormShow() {
-    form_->e2->setText(context_.options.DefaultKey());
-    findChild<QLabel*>("statusBar1Panel1")->clear();
+void DecryptDialog::PrepareFields() {
+    form_->keyEdit->setText(context_.options.DefaultKey());
+    findChild<QLabel*>("statusPanel")->clear();
 }
 
 void DecryptDialog::done(int result) {
-    FormClose();
+    ClearFields();
     QDialog::done(result);
 }
 
-void DecryptDialog::FormClose() {
+void DecryptDialog::ClearFields() {
     // Destruction is chosen for one run: the next opening starts without it.
-    form_->cb1->setChecked(false);
-    form_->cb2->setChecked(false);
-    form_->e1->clear();
-    form_->e2->clear();
-    form_->e3->clear();
-    form_->e4->clear();
-    form_->Label8->clear();
-    form_->Label9->clear();
-    form_->Label10->clear();
+    form_->deleteSourceBox->setChecked(false);
+    form_->wipeFreeSpaceBox->setChecked(false);
+    form_->sourceEdit->clear();
+    form_->keyEdit->clear();
+    form_->targetFolderEdit->clear();
+    form_->passwordEdit->clear();
+    form_->startTimeValue->clear();
+    form_->finishTimeValue->clear();
+    form_->sizeValue->clear();
 }
 
-void DecryptDialog::FlatButton1Click() {
+void DecryptDialog::OnBrowseSourceClicked() {
     const QString file = choosers_.openFile(1);
     if (!file.isEmpty())
-        form_->e1->setText(file);
+        form_->sourceEdit->setText(file);
 }
 
-void DecryptDialog::FlatButton2Click() {
+void DecryptDialog::OnBrowseKeyClicked() {
     const QString file = choosers_.openFile(3);
     if (!file.isEmpty())
-        form_->e2->setText(file);
+        form_->keyEdit->setText(file);
 }
 
-void DecryptDialog::FlatButton3Click() {
-    form_->e3->setText(choosers_.folder(tr("Укажите папку...")));
+void DecryptDialog::OnBrowseTargetFolderClicked() {
+    form_->targetFolderEdit->setText(choosers_.folder(tr("Укажите папку...")));
 }
 
-void DecryptDialog::e4KeyPress() {
-    form_->Button1->setFocus();
-    Button1Click();
+void DecryptDialog::OnPasswordEntered() {
+    form_->startButton->setFocus();
+    OnStartClicked();
 }
 
-void DecryptDialog::Button1Click() {
+void DecryptDialog::OnStartClicked() {
     platform::UserInterface& ui = context_.ui;
     auto say = [&](const QString& text) {
         ui.Message(text.toStdString(), platform::MessageIcon::Warning);
     };
     DecryptRequest request;
-    request.source = platform::ToPath(form_->e1->text());
-    request.keyFile = platform::ToPath(form_->e2->text());
-    request.targetFolder = platform::ToPath(form_->e3->text());
-    request.deleteSource = form_->cb1->isChecked();
-    request.wipeFreeSpace = form_->cb2->isChecked();
+    request.source = platform::ToPath(form_->sourceEdit->text());
+    request.keyFile = platform::ToPath(form_->keyEdit->text());
+    request.targetFolder = platform::ToPath(form_->targetFolderEdit->text());
+    request.deleteSource = form_->deleteSourceBox->isChecked();
+    request.wipeFreeSpace = form_->wipeFreeSpaceBox->isChecked();
     // The last run's outcome and statistics go first: a failing run must not seem to have
     // ended as the one before it did.
-    form_->Label8->clear();
-    form_->Label9->clear();
-    form_->Label10->clear();
-    findChild<QLabel*>("statusBar1Panel1")->clear();
+    form_->startTimeValue->clear();
+    form_->finishTimeValue->clear();
+    form_->sizeValue->clear();
+    findChild<QLabel*>("statusPanel")->clear();
 
     auto fieldError = [&](DecryptOutcome outcome) {
         switch (outcome) {
             case DecryptOutcome::NoSource:
                 say(tr("Файл для расшифровки не выбран!"));
-                form_->e1->setFocus();
+                form_->sourceEdit->setFocus();
                 return true;
             case DecryptOutcome::SourceMissing:
                 say(tr("Указанного файла не существует!"));
-                form_->e1->setFocus();
+                form_->sourceEdit->setFocus();
                 return true;
             case DecryptOutcome::NoKey:
                 say(tr("Укажите пользовательский ключ!"));
-                form_->e2->setFocus();
+                form_->keyEdit->setFocus();
                 return true;
             case DecryptOutcome::KeyFileMissing:
                 say(tr("Указанного ключа не существует!"));
-                form_->e2->setFocus();
+                form_->keyEdit->setFocus();
                 return true;
             case DecryptOutcome::NoTarget:
                 say(tr("Укажите путь для расшифровки!"));
-                form_->e3->setFocus();
+                form_->targetFolderEdit->setFocus();
                 return true;
             default:
                 return false;
@@ -234,16 +237,16 @@ void DecryptDialog::Button1Click() {
     };
     if (fieldError(ValidateDecryptRequest(request)))
         return;
-    form_->Label8->setText(QString::fromStdString(TimeText()));
+    form_->startTimeValue->setText(QString::fromStdString(TimeText()));
 
     auto wrongPassword = [&] {
         say(tr("Пароль не соответствует пользовательскому ключу!"));
-        form_->e4->clear();
-        form_->e4->setFocus();
+        form_->passwordEdit->clear();
+        form_->passwordEdit->setFocus();
     };
     SecretText password;
     try {
-        QByteArray bytes = platform::ToCp1251(form_->e4->text());
+        QByteArray bytes = platform::ToCp1251(form_->passwordEdit->text());
         password.text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         bytes.fill('\0');
     } catch (const std::exception&) {
@@ -303,7 +306,7 @@ void DecryptDialog::Button1Click() {
         case DecryptOutcome::DamagedKey:
             // The service has said what is wrong with the key.
             say(tr("Расшифровка не выполнена: ключ не может быть использован."));
-            form_->e2->setFocus();
+            form_->keyEdit->setFocus();
             return;
         case DecryptOutcome::ArmourError:
             say(tr("Ошибка ASCII преобразования!"));
@@ -380,12 +383,12 @@ void DecryptDialog::Finish(const DecryptRequest& request, const DecryptResult& r
     if (result.sourceDestroyed)
         notes.prepend(tr("Оригинал уничтожен."));
 
-    form_->e4->clear();
-    form_->Label9->setText(
+    form_->passwordEdit->clear();
+    form_->finishTimeValue->setText(
         QString::fromStdString(result.finishTime.empty() ? TimeText() : result.finishTime));
     if (result.outcome == DecryptOutcome::Done)
-        form_->Label10->setText(QString::fromStdString(result.sizeLabel));
-    findChild<QLabel*>("statusBar1Panel1")->setText(headline);
+        form_->sizeValue->setText(QString::fromStdString(result.sizeLabel));
+    findChild<QLabel*>("statusPanel")->setText(headline);
     QString text = headline;
     if (!notes.isEmpty())
         text += "\n\n" + notes.join("\n\n");

@@ -41,13 +41,11 @@ class DecryptDialog : public QDialog {
     int OpenWith(const QString& source);
 
   public slots:
-    void FlatButton1Click();  // ":::" beside the source
-    void FlatButton2Click();  // ":::" beside the key
-    void FlatButton3Click();  // ":::" beside the target folder
-    void Button1Click();      // "Старт!"
-    void e4KeyPress();        // Enter in the password field
-    void FormShow();
-    void FormClose();
+    void OnBrowseSourceClicked();        // ":::" beside the source
+    void OnBrowseKeyClicked();           // ":::" beside the key
+    void OnBrowseTargetFolderClicked();  // ":::" beside the target folder
+    void OnStartClicked();               // "Старт!"
+    void OnPasswordEntered();            // Enter in the password field
 
   public:
     void done(int result) override;
@@ -59,6 +57,8 @@ class DecryptDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void PrepareFields();  // each opening: the default key
+    void ClearFields();    // each closing: the next opening starts afresh
     // Ends a run that got past the password: statistics, beep and the closing message.
     void Finish(const DecryptRequest& request, const DecryptResult& result);
     void ShowCapsLock();
