@@ -27,28 +27,30 @@ namespace fs = std::filesystem;
 
 struct EncryptControls {
     explicit EncryptControls(QWidget* d)
-        : e1(Child<QLineEdit>(d, "e1")),
-          e2(Child<QLineEdit>(d, "e2")),
-          e3(Child<QLineEdit>(d, "e3")),
-          e4(Child<QLineEdit>(d, "e4")),
-          cb1(Child<QCheckBox>(d, "cb1")),
-          cb2(Child<QCheckBox>(d, "cb2")),
-          cb3(Child<QCheckBox>(d, "cb3")),
-          Label1(Child<QLabel>(d, "Label1")),
-          Label4(Child<QLabel>(d, "Label4")),
-          Label8(Child<QLabel>(d, "Label8")),
-          Label9(Child<QLabel>(d, "Label9")),
-          Label10(Child<QLabel>(d, "Label10")),
-          sbPanel0(Child<QLabel>(d, "sbPanel0")),
-          FlatButton1(Child<QPushButton>(d, "FlatButton1")),
-          FlatButton4(Child<QPushButton>(d, "FlatButton4")),
-          FlatButton5(Child<QPushButton>(d, "FlatButton5")),
-          Button1(Child<QPushButton>(d, "Button1")),
-          Button2(Child<QPushButton>(d, "Button2")) {}
-    QLineEdit *e1, *e2, *e3, *e4;
-    QCheckBox *cb1, *cb2, *cb3;
-    QLabel *Label1, *Label4, *Label8, *Label9, *Label10, *sbPanel0;
-    QPushButton *FlatButton1, *FlatButton4, *FlatButton5, *Button1, *Button2;
+        : sourceEdit(Child<QLineEdit>(d, "sourceEdit")),
+          keyEdit(Child<QLineEdit>(d, "keyEdit")),
+          targetEdit(Child<QLineEdit>(d, "targetEdit")),
+          transactionCodeEdit(Child<QLineEdit>(d, "transactionCodeEdit")),
+          deleteSourceBox(Child<QCheckBox>(d, "deleteSourceBox")),
+          asciiOutputBox(Child<QCheckBox>(d, "asciiOutputBox")),
+          wipeFreeSpaceBox(Child<QCheckBox>(d, "wipeFreeSpaceBox")),
+          sourceLabel(Child<QLabel>(d, "sourceLabel")),
+          transactionCodeLabel(Child<QLabel>(d, "transactionCodeLabel")),
+          startTimeValue(Child<QLabel>(d, "startTimeValue")),
+          finishTimeValue(Child<QLabel>(d, "finishTimeValue")),
+          sizeValue(Child<QLabel>(d, "sizeValue")),
+          statusPanel(Child<QLabel>(d, "statusPanel")),
+          browseSourceButton(Child<QPushButton>(d, "browseSourceButton")),
+          browseKeyButton(Child<QPushButton>(d, "browseKeyButton")),
+          browseTargetButton(Child<QPushButton>(d, "browseTargetButton")),
+          startButton(Child<QPushButton>(d, "startButton")),
+          closeButton(Child<QPushButton>(d, "closeButton")) {}
+    QLineEdit *sourceEdit, *keyEdit, *targetEdit, *transactionCodeEdit;
+    QCheckBox *deleteSourceBox, *asciiOutputBox, *wipeFreeSpaceBox;
+    QLabel *sourceLabel, *transactionCodeLabel, *startTimeValue, *finishTimeValue, *sizeValue,
+        *statusPanel;
+    QPushButton *browseSourceButton, *browseKeyButton, *browseTargetButton, *startButton,
+        *closeButton;
 };
 
 class EncryptDialogTest : public test::ContainerWindowTest {
@@ -58,7 +60,7 @@ class EncryptDialogTest : public test::ContainerWindowTest {
         dialog = std::make_unique<EncryptDialog>(*context);
         choice = std::make_unique<EncryptChoiceDialog>(*dialog);
         c = std::make_unique<EncryptControls>(dialog.get());
-        dialog->show();  // FormShow: the default key goes into e2
+        dialog->show();  // PrepareFields: the default key goes into keyEdit
     }
     void TearDown() override {
         dialog->hide();
@@ -69,10 +71,10 @@ class EncryptDialogTest : public test::ContainerWindowTest {
 
     // Fills the three paths and presses "Старт".
     void Start(const fs::path& source, const fs::path& keyFile, const fs::path& target) {
-        c->e1->setText(source.empty() ? QString() : Q(source));
-        c->e2->setText(keyFile.empty() ? QString() : Q(keyFile));
-        c->e3->setText(target.empty() ? QString() : Q(target));
-        c->Button1->click();
+        c->sourceEdit->setText(source.empty() ? QString() : Q(source));
+        c->keyEdit->setText(keyFile.empty() ? QString() : Q(keyFile));
+        c->targetEdit->setText(target.empty() ? QString() : Q(target));
+        c->startButton->click();
     }
 
     // Opens a container with the decryption dialog into folder; the closing message.
@@ -95,50 +97,56 @@ class EncryptDialogTest : public test::ContainerWindowTest {
 };
 
 TEST_F(EncryptDialogTest, ControlsCaptionsHintsAndFirstState) {
-    EXPECT_EQ(dialog->objectName(), "TForm6");
+    EXPECT_EQ(dialog->objectName(), "EncryptDialog");
     EXPECT_EQ(dialog->windowTitle(), "Шифрование");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox1")->title(), "Параметры шифрования");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox2")->title(), "Статистика");
-    EXPECT_EQ(c->Label1->text(), "Выберите файл для шифрования:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label2")->text(), "Выберите свой персональный ключ:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label3")->text(), "Сохранить файл как:");
-    EXPECT_EQ(c->Label4->text(), "Код транзакции:");
-    EXPECT_TRUE(c->e4->isReadOnly());
-    for (QWidget* w : {static_cast<QWidget*>(c->e1), static_cast<QWidget*>(c->FlatButton1)})
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "parametersGroup")->title(), "Параметры шифрования");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "statisticsGroup")->title(), "Статистика");
+    EXPECT_EQ(c->sourceLabel->text(), "Выберите файл для шифрования:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой персональный ключ:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "targetLabel")->text(), "Сохранить файл как:");
+    EXPECT_EQ(c->transactionCodeLabel->text(), "Код транзакции:");
+    EXPECT_TRUE(c->transactionCodeEdit->isReadOnly());
+    for (QWidget* w :
+         {static_cast<QWidget*>(c->sourceEdit), static_cast<QWidget*>(c->browseSourceButton)})
         EXPECT_EQ(w->toolTip(), "Имя файла и путь к нему не должны содержать пробелов!");
-    for (QWidget* w : {static_cast<QWidget*>(c->e2), static_cast<QWidget*>(c->FlatButton4)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(c->keyEdit), static_cast<QWidget*>(c->browseKeyButton)})
         EXPECT_EQ(w->toolTip(),
                   "Укажите путь к ключу при помощи которого будет произведено шифрование");
-    for (QWidget* w : {static_cast<QWidget*>(c->e3), static_cast<QWidget*>(c->FlatButton5)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(c->targetEdit), static_cast<QWidget*>(c->browseTargetButton)})
         EXPECT_EQ(w->toolTip(), "Укажите местоположение результирующего файла");
-    EXPECT_EQ(c->cb1->text(), "Удалять оригинал");
-    EXPECT_EQ(c->cb1->toolTip(), "Удалить исходный файл после шифрования");
-    EXPECT_EQ(c->cb2->text(), "Вывод в ASCII");
-    EXPECT_EQ(c->cb2->toolTip(), "Расширение файла измениться на .ASC!");
-    EXPECT_EQ(c->cb3->text(), "Форсировать ACS");
-    EXPECT_EQ(c->cb3->toolTip(), "Запустить систему активной чистки в форсированном режиме");
-    for (QCheckBox* b : {c->cb1, c->cb2, c->cb3})
+    EXPECT_EQ(c->deleteSourceBox->text(), "Удалять оригинал");
+    EXPECT_EQ(c->deleteSourceBox->toolTip(), "Удалить исходный файл после шифрования");
+    EXPECT_EQ(c->asciiOutputBox->text(), "Вывод в ASCII");
+    EXPECT_EQ(c->asciiOutputBox->toolTip(), "Расширение файла измениться на .ASC!");
+    EXPECT_EQ(c->wipeFreeSpaceBox->text(), "Форсировать ACS");
+    EXPECT_EQ(c->wipeFreeSpaceBox->toolTip(),
+              "Запустить систему активной чистки в форсированном режиме");
+    for (QCheckBox* b : {c->deleteSourceBox, c->asciiOutputBox, c->wipeFreeSpaceBox})
         EXPECT_FALSE(b->isChecked());
-    EXPECT_EQ(c->Button1->text(), "Старт");
-    EXPECT_EQ(c->Button2->text(), "Закрыть");
-    EXPECT_EQ(c->e2->text(), Q(key));
+    EXPECT_EQ(c->startButton->text(), "Старт");
+    EXPECT_EQ(c->closeButton->text(), "Закрыть");
+    EXPECT_EQ(c->keyEdit->text(), Q(key));
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(c->e1, 12),
-              QStringList({"e1", "FlatButton1", "e2", "FlatButton4", "e3", "FlatButton5", "e4",
-                           "cb1", "cb2", "cb3", "Button1", "Button2"}));
+    EXPECT_EQ(
+        test::TabOrder(c->sourceEdit, 12),
+        QStringList({"sourceEdit", "browseSourceButton", "keyEdit", "browseKeyButton", "targetEdit",
+                     "browseTargetButton", "transactionCodeEdit", "deleteSourceBox",
+                     "asciiOutputBox", "wipeFreeSpaceBox", "startButton", "closeButton"}));
 }
 
 TEST_F(EncryptDialogTest, ChoiceWindowStaysOnTopAndTellsTheDialogWhatTheSourceIs) {
-    EXPECT_EQ(choice->objectName(), "TForm17");
+    EXPECT_EQ(choice->objectName(), "EncryptChoiceDialog");
     EXPECT_EQ(choice->windowTitle(), "Условия шифрования");
     EXPECT_TRUE(choice->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(choice->isModal());
-    EXPECT_EQ(Child<QGroupBox>(choice.get(), "GroupBox1")->title(), " Что шифровать? ");
-    auto* file = Child<QRadioButton>(choice.get(), "RadioButton1");
-    auto* folder = Child<QRadioButton>(choice.get(), "RadioButton2");
+    EXPECT_EQ(Child<QGroupBox>(choice.get(), "choiceGroup")->title(), " Что шифровать? ");
+    auto* file = Child<QRadioButton>(choice.get(), "fileRadio");
+    auto* folder = Child<QRadioButton>(choice.get(), "folderRadio");
     EXPECT_EQ(file->text(), "Файл");
     EXPECT_EQ(folder->text(), "Каталог");
-    EXPECT_EQ(Child<QLabel>(choice.get(), "Label1")->text(), "или");
+    EXPECT_EQ(Child<QLabel>(choice.get(), "orLabel")->text(), "или");
     EXPECT_TRUE(file->isChecked());
     test::ExpectAccessibleNames(choice.get());
 
@@ -149,10 +157,10 @@ TEST_F(EncryptDialogTest, ChoiceWindowStaysOnTopAndTellsTheDialogWhatTheSourceIs
     EXPECT_TRUE(choice->isVisible());
     QString shownLabel;
     test::OnNextModal([&](QWidget* modal) {
-        EXPECT_EQ(modal->objectName(), "TForm6");
-        shownLabel = Child<QLabel>(modal, "Label1")->text();
+        EXPECT_EQ(modal->objectName(), "EncryptDialog");
+        shownLabel = Child<QLabel>(modal, "sourceLabel")->text();
     });
-    Child<QPushButton>(choice.get(), "Button1")->click();
+    Child<QPushButton>(choice.get(), "nextButton")->click();
     EXPECT_FALSE(choice->isVisible());
     EXPECT_EQ(shownLabel, "Выберите каталог для шифрования:");
 }
@@ -169,24 +177,25 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
         const char* focus;  // where the focus goes; the start field when it is left alone
     };
     const std::vector<Case> cases = {
-        {"all empty", "", "", "", "Не задан источник!", true, "e1"},
-        {"no key", source, "", "", "Выбери ключ!", true, "e2"},
-        {"no target", source, key, "", "Укажите имя файла для сохранения!", false, "e3"},
+        {"all empty", "", "", "", "Не задан источник!", true, "sourceEdit"},
+        {"no key", source, "", "", "Выбери ключ!", true, "keyEdit"},
+        {"no target", source, key, "", "Укажите имя файла для сохранения!", false, "targetEdit"},
         // A target must name a file: the extension alone would be a hidden file in the
         // program's working folder, a folder no file at all.
         {"only the extension", source, key, ".enc", "Укажите имя файла для сохранения!", false,
-         "e3"},
+         "targetEdit"},
         {"a folder's path", source, key, root / "sub" / "", "Укажите имя файла для сохранения!",
-         false, "e3"},
-        {"an existing folder", source, key, root, "Укажите имя файла для сохранения!", false, "e3"},
+         false, "targetEdit"},
+        {"an existing folder", source, key, root, "Укажите имя файла для сохранения!", false,
+         "targetEdit"},
         {"missing key", source, root / "none.pky", target, "Файл ключа отсутствует!", true,
-         "Button2"},
+         "closeButton"},
         // The source is not checked with the fields; its absence is the work's failure.
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         ui.Clear();
-        c->Button2->setFocus();
+        c->closeButton->setFocus();
         Start(k.source, k.keyFile, k.target);
         const auto calls = ui.Calls();
         ASSERT_EQ(calls.size(), k.beep ? 2u : 1u);
@@ -196,7 +205,7 @@ TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
             EXPECT_EQ(calls[1].kind, Kind::Beep);
         }
         EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
-        EXPECT_TRUE(c->Label8->text().isEmpty());
+        EXPECT_TRUE(c->startTimeValue->text().isEmpty());
         EXPECT_FALSE(fs::exists(target));
         EXPECT_FALSE(fs::exists(".enc"));
     }
@@ -232,7 +241,7 @@ TEST_F(EncryptDialogTest, AnExistingTargetIsReplacedOnlyAfterAQuestionForIt) {
         ui.Clear();
         for (bool answer : k.answers)
             ui.QueueAnswer(answer);
-        c->cb2->setChecked(k.armour);
+        c->asciiOutputBox->setChecked(k.armour);
         Start(source, key, target);
         EXPECT_EQ(ui.Questions(), k.questions);
         const fs::path written = k.armour ? armour : target;
@@ -245,14 +254,14 @@ TEST_F(EncryptDialogTest, AnExistingTargetIsReplacedOnlyAfterAQuestionForIt) {
         } else {
             EXPECT_TRUE(ui.Messages().empty());
             EXPECT_EQ(ReadBytes(target), "older container");
-            EXPECT_EQ(dialog->focusWidget()->objectName(), "e3");
-            EXPECT_TRUE(c->Label8->text().isEmpty());
+            EXPECT_EQ(dialog->focusWidget()->objectName(), "targetEdit");
+            EXPECT_TRUE(c->startTimeValue->text().isEmpty());
         }
         if (!k.replaced || !k.armour) {
             EXPECT_EQ(ReadBytes(armour), "older armour");
         }
         EXPECT_EQ(ReadBytes(source), "dear diary");
-        c->Label8->clear();
+        c->startTimeValue->clear();
     }
 }
 
@@ -267,18 +276,19 @@ TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, Kind::Beep);
     EXPECT_EQ(calls[1].text, "Шифрование завершено!");
-    EXPECT_EQ(c->Label4->text(), "Код транзакции:");
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{40}$").match(c->e4->text()).hasMatch())
-        << c->e4->text();
+    EXPECT_EQ(c->transactionCodeLabel->text(), "Код транзакции:");
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9A-F]{40}$").match(c->transactionCodeEdit->text()).hasMatch())
+        << c->transactionCodeEdit->text();
     const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
-    EXPECT_TRUE(time.match(c->Label8->text()).hasMatch()) << c->Label8->text();
-    EXPECT_TRUE(time.match(c->Label9->text()).hasMatch()) << c->Label9->text();
+    EXPECT_TRUE(time.match(c->startTimeValue->text()).hasMatch()) << c->startTimeValue->text();
+    EXPECT_TRUE(time.match(c->finishTimeValue->text()).hasMatch()) << c->finishTimeValue->text();
     // The archive's size in whole KiB: the container less its 114 header bytes.
-    EXPECT_EQ(c->Label10->text(), QString::number((fs::file_size(target) - 114) / 1024) + ".kb ");
-    EXPECT_EQ(c->Label10->text(), "4.kb ");
-    EXPECT_TRUE(c->e1->text().isEmpty());
-    EXPECT_EQ(c->e3->text(), Q(target));
-    EXPECT_TRUE(c->sbPanel0->text().isEmpty());
+    EXPECT_EQ(c->sizeValue->text(), QString::number((fs::file_size(target) - 114) / 1024) + ".kb ");
+    EXPECT_EQ(c->sizeValue->text(), "4.kb ");
+    EXPECT_TRUE(c->sourceEdit->text().isEmpty());
+    EXPECT_EQ(c->targetEdit->text(), Q(target));
+    EXPECT_TRUE(c->statusPanel->text().isEmpty());
     EXPECT_TRUE(fs::exists(source));
 
     const fs::path out = root / "out";
@@ -287,11 +297,11 @@ TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
 
     // Closing clears the paths, the code and the statistics, and keeps the key.
     dialog->reject();
-    for (QLineEdit* e : {c->e1, c->e3, c->e4})
+    for (QLineEdit* e : {c->sourceEdit, c->targetEdit, c->transactionCodeEdit})
         EXPECT_TRUE(e->text().isEmpty());
-    for (QLabel* l : {c->Label8, c->Label9, c->Label10})
+    for (QLabel* l : {c->startTimeValue, c->finishTimeValue, c->sizeValue})
         EXPECT_TRUE(l->text().isEmpty());
-    EXPECT_EQ(c->e2->text(), Q(key));
+    EXPECT_EQ(c->keyEdit->text(), Q(key));
 }
 
 TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasReadBack) {
@@ -302,14 +312,14 @@ TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasRea
     fs::create_directories(folder / "empty");
     const auto before = TreeOf(folder);
     choice->ChooseFolder(true);
-    c->cb1->setChecked(true);
+    c->deleteSourceBox->setChecked(true);
     const fs::path target = root / "album.enc";
     Start(folder, key, target);
     // The message says the original is gone, not only that the container is made.
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Шифрование завершено!\n\nОригинал уничтожен."});
     EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
-    EXPECT_EQ(c->Label4->text(), "Код транзакции:");
+    EXPECT_EQ(c->transactionCodeLabel->text(), "Код транзакции:");
     EXPECT_FALSE(fs::exists(folder));
 
     const fs::path out = root / "back";
@@ -320,35 +330,35 @@ TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasRea
 TEST_F(EncryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
     const fs::path source = root / "once.txt";
     WriteBytes(source, "once");
-    c->cb1->setChecked(true);
-    c->cb2->setChecked(true);
-    c->cb3->setChecked(true);
+    c->deleteSourceBox->setChecked(true);
+    c->asciiOutputBox->setChecked(true);
+    c->wipeFreeSpaceBox->setChecked(true);
     // Closed with and without a run: the next opening never inherits the destruction.
     for (bool run : {false, true}) {
         SCOPED_TRACE(run ? "after a run" : "closed unused");
         if (run) {
-            c->cb1->setChecked(true);
+            c->deleteSourceBox->setChecked(true);
             Start(source, key, root / "once.enc");
             ASSERT_FALSE(fs::exists(source));
         }
         dialog->reject();
         dialog->show();
-        EXPECT_FALSE(c->cb1->isChecked());
-        EXPECT_FALSE(c->cb3->isChecked());
+        EXPECT_FALSE(c->deleteSourceBox->isChecked());
+        EXPECT_FALSE(c->wipeFreeSpaceBox->isChecked());
     }
     // The form of the output is not destructive and stays as chosen.
-    EXPECT_TRUE(c->cb2->isChecked());
+    EXPECT_TRUE(c->asciiOutputBox->isChecked());
 }
 
 TEST_F(EncryptDialogTest, ArmourLeavesOnlyTheAscFileShownInTheTargetField) {
     const fs::path source = root / "note.txt";
     WriteBytes(source, "armour me");
-    c->cb2->setChecked(true);
+    c->asciiOutputBox->setChecked(true);
     const fs::path target = root / "note.enc";
     Start(source, key, target);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
     EXPECT_FALSE(fs::exists(target));
-    EXPECT_EQ(c->e3->text(), Q(root / "note.asc"));
+    EXPECT_EQ(c->targetEdit->text(), Q(root / "note.asc"));
     const fs::path out = root / "out";
     EXPECT_EQ(DecryptThroughWindow(root / "note.asc", out), "Расшифровка завершена!");
     EXPECT_EQ(ReadBytes(out / "note.txt"), "armour me");
@@ -373,7 +383,7 @@ TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledComple
         SCOPED_TRACE(k.label);
         ui.Clear();
         choice->ChooseFolder(k.folder);
-        c->cb1->setChecked(true);
+        c->deleteSourceBox->setChecked(true);
         Start(k.source, k.keyFile, k.target);
         const auto messages = ui.Messages();
         ASSERT_EQ(messages.size(), 1u);
@@ -382,8 +392,8 @@ TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledComple
         EXPECT_FALSE(fs::exists(k.target));
         EXPECT_EQ(ReadBytes(source), "keep me");
         // The receipt is made after every run, failed or not.
-        EXPECT_EQ(c->e4->text().size(), 40);
-        EXPECT_TRUE(c->Label10->text().isEmpty());
+        EXPECT_EQ(c->transactionCodeEdit->text().size(), 40);
+        EXPECT_TRUE(c->sizeValue->text().isEmpty());
     }
 }
 
@@ -406,7 +416,7 @@ TEST_F(EncryptDialogTest, StopLeavesNoTargetAndKeepsTheSource) {
     const fs::path source = root / "big.bin";
     const std::string content = test::NoiseBytes(64u << 20, 11);
     WriteBytes(source, content);
-    c->cb1->setChecked(true);
+    c->deleteSourceBox->setChecked(true);
     const fs::path target = root / "target/big.enc";
     fs::create_directories(target.parent_path());
     CancelWhenWaitShows();
@@ -436,15 +446,15 @@ TEST_F(EncryptDialogTest, BrowseButtonsFillTheFieldsFromTheirDialogs) {
                              savePreset = preset;
                              return nextSave;
                          }});
-    c->FlatButton1->click();
-    EXPECT_EQ(c->e1->text(), Q(root / "docs/letter.txt"));
+    c->browseSourceButton->click();
+    EXPECT_EQ(c->sourceEdit->text(), Q(root / "docs/letter.txt"));
     nextFile = Q(root / "keys/other.pky");
-    c->FlatButton4->click();
-    EXPECT_EQ(c->e2->text(), Q(otherKey));
+    c->browseKeyButton->click();
+    EXPECT_EQ(c->keyEdit->text(), Q(otherKey));
     EXPECT_EQ(filters, std::vector<int>({1, 2}));
 
     // The save dialog starts from the open dialog's last file, as a container.
-    c->FlatButton5->click();
+    c->browseTargetButton->click();
     EXPECT_EQ(savePreset, Q(root / "keys/other.enc"));
     struct Case {
         QString typed, chosen, expected;
@@ -457,21 +467,21 @@ TEST_F(EncryptDialogTest, BrowseButtonsFillTheFieldsFromTheirDialogs) {
              {"/tmp/x", "/tmp/dir.d/chosen.enc", "/tmp/dir.d/chosen.enc"},
              {"/tmp/dir.d/name", "", "/tmp/dir.d/name.enc"},
          }) {
-        c->e3->setText(k.typed);
+        c->targetEdit->setText(k.typed);
         nextSave = k.chosen;
-        c->FlatButton5->click();
-        EXPECT_EQ(c->e3->text(), k.expected) << k.typed.toStdString();
+        c->browseTargetButton->click();
+        EXPECT_EQ(c->targetEdit->text(), k.expected) << k.typed.toStdString();
     }
 
     // A folder source is browsed with the folder dialog; cancelling empties the field.
     choice->ChooseFolder(true);
     nextFolder = Q(root / "keys");
-    c->FlatButton1->click();
+    c->browseSourceButton->click();
     EXPECT_EQ(folderTitle, "Выберите папку...");
-    EXPECT_EQ(c->e1->text(), Q(root / "keys"));
+    EXPECT_EQ(c->sourceEdit->text(), Q(root / "keys"));
     nextFolder.clear();
-    c->FlatButton1->click();
-    EXPECT_TRUE(c->e1->text().isEmpty());
+    c->browseSourceButton->click();
+    EXPECT_TRUE(c->sourceEdit->text().isEmpty());
 }
 
 TEST_F(EncryptDialogTest, AFileDroppedOnTheSourceFieldFillsIt) {
@@ -480,11 +490,11 @@ TEST_F(EncryptDialogTest, AFileDroppedOnTheSourceFieldFillsIt) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Q(dropped))});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(c->e1, &enter);
+    QApplication::sendEvent(c->sourceEdit, &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(c->e1, &drop);
-    EXPECT_EQ(c->e1->text(), Q(dropped));
+    QApplication::sendEvent(c->sourceEdit, &drop);
+    EXPECT_EQ(c->sourceEdit->text(), Q(dropped));
 }
 
 // Names copied from old Windows media are CP1251 bytes, not UTF-8: the windows hand them to
@@ -505,17 +515,17 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
         "text/uri-list",
         "file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/") + "\r\n");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(c->e1, &enter);
+    QApplication::sendEvent(c->sourceEdit, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(c->e1, &drop);
-    EXPECT_EQ(platform::ToPath(c->e1->text()), file);
+    QApplication::sendEvent(c->sourceEdit, &drop);
+    EXPECT_EQ(platform::ToPath(c->sourceEdit->text()), file);
 
     const fs::path target = root / (cp1251 + ".enc");
-    c->e2->setText(Q(key));
-    c->e3->setText(Q(target));
-    c->Button1->click();
+    c->keyEdit->setText(Q(key));
+    c->targetEdit->setText(Q(target));
+    c->startButton->click();
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Шифрование завершено!"});
-    EXPECT_EQ(platform::ToPath(c->e3->text()), target);
+    EXPECT_EQ(platform::ToPath(c->targetEdit->text()), target);
     ASSERT_TRUE(fs::exists(target));
 
     choice->ChooseFolder(true);
@@ -543,7 +553,7 @@ TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
     EXPECT_EQ(host.refreshes, 1);
     // The dialog closing refreshes the lists once more: a container may have appeared.
     test::OnNextModal();
-    Child<QPushButton>(&choice, "Button1")->click();
+    Child<QPushButton>(&choice, "nextButton")->click();
     EXPECT_EQ(host.refreshes, 2);
 }
 

@@ -16,17 +16,17 @@ EncryptChoiceDialog::EncryptChoiceDialog(EncryptDialog& next, QWidget* parent)
     form_->setupUi(this);
     setModal(false);
     next_.SetFolderQuery([this] { return FolderChosen(); });
-    connect(form_->Button1, &QPushButton::clicked, this, &EncryptChoiceDialog::Button1Click);
+    connect(form_->nextButton, &QPushButton::clicked, this, &EncryptChoiceDialog::OnNextClicked);
 }
 
 EncryptChoiceDialog::~EncryptChoiceDialog() = default;
 
 bool EncryptChoiceDialog::FolderChosen() const {
-    return form_->RadioButton2->isChecked();
+    return form_->folderRadio->isChecked();
 }
 
 void EncryptChoiceDialog::ChooseFolder(bool folder) {
-    (folder ? form_->RadioButton2 : form_->RadioButton1)->setChecked(true);
+    (folder ? form_->folderRadio : form_->fileRadio)->setChecked(true);
 }
 
 void EncryptChoiceDialog::changeEvent(QEvent* event) {
@@ -46,7 +46,7 @@ int EncryptChoiceDialog::EncryptPath(const QString& source, bool folder) {
     return next_.OpenWith(source);
 }
 
-void EncryptChoiceDialog::Button1Click() {
+void EncryptChoiceDialog::OnNextClicked() {
     close();
     next_.exec();
 }

@@ -29,7 +29,7 @@ class EncryptChoiceDialog : public QDialog {
     int EncryptPath(const QString& source, bool folder);
 
   public slots:
-    void Button1Click();  // "Далее >>"
+    void OnNextClicked();  // "Далее >>"
 
   protected:
     void changeEvent(QEvent* event) override;

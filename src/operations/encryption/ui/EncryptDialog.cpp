@@ -45,11 +45,11 @@ EncryptDialog::EncryptDialog(platform::DialogContext& context, QWidget* parent)
       form_(std::make_unique<Ui::EncryptDialog>()),
       context_(context) {
     form_->setupUi(this);
-    auto* panel = new QLabel(form_->sb);
-    panel->setObjectName("sbPanel0");
-    form_->sb->addWidget(panel, 1);
+    auto* panel = new QLabel(form_->statusBar);
+    panel->setObjectName("statusPanel");
+    form_->statusBar->addWidget(panel, 1);
     statusFeed_ = new platform::LabelFeed(panel, this);
-    platform::AcceptFileDrops(form_->e1);
+    platform::AcceptFileDrops(form_->sourceEdit);
 
     choosers_.openFile = [this](int filterIndex) {
         return platform::ChooseOpenFile(this, QString(), QFileInfo(lastOpenFile_).path(),
@@ -58,7 +58,7 @@ EncryptDialog::EncryptDialog(platform::DialogContext& context, QWidget* parent)
     };
     choosers_.folder = [this](const QString& title) {
         return platform::RecoverChosenName(
-            QFileDialog::getExistingDirectory(this, title, form_->e1->text()));
+            QFileDialog::getExistingDirectory(this, title, form_->sourceEdit->text()));
     };
     choosers_.saveFile = [this](const QString& preset) {
         // Whether an existing file may be replaced is asked by Старт, typed or chosen alike.
@@ -67,11 +67,14 @@ EncryptDialog::EncryptDialog(platform::DialogContext& context, QWidget* parent)
                                          nullptr, QFileDialog::DontConfirmOverwrite));
     };
 
-    connect(form_->FlatButton1, &QPushButton::clicked, this, &EncryptDialog::FlatButton1Click);
-    connect(form_->FlatButton4, &QPushButton::clicked, this, &EncryptDialog::FlatButton4Click);
-    connect(form_->FlatButton5, &QPushButton::clicked, this, &EncryptDialog::FlatButton5Click);
-    connect(form_->Button1, &QPushButton::clicked, this, &EncryptDialog::FlatButton3Click);
-    connect(form_->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseSourceButton, &QPushButton::clicked, this,
+            &EncryptDialog::OnBrowseSourceClicked);
+    connect(form_->browseKeyButton, &QPushButton::clicked, this,
+            &EncryptDialog::OnBrowseKeyClicked);
+    connect(form_->browseTargetButton, &QPushButton::clicked, this,
+            &EncryptDialog::OnBrowseTargetClicked);
+    connect(form_->startButton, &QPushButton::clicked, this, &EncryptDialog::OnStartClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 EncryptDialog::~EncryptDialog() = default;
@@ -86,108 +89,108 @@ void EncryptDialog::SetChoosers(Choosers choosers) {
 }
 
 int EncryptDialog::OpenWith(const QString& source) {
-    form_->e1->setText(source);
+    form_->sourceEdit->setText(source);
     return exec();
 }
 
 void EncryptDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
-        const QString code = form_->e4->text();
+        const QString code = form_->transactionCodeEdit->text();
         form_->retranslateUi(this);
-        form_->Label1->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
-                                                : tr("Выберите файл для шифрования:"));
-        form_->e4->setText(code);
+        form_->sourceLabel->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
+                                                     : tr("Выберите файл для шифрования:"));
+        form_->transactionCodeEdit->setText(code);
     }
     QDialog::changeEvent(event);
 }
 
 void EncryptDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    PrepareFields();
     QDialog::showEvent(event);
 }
 
-void EncryptDialog::FormShow() {
-    form_->e2->setText(context_.options.DefaultKey());
-    form_->Label1->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
-                                            : tr("Выберите файл для шифрования:"));
-    findChild<QLabel*>("sbPanel0")->clear();
+void EncryptDialog::PrepareFields() {
+    form_->keyEdit->setText(context_.options.DefaultKey());
+    form_->sourceLabel->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
+                                                 : tr("Выберите файл для шифрования:"));
+    findChild<QLabel*>("statusPanel")->clear();
 }
 
 void EncryptDialog::done(int result) {
-    FormClose();
+    ClearFields();
     QDialog::done(result);
 }
 
-void EncryptDialog::FormClose() {
+void EncryptDialog::ClearFields() {
     // Destruction is chosen for one run: the next opening starts without it.
-    form_->cb1->setChecked(false);
-    form_->cb3->setChecked(false);
-    form_->Label8->clear();
-    form_->Label9->clear();
-    form_->Label10->clear();
-    form_->e1->clear();
-    form_->e3->clear();
-    form_->e4->clear();
+    form_->deleteSourceBox->setChecked(false);
+    form_->wipeFreeSpaceBox->setChecked(false);
+    form_->startTimeValue->clear();
+    form_->finishTimeValue->clear();
+    form_->sizeValue->clear();
+    form_->sourceEdit->clear();
+    form_->targetEdit->clear();
+    form_->transactionCodeEdit->clear();
 }
 
-void EncryptDialog::FlatButton1Click() {
+void EncryptDialog::OnBrowseSourceClicked() {
     if (SourceIsFolder()) {
-        form_->e1->setText(choosers_.folder(tr("Выберите папку...")));
+        form_->sourceEdit->setText(choosers_.folder(tr("Выберите папку...")));
         return;
     }
     const QString file = choosers_.openFile(1);
     if (!file.isEmpty()) {
         lastOpenFile_ = file;
-        form_->e1->setText(file);
+        form_->sourceEdit->setText(file);
     }
 }
 
-void EncryptDialog::FlatButton4Click() {
+void EncryptDialog::OnBrowseKeyClicked() {
     const QString file = choosers_.openFile(2);
     if (!file.isEmpty()) {
         lastOpenFile_ = file;
-        form_->e2->setText(file);
+        form_->keyEdit->setText(file);
     }
 }
 
-void EncryptDialog::FlatButton5Click() {
+void EncryptDialog::OnBrowseTargetClicked() {
     const QString preset =
         lastOpenFile_.isEmpty() ? QString() : WithExtension(lastOpenFile_, ".enc");
     const QString chosen = choosers_.saveFile(preset);
     if (!chosen.isEmpty())
-        form_->e3->setText(chosen);
+        form_->targetEdit->setText(chosen);
     // Typed or chosen, a name without an extension is given the container's; an empty field
     // stays empty (".enc" alone would name a hidden file in whatever folder is current).
-    if (!form_->e3->text().isEmpty() && ExtensionStart(form_->e3->text()) < 0)
-        form_->e3->setText(form_->e3->text() + ".enc");
+    if (!form_->targetEdit->text().isEmpty() && ExtensionStart(form_->targetEdit->text()) < 0)
+        form_->targetEdit->setText(form_->targetEdit->text() + ".enc");
 }
 
-void EncryptDialog::FlatButton3Click() {
+void EncryptDialog::OnStartClicked() {
     platform::UserInterface& ui = context_.ui;
     EncryptRequest request;
-    request.source = platform::ToPath(form_->e1->text());
-    request.keyFile = platform::ToPath(form_->e2->text());
-    request.target = platform::ToPath(form_->e3->text());
-    request.deleteSource = form_->cb1->isChecked();
-    request.armour = form_->cb2->isChecked();
-    request.wipeFreeSpace = form_->cb3->isChecked();
+    request.source = platform::ToPath(form_->sourceEdit->text());
+    request.keyFile = platform::ToPath(form_->keyEdit->text());
+    request.target = platform::ToPath(form_->targetEdit->text());
+    request.deleteSource = form_->deleteSourceBox->isChecked();
+    request.armour = form_->asciiOutputBox->isChecked();
+    request.wipeFreeSpace = form_->wipeFreeSpaceBox->isChecked();
 
     auto fieldError = [&](EncryptOutcome outcome) {
         switch (outcome) {
             case EncryptOutcome::NoSource:
                 ui.Message(tr("Не задан источник!").toStdString(), platform::MessageIcon::Warning);
                 ui.Beep();
-                form_->e1->setFocus();
+                form_->sourceEdit->setFocus();
                 return true;
             case EncryptOutcome::NoKey:
                 ui.Message(tr("Выбери ключ!").toStdString(), platform::MessageIcon::Warning);
                 ui.Beep();
-                form_->e2->setFocus();
+                form_->keyEdit->setFocus();
                 return true;
             case EncryptOutcome::NoTarget:
                 ui.Message(tr("Укажите имя файла для сохранения!").toStdString(),
                            platform::MessageIcon::Warning);
-                form_->e3->setFocus();
+                form_->targetEdit->setFocus();
                 return true;
             case EncryptOutcome::KeyFileMissing:
                 ui.Message(tr("Файл ключа отсутствует!").toStdString(),
@@ -206,7 +209,7 @@ void EncryptDialog::FlatButton3Click() {
         existing && request.armour ? platform::AskToReplace(ui, service::ArmourPath(request.target))
                                    : existing;
     if (!existing || !existingArmour) {
-        form_->e3->setFocus();
+        form_->targetEdit->setFocus();
         return;
     }
     request.existing = *existing;
@@ -214,10 +217,10 @@ void EncryptDialog::FlatButton3Click() {
 
     const bool folder = SourceIsFolder();
     request.sourceIsFolder = folder;
-    form_->Label8->setText(QString::fromStdString(TimeText()));
+    form_->startTimeValue->setText(QString::fromStdString(TimeText()));
     if (folder) {
-        form_->Label4->setText(tr("Шифрование..."));
-        form_->e4->clear();
+        form_->transactionCodeLabel->setText(tr("Шифрование..."));
+        form_->transactionCodeEdit->clear();
     }
 
     EncryptResult result;
@@ -266,20 +269,20 @@ void EncryptDialog::FlatButton3Click() {
         result.detail = e.what();
     }
     statusFeed_->Stop();
-    findChild<QLabel*>("sbPanel0")->clear();
+    findChild<QLabel*>("statusPanel")->clear();
     if (fieldError(result.outcome))  // the key went away between the check and the work
         return;
 
-    form_->Label4->setText(tr("Код транзакции:"));
-    form_->e4->setText(QString::fromStdString(result.transactionCode));
+    form_->transactionCodeLabel->setText(tr("Код транзакции:"));
+    form_->transactionCodeEdit->setText(QString::fromStdString(result.transactionCode));
     if (!result.sizeLabel.empty())
-        form_->Label10->setText(QString::fromStdString(result.sizeLabel));
+        form_->sizeValue->setText(QString::fromStdString(result.sizeLabel));
     if (!result.output.empty())
-        form_->e3->setText(platform::FromPath(result.output));
-    form_->Label9->setText(
+        form_->targetEdit->setText(platform::FromPath(result.output));
+    form_->finishTimeValue->setText(
         QString::fromStdString(result.finishTime.empty() ? TimeText() : result.finishTime));
     Report(request, result);
-    form_->e1->clear();
+    form_->sourceEdit->clear();
 }
 
 void EncryptDialog::Report(const EncryptRequest& request, const EncryptResult& result) {

@@ -45,12 +45,10 @@ class EncryptDialog : public QDialog {
     int OpenWith(const QString& source);
 
   public slots:
-    void FlatButton1Click();  // ":::" beside the source
-    void FlatButton4Click();  // ":::" beside the key
-    void FlatButton5Click();  // ":::" beside the target
-    void FlatButton3Click();  // "Старт"
-    void FormShow();
-    void FormClose();
+    void OnBrowseSourceClicked();  // ":::" beside the source
+    void OnBrowseKeyClicked();     // ":::" beside the key
+    void OnBrowseTargetClicked();  // ":::" beside the target
+    void OnStartClicked();         // "Старт"
 
   public:
     void done(int result) override;
@@ -60,6 +58,8 @@ class EncryptDialog : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
+    void PrepareFields();  // each opening: the default key, the source's caption
+    void ClearFields();    // each closing: the next opening starts afresh
     bool SourceIsFolder() const { return isFolder_ && isFolder_(); }
     // Shows the outcome of a run that got past the field checks.
     void Report(const EncryptRequest& request, const EncryptResult& result);
