@@ -29,27 +29,28 @@ namespace fs = std::filesystem;
 
 struct KeyCreateControls {
     explicit KeyCreateControls(QWidget* d)
-        : labelKey(Child<QLineEdit>(d, "labelKey")),
-          name(Child<QLineEdit>(d, "name")),
-          mail(Child<QLineEdit>(d, "mail")),
-          www(Child<QLineEdit>(d, "www")),
-          Edit1(Child<QLineEdit>(d, "Edit1")),
-          Edit2(Child<QLineEdit>(d, "Edit2")),
-          pasword(Child<QLineEdit>(d, "pasword")),
-          cb(Child<QCheckBox>(d, "cb")),
-          cb1(Child<QComboBox>(d, "cb1")),
-          pb(Child<QProgressBar>(d, "pb")),
-          pages(Child<QTabWidget>(d, "PageControl1")),
-          Button1(Child<QPushButton>(d, "Button1")),
-          FlatButton1(Child<QPushButton>(d, "FlatButton1")),
-          FlatButton2(Child<QPushButton>(d, "FlatButton2")),
-          FlatButton3(Child<QPushButton>(d, "FlatButton3")) {}
-    QLineEdit *labelKey, *name, *mail, *www, *Edit1, *Edit2, *pasword;
-    QCheckBox* cb;
-    QComboBox* cb1;
-    QProgressBar* pb;
+        : keyLabelEdit(Child<QLineEdit>(d, "keyLabelEdit")),
+          ownerNameEdit(Child<QLineEdit>(d, "ownerNameEdit")),
+          emailEdit(Child<QLineEdit>(d, "emailEdit")),
+          wwwEdit(Child<QLineEdit>(d, "wwwEdit")),
+          keyFileEdit(Child<QLineEdit>(d, "keyFileEdit")),
+          passwordEdit(Child<QLineEdit>(d, "passwordEdit")),
+          repeatPasswordEdit(Child<QLineEdit>(d, "repeatPasswordEdit")),
+          hidePasswordBox(Child<QCheckBox>(d, "hidePasswordBox")),
+          keySizeCombo(Child<QComboBox>(d, "keySizeCombo")),
+          strengthBar(Child<QProgressBar>(d, "strengthBar")),
+          pages(Child<QTabWidget>(d, "pages")),
+          browseKeyFileButton(Child<QPushButton>(d, "browseKeyFileButton")),
+          createButton(Child<QPushButton>(d, "createButton")),
+          closeButton(Child<QPushButton>(d, "closeButton")),
+          keyboardButton(Child<QPushButton>(d, "keyboardButton")) {}
+    QLineEdit *keyLabelEdit, *ownerNameEdit, *emailEdit, *wwwEdit, *keyFileEdit, *passwordEdit,
+        *repeatPasswordEdit;
+    QCheckBox* hidePasswordBox;
+    QComboBox* keySizeCombo;
+    QProgressBar* strengthBar;
     QTabWidget* pages;
-    QPushButton *Button1, *FlatButton1, *FlatButton2, *FlatButton3;
+    QPushButton *browseKeyFileButton, *createButton, *closeButton, *keyboardButton;
 };
 
 class KeyCreateDialogTest : public test::ContainerWindowTest {
@@ -81,16 +82,16 @@ class KeyCreateDialogTest : public test::ContainerWindowTest {
 
     void Fill(const QString& label, const QString& owner, const QString& mail, const QString& www,
               const QString& file, const QString& pw, const QString& again) {
-        c->labelKey->setText(label);
-        c->name->setText(owner);
-        c->mail->setText(mail);
-        c->www->setText(www);
+        c->keyLabelEdit->setText(label);
+        c->ownerNameEdit->setText(owner);
+        c->emailEdit->setText(mail);
+        c->wwwEdit->setText(www);
         nextSave = file;
-        c->Edit1->clear();
+        c->keyFileEdit->clear();
         if (!file.isEmpty())
-            c->Button1->click();
-        c->Edit2->setText(pw);
-        c->pasword->setText(again);
+            c->browseKeyFileButton->click();
+        c->passwordEdit->setText(pw);
+        c->repeatPasswordEdit->setText(again);
     }
 
     fs::path newKey;
@@ -102,32 +103,34 @@ class KeyCreateDialogTest : public test::ContainerWindowTest {
 };
 
 TEST_F(KeyCreateDialogTest, ControlsCaptionsHintsAndFirstState) {
-    EXPECT_EQ(dialog->objectName(), "TForm4");
+    EXPECT_EQ(dialog->objectName(), "KeyCreateDialog");
     EXPECT_EQ(dialog->windowTitle(), "Создание персонального ключа");
     EXPECT_EQ(c->pages->currentIndex(), 0);
     EXPECT_EQ(c->pages->tabText(0), "Информация о владельце ключа");
     EXPECT_EQ(c->pages->tabText(1), "Создание ключа");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox1")->title(),
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "ownerGroup")->title(),
               "> Пожалуйста, заполните эти поля <");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox2")->title(), "> Пароль <");
-    EXPECT_EQ(c->labelKey->toolTip(),
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "passwordGroup")->title(), "> Пароль <");
+    EXPECT_EQ(c->keyLabelEdit->toolTip(),
               "Метка для вашего ключа. Название вашего сертификата будет совпадать с введенной "
               "меткой");
-    EXPECT_EQ(c->Edit1->toolTip(), "Укажите имя и место для создаваемого ключа");
-    EXPECT_TRUE(c->Edit1->isReadOnly());
-    EXPECT_EQ(c->Edit2->toolTip(), "Обратите внимание на регистр и языковую раскладку клавиатуры");
-    EXPECT_EQ(c->FlatButton3->toolTip(), "Форма ввода пароля с помощью мыши");
-    EXPECT_EQ(c->pb->maximum(), 128);
-    EXPECT_EQ(c->cb1->count(), 8);
-    EXPECT_EQ(c->cb1->currentText(), "512");
-    EXPECT_EQ(c->cb->text(), "Скрывать текст");
-    EXPECT_TRUE(c->cb->isChecked());
-    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c->pasword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c->FlatButton1->text(), "Создать");
-    EXPECT_EQ(c->FlatButton2->text(), "Закрыть");
+    EXPECT_EQ(c->keyFileEdit->toolTip(), "Укажите имя и место для создаваемого ключа");
+    EXPECT_TRUE(c->keyFileEdit->isReadOnly());
+    EXPECT_EQ(c->passwordEdit->toolTip(),
+              "Обратите внимание на регистр и языковую раскладку клавиатуры");
+    EXPECT_EQ(c->keyboardButton->toolTip(), "Форма ввода пароля с помощью мыши");
+    EXPECT_EQ(c->strengthBar->maximum(), 128);
+    EXPECT_EQ(c->keySizeCombo->count(), 8);
+    EXPECT_EQ(c->keySizeCombo->currentText(), "512");
+    EXPECT_EQ(c->hidePasswordBox->text(), "Скрывать текст");
+    EXPECT_TRUE(c->hidePasswordBox->isChecked());
+    EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->repeatPasswordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->createButton->text(), "Создать");
+    EXPECT_EQ(c->closeButton->text(), "Закрыть");
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(c->labelKey, 4), QStringList({"labelKey", "name", "mail", "www"}));
+    EXPECT_EQ(test::TabOrder(c->keyLabelEdit, 4),
+              QStringList({"keyLabelEdit", "ownerNameEdit", "emailEdit", "wwwEdit"}));
 }
 
 TEST_F(KeyCreateDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
@@ -139,24 +142,26 @@ TEST_F(KeyCreateDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
         const char* message;
         const char* focus;
     } cases[] = {
-        {"name and label empty", "", "", file, good, good, "Введите ваше имя!", "name"},
-        {"label empty", "", "Иван", file, good, good, "Введите метку ключа!", "labelKey"},
-        {"no key file", "work", "Иван", "", good, good, "Укажите имя файла ключа!", "Button1"},
-        {"no password", "work", "Иван", file, "", "", "Отсутствует пароль!", "Edit2"},
-        {"no repetition", "work", "Иван", file, good, "", "Отсутствует пароль!", "pasword"},
+        {"name and label empty", "", "", file, good, good, "Введите ваше имя!", "ownerNameEdit"},
+        {"label empty", "", "Иван", file, good, good, "Введите метку ключа!", "keyLabelEdit"},
+        {"no key file", "work", "Иван", "", good, good, "Укажите имя файла ключа!",
+         "browseKeyFileButton"},
+        {"no password", "work", "Иван", file, "", "", "Отсутствует пароль!", "passwordEdit"},
+        {"no repetition", "work", "Иван", file, good, "", "Отсутствует пароль!",
+         "repeatPasswordEdit"},
         {"letter case differs", "work", "Иван", file, good, "Twelve chars",
-         "Пароль не совпадает. Проверьте правильность набора и повтора.", "pasword"},
+         "Пароль не совпадает. Проверьте правильность набора и повтора.", "repeatPasswordEdit"},
         {"eleven characters", "work", "Иван", file, "eleven char", "eleven char",
-         "Недопустимая длина пароля! (не менее 12 символов)", "Edit2"},
+         "Недопустимая длина пароля! (не менее 12 символов)", "passwordEdit"},
         {"a character a key cannot hold", "work", "名", file, good, good,
          "Символ «名» не может храниться в ключе: ключ хранит тексты в кодировке Windows-1251.",
-         "name"},
+         "ownerNameEdit"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
         ui.Clear();
         Fill(k.keyLabel, k.owner, "", "", k.file, k.pw, k.again);
-        c->FlatButton1->click();
+        c->createButton->click();
         const auto calls = ui.Calls();
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].kind, Kind::Message);
@@ -172,10 +177,10 @@ TEST_F(KeyCreateDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
 
 TEST_F(KeyCreateDialogTest, EmptyContactsAreFilledEvenWhenTheKeyPathIsMissing) {
     Fill("work", "Иван", "", "", "", "twelve chars", "twelve chars");
-    c->FlatButton1->click();
+    c->createButton->click();
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Укажите имя файла ключа!"});
-    EXPECT_EQ(c->mail->text(), "contact@example.org");
-    EXPECT_EQ(c->www->text(), "http://contact.example.org/");
+    EXPECT_EQ(c->emailEdit->text(), "contact@example.org");
+    EXPECT_EQ(c->wwwEdit->text(), "http://contact.example.org/");
 }
 
 TEST_F(KeyCreateDialogTest, TheChosenNameGetsItsExtensionOnce) {
@@ -189,9 +194,9 @@ TEST_F(KeyCreateDialogTest, TheChosenNameGetsItsExtensionOnce) {
     };
     for (const auto& k : cases) {
         nextSave = k.chosen;
-        c->Edit1->setText("/earlier.pky");
-        c->Button1->click();
-        EXPECT_EQ(c->Edit1->text(), k.field);
+        c->keyFileEdit->setText("/earlier.pky");
+        c->browseKeyFileButton->click();
+        EXPECT_EQ(c->keyFileEdit->text(), k.field);
     }
     EXPECT_EQ(saveFolder, Q(scratch));
 }
@@ -199,7 +204,7 @@ TEST_F(KeyCreateDialogTest, TheChosenNameGetsItsExtensionOnce) {
 TEST_F(KeyCreateDialogTest, CreateWritesTheKeyShowsThePairAndCloses) {
     Fill("work", "Иван Петров", "ivan@example.org", "", Q(newKey), "пароль с пробелом",
          "пароль с пробелом");
-    c->FlatButton1->click();
+    c->createButton->click();
     EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
     const fs::path written = newKey.string() + ".pky";
     service::KeyFileReading reading =
@@ -217,7 +222,8 @@ TEST_F(KeyCreateDialogTest, CreateWritesTheKeyShowsThePairAndCloses) {
     EXPECT_EQ(shownModulus.size(), 64u);
     EXPECT_EQ(shownExponent.size(), 4u);
     EXPECT_FALSE(dialog->isVisible());
-    for (QLineEdit* field : {c->labelKey, c->name, c->mail, c->www, c->Edit1, c->Edit2, c->pasword})
+    for (QLineEdit* field : {c->keyLabelEdit, c->ownerNameEdit, c->emailEdit, c->wwwEdit,
+                             c->keyFileEdit, c->passwordEdit, c->repeatPasswordEdit})
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName();
     EXPECT_TRUE(fs::is_empty(scratch));
 }
@@ -233,18 +239,18 @@ TEST_F(KeyCreateDialogTest, AnExistingKeyIsReplacedOnlyAfterAQuestionNamingTheCo
                                  "расшифровать.";
     Fill("work", "Иван", "", "", Q(newKey), "twelve chars", "twelve chars");
     ui.QueueAnswer(false);
-    c->FlatButton1->click();
+    c->createButton->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_EQ(test::ReadBytes(written), "the old key");
     EXPECT_EQ(results, 0);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(c->Edit1->text(), Q(written));
-    EXPECT_EQ(dialog->focusWidget()->objectName(), "Button1");
+    EXPECT_EQ(c->keyFileEdit->text(), Q(written));
+    EXPECT_EQ(dialog->focusWidget()->objectName(), "browseKeyFileButton");
 
     ui.Clear();
     ui.QueueAnswer(true);
-    c->FlatButton1->click();
+    c->createButton->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_EQ(
         service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase).status,
@@ -254,47 +260,48 @@ TEST_F(KeyCreateDialogTest, AnExistingKeyIsReplacedOnlyAfterAQuestionNamingTheCo
 
 TEST_F(KeyCreateDialogTest, AKeyThatCannotBeWrittenIsReportedAndTheFieldsStay) {
     Fill("work", "Иван", "", "", Q(root / "no such folder" / "k"), "twelve chars", "twelve chars");
-    c->FlatButton1->click();
+    c->createButton->click();
     const auto messages = ui.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Ключ не создан: не удалось записать файл", 0), 0u) << messages[0];
     EXPECT_EQ(results, 0);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(c->name->text(), "Иван");
-    EXPECT_EQ(c->Edit2->text(), "twelve chars");
-    EXPECT_EQ(dialog->focusWidget()->objectName(), "Button1");
+    EXPECT_EQ(c->ownerNameEdit->text(), "Иван");
+    EXPECT_EQ(c->passwordEdit->text(), "twelve chars");
+    EXPECT_EQ(dialog->focusWidget()->objectName(), "browseKeyFileButton");
 }
 
 TEST_F(KeyCreateDialogTest, ShowingAgainClearsTheOwnerAndPasswordsOnTheFirstPage) {
     Fill("work", "Иван", "a@b", "w", Q(newKey), "twelve chars", "twelve chars");
     c->pages->setCurrentIndex(1);
-    c->cb->click();  // the passwords shown in the clear
-    ASSERT_EQ(c->Edit2->echoMode(), QLineEdit::Normal);
+    c->hidePasswordBox->click();  // the passwords shown in the clear
+    ASSERT_EQ(c->passwordEdit->echoMode(), QLineEdit::Normal);
     dialog->hide();
     dialog->show();
     EXPECT_EQ(c->pages->currentIndex(), 0);
     // A new opening hides what is typed again, whatever the last one showed.
-    EXPECT_TRUE(c->cb->isChecked());
-    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c->pasword->echoMode(), QLineEdit::Password);
-    for (QLineEdit* field : {c->labelKey, c->name, c->mail, c->www, c->Edit2, c->pasword})
+    EXPECT_TRUE(c->hidePasswordBox->isChecked());
+    EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c->repeatPasswordEdit->echoMode(), QLineEdit::Password);
+    for (QLineEdit* field : {c->keyLabelEdit, c->ownerNameEdit, c->emailEdit, c->wwwEdit,
+                             c->passwordEdit, c->repeatPasswordEdit})
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName();
-    EXPECT_EQ(dialog->focusWidget(), c->labelKey);
+    EXPECT_EQ(dialog->focusWidget(), c->keyLabelEdit);
 }
 
 TEST_F(KeyCreateDialogTest, EnterMovesOnHideShowsAndStrengthFollowsTheLength) {
-    c->labelKey->setFocus();
-    QTest::keyClick(c->labelKey, Qt::Key_Return);
-    EXPECT_EQ(dialog->focusWidget(), c->name);
-    QTest::keyClick(c->name, Qt::Key_Enter);
-    EXPECT_EQ(dialog->focusWidget(), c->mail);
+    c->keyLabelEdit->setFocus();
+    QTest::keyClick(c->keyLabelEdit, Qt::Key_Return);
+    EXPECT_EQ(dialog->focusWidget(), c->ownerNameEdit);
+    QTest::keyClick(c->ownerNameEdit, Qt::Key_Enter);
+    EXPECT_EQ(dialog->focusWidget(), c->emailEdit);
     EXPECT_TRUE(dialog->isVisible());
 
-    c->cb->click();
-    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(c->pasword->echoMode(), QLineEdit::Normal);
-    c->cb->click();
-    EXPECT_EQ(c->Edit2->echoMode(), QLineEdit::Password);
+    c->hidePasswordBox->click();
+    EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(c->repeatPasswordEdit->echoMode(), QLineEdit::Normal);
+    c->hidePasswordBox->click();
+    EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Password);
 
     const struct {
         int length;
@@ -305,24 +312,24 @@ TEST_F(KeyCreateDialogTest, EnterMovesOnHideShowsAndStrengthFollowsTheLength) {
                  {16, QColor(0, 0x80, 0)},
                  {2, QColor(0, 0x80, 0)}};
     for (const auto& s : steps) {
-        c->Edit2->setText(QString(s.length, 'x'));
-        EXPECT_EQ(c->Edit2->palette().color(QPalette::Text), s.colour) << s.length;
-        QTRY_COMPARE_WITH_TIMEOUT(c->pb->value(), s.length, 5000);
+        c->passwordEdit->setText(QString(s.length, 'x'));
+        EXPECT_EQ(c->passwordEdit->palette().color(QPalette::Text), s.colour) << s.length;
+        QTRY_COMPARE_WITH_TIMEOUT(c->strengthBar->value(), s.length, 5000);
     }
 }
 
 TEST_F(KeyCreateDialogTest, TheVisualKeyboardTypesIntoBothPasswordFields) {
     dialog->SetWindows({{}, {}, {}});  // the real keyboard
-    c->Edit2->setText("typed before");
+    c->passwordEdit->setText("typed before");
     test::OnNextModal([](QWidget* keyboard) {
         EXPECT_EQ(keyboard->objectName(), "TForm10");
         for (const char* key : {"Button23", "Button44", "Button1"})  // "A", "SPACE", "1"
             Child<QPushButton>(keyboard, key)->click();
         QTest::qWait(450);
     });
-    c->FlatButton3->click();
-    EXPECT_EQ(c->Edit2->text(), "A 1");
-    EXPECT_EQ(c->pasword->text(), "A 1");
+    c->keyboardButton->click();
+    EXPECT_EQ(c->passwordEdit->text(), "A 1");
+    EXPECT_EQ(c->repeatPasswordEdit->text(), "A 1");
 }
 
 TEST_F(KeyCreateDialogTest, TheWindowKeepsRunningWhileThePairIsMade) {
@@ -370,15 +377,15 @@ TEST(KeyCreatedWindowTest, ShowsTheFixedTextsAndThePair) {
     pair.privateExponent = "CD";
     pair.privateModulus = "AB";
     KeyCreatedWindow window(pair);
-    EXPECT_EQ(window.objectName(), "TForm14");
+    EXPECT_EQ(window.objectName(), "KeyCreatedWindow");
     EXPECT_EQ(window.windowTitle(), "Поздравляем!");
-    EXPECT_EQ(Child<QLineEdit>(&window, "PE")->text(), "6500");
-    EXPECT_EQ(Child<QLineEdit>(&window, "PM")->text(), "AB");
-    EXPECT_EQ(Child<QLineEdit>(&window, "priv1")->text(), "CD");
-    EXPECT_EQ(Child<QLineEdit>(&window, "priv2")->text(), "AB");
-    EXPECT_EQ(Child<QLabel>(&window, "Label2")->text(), "AES/RijnDael/RSA");
-    EXPECT_EQ(Child<QLabel>(&window, "Label12")->text(), "RSA/MD5");
-    EXPECT_EQ(Child<QLabel>(&window, "Label15")->text(), "Создание ключа успешно завершено!");
+    EXPECT_EQ(Child<QLineEdit>(&window, "publicExponentEdit")->text(), "6500");
+    EXPECT_EQ(Child<QLineEdit>(&window, "publicModulusEdit")->text(), "AB");
+    EXPECT_EQ(Child<QLineEdit>(&window, "privateExponentEdit")->text(), "CD");
+    EXPECT_EQ(Child<QLineEdit>(&window, "privateModulusEdit")->text(), "AB");
+    EXPECT_EQ(Child<QLabel>(&window, "cipherValue")->text(), "AES/RijnDael/RSA");
+    EXPECT_EQ(Child<QLabel>(&window, "signatureValue")->text(), "RSA/MD5");
+    EXPECT_EQ(Child<QLabel>(&window, "doneLabel")->text(), "Создание ключа успешно завершено!");
     test::ExpectAccessibleNames(&window);
     window.show();
     QTest::keyClick(&window, Qt::Key_Escape);

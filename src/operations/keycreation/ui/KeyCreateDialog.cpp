@@ -58,19 +58,20 @@ KeyCreateDialog::KeyCreateDialog(platform::DialogContext& context, QWidget* pare
       form_(std::make_unique<Ui::KeyCreateDialog>()),
       context_(context) {
     form_->setupUi(this);
-    static const char* const kPanelNames[] = {"StatusBar1Caps", "StatusBar1Num", "StatusBar1Scroll",
-                                              "StatusBar1Time"};
+    static const char* const kPanelNames[] = {"capsLockPanel", "numLockPanel", "scrollLockPanel",
+                                              "timePanel"};
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel(form_->StatusBar1);
+        panels_[i] = new QLabel(form_->statusBar);
         panels_[i]->setObjectName(kPanelNames[i]);
         panels_[i]->setMinimumWidth(44);
         panels_[i]->setAlignment(Qt::AlignCenter);
-        form_->StatusBar1->addWidget(panels_[i], i == 3 ? 1 : 0);
+        form_->statusBar->addWidget(panels_[i], i == 3 ? 1 : 0);
     }
     for (QWidget* field :
-         {static_cast<QWidget*>(form_->labelKey), static_cast<QWidget*>(form_->name),
-          static_cast<QWidget*>(form_->mail), static_cast<QWidget*>(form_->www),
-          static_cast<QWidget*>(form_->Edit2), static_cast<QWidget*>(form_->pasword)})
+         {static_cast<QWidget*>(form_->keyLabelEdit), static_cast<QWidget*>(form_->ownerNameEdit),
+          static_cast<QWidget*>(form_->emailEdit), static_cast<QWidget*>(form_->wwwEdit),
+          static_cast<QWidget*>(form_->passwordEdit),
+          static_cast<QWidget*>(form_->repeatPasswordEdit)})
         field->installEventFilter(this);
 
     windows_.saveFile = [this](const QString& folder) {
@@ -88,17 +89,20 @@ KeyCreateDialog::KeyCreateDialog(platform::DialogContext& context, QWidget* pare
         window.exec();
     };
 
-    timer1_.setInterval(500);
+    strengthTimer_.setInterval(500);
     statusTimer_.setInterval(500);
-    connect(&timer1_, &QTimer::timeout, this, &KeyCreateDialog::Timer1Timer);
+    connect(&strengthTimer_, &QTimer::timeout, this, &KeyCreateDialog::ShowStrength);
     connect(&statusTimer_, &QTimer::timeout, this, &KeyCreateDialog::ShowStatus);
-    connect(form_->Button1, &QPushButton::clicked, this, &KeyCreateDialog::Button1Click);
-    connect(form_->cb, &QCheckBox::clicked, this, &KeyCreateDialog::cbClick);
-    connect(form_->Edit2, &QLineEdit::textChanged, this, &KeyCreateDialog::Edit2Change);
-    connect(form_->FlatButton3, &QPushButton::clicked, this, &KeyCreateDialog::Button2Click);
-    connect(form_->FlatButton1, &QPushButton::clicked, this, &KeyCreateDialog::Button4Click);
-    connect(form_->FlatButton2, &QPushButton::clicked, this, &QDialog::reject);
-    cbClick();
+    connect(form_->browseKeyFileButton, &QPushButton::clicked, this,
+            &KeyCreateDialog::OnBrowseKeyFileClicked);
+    connect(form_->hidePasswordBox, &QCheckBox::clicked, this,
+            &KeyCreateDialog::OnHidePasswordClicked);
+    connect(form_->passwordEdit, &QLineEdit::textChanged, this, &KeyCreateDialog::OnPasswordEdited);
+    connect(form_->keyboardButton, &QPushButton::clicked, this,
+            &KeyCreateDialog::OnKeyboardClicked);
+    connect(form_->createButton, &QPushButton::clicked, this, &KeyCreateDialog::OnCreateClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    OnHidePasswordClicked();
 }
 
 KeyCreateDialog::~KeyCreateDialog() = default;
@@ -132,15 +136,15 @@ bool KeyCreateDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyCreateDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    PrepareFields();
     ShowStatus();
-    timer1_.start();
+    strengthTimer_.start();
     statusTimer_.start();
     QDialog::showEvent(event);
 }
 
 void KeyCreateDialog::hideEvent(QHideEvent* event) {
-    timer1_.stop();
+    strengthTimer_.stop();
     statusTimer_.stop();
     QDialog::hideEvent(event);
 }
@@ -153,93 +157,95 @@ void KeyCreateDialog::ShowStatus() {
     panels_[3]->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
-void KeyCreateDialog::FormShow() {
-    form_->PageControl1->setCurrentIndex(kOwnerPage);
-    for (QLineEdit* field :
-         {form_->labelKey, form_->name, form_->mail, form_->www, form_->Edit2, form_->pasword})
+void KeyCreateDialog::PrepareFields() {
+    form_->pages->setCurrentIndex(kOwnerPage);
+    for (QLineEdit* field : {form_->keyLabelEdit, form_->ownerNameEdit, form_->emailEdit,
+                             form_->wwwEdit, form_->passwordEdit, form_->repeatPasswordEdit})
         field->clear();
     // Every opening starts with the password hidden, whatever the last one showed.
-    form_->cb->setChecked(true);
-    cbClick();
-    form_->labelKey->setFocus();
+    form_->hidePasswordBox->setChecked(true);
+    OnHidePasswordClicked();
+    form_->keyLabelEdit->setFocus();
 }
 
-void KeyCreateDialog::Button1Click() {
+void KeyCreateDialog::OnBrowseKeyFileClicked() {
     const QString folder = platform::FromPath(context_.api.SetTemp());
     QString file = windows_.saveFile(folder);
     if (file.isEmpty())
         return;
     if (!file.endsWith(".pky"))
         file += ".pky";
-    form_->Edit1->setText(file);
+    form_->keyFileEdit->setText(file);
 }
 
-void KeyCreateDialog::cbClick() {
-    const auto mode = form_->cb->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
-    form_->Edit2->setEchoMode(mode);
-    form_->pasword->setEchoMode(mode);
+void KeyCreateDialog::OnHidePasswordClicked() {
+    const auto mode = form_->hidePasswordBox->isChecked() ? QLineEdit::Password : QLineEdit::Normal;
+    form_->passwordEdit->setEchoMode(mode);
+    form_->repeatPasswordEdit->setEchoMode(mode);
 }
 
-void KeyCreateDialog::Edit2Change() {
-    QPalette palette = form_->Edit2->palette();
-    palette.setColor(QPalette::Text,
-                     StrengthColour(form_->Edit2->text().size(), palette.color(QPalette::Text)));
-    form_->Edit2->setPalette(palette);
+void KeyCreateDialog::OnPasswordEdited() {
+    QPalette palette = form_->passwordEdit->palette();
+    palette.setColor(QPalette::Text, StrengthColour(form_->passwordEdit->text().size(),
+                                                    palette.color(QPalette::Text)));
+    form_->passwordEdit->setPalette(palette);
 }
 
-void KeyCreateDialog::Timer1Timer() {
-    form_->pb->setValue(static_cast<int>(std::min<qsizetype>(form_->Edit2->text().size(), 128)));
+void KeyCreateDialog::ShowStrength() {
+    form_->strengthBar->setValue(
+        static_cast<int>(std::min<qsizetype>(form_->passwordEdit->text().size(), 128)));
 }
 
-void KeyCreateDialog::Button2Click() {
+void KeyCreateDialog::OnKeyboardClicked() {
     windows_.keyboard(this, [this](const QString& typed) {
-        form_->Edit2->setText(typed);
-        form_->pasword->setText(typed);
+        form_->passwordEdit->setText(typed);
+        form_->repeatPasswordEdit->setText(typed);
     });
 }
 
-void KeyCreateDialog::Button4Click() {
+void KeyCreateDialog::OnCreateClicked() {
     platform::UserInterface& ui = context_.ui;
     KeyCreationRequest request;
-    request.keyFile = platform::ToPath(form_->Edit1->text());
-    request.name = Utf8(form_->name->text());
-    request.label = Utf8(form_->labelKey->text());
-    request.email = Utf8(form_->mail->text());
-    request.www = Utf8(form_->www->text());
-    request.password = Utf8(form_->Edit2->text());
-    request.repeated = Utf8(form_->pasword->text());
+    request.keyFile = platform::ToPath(form_->keyFileEdit->text());
+    request.name = Utf8(form_->ownerNameEdit->text());
+    request.label = Utf8(form_->keyLabelEdit->text());
+    request.email = Utf8(form_->emailEdit->text());
+    request.www = Utf8(form_->wwwEdit->text());
+    request.password = Utf8(form_->passwordEdit->text());
+    request.repeated = Utf8(form_->repeatPasswordEdit->text());
 
     const KeyCreationCheckResult check = CheckKeyCreation(request, context_.store);
     // Empty contacts were filled with the stand-ins; they stay in view whatever comes next.
-    form_->mail->setText(QString::fromStdString(request.email));
-    form_->www->setText(QString::fromStdString(request.www));
+    form_->emailEdit->setText(QString::fromStdString(request.email));
+    form_->wwwEdit->setText(QString::fromStdString(request.www));
     if (!check.ok()) {
         QString text;
         QWidget* field = nullptr;
         switch (check.check) {
             case KeyCreationCheck::NoName:
                 text = tr("Введите ваше имя!");
-                field = form_->name;
+                field = form_->ownerNameEdit;
                 break;
             case KeyCreationCheck::NoLabel:
                 text = tr("Введите метку ключа!");
-                field = form_->labelKey;
+                field = form_->keyLabelEdit;
                 break;
             case KeyCreationCheck::NoKeyFile:
                 text = tr("Укажите имя файла ключа!");
-                field = form_->Button1;
+                field = form_->browseKeyFileButton;
                 break;
             case KeyCreationCheck::NoPassword:
                 text = tr("Отсутствует пароль!");
-                field = form_->Edit2->text().isEmpty() ? form_->Edit2 : form_->pasword;
+                field = form_->passwordEdit->text().isEmpty() ? form_->passwordEdit
+                                                              : form_->repeatPasswordEdit;
                 break;
             case KeyCreationCheck::PasswordMismatch:
                 text = tr("Пароль не совпадает. Проверьте правильность набора и повтора.");
-                field = form_->pasword;
+                field = form_->repeatPasswordEdit;
                 break;
             case KeyCreationCheck::PasswordTooShort:
                 text = tr("Недопустимая длина пароля! (не менее 12 символов)");
-                field = form_->Edit2;
+                field = form_->passwordEdit;
                 break;
             case KeyCreationCheck::NotCp1251: {
                 const QString character = QString::fromUcs4(&check.character, 1);
@@ -248,19 +254,19 @@ void KeyCreateDialog::Button4Click() {
                            .arg(character);
                 switch (check.field) {
                     case KeyTextField::Name:
-                        field = form_->name;
+                        field = form_->ownerNameEdit;
                         break;
                     case KeyTextField::Label:
-                        field = form_->labelKey;
+                        field = form_->keyLabelEdit;
                         break;
                     case KeyTextField::Email:
-                        field = form_->mail;
+                        field = form_->emailEdit;
                         break;
                     case KeyTextField::Www:
-                        field = form_->www;
+                        field = form_->wwwEdit;
                         break;
                     default:
-                        field = form_->Edit2;
+                        field = form_->passwordEdit;
                         break;
                 }
                 break;
@@ -272,8 +278,8 @@ void KeyCreateDialog::Button4Click() {
         ui.Beep();
         // The field at fault may be on the other page.
         if (field) {
-            form_->PageControl1->setCurrentIndex(form_->TabSheet1->isAncestorOf(field) ? kOwnerPage
-                                                                                       : kKeyPage);
+            form_->pages->setCurrentIndex(form_->ownerPage->isAncestorOf(field) ? kOwnerPage
+                                                                                : kKeyPage);
             field->setFocus();
         }
         return;
@@ -285,8 +291,8 @@ void KeyCreateDialog::Button4Click() {
            "зашифрованный для прежнего ключа, открывается только им: после замены эти "
            "контейнеры нельзя будет расшифровать."));
     if (!existing) {
-        form_->PageControl1->setCurrentIndex(kKeyPage);
-        form_->Button1->setFocus();
+        form_->pages->setCurrentIndex(kKeyPage);
+        form_->browseKeyFileButton->setFocus();
         return;
     }
     request.existing = *existing;
@@ -324,12 +330,13 @@ void KeyCreateDialog::Button4Click() {
                        .toStdString(),
                    platform::MessageIcon::Error);
         ui.Beep();
-        form_->PageControl1->setCurrentIndex(kKeyPage);
-        form_->Button1->setFocus();
+        form_->pages->setCurrentIndex(kKeyPage);
+        form_->browseKeyFileButton->setFocus();
         return;
     }
-    for (QLineEdit* field : {form_->name, form_->labelKey, form_->mail, form_->www, form_->Edit1,
-                             form_->Edit2, form_->pasword})
+    for (QLineEdit* field :
+         {form_->ownerNameEdit, form_->keyLabelEdit, form_->emailEdit, form_->wwwEdit,
+          form_->keyFileEdit, form_->passwordEdit, form_->repeatPasswordEdit})
         field->clear();
     if (result.outcome == KeyCreationOutcome::PairFailed)
         ui.Message(tr("Ключ создан, но ключевая пара RSA не получена: %1")

@@ -39,13 +39,11 @@ class KeyCreateDialog : public QDialog {
     void SetWindows(Windows windows);
 
   public slots:
-    void FormShow();
-    void Button1Click();  // ":::" beside the key file
-    void cbClick();
-    void Edit2Change();
-    void Timer1Timer();
-    void Button2Click();  // the visual keyboard
-    void Button4Click();  // "Создать"
+    void OnBrowseKeyFileClicked();  // ":::" beside the key file
+    void OnHidePasswordClicked();   // "Скрывать текст"
+    void OnPasswordEdited();        // the password's colour follows its length
+    void OnKeyboardClicked();       // "Клавиатура..."
+    void OnCreateClicked();         // "Создать"
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -54,12 +52,14 @@ class KeyCreateDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void PrepareFields();  // each opening: empty fields on the first page, the password hidden
+    void ShowStrength();   // the strength bar, on each tick of its timer
     void ShowStatus();
 
     std::unique_ptr<Ui::KeyCreateDialog> form_;
     platform::DialogContext& context_;
     Windows windows_;
-    QTimer timer1_;
+    QTimer strengthTimer_;
     QTimer statusTimer_;
     QLabel* panels_[4] = {};
 };

@@ -15,25 +15,27 @@ KeyCreatedWindow::KeyCreatedWindow(const RsaPairText& pair, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form_(std::make_unique<Ui::KeyCreatedWindow>()) {
     form_->setupUi(this);
-    form_->PE->setText(QString::fromStdString(pair.publicExponent));
-    form_->PM->setText(QString::fromStdString(pair.publicModulus));
-    form_->priv1->setText(QString::fromStdString(pair.privateExponent));
-    form_->priv2->setText(QString::fromStdString(pair.privateModulus));
+    form_->publicExponentEdit->setText(QString::fromStdString(pair.publicExponent));
+    form_->publicModulusEdit->setText(QString::fromStdString(pair.publicModulus));
+    form_->privateExponentEdit->setText(QString::fromStdString(pair.privateExponent));
+    form_->privateModulusEdit->setText(QString::fromStdString(pair.privateModulus));
     // Fixed-width digits, wide enough for a whole 256-bit number (64 of them).
     const QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (QLineEdit* field : {form_->PE, form_->PM, form_->priv1, form_->priv2}) {
+    for (QLineEdit* field : {form_->publicExponentEdit, form_->publicModulusEdit,
+                             form_->privateExponentEdit, form_->privateModulusEdit}) {
         field->setFont(digits);
         field->setMinimumWidth(QFontMetrics(digits).horizontalAdvance(QString(68, '0')));
         field->setCursorPosition(0);
     }
-    connect(form_->Button1, &QPushButton::clicked, this, &QDialog::accept);
-    form_->Button1->setDefault(true);
-    form_->Button1->setFocus();
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    form_->closeButton->setDefault(true);
+    form_->closeButton->setFocus();
 }
 
 KeyCreatedWindow::~KeyCreatedWindow() {
     // The private exponent leaves no copy in the fields' buffers.
-    for (QLineEdit* field : {form_->PE, form_->PM, form_->priv1, form_->priv2})
+    for (QLineEdit* field : {form_->publicExponentEdit, form_->publicModulusEdit,
+                             form_->privateExponentEdit, form_->privateModulusEdit})
         field->clear();
 }
 
