@@ -27,11 +27,11 @@ class KeyInfoDialogTest : public test::ContainerWindowTest {
             ++chooserRuns;
             return nextChoice;
         });
-        fe = Child<QLineEdit>(dialog.get(), "fe");
-        lb = Child<QListWidget>(dialog.get(), "lb");
-        seal = Child<QLineEdit>(dialog.get(), "Edit1");
-        started = Child<QLabel>(dialog.get(), "Label6");
-        ended = Child<QLabel>(dialog.get(), "Label7");
+        keyFileEdit = Child<QLineEdit>(dialog.get(), "keyFileEdit");
+        infoList = Child<QListWidget>(dialog.get(), "infoList");
+        seal = Child<QLineEdit>(dialog.get(), "sealEdit");
+        started = Child<QLabel>(dialog.get(), "startedValue");
+        ended = Child<QLabel>(dialog.get(), "finishedValue");
     }
     void TearDown() override {
         dialog.reset();
@@ -39,8 +39,8 @@ class KeyInfoDialogTest : public test::ContainerWindowTest {
     }
     QStringList Lines() const {
         QStringList out;
-        for (int i = 0; i < lb->count(); ++i)
-            out << lb->item(i)->text();
+        for (int i = 0; i < infoList->count(); ++i)
+            out << infoList->item(i)->text();
         return out;
     }
     // Opens the dialog for path and reads what it shows before closing it.
@@ -60,13 +60,13 @@ class KeyInfoDialogTest : public test::ContainerWindowTest {
     QStringList shown;
     QString shownSeal, shownEnd;
     std::unique_ptr<KeyInfoDialog> dialog;
-    QLineEdit *fe, *seal;
-    QListWidget* lb;
+    QLineEdit *keyFileEdit, *seal;
+    QListWidget* infoList;
     QLabel *started, *ended;
 };
 
 TEST_F(KeyInfoDialogTest, ShowsTheSevenLinesTheSignatureAndTheSeal) {
-    EXPECT_EQ(dialog->objectName(), "TForm5");
+    EXPECT_EQ(dialog->objectName(), "KeyInfoDialog");
     EXPECT_EQ(dialog->windowTitle(), "Информация о пользовательском ключе");
     test::ExpectAccessibleNames(dialog.get());
     OpenAndRead(Q(named));
@@ -87,10 +87,10 @@ TEST_F(KeyInfoDialogTest, ShowsTheSevenLinesTheSignatureAndTheSeal) {
     EXPECT_EQ(signature.left(24), shownSeal.right(24));
     EXPECT_FALSE(shownEnd.isEmpty());
     // Closing clears what was read but keeps the path, and the next show reads it again.
-    EXPECT_EQ(lb->count(), 0);
+    EXPECT_EQ(infoList->count(), 0);
     EXPECT_TRUE(seal->text().isEmpty());
-    EXPECT_EQ(fe->text(), Q(named));
-    test::OnNextModal([this](QWidget*) { QTRY_COMPARE_WITH_TIMEOUT(lb->count(), 8, 5000); });
+    EXPECT_EQ(keyFileEdit->text(), Q(named));
+    test::OnNextModal([this](QWidget*) { QTRY_COMPARE_WITH_TIMEOUT(infoList->count(), 8, 5000); });
     dialog->exec();
     EXPECT_EQ(chooserRuns, 0);
 }
@@ -152,9 +152,9 @@ TEST_F(KeyInfoDialogTest, AKeyThatCannotBeReadLeavesNothingOfThePreviousOne) {
     QString afterSeal, afterEnd;
     test::OnNextModal([&](QWidget*) {
         QTRY_VERIFY_WITH_TIMEOUT(!ended->text().isEmpty(), 5000);
-        ASSERT_EQ(lb->count(), 8);
-        fe->setText(Q(root / "body.pky"));
-        Child<QPushButton>(dialog.get(), "Button1")->click();
+        ASSERT_EQ(infoList->count(), 8);
+        keyFileEdit->setText(Q(root / "body.pky"));
+        Child<QPushButton>(dialog.get(), "readButton")->click();
         after = Lines();
         afterSeal = seal->text();
         afterEnd = ended->text();
@@ -174,9 +174,9 @@ TEST_F(KeyInfoDialogTest, AnEmptyFieldAsksForTheKeyAndCancellingSaysNoFile) {
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл не выбран!"});
     ui.Clear();
     nextChoice = Q(named);
-    test::OnNextModal([this](QWidget*) { QTRY_COMPARE_WITH_TIMEOUT(lb->count(), 8, 5000); });
+    test::OnNextModal([this](QWidget*) { QTRY_COMPARE_WITH_TIMEOUT(infoList->count(), 8, 5000); });
     dialog->exec();
-    EXPECT_EQ(fe->text(), Q(named));
+    EXPECT_EQ(keyFileEdit->text(), Q(named));
     EXPECT_TRUE(ui.Messages().empty());
 }
 
@@ -187,8 +187,8 @@ TEST_F(KeyInfoDialogTest, N6AndTheKeyFileActionOpenTheDialog) {
     QStringList seen;
     test::OnNextModal([&](QWidget* w) {
         EXPECT_EQ(w, &installed);
-        QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QListWidget*>("lb")->count(), 8, 5000);
-        seen << w->findChild<QListWidget*>("lb")->item(2)->text();
+        QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QListWidget*>("infoList")->count(), 8, 5000);
+        seen << w->findChild<QListWidget*>("infoList")->item(2)->text();
     });
     EXPECT_TRUE(host.RunFileAction(platform::FileAction::KeyInfo, Q(named)));
     EXPECT_EQ(seen, QStringList{"Владелец: Иван Петров"});

@@ -34,12 +34,14 @@ KeyInfoDialog::KeyInfoDialog(platform::DialogContext& context, QWidget* parent)
       context_(context) {
     form_->setupUi(this);
     openFile_ = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Выберите файл ключа"), form_->fe->text(),
+        return QFileDialog::getOpenFileName(this, tr("Выберите файл ключа"),
+                                            form_->keyFileEdit->text(),
                                             tr("Файлы ключей VORN (*.pky)"));
     };
-    connect(form_->FlatButton3, &QPushButton::clicked, this, &KeyInfoDialog::FlatButton3Click);
-    connect(form_->Button1, &QPushButton::clicked, this, &KeyInfoDialog::Button1Click);
-    connect(form_->FlatButton2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseKeyFileButton, &QPushButton::clicked, this,
+            &KeyInfoDialog::OnBrowseKeyFileClicked);
+    connect(form_->readButton, &QPushButton::clicked, this, &KeyInfoDialog::OnReadClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 KeyInfoDialog::~KeyInfoDialog() = default;
@@ -49,7 +51,7 @@ void KeyInfoDialog::SetChooser(std::function<QString()> openFile) {
 }
 
 int KeyInfoDialog::OpenWith(const QString& keyFile) {
-    form_->fe->setText(keyFile);
+    form_->keyFileEdit->setText(keyFile);
     return exec();
 }
 
@@ -62,45 +64,45 @@ void KeyInfoDialog::changeEvent(QEvent* event) {
 void KeyInfoDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // After the window is up, so that a chooser or a message opens over it.
-    QTimer::singleShot(0, this, &KeyInfoDialog::FormShow);
+    QTimer::singleShot(0, this, &KeyInfoDialog::ReadOnOpening);
 }
 
-void KeyInfoDialog::FormShow() {
+void KeyInfoDialog::ReadOnOpening() {
     if (!isVisible())
         return;
-    if (form_->fe->text().isEmpty())
-        form_->fe->setText(openFile_());
-    Button1Click();
+    if (form_->keyFileEdit->text().isEmpty())
+        form_->keyFileEdit->setText(openFile_());
+    OnReadClicked();
 }
 
-void KeyInfoDialog::FlatButton3Click() {
+void KeyInfoDialog::OnBrowseKeyFileClicked() {
     const QString file = openFile_();
     if (file.isEmpty())
         return;
-    form_->fe->setText(file);
-    Button1Click();
+    form_->keyFileEdit->setText(file);
+    OnReadClicked();
 }
 
 void KeyInfoDialog::done(int result) {
-    FormClose();
+    ClearFields();
     QDialog::done(result);
 }
 
-void KeyInfoDialog::FormClose() {
-    form_->lb->clear();
-    form_->Label6->clear();
-    form_->Label7->clear();
-    form_->Edit1->clear();
+void KeyInfoDialog::ClearFields() {
+    form_->infoList->clear();
+    form_->startedValue->clear();
+    form_->finishedValue->clear();
+    form_->sealEdit->clear();
 }
 
-void KeyInfoDialog::Button1Click() {
+void KeyInfoDialog::OnReadClicked() {
     platform::UserInterface& ui = context_.ui;
     // What the last key showed goes first: a key that cannot be read must not seem to hold it.
-    form_->lb->clear();
-    form_->Edit1->clear();
-    form_->Label7->clear();
-    form_->Label6->setText(Now());
-    const std::filesystem::path path = platform::ToPath(form_->fe->text());
+    form_->infoList->clear();
+    form_->sealEdit->clear();
+    form_->finishedValue->clear();
+    form_->startedValue->setText(Now());
+    const std::filesystem::path path = platform::ToPath(form_->keyFileEdit->text());
     KeyInfo info;
     try {
         info = ReadKeyInfoFile(path, KeyFilePassphrase(context_.store));
@@ -141,14 +143,14 @@ void KeyInfoDialog::Button1Click() {
                                 tr("WWW: "),
                                 tr("Тип: ")};
     static_assert(sizeof prefixes / sizeof prefixes[0] == std::tuple_size_v<decltype(info.lines)>);
-    form_->lb->clear();
+    form_->infoList->clear();
     for (std::size_t i = 0; i < info.lines.size(); ++i) {
         const QByteArray line(info.lines[i].data(), static_cast<qsizetype>(info.lines[i].size()));
-        form_->lb->addItem(prefixes[i] + platform::FromCp1251(line));
+        form_->infoList->addItem(prefixes[i] + platform::FromCp1251(line));
     }
-    form_->Edit1->setText(QString::fromStdString(info.seal));
-    form_->lb->addItem(tr("Подпись ключа: ") + QString::fromStdString(info.signature));
-    form_->Label7->setText(Now());
+    form_->sealEdit->setText(QString::fromStdString(info.seal));
+    form_->infoList->addItem(tr("Подпись ключа: ") + QString::fromStdString(info.signature));
+    form_->finishedValue->setText(Now());
 }
 
 }  // namespace vorn::operations

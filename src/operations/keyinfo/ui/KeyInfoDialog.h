@@ -29,10 +29,8 @@ class KeyInfoDialog : public QDialog {
     int OpenWith(const QString& keyFile);
 
   public slots:
-    void FormShow();
-    void FlatButton3Click();  // ":::"
-    void Button1Click();      // "Получить"
-    void FormClose();
+    void OnBrowseKeyFileClicked();  // ":::"
+    void OnReadClicked();           // "Получить"
 
   public:
     void done(int result) override;
@@ -42,6 +40,10 @@ class KeyInfoDialog : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
+    // Once the window is up: asks for a key file when none was handed over, then reads it.
+    void ReadOnOpening();
+    void ClearFields();  // each closing: nothing of the last key stays in view
+
     std::unique_ptr<Ui::KeyInfoDialog> form_;
     platform::DialogContext& context_;
     std::function<QString()> openFile_;
