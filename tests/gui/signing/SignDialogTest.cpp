@@ -25,11 +25,11 @@ class SignDialogTest : public test::ContainerWindowTest {
         file = root / "docs/report.txt";
         WriteBytes(file, "quarterly figures\n");
         dialog = std::make_unique<SignDialog>(*context);
-        Edit1 = Child<QLineEdit>(dialog.get(), "Edit1");
-        Edit2 = Child<QLineEdit>(dialog.get(), "Edit2");
-        Edit3 = Child<QLineEdit>(dialog.get(), "Edit3");
-        Button1 = Child<QPushButton>(dialog.get(), "Button1");
-        Button2 = Child<QPushButton>(dialog.get(), "Button2");
+        fileEdit = Child<QLineEdit>(dialog.get(), "fileEdit");
+        keyEdit = Child<QLineEdit>(dialog.get(), "keyEdit");
+        passwordEdit = Child<QLineEdit>(dialog.get(), "passwordEdit");
+        signButton = Child<QPushButton>(dialog.get(), "signButton");
+        closeButton = Child<QPushButton>(dialog.get(), "closeButton");
         dialog->show();
     }
     void TearDown() override {
@@ -37,34 +37,35 @@ class SignDialogTest : public test::ContainerWindowTest {
         ContainerWindowTest::TearDown();
     }
     void Fill(const fs::path& what, const fs::path& keyFile, const std::string& typed) {
-        Edit1->setText(what.empty() ? QString() : Q(what));
-        Edit2->setText(keyFile.empty() ? QString() : Q(keyFile));
-        Edit3->setText(QString::fromStdString(typed));
+        fileEdit->setText(what.empty() ? QString() : Q(what));
+        keyEdit->setText(keyFile.empty() ? QString() : Q(keyFile));
+        passwordEdit->setText(QString::fromStdString(typed));
     }
 
     fs::path file;
     std::unique_ptr<SignDialog> dialog;
-    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
-    QPushButton *Button1 = nullptr, *Button2 = nullptr;
+    QLineEdit *fileEdit = nullptr, *keyEdit = nullptr, *passwordEdit = nullptr;
+    QPushButton *signButton = nullptr, *closeButton = nullptr;
 };
 
 TEST_F(SignDialogTest, ControlsCaptionsAndFirstState) {
-    EXPECT_EQ(dialog->objectName(), "TForm18");
+    EXPECT_EQ(dialog->objectName(), "SignDialog");
     EXPECT_EQ(dialog->windowTitle(), "Подпись");
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label1")->text(), "Что подписать?");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label2")->text(), "Подписать ключом:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label3")->text(), "Пароль к ключу:");
-    EXPECT_EQ(Child<QPushButton>(dialog.get(), "Button3")->text(), ":::");
-    EXPECT_EQ(Child<QPushButton>(dialog.get(), "Button4")->text(), ":::");
-    EXPECT_EQ(Button1->text(), "Подписать");
-    EXPECT_EQ(Button2->text(), "Закрыть");
-    EXPECT_EQ(Edit3->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(Edit1->text().isEmpty());
-    EXPECT_EQ(Edit2->text(), Q(key));  // the default key of the settings
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "fileLabel")->text(), "Что подписать?");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Подписать ключом:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "passwordLabel")->text(), "Пароль к ключу:");
+    EXPECT_EQ(Child<QPushButton>(dialog.get(), "browseFileButton")->text(), ":::");
+    EXPECT_EQ(Child<QPushButton>(dialog.get(), "browseKeyButton")->text(), ":::");
+    EXPECT_EQ(signButton->text(), "Подписать");
+    EXPECT_EQ(closeButton->text(), "Закрыть");
+    EXPECT_EQ(passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(fileEdit->text().isEmpty());
+    EXPECT_EQ(keyEdit->text(), Q(key));  // the default key of the settings
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(Edit1, 7),
-              QStringList({"Edit1", "Button3", "Edit2", "Button4", "Edit3", "Button1", "Button2"}));
+    EXPECT_EQ(test::TabOrder(fileEdit, 7),
+              QStringList({"fileEdit", "browseFileButton", "keyEdit", "browseKeyButton",
+                           "passwordEdit", "signButton", "closeButton"}));
 }
 
 TEST_F(SignDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
@@ -77,30 +78,30 @@ TEST_F(SignDialogTest, EachCheckInItsOrderWithItsMessageBeepAndFocus) {
         const char* focus;
     };
     const std::vector<Case> cases = {
-        {"nothing to sign", "", key, password, "Вы не указали что подписывать!", "Edit1"},
-        {"missing file", root / "none.txt", "", "", "Вы не указали что подписывать!", "Edit1"},
-        {"a folder", root / "folder", key, password, "Вы не указали что подписывать!", "Edit1"},
-        {"no key", file, "", password, "Файл ключа не существует!", "Edit2"},
-        {"missing key", file, root / "none.pky", password, "Файл ключа не существует!", "Edit2"},
+        {"nothing to sign", "", key, password, "Вы не указали что подписывать!", "fileEdit"},
+        {"missing file", root / "none.txt", "", "", "Вы не указали что подписывать!", "fileEdit"},
+        {"a folder", root / "folder", key, password, "Вы не указали что подписывать!", "fileEdit"},
+        {"no key", file, "", password, "Файл ключа не существует!", "keyEdit"},
+        {"missing key", file, root / "none.pky", password, "Файл ключа не существует!", "keyEdit"},
         {"wrong password (case counts)", file, key, "Correct horse battery",
-         "Пароль неверный, попробуйте ещё раз.", "Edit3"},
-        {"empty password", file, key, "", "Пароль неверный, попробуйте ещё раз.", "Edit3"},
+         "Пароль неверный, попробуйте ещё раз.", "passwordEdit"},
+        {"empty password", file, key, "", "Пароль неверный, попробуйте ещё раз.", "passwordEdit"},
         {"password outside CP1251", file, key, "пароль ✓", "Пароль неверный, попробуйте ещё раз.",
-         "Edit3"},
+         "passwordEdit"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         ui.Clear();
-        Button2->setFocus();
+        closeButton->setFocus();
         Fill(k.what, k.keyFile, k.typed);
-        Button1->click();
+        signButton->click();
         const auto calls = ui.Calls();
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].kind, Kind::Beep);
         EXPECT_EQ(calls[1].text, k.message);
         EXPECT_EQ(dialog->focusWidget()->objectName(), k.focus);
-        if (std::string(k.focus) == "Edit3") {
-            EXPECT_TRUE(Edit3->text().isEmpty());
+        if (std::string(k.focus) == "passwordEdit") {
+            EXPECT_TRUE(passwordEdit->text().isEmpty());
         }
         EXPECT_FALSE(fs::exists(SignaturePath(file)));
     }
@@ -113,21 +114,21 @@ TEST_F(SignDialogTest, SignsBesideTheFileAndTheSignatureVerifies) {
     const std::string question =
         "Файл «" + SignaturePath(file).string() + "» уже существует. Заменить его?";
     Fill(file, key, password);
-    Button1->click();
+    signButton->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_EQ(ReadBytes(SignaturePath(file)), "an older signature");
     ui.Clear();
     ui.QueueAnswer(true);
-    Edit3->setFocus();
-    QTest::keyClick(Edit3, Qt::Key_Return);  // Enter signs
+    passwordEdit->setFocus();
+    QTest::keyClick(passwordEdit, Qt::Key_Return);  // Enter signs
     const auto calls = ui.Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].text, question);
     EXPECT_EQ(calls[1].kind, Kind::Beep);
     EXPECT_EQ(calls[2].text, "Подписано!");
-    EXPECT_TRUE(Edit3->text().isEmpty());
-    EXPECT_EQ(Edit1->text(), Q(file));
+    EXPECT_TRUE(passwordEdit->text().isEmpty());
+    EXPECT_EQ(fileEdit->text(), Q(file));
 
     const VerifyResult r = VerifySignature(*api, {}, SignaturePath(file));
     EXPECT_EQ(r.outcome, VerifyOutcome::ContentSame);
@@ -139,17 +140,17 @@ TEST_F(SignDialogTest, SignsBesideTheFileAndTheSignatureVerifies) {
 
     // Closing clears every field; showing again brings back the default key.
     dialog->reject();
-    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+    for (QLineEdit* e : {fileEdit, keyEdit, passwordEdit})
         EXPECT_TRUE(e->text().isEmpty());
     dialog->show();
-    EXPECT_EQ(Edit2->text(), Q(key));
+    EXPECT_EQ(keyEdit->text(), Q(key));
 }
 
 TEST_F(SignDialogTest, ASignatureThatWouldReplaceTheFileIsRefused) {
     const fs::path self = root / "docs/old.fsig";
     WriteBytes(self, "keep me");
     Fill(self, key, password);
-    Button1->click();
+    signButton->click();
     const auto messages = ui.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Ошибка создания подписи!", 0), 0u) << messages[0];
@@ -162,15 +163,15 @@ TEST_F(SignDialogTest, BrowseButtonsUseTheirFilters) {
         filters.push_back(index);
         return index == 1 ? Q(file) : index == 2 ? Q(otherKey) : QString();
     });
-    Child<QPushButton>(dialog.get(), "Button3")->click();
-    Child<QPushButton>(dialog.get(), "Button4")->click();
+    Child<QPushButton>(dialog.get(), "browseFileButton")->click();
+    Child<QPushButton>(dialog.get(), "browseKeyButton")->click();
     EXPECT_EQ(filters, std::vector<int>({1, 2}));
-    EXPECT_EQ(Edit1->text(), Q(file));
-    EXPECT_EQ(Edit2->text(), Q(otherKey));
+    EXPECT_EQ(fileEdit->text(), Q(file));
+    EXPECT_EQ(keyEdit->text(), Q(otherKey));
     // A cancelled chooser leaves the field as it was.
     dialog->SetChooser([](int) { return QString(); });
-    Child<QPushButton>(dialog.get(), "Button3")->click();
-    EXPECT_EQ(Edit1->text(), Q(file));
+    Child<QPushButton>(dialog.get(), "browseFileButton")->click();
+    EXPECT_EQ(fileEdit->text(), Q(file));
 }
 
 TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
@@ -183,7 +184,7 @@ TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
     QString filled = "not shown";
     test::OnNextModal([&](QWidget* modal) {
         shown = modal == &dialog;
-        filled = Child<QLineEdit>(modal, "Edit1")->text();
+        filled = Child<QLineEdit>(modal, "fileEdit")->text();
     });
     host.commands["N12"]();
     EXPECT_TRUE(shown);
@@ -191,12 +192,13 @@ TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
     EXPECT_EQ(host.refreshes, 1);
     // The command takes the file selected in the file list.
     host.selected = "/tmp/selected.txt";
-    test::OnNextModal([&](QWidget* modal) { filled = Child<QLineEdit>(modal, "Edit1")->text(); });
+    test::OnNextModal(
+        [&](QWidget* modal) { filled = Child<QLineEdit>(modal, "fileEdit")->text(); });
     host.commands["N12"]();
     EXPECT_EQ(filled, "/tmp/selected.txt");
 
     QString file;
-    test::OnNextModal([&](QWidget* modal) { file = Child<QLineEdit>(modal, "Edit1")->text(); });
+    test::OnNextModal([&](QWidget* modal) { file = Child<QLineEdit>(modal, "fileEdit")->text(); });
     EXPECT_TRUE(host.RunFileAction(platform::FileAction::Sign, "/tmp/report.txt"));
     EXPECT_EQ(file, "/tmp/report.txt");
 }

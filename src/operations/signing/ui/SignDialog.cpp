@@ -27,18 +27,18 @@ SignDialog::SignDialog(platform::DialogContext& context, QWidget* parent)
       form_(std::make_unique<Ui::SignDialog>()),
       context_(context) {
     form_->setupUi(this);
-    form_->Button1->setDefault(true);  // Enter in the password field signs
-    platform::AcceptFileDrops(form_->Edit1);
+    form_->signButton->setDefault(true);  // Enter in the password field signs
+    platform::AcceptFileDrops(form_->fileEdit);
 
     chooser_ = [this](int filterIndex) {
         return platform::ChooseOpenFile(this, tr("Выберите файл для подписи"), QString(),
                                         {tr("Все файлы (*)"), tr("Ключи VORN (*.pky)")},
                                         filterIndex);
     };
-    connect(form_->Button3, &QPushButton::clicked, this, &SignDialog::Button3Click);
-    connect(form_->Button4, &QPushButton::clicked, this, &SignDialog::Button4Click);
-    connect(form_->Button1, &QPushButton::clicked, this, &SignDialog::Button1Click);
-    connect(form_->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseFileButton, &QPushButton::clicked, this, &SignDialog::OnBrowseFileClicked);
+    connect(form_->browseKeyButton, &QPushButton::clicked, this, &SignDialog::OnBrowseKeyClicked);
+    connect(form_->signButton, &QPushButton::clicked, this, &SignDialog::OnSignClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 SignDialog::~SignDialog() = default;
@@ -48,7 +48,7 @@ void SignDialog::SetChooser(Chooser chooser) {
 }
 
 int SignDialog::OpenWith(const QString& file) {
-    form_->Edit1->setText(file);
+    form_->fileEdit->setText(file);
     return exec();
 }
 
@@ -59,38 +59,38 @@ void SignDialog::changeEvent(QEvent* event) {
 }
 
 void SignDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    PrepareFields();
     QDialog::showEvent(event);
 }
 
-void SignDialog::FormShow() {
-    form_->Edit2->setText(context_.options.DefaultKey());
+void SignDialog::PrepareFields() {
+    form_->keyEdit->setText(context_.options.DefaultKey());
 }
 
 void SignDialog::done(int result) {
-    FormClose();
+    ClearFields();
     QDialog::done(result);
 }
 
-void SignDialog::FormClose() {
-    form_->Edit1->clear();
-    form_->Edit2->clear();
-    form_->Edit3->clear();
+void SignDialog::ClearFields() {
+    form_->fileEdit->clear();
+    form_->keyEdit->clear();
+    form_->passwordEdit->clear();
 }
 
-void SignDialog::Button3Click() {
+void SignDialog::OnBrowseFileClicked() {
     const QString file = chooser_(1);
     if (!file.isEmpty())
-        form_->Edit1->setText(file);
+        form_->fileEdit->setText(file);
 }
 
-void SignDialog::Button4Click() {
+void SignDialog::OnBrowseKeyClicked() {
     const QString file = chooser_(2);
     if (!file.isEmpty())
-        form_->Edit2->setText(file);
+        form_->keyEdit->setText(file);
 }
 
-void SignDialog::Button1Click() {
+void SignDialog::OnSignClicked() {
     platform::UserInterface& ui = context_.ui;
     auto fail = [&](const QString& text, QWidget* focus) {
         ui.Beep();
@@ -99,15 +99,15 @@ void SignDialog::Button1Click() {
             focus->setFocus();
     };
     SignRequest request;
-    request.file = platform::ToPath(form_->Edit1->text());
-    request.keyFile = platform::ToPath(form_->Edit2->text());
+    request.file = platform::ToPath(form_->fileEdit->text());
+    request.keyFile = platform::ToPath(form_->keyEdit->text());
     auto fieldError = [&](SignOutcome outcome) {
         switch (outcome) {
             case SignOutcome::NoFile:
-                fail(tr("Вы не указали что подписывать!"), form_->Edit1);
+                fail(tr("Вы не указали что подписывать!"), form_->fileEdit);
                 return true;
             case SignOutcome::NoKeyFile:
-                fail(tr("Файл ключа не существует!"), form_->Edit2);
+                fail(tr("Файл ключа не существует!"), form_->keyEdit);
                 return true;
             default:
                 return false;
@@ -128,7 +128,7 @@ void SignDialog::Button1Click() {
 
     SignResult result;
     try {
-        QByteArray bytes = platform::ToCp1251(form_->Edit3->text());
+        QByteArray bytes = platform::ToCp1251(form_->passwordEdit->text());
         request.password.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         bytes.fill('\0');
         request.signedAt = DateTimeText();
@@ -146,7 +146,7 @@ void SignDialog::Button1Click() {
         result.error = e.what();
     }
     crypto::SecureClear(request.password);
-    form_->Edit3->clear();
+    form_->passwordEdit->clear();
 
     if (fieldError(result.outcome))  // a file went away between the check and the work
         return;
@@ -156,7 +156,7 @@ void SignDialog::Button1Click() {
             ui.Message(tr("Подписано!").toStdString(), platform::MessageIcon::Information);
             return;
         case SignOutcome::WrongPassword:
-            fail(tr("Пароль неверный, попробуйте ещё раз."), form_->Edit3);
+            fail(tr("Пароль неверный, попробуйте ещё раз."), form_->passwordEdit);
             return;
         default: {
             // The service has already said what is wrong with a damaged key.

@@ -32,11 +32,9 @@ class SignDialog : public QDialog {
     int OpenWith(const QString& file);
 
   public slots:
-    void Button3Click();  // ":::" beside the file
-    void Button4Click();  // ":::" beside the key
-    void Button1Click();  // "Подписать"
-    void FormShow();
-    void FormClose();
+    void OnBrowseFileClicked();  // ":::" beside the file
+    void OnBrowseKeyClicked();   // ":::" beside the key
+    void OnSignClicked();        // "Подписать"
 
   public:
     void done(int result) override;
@@ -46,6 +44,9 @@ class SignDialog : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
+    void PrepareFields();  // each opening: the default key
+    void ClearFields();    // each closing: the next opening starts afresh
+
     std::unique_ptr<Ui::SignDialog> form_;
     platform::DialogContext& context_;
     Chooser chooser_;
