@@ -27,13 +27,13 @@ class VerifyDialogTest : public test::ContainerWindowTest {
         WriteBytes(file, "quarterly figures\n");
         signature = Sign(file);
         dialog = std::make_unique<VerifyDialog>(*context);
-        Edit1 = Child<QLineEdit>(dialog.get(), "Edit1");
-        for (const char* name : {"StaticText1", "StaticText2", "StaticText3", "StaticText4"})
+        signatureEdit = Child<QLineEdit>(dialog.get(), "signatureEdit");
+        for (const char* name : {"signerValue", "signedAtValue", "signedFileValue", "sealValue"})
             rows.push_back(Child<QLabel>(dialog.get(), name));
-        podpis = Child<QLabel>(dialog.get(), "podpis");
-        sod = Child<QLabel>(dialog.get(), "sod");
-        Button2 = Child<QPushButton>(dialog.get(), "Button2");
-        Button3 = Child<QPushButton>(dialog.get(), "Button3");
+        verdictLabel = Child<QLabel>(dialog.get(), "verdictLabel");
+        contentLabel = Child<QLabel>(dialog.get(), "contentLabel");
+        verifyButton = Child<QPushButton>(dialog.get(), "verifyButton");
+        closeButton = Child<QPushButton>(dialog.get(), "closeButton");
         dialog->show();
     }
     void TearDown() override {
@@ -54,32 +54,35 @@ class VerifyDialogTest : public test::ContainerWindowTest {
 
     fs::path file, signature;
     std::unique_ptr<VerifyDialog> dialog;
-    QLineEdit* Edit1 = nullptr;
-    std::vector<QLabel*> rows;  // StaticText1..4
-    QLabel *podpis = nullptr, *sod = nullptr;
-    QPushButton *Button2 = nullptr, *Button3 = nullptr;
+    QLineEdit* signatureEdit = nullptr;
+    std::vector<QLabel*> rows;  // signer, date, signed file, seal
+    QLabel *verdictLabel = nullptr, *contentLabel = nullptr;
+    QPushButton *verifyButton = nullptr, *closeButton = nullptr;
 };
 
 TEST_F(VerifyDialogTest, ControlsCaptionsAndFirstState) {
-    EXPECT_EQ(dialog->objectName(), "TForm19");
+    EXPECT_EQ(dialog->objectName(), "VerifyDialog");
     EXPECT_EQ(dialog->windowTitle(), "Проверка подписи");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Label1")->text(), "Выберите файл подписи:");
-    EXPECT_EQ(Child<QPushButton>(dialog.get(), "Button1")->toolTip(), "выберите файл подписи");
-    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "GroupBox1")->title(), " Информация о подписи ");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Panel1")->text(), "Кем подписано:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Panel2")->text(), "Дата подписи:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Panel3")->text(), "Подписан файл:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "Panel4")->text(), "Печать:");
-    EXPECT_EQ(Button2->text(), "Проверить");
-    EXPECT_EQ(Button3->text(), "Закрыть");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "signatureLabel")->text(), "Выберите файл подписи:");
+    EXPECT_EQ(Child<QPushButton>(dialog.get(), "browseSignatureButton")->toolTip(),
+              "выберите файл подписи");
+    EXPECT_EQ(Child<QGroupBox>(dialog.get(), "infoGroup")->title(), " Информация о подписи ");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "signerLabel")->text(), "Кем подписано:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "signedAtLabel")->text(), "Дата подписи:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "signedFileLabel")->text(), "Подписан файл:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "sealLabel")->text(), "Печать:");
+    EXPECT_EQ(verifyButton->text(), "Проверить");
+    EXPECT_EQ(closeButton->text(), "Закрыть");
     EXPECT_EQ(Rows(), QStringList({"", "", "", ""}));
-    EXPECT_TRUE(podpis->text().isEmpty());
-    EXPECT_TRUE(sod->text().isEmpty());
+    EXPECT_TRUE(verdictLabel->text().isEmpty());
+    EXPECT_TRUE(contentLabel->text().isEmpty());
     // A row shows the signature's words as they are, never as markup.
     for (QLabel* row : rows)
         EXPECT_EQ(row->textFormat(), Qt::PlainText) << row->objectName();
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(Edit1, 4), QStringList({"Edit1", "Button1", "Button2", "Button3"}));
+    EXPECT_EQ(
+        test::TabOrder(signatureEdit, 4),
+        QStringList({"signatureEdit", "browseSignatureButton", "verifyButton", "closeButton"}));
 }
 
 TEST_F(VerifyDialogTest, EachOutcomeWithItsMessageVerdictsAndRows) {
@@ -109,9 +112,9 @@ TEST_F(VerifyDialogTest, EachOutcomeWithItsMessageVerdictsAndRows) {
         const char* label;
         fs::path sig;
         std::vector<std::string> calls;  // "beep" or a message, in order
-        const char* podpis;
-        const char* sod;
-        const char* fileRow;  // StaticText3, empty when the rows stay empty
+        const char* verdict;
+        const char* content;
+        const char* fileRow;  // signedFileValue, empty when the rows stay empty
         bool hints;           // the rows got their hints
     };
     const std::vector<Case> cases = {
@@ -163,22 +166,22 @@ TEST_F(VerifyDialogTest, EachOutcomeWithItsMessageVerdictsAndRows) {
         SCOPED_TRACE(k.label);
         ui.Clear();
         // An earlier verdict must not stay beside this one.
-        podpis->setText("stale");
-        sod->setText("stale");
-        Button3->setFocus();
-        Edit1->setText(k.sig.empty() ? QString() : Q(k.sig));
-        Button2->click();
+        verdictLabel->setText("stale");
+        contentLabel->setText("stale");
+        closeButton->setFocus();
+        signatureEdit->setText(k.sig.empty() ? QString() : Q(k.sig));
+        verifyButton->click();
         std::vector<std::string> calls;
         for (const auto& call : ui.Calls())
             calls.push_back(call.kind == Kind::Beep ? "beep" : call.text);
         EXPECT_EQ(calls, k.calls);
-        const bool checked = !k.calls.empty() && k.calls[0] == "beep" && *k.podpis == '\0';
+        const bool checked = !k.calls.empty() && k.calls[0] == "beep" && *k.verdict == '\0';
         if (checked) {
-            EXPECT_EQ(dialog->focusWidget()->objectName(), "Edit1");
+            EXPECT_EQ(dialog->focusWidget()->objectName(), "signatureEdit");
             continue;  // nothing was read: the fields stay as they were
         }
-        EXPECT_EQ(podpis->text(), k.podpis);
-        EXPECT_EQ(sod->text(), k.sod);
+        EXPECT_EQ(verdictLabel->text(), k.verdict);
+        EXPECT_EQ(contentLabel->text(), k.content);
         EXPECT_EQ(rows[2]->text(), k.fileRow);
         if (*k.fileRow) {
             EXPECT_EQ(rows[0]->text(), ownerText);
@@ -190,36 +193,36 @@ TEST_F(VerifyDialogTest, EachOutcomeWithItsMessageVerdictsAndRows) {
     }
     // Only the check block decides the verdict, whatever the lines then hold.
     ui.Clear();
-    Edit1->setText(Q(bodyChanged));
-    Button2->click();
-    EXPECT_EQ(podpis->text(), "Подпись верна!");
+    signatureEdit->setText(Q(bodyChanged));
+    verifyButton->click();
+    EXPECT_EQ(verdictLabel->text(), "Подпись верна!");
 }
 
 TEST_F(VerifyDialogTest, ARowShowsMarkupAndControlCharactersAsText) {
     const fs::path odd = root / "docs/<b>bold\x1b[2J.txt";
     WriteBytes(odd, "odd name");
-    Edit1->setText(Q(Sign(odd)));
-    Button2->click();
-    EXPECT_EQ(sod->text(), "Содержимое файла не изменено.");
+    signatureEdit->setText(Q(Sign(odd)));
+    verifyButton->click();
+    EXPECT_EQ(contentLabel->text(), "Содержимое файла не изменено.");
     EXPECT_EQ(rows[2]->text(), "<b>bold\\x1B[2J.txt");
 }
 
 TEST_F(VerifyDialogTest, ClosingClearsEverythingAndTheBrowseButtonFillsTheField) {
-    Edit1->setText(Q(signature));
-    Button2->click();
-    ASSERT_EQ(podpis->text(), "Подпись верна!");
+    signatureEdit->setText(Q(signature));
+    verifyButton->click();
+    ASSERT_EQ(verdictLabel->text(), "Подпись верна!");
     dialog->reject();
-    EXPECT_TRUE(Edit1->text().isEmpty());
+    EXPECT_TRUE(signatureEdit->text().isEmpty());
     EXPECT_EQ(Rows(), QStringList({"", "", "", ""}));
-    EXPECT_TRUE(podpis->text().isEmpty());
-    EXPECT_TRUE(sod->text().isEmpty());
+    EXPECT_TRUE(verdictLabel->text().isEmpty());
+    EXPECT_TRUE(contentLabel->text().isEmpty());
 
     dialog->SetChooser([&] { return Q(signature); });
-    Child<QPushButton>(dialog.get(), "Button1")->click();
-    EXPECT_EQ(Edit1->text(), Q(signature));
+    Child<QPushButton>(dialog.get(), "browseSignatureButton")->click();
+    EXPECT_EQ(signatureEdit->text(), Q(signature));
     dialog->SetChooser([] { return QString(); });
-    Child<QPushButton>(dialog.get(), "Button1")->click();
-    EXPECT_EQ(Edit1->text(), Q(signature));
+    Child<QPushButton>(dialog.get(), "browseSignatureButton")->click();
+    EXPECT_EQ(signatureEdit->text(), Q(signature));
 }
 
 TEST(InstallVerification, N13AndTheVerifyActionShowTheDialogModally) {
@@ -234,7 +237,8 @@ TEST(InstallVerification, N13AndTheVerifyActionShowTheDialogModally) {
     EXPECT_TRUE(shown);
 
     QString path;
-    test::OnNextModal([&](QWidget* modal) { path = Child<QLineEdit>(modal, "Edit1")->text(); });
+    test::OnNextModal(
+        [&](QWidget* modal) { path = Child<QLineEdit>(modal, "signatureEdit")->text(); });
     EXPECT_TRUE(host.RunFileAction(platform::FileAction::Verify, "/tmp/report.fsig"));
     EXPECT_EQ(path, "/tmp/report.fsig");
 }

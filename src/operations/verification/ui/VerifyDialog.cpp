@@ -33,16 +33,17 @@ VerifyDialog::VerifyDialog(platform::DialogContext& context, QWidget* parent)
       form_(std::make_unique<Ui::VerifyDialog>()),
       context_(context) {
     form_->setupUi(this);
-    form_->Button2->setDefault(true);  // Enter in the field checks
-    platform::AcceptFileDrops(form_->Edit1);
+    form_->verifyButton->setDefault(true);  // Enter in the field checks
+    platform::AcceptFileDrops(form_->signatureEdit);
 
     chooser_ = [this] {
         return platform::ChooseOpenFile(this, tr("Выберите файл подписи..."), QString(),
                                         {tr("Файлы цифровой подписи Vorn (*.fsig)")});
     };
-    connect(form_->Button1, &QPushButton::clicked, this, &VerifyDialog::Button1Click);
-    connect(form_->Button2, &QPushButton::clicked, this, &VerifyDialog::Button2Click);
-    connect(form_->Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseSignatureButton, &QPushButton::clicked, this,
+            &VerifyDialog::OnBrowseSignatureClicked);
+    connect(form_->verifyButton, &QPushButton::clicked, this, &VerifyDialog::OnVerifyClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 VerifyDialog::~VerifyDialog() = default;
@@ -52,7 +53,7 @@ void VerifyDialog::SetChooser(Chooser chooser) {
 }
 
 int VerifyDialog::OpenWith(const QString& signature) {
-    form_->Edit1->setText(signature);
+    form_->signatureEdit->setText(signature);
     return exec();
 }
 
@@ -63,40 +64,40 @@ void VerifyDialog::changeEvent(QEvent* event) {
 }
 
 void VerifyDialog::done(int result) {
-    FormClose();
+    ClearFields();
     QDialog::done(result);
 }
 
-void VerifyDialog::FormClose() {
-    form_->Edit1->clear();
+void VerifyDialog::ClearFields() {
+    form_->signatureEdit->clear();
     ClearResults();
 }
 
 void VerifyDialog::ClearResults() {
     for (QLabel* row :
-         {form_->StaticText1, form_->StaticText2, form_->StaticText3, form_->StaticText4}) {
+         {form_->signerValue, form_->signedAtValue, form_->signedFileValue, form_->sealValue}) {
         row->clear();
         row->setToolTip(QString());
     }
-    form_->podpis->clear();
-    form_->sod->clear();
+    form_->verdictLabel->clear();
+    form_->contentLabel->clear();
 }
 
-void VerifyDialog::Button1Click() {
+void VerifyDialog::OnBrowseSignatureClicked() {
     const QString file = chooser_();
     if (!file.isEmpty())
-        form_->Edit1->setText(file);
+        form_->signatureEdit->setText(file);
 }
 
-void VerifyDialog::Button2Click() {
+void VerifyDialog::OnVerifyClicked() {
     platform::UserInterface& ui = context_.ui;
     auto noSignature = [&] {
         ui.Beep();
         ui.Message(tr("Файл подписи не выбран либо не существует!").toStdString(),
                    platform::MessageIcon::Warning);
-        form_->Edit1->setFocus();
+        form_->signatureEdit->setFocus();
     };
-    const std::filesystem::path signature = platform::ToPath(form_->Edit1->text());
+    const std::filesystem::path signature = platform::ToPath(form_->signatureEdit->text());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(signature, ec)) {
         noSignature();
@@ -123,7 +124,7 @@ void VerifyDialog::Button2Click() {
             noSignature();
             return;
         case VerifyOutcome::Damaged:
-            form_->podpis->setText(tr("Подпись испорчена!"));
+            form_->verdictLabel->setText(tr("Подпись испорчена!"));
             ui.Beep();
             ui.Message(tr("Файл подписи поврежден либо испорчен!").toStdString(),
                        platform::MessageIcon::Error);
@@ -132,18 +133,18 @@ void VerifyDialog::Button2Click() {
             break;
     }
     if (result.Intact()) {
-        form_->podpis->setText(tr("Подпись верна!"));
-        form_->StaticText1->setText(LineText(result.lines.owner));
-        form_->StaticText4->setText(LineText(result.lines.digest));
-        form_->StaticText3->setText(LineText(result.lines.fileName));
-        form_->StaticText2->setText(LineText(result.lines.signedAt));
+        form_->verdictLabel->setText(tr("Подпись верна!"));
+        form_->signerValue->setText(LineText(result.lines.owner));
+        form_->sealValue->setText(LineText(result.lines.digest));
+        form_->signedFileValue->setText(LineText(result.lines.fileName));
+        form_->signedAtValue->setText(LineText(result.lines.signedAt));
     }
     switch (result.outcome) {
         case VerifyOutcome::ContentSame:
-            form_->sod->setText(tr("Содержимое файла не изменено."));
+            form_->contentLabel->setText(tr("Содержимое файла не изменено."));
             break;
         case VerifyOutcome::ContentChanged:
-            form_->sod->setText(tr("Содержимое файла изменено!"));
+            form_->contentLabel->setText(tr("Содержимое файла изменено!"));
             break;
         case VerifyOutcome::OriginalNotFound:
             ui.Message(
@@ -160,7 +161,7 @@ void VerifyDialog::Button2Click() {
     }
     // A long value is read in full as the row's hint.
     for (QLabel* row :
-         {form_->StaticText1, form_->StaticText2, form_->StaticText3, form_->StaticText4})
+         {form_->signerValue, form_->signedAtValue, form_->signedFileValue, form_->sealValue})
         row->setToolTip(row->text());
 }
 

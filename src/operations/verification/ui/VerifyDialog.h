@@ -33,9 +33,8 @@ class VerifyDialog : public QDialog {
     int OpenWith(const QString& signature);
 
   public slots:
-    void Button1Click();  // ":::" beside the signature file
-    void Button2Click();  // "Проверить"
-    void FormClose();
+    void OnBrowseSignatureClicked();  // ":::" beside the signature file
+    void OnVerifyClicked();           // "Проверить"
 
   public:
     void done(int result) override;
@@ -44,6 +43,7 @@ class VerifyDialog : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
+    void ClearFields();  // each closing: the next opening starts afresh
     void ClearResults();
 
     std::unique_ptr<Ui::VerifyDialog> form_;
