@@ -39,11 +39,11 @@ class ArchiverDialogTest : public test::ContainerWindowTest {
         WriteBytes(folder / "sub/b.bin", test::NoiseBytes(300000, 3));
         dialog = std::make_unique<ArchiverDialog>(*context);
         dialog->SetChoosers({[this] { return nextFolder; }, [this] { return nextArchive; }});
-        e1 = Child<QLineEdit>(dialog.get(), "e1");
-        e2 = Child<QLineEdit>(dialog.get(), "e2");
-        cb1 = Child<QCheckBox>(dialog.get(), "cb1");
-        status = Child<QLabel>(dialog.get(), "Label2");
-        pack = Child<QPushButton>(dialog.get(), "Button2");
+        folderEdit = Child<QLineEdit>(dialog.get(), "folderEdit");
+        passwordEdit = Child<QLineEdit>(dialog.get(), "passwordEdit");
+        usePasswordBox = Child<QCheckBox>(dialog.get(), "usePasswordBox");
+        status = Child<QLabel>(dialog.get(), "statusLabel");
+        pack = Child<QPushButton>(dialog.get(), "compressButton");
         dialog->show();
     }
     void TearDown() override {
@@ -54,23 +54,25 @@ class ArchiverDialogTest : public test::ContainerWindowTest {
     std::unique_ptr<ArchiverDialog> dialog;
     fs::path folder;
     QString nextFolder, nextArchive;
-    QLineEdit *e1 = nullptr, *e2 = nullptr;
-    QCheckBox* cb1 = nullptr;
+    QLineEdit *folderEdit = nullptr, *passwordEdit = nullptr;
+    QCheckBox* usePasswordBox = nullptr;
     QLabel* status = nullptr;
     QPushButton* pack = nullptr;
 };
 
 TEST_F(ArchiverDialogTest, PasswordFieldFollowsItsSwitchAndEveryControlIsNamed) {
-    EXPECT_EQ(dialog->objectName(), "TForm13");
+    EXPECT_EQ(dialog->objectName(), "ArchiverDialog");
     EXPECT_EQ(dialog->windowTitle(), "Модуль компрессии");
-    EXPECT_FALSE(e2->isEnabled());
-    EXPECT_EQ(e2->echoMode(), QLineEdit::Password);
-    cb1->click();
-    EXPECT_TRUE(e2->isEnabled());
-    cb1->click();
-    EXPECT_FALSE(e2->isEnabled());
+    EXPECT_FALSE(passwordEdit->isEnabled());
+    EXPECT_EQ(passwordEdit->echoMode(), QLineEdit::Password);
+    usePasswordBox->click();
+    EXPECT_TRUE(passwordEdit->isEnabled());
+    usePasswordBox->click();
+    EXPECT_FALSE(passwordEdit->isEnabled());
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(e1, 6), QStringList({"e1", "b1", "cb1", "e2", "Button2", "Button1"}));
+    EXPECT_EQ(test::TabOrder(folderEdit, 6),
+              QStringList({"folderEdit", "browseFolderButton", "usePasswordBox", "passwordEdit",
+                           "compressButton", "closeButton"}));
 }
 
 TEST_F(ArchiverDialogTest, ChecksInOrderAndPacksUnderTheNameChosen) {
@@ -107,7 +109,7 @@ TEST_F(ArchiverDialogTest, ChecksInOrderAndPacksUnderTheNameChosen) {
     for (const Case& c : cases) {
         ui.Clear();
         status->clear();
-        e1->setText(c.folder);
+        folderEdit->setText(c.folder);
         nextArchive = c.archive;
         pack->click();
         EXPECT_EQ(ui.Messages(), c.messages) << c.what;
@@ -116,23 +118,23 @@ TEST_F(ArchiverDialogTest, ChecksInOrderAndPacksUnderTheNameChosen) {
         EXPECT_EQ(fs::exists(root / "Default.zip"), c.written) << c.what;
     }
     EXPECT_FALSE(fs::exists(root / "Default.zip.zip"));
-    EXPECT_EQ(Child<QProgressBar>(dialog.get(), "meter1")->value(),
-              Child<QProgressBar>(dialog.get(), "meter1")->maximum());
+    EXPECT_EQ(Child<QProgressBar>(dialog.get(), "progressBar")->value(),
+              Child<QProgressBar>(dialog.get(), "progressBar")->maximum());
     const std::string listing = SevenZipListing(root / "Default.zip");
     EXPECT_NE(listing.find("Path = sub/b.bin"), std::string::npos) << listing;
     EXPECT_NE(listing.find("Path = a.txt"), std::string::npos) << listing;
 }
 
 TEST_F(ArchiverDialogTest, PasswordIsUsedOnlyWhileSwitchedOn) {
-    e1->setText(Q(folder));
-    cb1->click();
-    QTest::keyClicks(e2, "s3cret");
+    folderEdit->setText(Q(folder));
+    usePasswordBox->click();
+    QTest::keyClicks(passwordEdit, "s3cret");
     nextArchive = Q(root / "locked");
     pack->click();
     EXPECT_NE(SevenZipListing(root / "locked.zip").find("Encrypted = +"), std::string::npos);
 
-    cb1->click();  // the typed password stays in the field but is not used
-    EXPECT_EQ(e2->text(), "s3cret");
+    usePasswordBox->click();  // the typed password stays in the field but is not used
+    EXPECT_EQ(passwordEdit->text(), "s3cret");
     nextArchive = Q(root / "open");
     pack->click();
     const std::string open = SevenZipListing(root / "open.zip");
@@ -143,7 +145,7 @@ TEST_F(ArchiverDialogTest, PasswordIsUsedOnlyWhileSwitchedOn) {
 // The name asked about is the name written, and an existing archive is replaced only after
 // "Да" for that very file.
 TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
-    e1->setText(Q(folder));
+    folderEdit->setText(Q(folder));
     WriteBytes(root / "big.zip.zip", "older archive");
     WriteBytes(root / "backup.zip", "last week");
     struct Case {
@@ -179,7 +181,7 @@ TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
 }
 
 TEST_F(ArchiverDialogTest, TheLastOutcomeGoesAsTheNextRunStarts) {
-    e1->setText(Q(folder));
+    folderEdit->setText(Q(folder));
     nextArchive = Q(root / "first.zip");
     pack->click();
     ASSERT_EQ(status->text(), "Компрессия завершена!");
@@ -194,7 +196,7 @@ TEST_F(ArchiverDialogTest, TheLastOutcomeGoesAsTheNextRunStarts) {
 }
 
 TEST_F(ArchiverDialogTest, FailureShowsTheErrorStatusAndLeavesNoArchive) {
-    e1->setText(Q(folder));
+    folderEdit->setText(Q(folder));
     fs::create_directories(root / "target.zip");  // a folder stands where the archive would go
     nextArchive = Q(root / "target");
     pack->click();
@@ -205,11 +207,11 @@ TEST_F(ArchiverDialogTest, FailureShowsTheErrorStatusAndLeavesNoArchive) {
 
 TEST_F(ArchiverDialogTest, BrowseFillsTheFolderAndCancelEmptiesIt) {
     nextFolder = "/some/folder";
-    Child<QPushButton>(dialog.get(), "b1")->click();
-    EXPECT_EQ(e1->text(), "/some/folder");
+    Child<QPushButton>(dialog.get(), "browseFolderButton")->click();
+    EXPECT_EQ(folderEdit->text(), "/some/folder");
     nextFolder.clear();
-    Child<QPushButton>(dialog.get(), "b1")->click();
-    EXPECT_EQ(e1->text(), "");
+    Child<QPushButton>(dialog.get(), "browseFolderButton")->click();
+    EXPECT_EQ(folderEdit->text(), "");
 }
 
 class ArchiverCommandTest : public test::ContainerWindowTest {};
@@ -220,8 +222,8 @@ TEST_F(ArchiverCommandTest, AFolderOpensTheArchiverFilledIn) {
     ASSERT_EQ(host.commands.count("Compress1"), 1u);
     QString shown;
     test::OnNextModal([&](QWidget* modal) {
-        EXPECT_EQ(modal->objectName(), "TForm13");
-        shown = Child<QLineEdit>(modal, "e1")->text();
+        EXPECT_EQ(modal->objectName(), "ArchiverDialog");
+        shown = Child<QLineEdit>(modal, "folderEdit")->text();
     });
     ASSERT_TRUE(host.RunFileAction(platform::FileAction::Compress, "/home/me/docs"));
     EXPECT_EQ(shown, "/home/me/docs");

@@ -31,11 +31,12 @@ ArchiverDialog::ArchiverDialog(platform::DialogContext& context, QWidget* parent
       form_(std::make_unique<Ui::ArchiverDialog>()),
       context_(context) {
     form_->setupUi(this);
-    form_->meter1->setRange(0, kMeterSteps);
-    itemFeed_ = new platform::LabelFeed(form_->Label2, this);
-    platform::AcceptFileDrops(form_->e1);
+    form_->progressBar->setRange(0, kMeterSteps);
+    itemFeed_ = new platform::LabelFeed(form_->statusLabel, this);
+    platform::AcceptFileDrops(form_->folderEdit);
     choosers_.folder = [this] {
-        return QFileDialog::getExistingDirectory(this, tr("Select folders..."), form_->e1->text());
+        return QFileDialog::getExistingDirectory(this, tr("Select folders..."),
+                                                 form_->folderEdit->text());
     };
     choosers_.archive = [this] {
         // The question about an existing file is ours, asked for the name actually written.
@@ -43,10 +44,11 @@ ArchiverDialog::ArchiverDialog(platform::DialogContext& context, QWidget* parent
                                             QStringLiteral("Default.zip"), tr("Zip file (*.zip)"),
                                             nullptr, QFileDialog::DontConfirmOverwrite);
     };
-    connect(form_->b1, &QPushButton::clicked, this, &ArchiverDialog::b1Click);
-    connect(form_->cb1, &QCheckBox::toggled, this, &ArchiverDialog::cb1Click);
-    connect(form_->Button2, &QPushButton::clicked, this, &ArchiverDialog::FlatButton1Click);
-    connect(form_->Button1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseFolderButton, &QPushButton::clicked, this,
+            &ArchiverDialog::OnBrowseFolderClicked);
+    connect(form_->usePasswordBox, &QCheckBox::toggled, this, &ArchiverDialog::OnPasswordToggled);
+    connect(form_->compressButton, &QPushButton::clicked, this, &ArchiverDialog::OnCompressClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ArchiverDialog::~ArchiverDialog() = default;
@@ -59,7 +61,7 @@ void ArchiverDialog::SetChoosers(Choosers choosers) {
 }
 
 int ArchiverDialog::OpenWith(const QString& folder) {
-    form_->e1->setText(folder);
+    form_->folderEdit->setText(folder);
     return exec();
 }
 
@@ -69,32 +71,32 @@ void ArchiverDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void ArchiverDialog::b1Click() {
-    form_->e1->setText(choosers_.folder());
+void ArchiverDialog::OnBrowseFolderClicked() {
+    form_->folderEdit->setText(choosers_.folder());
 }
 
-void ArchiverDialog::cb1Click() {
-    form_->e2->setEnabled(form_->cb1->isChecked());
+void ArchiverDialog::OnPasswordToggled() {
+    form_->passwordEdit->setEnabled(form_->usePasswordBox->isChecked());
 }
 
-void ArchiverDialog::FlatButton1Click() {
+void ArchiverDialog::OnCompressClicked() {
     // The last run's outcome goes as the next one starts, not once it ends.
-    form_->Label2->clear();
-    form_->meter1->setValue(0);
+    form_->statusLabel->clear();
+    form_->progressBar->setValue(0);
     const QString chosen = choosers_.archive();
     if (chosen.isEmpty())
         return;
-    const std::filesystem::path folder = platform::ToPath(form_->e1->text());
+    const std::filesystem::path folder = platform::ToPath(form_->folderEdit->text());
     std::error_code ec;
-    if (form_->e1->text().isEmpty() || !std::filesystem::is_directory(folder, ec)) {
+    if (form_->folderEdit->text().isEmpty() || !std::filesystem::is_directory(folder, ec)) {
         context_.ui.Message(tr("Папака не выбрана либо не существует!").toStdString(),
                             platform::MessageIcon::Warning);
         context_.ui.Beep();
         return;
     }
     ArchiveOptions options;
-    if (form_->cb1->isChecked())
-        options.password = form_->e2->text().toStdString();
+    if (form_->usePasswordBox->isChecked())
+        options.password = form_->passwordEdit->text().toStdString();
     const std::filesystem::path archive = ArchiveName(platform::ToPath(chosen));
     const auto existing = platform::AskToReplace(context_.ui, archive);
     if (!existing)
@@ -106,8 +108,8 @@ void ArchiverDialog::FlatButton1Click() {
     QTimer meterTimer;
     meterTimer.setInterval(100);
     connect(&meterTimer, &QTimer::timeout, this,
-            [this, &meter] { form_->meter1->setValue(meter.load()); });
-    form_->meter1->setValue(0);
+            [this, &meter] { form_->progressBar->setValue(meter.load()); });
+    form_->progressBar->setValue(0);
     itemFeed_->Start();
     meterTimer.start();
     ArchiveResult result;
@@ -134,17 +136,17 @@ void ArchiverDialog::FlatButton1Click() {
 
     switch (result.outcome) {
         case ArchiveOutcome::Packed:
-            form_->meter1->setValue(kMeterSteps);
-            form_->Label2->setText(tr("Компрессия завершена!"));
+            form_->progressBar->setValue(kMeterSteps);
+            form_->statusLabel->setText(tr("Компрессия завершена!"));
             break;
         case ArchiveOutcome::NoFolder:  // the folder went away after the check
-            form_->Label2->clear();
+            form_->statusLabel->clear();
             context_.ui.Message(tr("Папака не выбрана либо не существует!").toStdString(),
                                 platform::MessageIcon::Warning);
             break;
         case ArchiveOutcome::Failed:
-            form_->Label2->setText(tr("Ошибка сжатия! /Err ZIP/") + "\n" +
-                                   QString::fromStdString(result.error));
+            form_->statusLabel->setText(tr("Ошибка сжатия! /Err ZIP/") + "\n" +
+                                        QString::fromStdString(result.error));
             break;
     }
     context_.ui.Beep();

@@ -35,9 +35,9 @@ class ArchiverDialog : public QDialog {
     int OpenWith(const QString& folder);
 
   public slots:
-    void b1Click();
-    void cb1Click();
-    void FlatButton1Click();  // "Сжать"
+    void OnBrowseFolderClicked();  // ":::"
+    void OnPasswordToggled();      // "Пароль:"
+    void OnCompressClicked();      // "Сжать"
 
   protected:
     void changeEvent(QEvent* event) override;
