@@ -45,10 +45,10 @@ class HashingDialogTest : public test::ContainerWindowTest {
     void SetUp() override {
         ContainerWindowTest::SetUp();
         dialog = std::make_unique<HashingDialog>(*context);
-        box = Child<QLineEdit>(dialog.get(), "boxInputFile");
-        list = Child<QListWidget>(dialog.get(), "lstHashes");
-        output = Child<QPlainTextEdit>(dialog.get(), "txtOutput");
-        run = Child<QPushButton>(dialog.get(), "Button1");
+        box = Child<QLineEdit>(dialog.get(), "inputFileEdit");
+        list = Child<QListWidget>(dialog.get(), "algorithmList");
+        output = Child<QPlainTextEdit>(dialog.get(), "resultEdit");
+        run = Child<QPushButton>(dialog.get(), "hashButton");
         dialog->show();
     }
     void TearDown() override {
@@ -70,7 +70,7 @@ class HashingDialogTest : public test::ContainerWindowTest {
 };
 
 TEST_F(HashingDialogTest, ListsTheTenKindsSortedAndUncheckedWithNamedControls) {
-    EXPECT_EQ(dialog->objectName(), "TfrmMain");
+    EXPECT_EQ(dialog->objectName(), "HashingDialog");
     EXPECT_EQ(dialog->windowTitle(), "Модуль хэширования файла");
     const QStringList expected = {"Haval (256bit, 5 passes) (Digest size: 256 bits)",
                                   "MD4 (Digest size: 128 bits)",
@@ -92,8 +92,8 @@ TEST_F(HashingDialogTest, ListsTheTenKindsSortedAndUncheckedWithNamedControls) {
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(box, 5),
-              QStringList({"boxInputFile", "btnBrowseFiles", "lstHashes", "txtOutput", "Button1"}));
+    EXPECT_EQ(test::TabOrder(box, 5), QStringList({"inputFileEdit", "browseInputFileButton",
+                                                   "algorithmList", "resultEdit", "hashButton"}));
 }
 
 TEST_F(HashingDialogTest, DigestsFollowTheListOrderWhateverTheFileSize) {
@@ -173,10 +173,10 @@ TEST_F(HashingDialogTest, BrowseFillsThePathOnlyWhenAFileIsChosen) {
     box->setText("kept");
     QString answer;
     dialog->SetFileChooser([&] { return answer; });
-    Child<QPushButton>(dialog.get(), "btnBrowseFiles")->click();
+    Child<QPushButton>(dialog.get(), "browseInputFileButton")->click();
     EXPECT_EQ(box->text(), "kept");
     answer = "/some/file";
-    Child<QPushButton>(dialog.get(), "btnBrowseFiles")->click();
+    Child<QPushButton>(dialog.get(), "browseInputFileButton")->click();
     EXPECT_EQ(box->text(), "/some/file");
 }
 
@@ -215,11 +215,11 @@ TEST_F(HashCommandTest, ShowsTheDigestOfTheSettingsKindWithoutWaiting) {
         ASSERT_TRUE(host.RunFileAction(platform::FileAction::Hash, Q(file)));
         HashResultWindow* window = Window();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->objectName(), "TForm8");
+        EXPECT_EQ(window->objectName(), "HashResultWindow");
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isModal());
         EXPECT_EQ(window->windowTitle(), "Хэш: " + Q(file));
-        auto* edit = Child<QLineEdit>(window, "Edit1");
+        auto* edit = Child<QLineEdit>(window, "digestEdit");
         EXPECT_TRUE(edit->isReadOnly());
         if (oracle) {
             EXPECT_EQ(edit->text().toStdString(), Oracle(oracle, data)) << number;
@@ -258,7 +258,7 @@ TEST_F(HashCommandTest, FailuresAreToldAsTheCommandTellsThem) {
         EXPECT_TRUE(host.information.isEmpty()) << c.what;  // never claimed as done
         EXPECT_EQ(Window() && Window()->isVisible(), c.windowShown) << c.what;
         if (c.windowShown) {
-            EXPECT_TRUE(Child<QLineEdit>(Window(), "Edit1")->text().isEmpty()) << c.what;
+            EXPECT_TRUE(Child<QLineEdit>(Window(), "digestEdit")->text().isEmpty()) << c.what;
         }
     }
 }
@@ -266,7 +266,7 @@ TEST_F(HashCommandTest, FailuresAreToldAsTheCommandTellsThem) {
 TEST_F(HashCommandTest, EscapeClosesTheResultWindow) {
     host.RunFileAction(platform::FileAction::Hash, Q(file));
     ASSERT_TRUE(Window()->isVisible());
-    QTest::keyClick(Child<QLineEdit>(Window(), "Edit1"), Qt::Key_Escape);
+    QTest::keyClick(Child<QLineEdit>(Window(), "digestEdit"), Qt::Key_Escape);
     EXPECT_FALSE(Window()->isVisible());
 }
 

@@ -45,8 +45,8 @@ void HashResultWindow::changeEvent(QEvent* event) {
 void HashResultWindow::ShowDigest(const QString& path, const QString& digest) {
     path_ = platform::DisplayName(platform::ToPath(path));
     setWindowTitle(tr("Хэш: ") + path_);
-    form_->Edit1->setText(digest);
-    form_->Edit1->setCursorPosition(0);
+    form_->digestEdit->setText(digest);
+    form_->digestEdit->setCursorPosition(0);
     const bool wasVisible = isVisible();
     show();
     if (!wasVisible)

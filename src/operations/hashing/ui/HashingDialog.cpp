@@ -28,16 +28,16 @@ HashingDialog::HashingDialog(platform::DialogContext& context, QWidget* parent)
       context_(context),
       module_(std::make_unique<HashingModule>()) {
     form_->setupUi(this);
-    form_->txtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    platform::AcceptFileDrops(form_->boxInputFile);
+    form_->resultEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    platform::AcceptFileDrops(form_->inputFileEdit);
     FillList();
     chooseFile_ = [this] {
         return QFileDialog::getOpenFileName(this, tr("Выберите файл для хэширования"),
-                                            form_->boxInputFile->text(), tr("Все файлы (*)"));
+                                            form_->inputFileEdit->text(), tr("Все файлы (*)"));
     };
-    connect(form_->btnBrowseFiles, &QPushButton::clicked, this,
-            &HashingDialog::btnBrowseFilesClick);
-    connect(form_->Button1, &QPushButton::clicked, this, &HashingDialog::btnHashClick);
+    connect(form_->browseInputFileButton, &QPushButton::clicked, this,
+            &HashingDialog::OnBrowseInputFileClicked);
+    connect(form_->hashButton, &QPushButton::clicked, this, &HashingDialog::OnHashClicked);
 }
 
 HashingDialog::~HashingDialog() = default;
@@ -54,7 +54,7 @@ void HashingDialog::FillList() {
         item->setData(kLineRole, static_cast<int>(i));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        form_->lstHashes->addItem(item);
+        form_->algorithmList->addItem(item);
     }
 }
 
@@ -64,20 +64,20 @@ void HashingDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void HashingDialog::btnBrowseFilesClick() {
+void HashingDialog::OnBrowseInputFileClicked() {
     const QString file = chooseFile_();
     if (!file.isEmpty())
-        form_->boxInputFile->setText(file);
+        form_->inputFileEdit->setText(file);
 }
 
-void HashingDialog::btnHashClick() {
-    form_->txtOutput->clear();
-    for (int row = 0; row < form_->lstHashes->count(); ++row) {
-        const QListWidgetItem* item = form_->lstHashes->item(row);
+void HashingDialog::OnHashClicked() {
+    form_->resultEdit->clear();
+    for (int row = 0; row < form_->algorithmList->count(); ++row) {
+        const QListWidgetItem* item = form_->algorithmList->item(row);
         module_->SetChecked(static_cast<std::size_t>(item->data(kLineRole).toInt()),
                             item->checkState() == Qt::Checked);
     }
-    const std::filesystem::path path = platform::ToPath(form_->boxInputFile->text());
+    const std::filesystem::path path = platform::ToPath(form_->inputFileEdit->text());
 
     HashingResult result;
     try {
@@ -93,7 +93,7 @@ void HashingDialog::btnHashClick() {
         result.detail = e.what();
     }
     for (const std::string& line : result.lines)
-        form_->txtOutput->appendPlainText(QString::fromStdString(line));
+        form_->resultEdit->appendPlainText(QString::fromStdString(line));
     switch (result.outcome) {
         case HashingOutcome::kFileMissing:
             context_.ui.Message(tr("Файл не существует!").toStdString(),

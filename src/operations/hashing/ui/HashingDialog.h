@@ -28,8 +28,8 @@ class HashingDialog : public QDialog {
     void SetFileChooser(std::function<QString()> chooser);
 
   public slots:
-    void btnBrowseFilesClick();
-    void btnHashClick();  // "Результат"
+    void OnBrowseInputFileClicked();  // "..."
+    void OnHashClicked();             // "Результат"
 
   protected:
     void changeEvent(QEvent* event) override;
