@@ -21,10 +21,10 @@ class UuDialogTest : public test::ContainerWindowTest {
     void SetUp() override {
         ContainerWindowTest::SetUp();
         dialog = std::make_unique<UuDialog>(*context);
-        fe = Child<QLineEdit>(dialog.get(), "fe");
-        rb1 = Child<QRadioButton>(dialog.get(), "rb1");
-        rb2 = Child<QRadioButton>(dialog.get(), "rb2");
-        start = Child<QPushButton>(dialog.get(), "FlatButton2");
+        fileEdit = Child<QLineEdit>(dialog.get(), "fileEdit");
+        encodeRadio = Child<QRadioButton>(dialog.get(), "encodeRadio");
+        decodeRadio = Child<QRadioButton>(dialog.get(), "decodeRadio");
+        start = Child<QPushButton>(dialog.get(), "startButton");
         dialog->show();
     }
     void TearDown() override {
@@ -33,19 +33,19 @@ class UuDialogTest : public test::ContainerWindowTest {
     }
 
     std::unique_ptr<UuDialog> dialog;
-    QLineEdit* fe = nullptr;
-    QRadioButton *rb1 = nullptr, *rb2 = nullptr;
+    QLineEdit* fileEdit = nullptr;
+    QRadioButton *encodeRadio = nullptr, *decodeRadio = nullptr;
     QPushButton* start = nullptr;
 };
 
 TEST_F(UuDialogTest, StartsEncodingWithNamedControlsInTabOrder) {
-    EXPECT_EQ(dialog->objectName(), "TForm20");
+    EXPECT_EQ(dialog->objectName(), "UuDialog");
     EXPECT_EQ(dialog->windowTitle(), "UUE-Кодер/Декодер");
-    EXPECT_TRUE(rb1->isChecked());
+    EXPECT_TRUE(encodeRadio->isChecked());
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(rb1, 5),
-              QStringList({"rb1", "rb2", "fe", "FlatButton1", "FlatButton2"}));
+    EXPECT_EQ(test::TabOrder(encodeRadio, 5), QStringList({"encodeRadio", "decodeRadio", "fileEdit",
+                                                           "browseFileButton", "startButton"}));
 }
 
 TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
@@ -54,8 +54,8 @@ TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
         const fs::path file = root / ("data" + std::to_string(size) + ".bin");
         const std::string data = test::NoiseBytes(size, static_cast<unsigned>(size));
         WriteBytes(file, data);
-        rb1->setChecked(true);
-        fe->setText(Q(file));
+        encodeRadio->setChecked(true);
+        fileEdit->setText(Q(file));
         start->click();
         const fs::path armour = root / ("data" + std::to_string(size) + ".asc");
         ASSERT_EQ(ui.Messages(), std::vector<std::string>{
@@ -65,8 +65,8 @@ TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
 
         fs::remove(file);
         ui.Clear();
-        rb2->setChecked(true);
-        fe->setText(Q(armour));
+        decodeRadio->setChecked(true);
+        fileEdit->setText(Q(armour));
         start->click();
         const fs::path decoded = scratch / file.filename();
         ASSERT_EQ(ui.Messages(), std::vector<std::string>{"Декодирование завершено! Файл "
@@ -84,8 +84,8 @@ TEST_F(UuDialogTest, AnExistingArmourIsReplacedOnlyAfterAQuestionForIt) {
     WriteBytes(file, "dear diary");
     WriteBytes(armour, "the user's own notes");
     const std::string question = "Файл «" + armour.string() + "» уже существует. Заменить его?";
-    rb1->setChecked(true);
-    fe->setText(Q(file));
+    encodeRadio->setChecked(true);
+    fileEdit->setText(Q(file));
 
     ui.QueueAnswer(false);
     start->click();
@@ -119,8 +119,8 @@ TEST_F(UuDialogTest, FailuresAreToldAndNothingIsClaimed) {
     };
     for (const Case& c : cases) {
         ui.Clear();
-        (c.encode ? rb1 : rb2)->setChecked(true);
-        fe->setText(c.path);
+        (c.encode ? encodeRadio : decodeRadio)->setChecked(true);
+        fileEdit->setText(c.path);
         start->click();
         ASSERT_EQ(ui.Messages().size(), 1u) << c.what;
         EXPECT_EQ(ui.Calls()[0].icon, platform::MessageIcon::Error) << c.what;
@@ -136,13 +136,13 @@ TEST_F(UuDialogTest, BrowseOpensOnTheFilterOfTheMode) {
         filters.push_back(filter);
         return answer;
     });
-    auto* browse = Child<QPushButton>(dialog.get(), "FlatButton1");
+    auto* browse = Child<QPushButton>(dialog.get(), "browseFileButton");
     browse->click();
-    rb2->setChecked(true);
+    decodeRadio->setChecked(true);
     answer.clear();  // cancelled: the field keeps its text
     browse->click();
     EXPECT_EQ(filters, std::vector<int>({1, 2}));
-    EXPECT_EQ(fe->text(), "/chosen.asc");
+    EXPECT_EQ(fileEdit->text(), "/chosen.asc");
 }
 
 class UuCoderCommandTest : public test::ContainerWindowTest {};
@@ -154,8 +154,8 @@ TEST_F(UuCoderCommandTest, ArmouredFileOpensFilledInDecodeMode) {
     QString shownPath;
     bool decodeChosen = false;
     test::OnNextModal([&](QWidget* modal) {
-        shownPath = Child<QLineEdit>(modal, "fe")->text();
-        decodeChosen = Child<QRadioButton>(modal, "rb2")->isChecked();
+        shownPath = Child<QLineEdit>(modal, "fileEdit")->text();
+        decodeChosen = Child<QRadioButton>(modal, "decodeRadio")->isChecked();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     ASSERT_TRUE(host.RunFileAction(platform::FileAction::UuDecode, "/tmp/x.asc"));

@@ -25,16 +25,16 @@ UuDialog::UuDialog(platform::DialogContext& context, QWidget* parent)
       form_(std::make_unique<Ui::UuDialog>()),
       context_(context) {
     form_->setupUi(this);
-    platform::AcceptFileDrops(form_->fe);
+    platform::AcceptFileDrops(form_->fileEdit);
     chooseFile_ = [this](int filterIndex) {
         const QStringList filters = {tr("Все файлы (*)"), tr("Кодированные файлы (*.uue)")};
         QString selected = filters.value(filterIndex - 1);
-        return QFileDialog::getOpenFileName(this, tr("Выберите файл"), form_->fe->text(),
+        return QFileDialog::getOpenFileName(this, tr("Выберите файл"), form_->fileEdit->text(),
                                             filters.join(";;"), &selected);
     };
-    connect(form_->FlatButton1, &QPushButton::clicked, this, &UuDialog::FlatButton1Click);
-    connect(form_->FlatButton2, &QPushButton::clicked, this, &UuDialog::FlatButton2Click);
-    connect(form_->FlatButton3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form_->browseFileButton, &QPushButton::clicked, this, &UuDialog::OnBrowseFileClicked);
+    connect(form_->startButton, &QPushButton::clicked, this, &UuDialog::OnStartClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 UuDialog::~UuDialog() = default;
@@ -45,8 +45,8 @@ void UuDialog::SetFileChooser(std::function<QString(int)> chooser) {
 }
 
 int UuDialog::OpenWith(const QString& armoured) {
-    form_->fe->setText(armoured);
-    form_->rb2->setChecked(true);
+    form_->fileEdit->setText(armoured);
+    form_->decodeRadio->setChecked(true);
     return exec();
 }
 
@@ -56,15 +56,15 @@ void UuDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void UuDialog::FlatButton1Click() {
-    const QString file = chooseFile_(form_->rb1->isChecked() ? 1 : 2);
+void UuDialog::OnBrowseFileClicked() {
+    const QString file = chooseFile_(form_->encodeRadio->isChecked() ? 1 : 2);
     if (!file.isEmpty())
-        form_->fe->setText(file);
+        form_->fileEdit->setText(file);
 }
 
-void UuDialog::FlatButton2Click() {
-    const std::filesystem::path file = platform::ToPath(form_->fe->text());
-    const bool encode = form_->rb1->isChecked();
+void UuDialog::OnStartClicked() {
+    const std::filesystem::path file = platform::ToPath(form_->fileEdit->text());
+    const bool encode = form_->encodeRadio->isChecked();
     // Decoding never replaces a file (it numbers the name); encoding replaces an armour only
     // after "Да" for it.
     service::ExistingTarget existing = service::ExistingTarget::Refuse;

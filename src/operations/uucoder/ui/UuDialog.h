@@ -31,8 +31,8 @@ class UuDialog : public QDialog {
     int OpenWith(const QString& armoured);
 
   public slots:
-    void FlatButton1Click();  // ":::"
-    void FlatButton2Click();  // "Старт"
+    void OnBrowseFileClicked();  // ":::"
+    void OnStartClicked();       // "Старт"
 
   protected:
     void changeEvent(QEvent* event) override;
