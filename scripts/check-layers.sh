@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 #   name      rank reach  path
 layers=(
   "crypto     10   10     ^src/crypto/"
-  "gui        50   50     ^src/platform/gui/"
+  "gui        50   50     ^src/gui/"
   "platform   20   20     ^src/platform/"
   "service    30   30     ^src/service/"
   "windows    60   60     ^src/(operations|tools)/[^/]+/ui/"
@@ -65,7 +65,7 @@ while IFS= read -r file; do
     name=${header#QtWidgets/}
     if [ "$header" = QtWidgets ] || [ -e "$widgets_dir/$name" ]; then
       if [[ $widgets_layers != *" $from "* ]]; then
-        echo "$file: includes <$header> (Qt Widgets belong in ui/, shell/ or platform/gui/)"
+        echo "$file: includes <$header> (Qt Widgets belong in ui/, shell/ or gui/)"
         failures=$((failures + 1))
       fi
     fi

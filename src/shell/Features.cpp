@@ -1,6 +1,8 @@
 // Binds the commands of every feature's windows to the main window.
 #include "shell/Features.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/archiver/ui/InstallArchiver.h"
 #include "operations/decryption/ui/InstallDecryption.h"
 #include "operations/encryption/ui/InstallEncryption.h"
@@ -10,8 +12,6 @@
 #include "operations/signing/ui/InstallSigning.h"
 #include "operations/uucoder/ui/InstallUuCoder.h"
 #include "operations/verification/ui/InstallVerification.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 #include "shell/MainWindow.h"
 #include "shell/editor/InstallEditor.h"
 #include "shell/filemanager/InstallFileManager.h"

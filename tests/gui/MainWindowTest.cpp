@@ -20,10 +20,10 @@
 #include <QToolButton>
 
 #include "GuiTestSupport.h"
+#include "gui/Translations.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/Translations.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SettingsDialog.h"

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 
 #include "GuiTestSupport.h"
+#include "gui/WaitWindow.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/WaitWindow.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramFiles.h"

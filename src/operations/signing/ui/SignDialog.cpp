@@ -6,17 +6,17 @@
 #include <string>
 
 #include "crypto/Wipe.h"
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileChooser.h"
+#include "gui/FileDrop.h"
+#include "gui/SettingsView.h"
+#include "gui/TargetQuestion.h"
 #include "operations/encryption/Container.h"
 #include "operations/signing/Signing.h"
 #include "platform/Cp1251Qt.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileChooser.h"
-#include "platform/gui/FileDrop.h"
-#include "platform/gui/SettingsView.h"
-#include "platform/gui/TargetQuestion.h"
 #include "service/AtomicFile.h"
 #include "ui_SignDialog.h"
 

@@ -1,7 +1,7 @@
 // Binds the about box to the main window: the "About" command that "?" and F1 run.
 #include "tools/about/ui/InstallAbout.h"
 
-#include "platform/gui/CommandHost.h"
+#include "gui/CommandHost.h"
 #include "tools/about/ui/AboutDialog.h"
 
 namespace vorn::tools {

@@ -8,11 +8,11 @@
 #include <climits>
 #include <exception>
 
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/TaskProgress.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/TaskProgress.h"
 #include "service/VornCryptoAPI.h"
 #include "tools/diskcleaning/DiskCleaning.h"
 #include "ui_DiskCleanDialog.h"

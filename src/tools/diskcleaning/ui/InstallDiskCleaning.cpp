@@ -1,7 +1,7 @@
 // Binds disk cleaning to the main window; its progress goes to the information panel.
 #include "tools/diskcleaning/ui/InstallDiskCleaning.h"
 
-#include "platform/gui/CommandHost.h"
+#include "gui/CommandHost.h"
 #include "tools/diskcleaning/ui/DiskCleanDialog.h"
 
 namespace vorn::tools {

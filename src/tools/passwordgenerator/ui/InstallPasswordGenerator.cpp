@@ -1,7 +1,7 @@
 // Binds the password generator to the main window; it is shown without waiting.
 #include "tools/passwordgenerator/ui/InstallPasswordGenerator.h"
 
-#include "platform/gui/CommandHost.h"
+#include "gui/CommandHost.h"
 #include "tools/passwordgenerator/ui/PasswordGeneratorDialog.h"
 
 namespace vorn::tools {

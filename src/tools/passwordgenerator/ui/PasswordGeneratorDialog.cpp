@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "crypto/Wipe.h"
-#include "platform/gui/SecretClipboard.h"
+#include "gui/SecretClipboard.h"
 #include "service/VornCryptoAPI.h"
 #include "ui_PasswordGeneratorDialog.h"
 

@@ -1,7 +1,7 @@
 // Binds the password manager to the main window; the file lists are read again afterwards.
 #include "tools/passwordmanager/ui/InstallPasswordManager.h"
 
-#include "platform/gui/CommandHost.h"
+#include "gui/CommandHost.h"
 #include "tools/passwordmanager/ui/PasswordManagerDialog.h"
 
 namespace vorn::tools {

@@ -10,14 +10,14 @@
 #include <utility>
 
 #include "crypto/Wipe.h"
+#include "gui/DesktopOpen.h"
+#include "gui/DialogContext.h"
+#include "gui/SecretClipboard.h"
 #include "operations/passwordstore/PasswordStore.h"
 #include "platform/Cp1251.h"
 #include "platform/Cp1251Qt.h"
 #include "platform/DisplayText.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/DesktopOpen.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/SecretClipboard.h"
 #include "service/VornCryptoAPI.h"
 #include "ui_PasswordManagerDialog.h"
 

@@ -1,5 +1,5 @@
 // Lets a path field take a file dropped from a file manager.
-#include "platform/gui/FileDrop.h"
+#include "gui/FileDrop.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,5 +1,5 @@
 // A self-pipe: the handler only writes the signal's number; the UI thread reads it.
-#include "platform/gui/StopSignals.h"
+#include "gui/StopSignals.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Where the program's own windows appear on the screen.
-#include "platform/gui/ScreenPlacement.h"
+#include "gui/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // The desktop's "open" action through QDesktopServices.
-#include "platform/gui/DesktopOpen.h"
+#include "gui/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Message boxes, questions and the beep of the desktop program: the one home of QMessageBox.
-#include "platform/gui/WidgetUserInterface.h"
+#include "gui/WidgetUserInterface.h"
 
 #include <QApplication>
 #include <QMessageBox>

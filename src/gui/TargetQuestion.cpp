@@ -1,5 +1,5 @@
 // Asking before a run whether an existing target may be replaced.
-#include "platform/gui/TargetQuestion.h"
+#include "gui/TargetQuestion.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 // The clipboard for secrets: the manager hint, and clearing unless the user copied since.
-#include "platform/gui/SecretClipboard.h"
+#include "gui/SecretClipboard.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // The "please wait" window shown while long work runs.
-#include "platform/gui/WaitWindow.h"
+#include "gui/WaitWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "platform/gui/ScreenPlacement.h"
+#include "gui/ScreenPlacement.h"
 #include "ui_WaitWindow.h"
 
 namespace vorn::platform {

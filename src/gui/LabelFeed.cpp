@@ -1,5 +1,5 @@
 // Carries the latest line from a worker thread to a label, at most ten times a second.
-#include "platform/gui/LabelFeed.h"
+#include "gui/LabelFeed.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 // One running copy per user: a lock file decides, a private local socket carries what a later
 // start asks of the running copy.
-#include "platform/gui/SingleInstance.h"
+#include "gui/SingleInstance.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <optional>
 
+#include "gui/FileActionNames.h"
 #include "platform/QtFileNames.h"
-#include "platform/gui/FileActionNames.h"
 
 namespace vorn::platform {
 

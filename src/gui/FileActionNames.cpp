@@ -1,5 +1,5 @@
 // The words a path action goes by outside the program.
-#include "platform/gui/FileActionNames.h"
+#include "gui/FileActionNames.h"
 
 #include <array>
 #include <utility>

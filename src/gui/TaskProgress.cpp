@@ -1,5 +1,5 @@
 // What long work tells the wait window, guarded for a worker that writes and a UI that reads.
-#include "platform/gui/TaskProgress.h"
+#include "gui/TaskProgress.h"
 
 namespace vorn::platform {
 

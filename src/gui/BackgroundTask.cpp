@@ -1,5 +1,5 @@
 // Runs one long piece of work off the UI thread while the wait window shows its progress.
-#include "platform/gui/BackgroundTask.h"
+#include "gui/BackgroundTask.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/gui/UiStallWatch.h"
-#include "platform/gui/WaitWindow.h"
+#include "gui/UiStallWatch.h"
+#include "gui/WaitWindow.h"
 
 namespace vorn::platform {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gui/TaskProgress.h"
+#include "gui/TaskProgress.h"
 
 namespace Ui {
 class WaitWindow;

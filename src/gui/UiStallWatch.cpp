@@ -1,5 +1,5 @@
 // The longest pause of the UI thread's event loop while long work runs.
-#include "platform/gui/UiStallWatch.h"
+#include "gui/UiStallWatch.h"
 
 #include <cstdio>
 #include <cstdlib>

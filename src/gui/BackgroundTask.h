@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/gui/TaskProgress.h"
+#include "gui/TaskProgress.h"
 
 namespace vorn::platform {
 

@@ -1,5 +1,5 @@
 // The user-interface languages: Russian built in, others from .qm files in one folder.
-#include "platform/gui/Translations.h"
+#include "gui/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>

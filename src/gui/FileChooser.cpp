@@ -1,5 +1,5 @@
 // The file dialogs of the windows, and the bytes of the names they hand back.
-#include "platform/gui/FileChooser.h"
+#include "gui/FileChooser.h"
 
 #include <QFile>
 #include <QFileDialog>

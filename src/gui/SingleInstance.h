@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gui/FileAction.h"
+#include "gui/FileAction.h"
 
 namespace vorn::platform {
 

@@ -1,5 +1,5 @@
 // Caps Lock, Num Lock and Scroll Lock as the X server's keyboard indicators show them.
-#include "platform/gui/KeyboardLocks.h"
+#include "gui/KeyboardLocks.h"
 
 #include <dlfcn.h>
 

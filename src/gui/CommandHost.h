@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <functional>
-#include "platform/gui/FileAction.h"
+#include "gui/FileAction.h"
 
 class QWidget;
 

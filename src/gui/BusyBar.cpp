@@ -1,5 +1,5 @@
 // The wait window's busy bar.
-#include "platform/gui/BusyBar.h"
+#include "gui/BusyBar.h"
 
 #include <QLinearGradient>
 #include <QPainter>

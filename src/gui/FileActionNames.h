@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/gui/FileAction.h"
+#include "gui/FileAction.h"
 
 namespace vorn::platform {
 
