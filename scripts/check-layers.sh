@@ -14,8 +14,8 @@ layers=(
   "gui        50   50     ^src/gui/"
   "platform   20   20     ^src/platform/"
   "service    30   30     ^src/service/"
-  "windows    60   60     ^src/(operations|tools)/[^/]+/ui/"
-  "cores      40   40     ^src/(operations|tools)/"
+  "windows    60   60     ^src/operations/[^/]+/ui/"
+  "cores      40   40     ^src/operations/"
   "shell      70   70     ^src/shell/"
   # Beside the windows over the same cores; no layer reaches it.
   "cli        99   40     ^src/cli/"
