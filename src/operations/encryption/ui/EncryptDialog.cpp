@@ -15,7 +15,7 @@
 #include "gui/LabelFeed.h"
 #include "gui/SettingsView.h"
 #include "gui/TargetQuestion.h"
-#include "operations/encryption/Container.h"
+#include "operations/container/Container.h"
 #include "operations/encryption/Encryption.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"

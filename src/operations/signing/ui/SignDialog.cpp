@@ -12,7 +12,7 @@
 #include "gui/FileDrop.h"
 #include "gui/SettingsView.h"
 #include "gui/TargetQuestion.h"
-#include "operations/encryption/Container.h"
+#include "operations/container/Container.h"
 #include "operations/signing/Signing.h"
 #include "platform/Cp1251Qt.h"
 #include "platform/QtFileNames.h"

@@ -1,5 +1,5 @@
 // Random-access reading of a container's body on two cores.
-#include "operations/encryption/ContainerBody.h"
+#include "operations/container/ContainerBody.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,8 +15,8 @@
 
 #include "crypto/cipher/Rc6.h"
 #include "crypto/hash/Sha1.h"
+#include "operations/container/Container.h"
 #include "operations/decryption/Decryption.h"
-#include "operations/encryption/Container.h"
 #include "operations/encryption/Encryption.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"

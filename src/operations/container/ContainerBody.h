@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "crypto/cipher/BlockCipher.h"
-#include "operations/encryption/BytePipe.h"
-#include "operations/encryption/Container.h"
+#include "operations/container/BytePipe.h"
+#include "operations/container/Container.h"
 #include "platform/HugePageAllocator.h"
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"

@@ -1,5 +1,5 @@
 // Bounded byte pipe between a producing and a consuming thread.
-#include "operations/encryption/BytePipe.h"
+#include "operations/container/BytePipe.h"
 
 #include <algorithm>
 #include <cstring>

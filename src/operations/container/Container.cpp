@@ -1,5 +1,5 @@
 // Container layout helpers, masked streams, the body decryption and the re-read check.
-#include "operations/encryption/Container.h"
+#include "operations/container/Container.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "crypto/Wipe.h"
 #include "crypto/cipher/Rc6.h"
 #include "crypto/hash/Sha1.h"
-#include "operations/encryption/ContainerBody.h"
+#include "operations/container/ContainerBody.h"
 #include "platform/zip/Zip.h"
 
 namespace vorn::operations {

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <thread>
 
-#include "operations/encryption/BytePipe.h"
-#include "operations/encryption/ContainerBody.h"
+#include "operations/container/BytePipe.h"
+#include "operations/container/ContainerBody.h"
 
-#include "operations/encryption/ContainerFixture.h"
+#include "operations/container/ContainerFixture.h"
 
 namespace vorn::operations::testing {
 namespace {
