@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"

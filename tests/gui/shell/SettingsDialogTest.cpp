@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"

@@ -19,7 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 #include "gui/Translations.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"

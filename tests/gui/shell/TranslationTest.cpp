@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 #include "gui/WaitWindow.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"

@@ -1,7 +1,7 @@
 // Key combinations to and from their stored text.
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 
 #include "shell/KeyCombination.h"
 

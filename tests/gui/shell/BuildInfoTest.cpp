@@ -1,7 +1,7 @@
 // The update-request and bug-report texts handed to the mail program.
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
+#include "gui/GuiTestSupport.h"
 
 #include <QRegularExpression>
 
