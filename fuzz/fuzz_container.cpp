@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "operations/encryption/Container.h"
+#include "operations/container/Container.h"
 
 // The key password the seed containers were made with.
 static const std::string kPassword = "seed password 123";

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "operations/passwordstore/StoreRecord.h"
+#include "operations/passwordmanager/StoreRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorn::operations;

@@ -4,38 +4,41 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The layer order, lowest first. A file belongs to the first layer whose path pattern (an
-# extended regex on its path in the tree) it matches, so a narrower folder comes before the
-# folder that holds it. A file may include a header of its own layer, or of a layer whose
-# rank is at most its reach. Moving a folder (platform/gui to gui, say) is one pattern here.
-#   name      rank reach  path
+# The whole order, lowest first: crypto < platform < service < operations (the Qt-free cores)
+# < gui < windows (operations/<feature>/ui/) < shell, with cli beside the windows over the
+# cores. A file belongs to the last layer whose path pattern (an extended regex on its path in
+# the tree) it matches, so a folder inside another's (ui/ inside operations/) comes after it.
+# A file may include a header of its own layer, or of a layer whose rank is at most its reach.
+# Moving a folder is one pattern here.
+#   name        rank reach  path
 layers=(
-  "crypto     10   10     ^src/crypto/"
-  "gui        50   50     ^src/platform/gui/"
-  "platform   20   20     ^src/platform/"
-  "service    30   30     ^src/service/"
-  "windows    60   60     ^src/(operations|tools)/[^/]+/ui/"
-  "cores      40   40     ^src/(operations|tools)/"
-  "shell      70   70     ^src/shell/"
+  "crypto       10   10     ^src/crypto/"
+  "platform     20   20     ^src/platform/"
+  "service      30   30     ^src/service/"
+  "operations   40   40     ^src/operations/"
+  "gui          50   50     ^src/gui/"
+  "windows      60   60     ^src/operations/[^/]+/ui/"
+  "shell        70   70     ^src/shell/"
   # Beside the windows over the same cores; no layer reaches it.
-  "cli        99   40     ^src/cli/"
+  "cli          99   40     ^src/cli/"
   # Programs that time or fuzz the engine and the cores; bench/gui times whole windows, above
   # the shell like its main.cpp.
-  "bench-gui  80   80     ^bench/gui/"
-  "bench      90   40     ^(bench|fuzz)/"
+  "bench        90   40     ^(bench|fuzz)/"
+  "bench-gui    80   80     ^bench/gui/"
 )
 
-# Sets layer, rank and reach for a path; false when the path is in no layer.
+# Sets layer, rank and reach for a path (from the last pattern it matches); false when the
+# path is in no layer.
 classify() {
-  local entry fields
+  local entry fields found=1
   for entry in "${layers[@]}"; do
     read -r -a fields <<<"$entry"
     if [[ $1 =~ ${fields[3]} ]]; then
       layer=${fields[0]} rank=${fields[1]} reach=${fields[2]}
-      return 0
+      found=0
     fi
   done
-  return 1
+  return $found
 }
 
 widgets_dir=${QT_WIDGETS_INCLUDE_DIR:-}
@@ -65,7 +68,7 @@ while IFS= read -r file; do
     name=${header#QtWidgets/}
     if [ "$header" = QtWidgets ] || [ -e "$widgets_dir/$name" ]; then
       if [[ $widgets_layers != *" $from "* ]]; then
-        echo "$file: includes <$header> (Qt Widgets belong in ui/, shell/ or platform/gui/)"
+        echo "$file: includes <$header> (Qt Widgets belong in ui/, shell/ or gui/)"
         failures=$((failures + 1))
       fi
     fi

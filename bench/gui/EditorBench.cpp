@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/DialogContext.h"
+#include "gui/WaitWindow.h"
 #include "operations/notes/CryptoNote.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/WaitWindow.h"
 #include "service/VornCryptoAPI.h"
 #include "shell/SettingsDialog.h"
 #include "shell/editor/EditorPage.h"

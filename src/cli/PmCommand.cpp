@@ -11,7 +11,7 @@
 #include "cli/Printable.h"
 #include "cli/Secret.h"
 #include "crypto/Wipe.h"
-#include "operations/passwordstore/PasswordStore.h"
+#include "operations/passwordmanager/PasswordStore.h"
 #include "platform/Cp1251.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "gui/FileAction.h"
+#include "gui/Translations.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/FileAction.h"
-#include "platform/gui/Translations.h"
 #include "service/VornCryptoAPI.h"
 #include "shell/SplashAwareUserInterface.h"
 

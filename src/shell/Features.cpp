@@ -1,24 +1,24 @@
 // Binds the commands of every feature's windows to the main window.
 #include "shell/Features.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
+#include "operations/about/ui/InstallAbout.h"
 #include "operations/archiver/ui/InstallArchiver.h"
 #include "operations/decryption/ui/InstallDecryption.h"
+#include "operations/diskcleaning/ui/InstallDiskCleaning.h"
 #include "operations/encryption/ui/InstallEncryption.h"
 #include "operations/hashing/ui/InstallHashing.h"
 #include "operations/keycreation/ui/InstallKeyCreation.h"
 #include "operations/keyinfo/ui/InstallKeyInfo.h"
+#include "operations/passwordgenerator/ui/InstallPasswordGenerator.h"
+#include "operations/passwordmanager/ui/InstallPasswordManager.h"
 #include "operations/signing/ui/InstallSigning.h"
 #include "operations/uucoder/ui/InstallUuCoder.h"
 #include "operations/verification/ui/InstallVerification.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 #include "shell/MainWindow.h"
 #include "shell/editor/InstallEditor.h"
 #include "shell/filemanager/InstallFileManager.h"
-#include "tools/about/ui/InstallAbout.h"
-#include "tools/diskcleaning/ui/InstallDiskCleaning.h"
-#include "tools/passwordgenerator/ui/InstallPasswordGenerator.h"
-#include "tools/passwordmanager/ui/InstallPasswordManager.h"
 
 namespace vorn {
 namespace shell {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/FileAction.h"
+#include "gui/FileAction.h"
 
 namespace vorn::shell {
 

@@ -20,12 +20,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "gui/BackgroundTask.h"
+#include "gui/KeyboardLocks.h"
+#include "gui/ScreenPlacement.h"
+#include "gui/Translations.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/KeyboardLocks.h"
-#include "platform/gui/ScreenPlacement.h"
-#include "platform/gui/Translations.h"
 #include "shell/AppIcon.h"
 #include "shell/BuildInfo.h"
 #include "shell/ProgramFiles.h"

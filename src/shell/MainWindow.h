@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gui/CommandHost.h"
+#include "gui/CommandHost.h"
 #include "shell/HintPopup.h"
 
 class QComboBox;

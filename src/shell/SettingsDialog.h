@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/gui/SettingsView.h"
+#include "gui/SettingsView.h"
 #include "service/SecureDelete.h"
 
 class QRadioButton;

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "platform/gui/ScreenPlacement.h"
+#include "gui/ScreenPlacement.h"
 #include "ui_ShutdownWindow.h"
 
 namespace vorn {

@@ -5,7 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "platform/gui/ScreenPlacement.h"
+#include "gui/ScreenPlacement.h"
 #include "shell/AppIcon.h"
 #include "ui_SplashWindow.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/SingleInstance.h"
+#include "gui/StopSignals.h"
+#include "gui/WidgetUserInterface.h"
 #include "platform/CoreDumps.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/SingleInstance.h"
-#include "platform/gui/StopSignals.h"
-#include "platform/gui/WidgetUserInterface.h"
 #include "shell/AppIcon.h"
 #include "shell/Application.h"
 #include "shell/BuildInfo.h"

@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
+#include "gui/WaitWindow.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingsStore.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/WaitWindow.h"
 #include "service/VornCryptoAPI.h"
 #include "shell/SettingsDialog.h"
 #include "shell/filemanager/FileManagerPage.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/gui/CommandHost.h"
+#include "gui/CommandHost.h"
 
 namespace vorn::test {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "GuiTestSupport.h"
+#include "gui/FileChooser.h"
 #include "platform/QtFileNames.h"
-#include "platform/gui/FileChooser.h"
 
 namespace vorn::platform {
 namespace {

@@ -22,8 +22,8 @@
 
 #include <cstring>
 
+#include "gui/SingleInstance.h"
 #include "platform/QtFileNames.h"
-#include "platform/gui/SingleInstance.h"
 
 namespace vorn::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/gui/StopSignals.h"
+#include "gui/StopSignals.h"
 
 namespace vorn::platform {
 namespace {

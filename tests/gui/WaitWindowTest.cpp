@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/BusyBar.h"
-#include "platform/gui/WaitWindow.h"
-#include "platform/gui/WidgetUserInterface.h"
+#include "gui/BackgroundTask.h"
+#include "gui/BusyBar.h"
+#include "gui/WaitWindow.h"
+#include "gui/WidgetUserInterface.h"
 
 namespace vorn::platform {
 namespace {

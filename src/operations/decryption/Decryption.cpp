@@ -14,8 +14,8 @@
 #include "crypto/cipher/Rc6.h"
 #include "crypto/hash/Sha1.h"
 #include "crypto/random/SystemRandom.h"
-#include "operations/encryption/Container.h"
-#include "operations/encryption/ContainerBody.h"
+#include "operations/container/Container.h"
+#include "operations/container/ContainerBody.h"
 #include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
 

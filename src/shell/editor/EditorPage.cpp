@@ -18,14 +18,14 @@
 #include <system_error>
 
 #include "crypto/Wipe.h"
+#include "gui/DialogContext.h"
+#include "gui/TargetQuestion.h"
 #include "operations/notes/CryptoNote.h"
 #include "operations/notes/NoteLines.h"
 #include "platform/Cp1251.h"
 #include "platform/DisplayText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/TargetQuestion.h"
 #include "shell/editor/EditorIcons.h"
 #include "ui_EditorPage.h"
 

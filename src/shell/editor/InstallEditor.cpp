@@ -6,7 +6,7 @@
 #include <QSessionManager>
 #endif
 
-#include "platform/gui/FileAction.h"
+#include "gui/FileAction.h"
 #include "shell/MainWindow.h"
 #include "shell/editor/EditorPage.h"
 

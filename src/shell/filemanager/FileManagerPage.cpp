@@ -19,13 +19,13 @@
 #include <optional>
 #include <thread>
 
+#include "gui/BackgroundTask.h"
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
+#include "gui/TargetQuestion.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/Volumes.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/TargetQuestion.h"
 #include "service/HelperLibraries.h"
 #include "service/SecureDelete.h"
 #include "service/VornCryptoAPI.h"

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "gui/ContainerWindowFixture.h"
+#include "operations/container/ContainerFixture.h"
 #include "operations/decryption/ui/DecryptDialog.h"
 #include "operations/decryption/ui/InstallDecryption.h"
-#include "operations/encryption/ContainerFixture.h"
 #include "operations/encryption/Encryption.h"
 #include "service/UuCodec.h"
 

@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "gui/ContainerWindowFixture.h"
-#include "tools/keyboard/VisualKeyboard.h"
-#include "tools/keyboard/ui/VisualKeyboardDialog.h"
+#include "gui/keyboard/VisualKeyboard.h"
+#include "gui/keyboard/VisualKeyboardDialog.h"
 
 namespace vorn::tools {
 namespace {

@@ -11,13 +11,13 @@
 #include <chrono>
 #include <thread>
 
+#include "gui/BackgroundTask.h"
 #include "gui/ContainerWindowFixture.h"
 #include "operations/keycreation/KeyCreation.h"
 #include "operations/keycreation/ui/InstallKeyCreation.h"
 #include "operations/keycreation/ui/KeyCreateDialog.h"
 #include "operations/keycreation/ui/KeyCreatedWindow.h"
 #include "platform/Cp1251.h"
-#include "platform/gui/BackgroundTask.h"
 #include "service/KeyFile.h"
 
 namespace vorn::operations {

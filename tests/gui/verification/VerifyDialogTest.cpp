@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "gui/ContainerWindowFixture.h"
-#include "operations/encryption/Container.h"
+#include "operations/container/Container.h"
 #include "operations/signing/Signing.h"
 #include "operations/verification/ui/InstallVerification.h"
 #include "operations/verification/ui/VerifyDialog.h"

@@ -1,5 +1,5 @@
 // Decryption core: each check in its order, damaged containers, and safe extraction.
-#include "operations/encryption/ContainerFixture.h"
+#include "operations/container/ContainerFixture.h"
 #include "service/UuCodec.h"
 
 namespace vorn::operations::testing {

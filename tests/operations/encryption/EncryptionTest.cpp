@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "crypto/random/SystemRandom.h"
-#include "operations/encryption/ContainerFixture.h"
+#include "operations/container/ContainerFixture.h"
 
 namespace vorn::operations::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "operations/encryption/ContainerFixture.h"
+#include "operations/container/ContainerFixture.h"
 
 namespace vorn::operations::testing {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "crypto/Wipe.h"
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileDrop.h"
+#include "gui/LabelFeed.h"
+#include "gui/TargetQuestion.h"
 #include "operations/archiver/Archiver.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileDrop.h"
-#include "platform/gui/LabelFeed.h"
-#include "platform/gui/TargetQuestion.h"
 #include "ui_ArchiverDialog.h"
 
 namespace vorn::operations {

@@ -1,9 +1,9 @@
 // Binds the archiver to the main window.
 #include "operations/archiver/ui/InstallArchiver.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/archiver/ui/ArchiverDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

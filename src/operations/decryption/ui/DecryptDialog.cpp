@@ -11,18 +11,18 @@
 #include <string>
 
 #include "crypto/Wipe.h"
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileChooser.h"
+#include "gui/FileDrop.h"
+#include "gui/KeyboardLocks.h"
+#include "gui/LabelFeed.h"
+#include "gui/SettingsView.h"
+#include "operations/container/Container.h"
 #include "operations/decryption/Decryption.h"
-#include "operations/encryption/Container.h"
 #include "platform/Cp1251Qt.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileChooser.h"
-#include "platform/gui/FileDrop.h"
-#include "platform/gui/KeyboardLocks.h"
-#include "platform/gui/LabelFeed.h"
-#include "platform/gui/SettingsView.h"
 #include "ui_DecryptDialog.h"
 
 namespace vorn::operations {

@@ -1,9 +1,9 @@
 // Binds the decryption command of the main window to its dialog.
 #include "operations/decryption/ui/InstallDecryption.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/decryption/ui/DecryptDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

@@ -8,17 +8,17 @@
 #include <QStatusBar>
 #include <exception>
 
-#include "operations/encryption/Container.h"
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileChooser.h"
+#include "gui/FileDrop.h"
+#include "gui/LabelFeed.h"
+#include "gui/SettingsView.h"
+#include "gui/TargetQuestion.h"
+#include "operations/container/Container.h"
 #include "operations/encryption/Encryption.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileChooser.h"
-#include "platform/gui/FileDrop.h"
-#include "platform/gui/LabelFeed.h"
-#include "platform/gui/SettingsView.h"
-#include "platform/gui/TargetQuestion.h"
 #include "service/UuCodec.h"
 #include "ui_EncryptDialog.h"
 

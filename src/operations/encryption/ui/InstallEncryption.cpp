@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/encryption/ui/EncryptChoiceDialog.h"
 #include "operations/encryption/ui/EncryptDialog.h"
 #include "platform/QtFileNames.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "crypto/hash/Hash.h"
+#include "gui/BackgroundTask.h"
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
+#include "gui/ScreenPlacement.h"
+#include "gui/SettingsView.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/ScreenPlacement.h"
-#include "platform/gui/SettingsView.h"
 #include "service/VornCryptoAPI.h"
 #include "ui_HashResultWindow.h"
 

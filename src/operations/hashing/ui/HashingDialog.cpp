@@ -7,12 +7,12 @@
 #include <QListWidgetItem>
 #include <exception>
 
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileDrop.h"
 #include "operations/hashing/HashingModule.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileDrop.h"
 #include "ui_HashingDialog.h"
 
 namespace vorn::operations {

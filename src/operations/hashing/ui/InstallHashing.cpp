@@ -1,10 +1,10 @@
 // Binds the hashing module and the hash command's result window to the main window.
 #include "operations/hashing/ui/InstallHashing.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/hashing/ui/HashResultWindow.h"
 #include "operations/hashing/ui/HashingDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

@@ -1,9 +1,9 @@
 // Binds the key creation command of the main window to its dialog.
 #include "operations/keycreation/ui/InstallKeyCreation.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/keycreation/ui/KeyCreateDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

@@ -12,17 +12,17 @@
 #include <algorithm>
 #include <exception>
 
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/KeyboardLocks.h"
+#include "gui/TargetQuestion.h"
+#include "gui/keyboard/VisualKeyboardDialog.h"
 #include "operations/keycreation/KeyCreation.h"
 #include "operations/keycreation/ui/KeyCreatedWindow.h"
 #include "platform/DisplayText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/KeyboardLocks.h"
-#include "platform/gui/TargetQuestion.h"
 #include "service/VornCryptoAPI.h"
-#include "tools/keyboard/ui/VisualKeyboardDialog.h"
 #include "ui_KeyCreateDialog.h"
 
 namespace vorn::operations {

@@ -1,9 +1,9 @@
 // Binds the key information command of the main window to its dialog.
 #include "operations/keyinfo/ui/InstallKeyInfo.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/keyinfo/ui/KeyInfoDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

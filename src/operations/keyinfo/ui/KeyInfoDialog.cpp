@@ -10,12 +10,12 @@
 #include <exception>
 #include <tuple>
 
+#include "gui/DialogContext.h"
 #include "operations/keyinfo/KeyInfo.h"
 #include "platform/Cp1251Qt.h"
 #include "platform/DisplayText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/DialogContext.h"
 #include "ui_KeyInfoDialog.h"
 
 namespace vorn::operations {

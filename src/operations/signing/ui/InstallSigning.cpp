@@ -1,9 +1,9 @@
 // Binds the signing command of the main window to its dialog.
 #include "operations/signing/ui/InstallSigning.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/signing/ui/SignDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

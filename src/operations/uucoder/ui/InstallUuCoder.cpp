@@ -1,9 +1,9 @@
 // Binds the UU coder and decoder to the main window.
 #include "operations/uucoder/ui/InstallUuCoder.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/uucoder/ui/UuDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

@@ -7,12 +7,12 @@
 #include <exception>
 #include <filesystem>
 
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileDrop.h"
+#include "gui/TargetQuestion.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileDrop.h"
-#include "platform/gui/TargetQuestion.h"
 #include "service/UuCodec.h"
 #include "service/VornCryptoAPI.h"
 #include "ui_UuDialog.h"

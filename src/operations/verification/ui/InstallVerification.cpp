@@ -1,9 +1,9 @@
 // Binds the verification command of the main window to its dialog.
 #include "operations/verification/ui/InstallVerification.h"
 
+#include "gui/CommandHost.h"
+#include "gui/DialogContext.h"
 #include "operations/verification/ui/VerifyDialog.h"
-#include "platform/gui/CommandHost.h"
-#include "platform/gui/DialogContext.h"
 
 namespace vorn::operations {
 

@@ -6,14 +6,14 @@
 #include <exception>
 #include <string>
 
+#include "gui/BackgroundTask.h"
+#include "gui/DialogContext.h"
+#include "gui/FileChooser.h"
+#include "gui/FileDrop.h"
 #include "operations/verification/Verification.h"
 #include "platform/Cp1251.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/BackgroundTask.h"
-#include "platform/gui/DialogContext.h"
-#include "platform/gui/FileChooser.h"
-#include "platform/gui/FileDrop.h"
 #include "ui_VerifyDialog.h"
 
 namespace vorn::operations {

@@ -1,0 +1,17 @@
+// Where the program's own windows appear on the screen.
+#include "gui/ScreenPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace vorn::platform {
+
+void CentreOnScreen(QWidget* w) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+}
+
+}  // namespace vorn::platform

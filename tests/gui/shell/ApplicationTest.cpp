@@ -1,0 +1,404 @@
+// Start-up and shutdown of the whole program: first run, the splash texts, tips, scratch wipe.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/GuiTestSupport.h"
+#include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
+#include "platform/SettingsStore.h"
+#include "platform/XdgPaths.h"
+#include "shell/Application.h"
+#include "shell/BuildInfo.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramFiles.h"
+#include "shell/SettingsDialog.h"
+#include "shell/ShutdownWindow.h"
+#include "shell/SplashWindow.h"
+#include "shell/TipDialog.h"
+#include "shell/WelcomeWindow.h"
+
+namespace vorn::shell {
+namespace {
+
+namespace names = platform::settings;
+
+// Lets a test look at the screen at the moment a message comes up.
+struct WatchingUserInterface : platform::RecordingUserInterface {
+    std::function<void(const QString&)> onMessage;
+    void Message(std::string_view text, platform::MessageIcon icon,
+                 std::string_view title) override {
+        if (onMessage)
+            onMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        RecordingUserInterface::Message(text, icon, title);
+    }
+};
+
+struct ApplicationTest : ::testing::Test {
+    QTemporaryDir scratch;
+    QTemporaryDir files;
+    platform::MemorySettingsStore store;
+    WatchingUserInterface ui;
+
+    ApplicationTest() {
+        store.WriteText(names::InstallDir, scratch.path().toStdString());
+        QFile tips(files.filePath("Tips.txt"));
+        EXPECT_TRUE(tips.open(QIODevice::WriteOnly));
+        tips.write("Первый совет\nВторой совет\n");
+    }
+    std::unique_ptr<Application> Make(QStringList args = {"vorn-xp"}) {
+        Application::Options options;
+        options.tipsFile = files.filePath("Tips.txt");
+        options.languagesDir = files.path();
+        options.refreshDesktopDatabases = false;
+        return std::make_unique<Application>(args, store, ui, options);
+    }
+    // Every flag and number present, so the settings read without the first-run message.
+    void Configure() {
+        for (std::string_view flag :
+             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
+              names::Tip, names::Vector, names::cb_close})
+            store.WriteFlag(flag, false);
+        store.WriteNumber(names::Hash, 5);
+        store.WriteNumber(names::ACS, 3);
+        store.WriteText(names::FirstRun, "0");
+    }
+};
+
+TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBehind) {
+    store.WriteText(names::FirstRun, "1");
+    auto app = Make();
+    QStringList shown;
+    test::OnNextModal([&](QWidget* welcome) {
+        shown << welcome->objectName();
+        test::OnNextModal([&](QWidget* settings) {
+            shown << settings->objectName();
+            settings->findChild<QSpinBox*>("se1")->setValue(3);
+        });
+    });
+    EXPECT_TRUE(app->Start());
+    EXPECT_EQ(shown, QStringList({"TForm12", "TForm7"}));
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"Программа запущена впервые! Запустите модуль настройки."});
+    EXPECT_EQ(store.ReadText(names::FirstRun), "0");
+    EXPECT_EQ(store.ReadText(names::Server), "1");
+    for (std::string_view name :
+         {names::DefaultKey, names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG,
+          names::RegUUE, names::Tip, names::Vector, names::cb_close, names::Hash, names::ACS,
+          names::Alarm, names::AlarmDir})
+        EXPECT_TRUE(store.Exists(name)) << name;
+    EXPECT_EQ(app->Splash().History().mid(0, 6),
+              QStringList({"Запуск...", "Создание VORN API...", "Установка временного каталога",
+                           "Запуск протокола", "Чтение настроек...", "Проверка первого запуска"}));
+    EXPECT_FALSE(app->Splash().isVisible());
+    EXPECT_EQ(app->Main().windowTitle(), "Vorn XP| v " + ProgramVersion());
+    // The start-up fill leaves nothing behind in the scratch folder.
+    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+}
+
+// What a new user meets, in order: each message noted with whether the splash covered it,
+// each dialog by its title.
+QStringList WalkFirstStart(Application& app, WatchingUserInterface& ui) {
+    QStringList events;
+    ui.onMessage = [&](const QString& text) {
+        events << text + (app.Splash().isVisible() ? " (under the splash)" : "");
+    };
+    test::OnNextModal([&](QWidget* welcome) {
+        events << welcome->windowTitle();
+        test::OnNextModal([&](QWidget* settings) {
+            events << settings->windowTitle();
+            settings->findChild<QSpinBox*>("se1")->setValue(3);
+            settings->findChild<QCheckBox*>("cb_tip")->setChecked(true);
+            test::OnNextModal([&](QWidget* tips) {
+                events << tips->windowTitle() + ": " + tips->findChild<QLabel*>("TipText")->text();
+            });
+        });
+    });
+    EXPECT_TRUE(app.Start());
+    ui.onMessage = nullptr;
+    return events;
+}
+
+TEST_F(ApplicationTest, NewUserWithoutSettingsIsWelcomedWithoutARecoveryMessage) {
+    store.Remove(names::InstallDir);
+    QFile::remove(files.filePath("Tips.txt"));
+    QFile tips(files.filePath("Tips.txt"));
+    ASSERT_TRUE(tips.open(QIODevice::WriteOnly));
+    tips.write("Единственный совет\n");
+    tips.close();
+    auto app = Make();
+    EXPECT_EQ(
+        WalkFirstStart(*app, ui),
+        QStringList({"Программа запущена впервые! Запустите модуль настройки.", "Добро пожаловать!",
+                     "Параметры системы", "Советы на каждый день: Единственный совет"}));
+    EXPECT_EQ(store.ReadText(names::FirstRun), "0");
+    // The data folder is the scratch folder, found and stored without troubling the user.
+    const std::filesystem::path data = app->ScratchDir();
+    EXPECT_EQ(data, std::filesystem::path(platform::UserDataDir()));
+    EXPECT_EQ(store.ReadText(names::InstallDir), data.string());
+    EXPECT_FALSE(app->Splash().isVisible());
+}
+
+TEST_F(ApplicationTest, StoredLanguageSpeaksFromTheFirstWindowWithItsOwnTips) {
+    store.WriteText(names::Language, "English");
+    QFile english(files.filePath("Tips_en.txt"));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.write("The only tip\n");
+    english.close();
+    Application::Options options;
+    options.tipsFile = files.filePath("Tips.txt");
+    options.languagesDir = LanguagesDir();  // the .qm files the build made
+    options.refreshDesktopDatabases = false;
+    auto app = std::make_unique<Application>(QStringList{"vorn-xp"}, store, ui, options);
+    EXPECT_EQ(WalkFirstStart(*app, ui),
+              QStringList({"The program runs for the first time! Open the settings.", "Welcome!",
+                           "System options", "Tip of the day: The only tip"}));
+    EXPECT_EQ(app->Splash().History().value(0), "Starting...");
+    EXPECT_EQ(app->Languages().Current(), "English");
+
+    // The user switches back to the built-in language: the Russian tips return with it.
+    auto* box = test::Child<QComboBox>(&app->Main(), "cbLanguages");
+    ASSERT_NE(box, nullptr);
+    const int russian = box->findText("Русский");
+    box->setCurrentIndex(russian);
+    emit box->activated(russian);
+    QString tip;
+    test::OnNextModal([&](QWidget* tips) { tip = tips->findChild<QLabel*>("TipText")->text(); });
+    app->Tips().exec();
+    EXPECT_TRUE(tip == "Первый совет" || tip == "Второй совет") << tip;
+    EXPECT_EQ(store.ReadText(names::Language), "Русский");
+}
+
+TEST_F(ApplicationTest, VectorTextsOnlyWithVectorOn) {
+    Configure();
+    {
+        auto app = Make();
+        EXPECT_TRUE(app->Start());
+        EXPECT_TRUE(ui.Calls().empty());
+        EXPECT_FALSE(app->Splash().History().contains("Инициализация векторов..."));
+        EXPECT_FALSE(app->Splash().History().contains("DSA..."));
+    }
+    store.WriteFlag(names::Vector, true);
+    auto app = Make();
+    EXPECT_TRUE(app->Start());
+    const QStringList history = app->Splash().History();
+    const qsizetype at = history.indexOf("Инициализация векторов...");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(history.mid(at, 3),
+              QStringList({"Инициализация векторов...", "Initialize RSA vector...", "DSA..."}));
+    EXPECT_LT(history.indexOf("Чтение настроек..."), at);
+    EXPECT_LT(at, history.indexOf("Проверка первого запуска"));
+}
+
+TEST_F(ApplicationTest, UntickingShowAtStartSwitchesTipsOff) {
+    Configure();
+    store.WriteFlag(names::Tip, true);
+    auto app = Make();
+    QString tip;
+    test::OnNextModal([&](QWidget* dialog) {
+        tip = dialog->findChild<QLabel*>("TipText")->text();
+        dialog->findChild<QCheckBox*>("cbShowAtStart")->setChecked(false);
+    });
+    EXPECT_TRUE(app->Start());
+    EXPECT_TRUE(tip == "Первый совет" || tip == "Второй совет") << tip;
+    EXPECT_EQ(store.ReadFlag(names::Tip), false);
+    EXPECT_FALSE(app->Settings().Tip());
+}
+
+TEST_F(ApplicationTest, MissingTipsFileIsReportedAndTheStartGoesOn) {
+    Configure();
+    QFile::remove(files.filePath("Tips.txt"));
+    auto app = Make();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл с советами (Tips.txt) не найден!"});
+    EXPECT_TRUE(app->Start());
+}
+
+TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
+    Configure();
+    for (const auto& [arg, keys, containers] :
+         std::vector<std::tuple<QString, int, int>>{{"/d/me.pky", 1, 0},
+                                                    {"/d/box.enc", 0, 1},
+                                                    {"/d/ME.PKY", 0, 0},
+                                                    {"-autostart", 0, 0}}) {
+        auto app = Make({"vorn-xp", arg});
+        int keyOpens = 0, containerOpens = 0;
+        app->Main().BindFileAction(platform::FileAction::KeyInfo,
+                                   [&](const QString&) { ++keyOpens; });
+        app->Main().BindFileAction(platform::FileAction::Decrypt,
+                                   [&](const QString&) { ++containerOpens; });
+        EXPECT_TRUE(app->Start());
+        EXPECT_EQ(keyOpens, keys) << arg;
+        EXPECT_EQ(containerOpens, containers) << arg;
+    }
+}
+
+TEST_F(ApplicationTest, HandedOverPathsOpenAfterTheStartAndNeverOverAnotherWindow) {
+    Configure();
+    auto app = Make({"vorn-xp", "--encrypt", "/d/own", "/d/own2"});
+    QStringList opened;
+    for (const auto action : {platform::FileAction::Encrypt, platform::FileAction::Sign})
+        app->Main().BindFileAction(action, [&opened, action](const QString& path) {
+            opened << (action == platform::FileAction::Sign ? "sign " : "encrypt ") + path;
+        });
+    // A later start hands a path over while this one is still starting.
+    app->OpenPaths(platform::FileAction::Sign, {"/d/early"});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(app->Start());
+    EXPECT_EQ(opened, QStringList({"encrypt /d/own", "encrypt /d/own2", "sign /d/early"}));
+
+    // While another window waits for an answer, a handed-over path waits for it.
+    QDialog question;
+    QTimer::singleShot(0, &question, [&] {
+        app->OpenPaths(platform::FileAction::Sign, {"/d/later"});
+        EXPECT_EQ(opened.size(), 3);
+        QTimer::singleShot(400, &question, &QDialog::accept);
+    });
+    question.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 4; }, 5000));
+    EXPECT_EQ(opened.last(), "sign /d/later");
+}
+
+TEST_F(ApplicationTest, ShutdownWipesEveryScratchNameAndMarksTheServerStopped) {
+    Configure();
+    auto app = Make();
+    ASSERT_TRUE(app->Start());
+    for (const QString& name : ScratchNames()) {
+        QFile file(QDir(scratch.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+        file.write(QByteArray(300, 'x'));
+    }
+    QFile keep(QDir(scratch.path()).filePath("pm.dat"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    EXPECT_TRUE(app->Shutdown());
+    for (const QString& name : ScratchNames())
+        EXPECT_FALSE(QFile::exists(QDir(scratch.path()).filePath(name))) << name;
+    EXPECT_TRUE(keep.exists());
+    EXPECT_EQ(store.ReadText(names::Server), "0");
+}
+
+TEST_F(ApplicationTest, FailedWipeStopsTheShutdownAndKeepsTheProgramOpen) {
+    Configure();
+    auto app = Make();
+    ASSERT_TRUE(app->Start());
+    // A folder where a scratch file should be cannot be wiped.
+    ASSERT_TRUE(QDir(scratch.path()).mkpath("temp.vorn/inner"));
+    ui.Clear();
+    EXPECT_FALSE(app->Shutdown());
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(store.ReadText(names::Server), "1");
+
+    QSignalSpy finished(&app->Main(), &MainWindow::finished);
+    app->Main().show();
+    app->Main().close();
+    EXPECT_TRUE(app->Main().isVisible());
+    EXPECT_EQ(finished.count(), 0);
+}
+
+}  // namespace
+}  // namespace vorn::shell
+
+namespace vorn::shell {
+namespace {
+
+TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
+    Configure();
+    auto app = Make();
+    int refreshes = 0;
+    app->Main().SetRefresh([&] { ++refreshes; });
+    QTemporaryDir keys;
+    const QString key = keys.filePath("me.pky");
+    QFile file(key);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\x01key bytes\xff", 12));
+    file.close();
+
+    QList<int> filters;
+    QString answer = key;
+    app->SetKeyFileChooser([&](int filter) {
+        filters << filter;
+        return answer;
+    });
+    app->Main().findChild<QAction*>("Exportkey1")->trigger();
+    const QString armour = keys.filePath("me.asc");
+    EXPECT_TRUE(QFile::exists(armour));
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0],
+              "Экспорт произведен успешно. Файл ключа сохранен как: " + armour.toStdString());
+    EXPECT_EQ(ui.Beeps(), 1u);
+    // A key's armour and the key read back from it are readable by their owner alone.
+    EXPECT_EQ(QFile::permissions(armour),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // Exporting again replaces that armour only after "Да" for it.
+    const std::string question =
+        "Файл «" + armour.toStdString() + "» уже существует. Заменить его?";
+    for (const bool yes : {false, true}) {
+        ui.Clear();
+        QFile::remove(armour);
+        QFile old(armour);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older export");
+        old.close();
+        ui.QueueAnswer(yes);
+        app->Main().findChild<QAction*>("Exportkey1")->trigger();
+        EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
+        EXPECT_EQ(ui.Messages().size(), yes ? 1u : 0u);
+        QFile now(armour);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll().startsWith("begin 664 me.pky"), yes);
+    }
+
+    ui.Clear();
+    answer = armour;
+    app->Main().findChild<QAction*>("Importkey1")->trigger();
+    const QString imported = QDir(scratch.path()).filePath("me.pky");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0], "Импорт ключа успешно произведен в текущий каталог с именем: " +
+                                    imported.toStdString());
+    QFile back(imported);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("\x00\x01key bytes\xff", 12));
+    EXPECT_EQ(QFile::permissions(imported),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(filters, QList<int>({1, 1, 1, 4}));
+    EXPECT_EQ(refreshes, 4);
+}
+
+TEST_F(ApplicationTest, KeyExportAndImportReportFailuresAndCancelSaysNothing) {
+    Configure();
+    auto app = Make();
+    int refreshes = 0;
+    app->Main().SetRefresh([&] { ++refreshes; });
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("junk.asc"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is no armour\n");
+    junk.close();
+    const std::vector<std::tuple<const char*, QString, std::vector<std::string>>> cases = {
+        {"Exportkey1", QString(), {}},
+        {"Importkey1", QString(), {}},
+        {"Exportkey1", dir.filePath("missing.pky"), {"Ошибка экспорта!"}},
+        {"Importkey1", dir.filePath("junk.asc"), {"Ошибка импорта!"}},
+    };
+    for (const auto& [command, chosen, messages] : cases) {
+        ui.Clear();
+        app->SetKeyFileChooser([chosen = chosen](int) { return chosen; });
+        app->Main().findChild<QAction*>(command)->trigger();
+        EXPECT_EQ(ui.Messages(), messages) << command << " " << chosen;
+    }
+    EXPECT_EQ(refreshes, 4);
+}
+
+}  // namespace
+}  // namespace vorn::shell
