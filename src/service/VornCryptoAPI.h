@@ -104,7 +104,6 @@ class VornCryptoAPI {
   private:
     // The twin of Shred for the service's own scratch files.
     void ShredScratch(const std::filesystem::path& file) { Shred(file); }
-    std::string KeyFilePassphraseBytes() const;
     // Reads and checks a key file as UserPassword does; false after the message.
     bool ReadKey(const std::filesystem::path& keyFile, std::string& result, bool wantPassword);
 

@@ -70,6 +70,10 @@ TEST_F(KeyInfoTest, FreshKeyListsSevenLinesAndTwoFingerprints) {
         service::ReadKeyFile(bytes_, service::kBuiltInKeyFilePassphrase);
     EXPECT_EQ(info.lines[0], service.fields.date);
     EXPECT_EQ(info.lines[1], service.fields.time);
+    EXPECT_EQ(service::ReadKeyFile(bytes_, service::kBuiltInKeyFilePassphrase,
+                                   service::KeyFileLines::WithoutPassword)
+                  .fields.password,
+              "");
 }
 
 TEST_F(KeyInfoTest, IntegrityToleratesThreeHeaderBytes) {
