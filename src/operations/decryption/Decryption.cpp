@@ -214,32 +214,26 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     }
     file.reset();
 
-    if (request.deleteSource) {
-        if (result.outcome != DecryptOutcome::Done) {
-            result.sourceKeptBecause = "the container did not open completely";
-        } else if (!result.extracted.refused.empty()) {
-            // Refused entries exist only in the container; it is their last copy.
-            result.sourceKeptBecause = "some entries were refused and exist only in the container";
-        } else {
-            stage(DecryptStage::DestroyingSource);
-            try {
-                api.Shred(request.source);
-                result.sourceDestroyed = true;
-            } catch (const std::exception& e) {
-                result.sourceKeptBecause = std::string("destroying the source failed: ") + e.what();
-            }
-        }
+    RunEndSteps ending;
+    ending.deleteSource = request.deleteSource;
+    if (result.outcome != DecryptOutcome::Done) {
+        ending.keepSourceBecause = "the container did not open completely";
+    } else if (!result.extracted.refused.empty()) {
+        // Refused entries exist only in the container; it is their last copy.
+        ending.keepSourceBecause = "some entries were refused and exist only in the container";
     }
-    if (request.wipeFreeSpace && result.outcome != DecryptOutcome::Cancelled) {
-        stage(DecryptStage::WipingFreeSpace);
+    ending.destroySource = [&](RunEnd& end) {
         try {
-            api.DiskCleanSystem(50, hooks.progress);
-            result.freeSpaceWiped = true;
+            api.Shred(request.source);
+            end.sourceDestroyed = true;
         } catch (const std::exception& e) {
-            result.wipeError = e.what();
+            end.sourceKeptBecause = std::string("destroying the source failed: ") + e.what();
         }
-    }
-    result.finishTime = TimeText();
+    };
+    ending.wipeFreeSpace = request.wipeFreeSpace && result.outcome != DecryptOutcome::Cancelled;
+    ending.onDestroyingSource = [&] { stage(DecryptStage::DestroyingSource); };
+    ending.onWipingFreeSpace = [&] { stage(DecryptStage::WipingFreeSpace); };
+    EndRun(api, hooks.progress, ending, result);
     return result;
 }
 

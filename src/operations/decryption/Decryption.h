@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "operations/encryption/RunEnd.h"
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"
 
@@ -54,20 +55,16 @@ struct DecryptHooks {
     std::function<void(const platform::zip::ZipReadEvent&)> onEntry;
 };
 
-struct DecryptResult {
+// With the end's fields (RunEnd), set once the container was opened.
+struct DecryptResult : RunEnd {
     DecryptOutcome outcome = DecryptOutcome::DecryptError;
     std::string detail;  // plain English cause of DecryptError, ArmourError, UnmaskError
     std::string startTime;
-    std::string finishTime;
     std::uint64_t containerSize = 0;  // bytes of the unmasked container
     std::string sizeLabel;            // containerSize as decimal text
     // For an armoured source, the container decoded from it (already destroyed again).
     std::filesystem::path decodedContainer;
     platform::zip::ZipExtractReport extracted;
-    bool sourceDestroyed = false;
-    std::string sourceKeptBecause;  // why a requested destruction did not happen
-    bool freeSpaceWiped = false;
-    std::string wipeError;
 };
 
 // The dialog's field checks, in its order, made before any work: Done when they pass,

@@ -410,6 +410,12 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
     }
     result.transactionCode = service::VornCryptoAPI::Hash(DateTimeText(), "sha1");
 
+    RunEndSteps ending;
+    ending.deleteSource = request.deleteSource;
+    ending.destroySource = [&](RunEnd&) { DestroySource(request.source, folder, packed, result); };
+    ending.wipeFreeSpace = request.wipeFreeSpace;
+    ending.onDestroyingSource = [&] { stage(EncryptStage::DestroyingSource); };
+    ending.onWipingFreeSpace = [&] { stage(EncryptStage::WipingFreeSpace); };
     if (written) {
         // The source goes only once what replaces it has been read back as the decryption
         // would read it; the armoured copy, when it is all that remains, is checked as well.
@@ -464,28 +470,11 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
                     "another program replaced " + result.output.string() + " after it was written";
             }
         }
-        if (request.deleteSource) {
-            if (keptBecause.empty()) {
-                stage(EncryptStage::DestroyingSource);
-                DestroySource(request.source, folder, packed, result);
-            } else {
-                result.sourceKeptBecause = keptBecause;
-            }
-        }
-    } else if (request.deleteSource) {
-        result.sourceKeptBecause = "the container was not written";
+        ending.keepSourceBecause = keptBecause;
+    } else {
+        ending.keepSourceBecause = "the container was not written";
     }
-
-    if (request.wipeFreeSpace) {
-        stage(EncryptStage::WipingFreeSpace);
-        try {
-            api.DiskCleanSystem(50, hooks.progress);
-            result.freeSpaceWiped = true;
-        } catch (const std::exception& e) {
-            result.wipeError = e.what();
-        }
-    }
-    result.finishTime = TimeText();
+    EndRun(api, hooks.progress, ending, result);
     return result;
 }
 
