@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "crypto/Wipe.h"
+#include "crypto/Secret.h"
 #include "crypto/hash/Sha1.h"
 #include "service/KeyFile.h"
 #include "service/SmallFile.h"
@@ -86,13 +86,9 @@ KeyFileReading ReadAt(const std::filesystem::path& path, Passphrase passphrase,
         reading.status = KeyFileStatusOf(reading.differences, true);
         return reading;
     }
-    struct Wiped {
-        std::string text;
-        ~Wiped() { crypto::SecureClear(text); }
-    };
-    const Wiped bytes{ReadSmallFile(path, kKeyFileMaxSize, "key file")};
-    const Wiped phrase{passphrase()};
-    return ReadKeyFile(bytes.text, phrase.text, lines);
+    const crypto::Secret bytes(ReadSmallFile(path, kKeyFileMaxSize, "key file"));
+    const crypto::Secret phrase(passphrase());
+    return ReadKeyFile(bytes.View(), phrase.View(), lines);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
+#include "crypto/Secret.h"
 #include "crypto/Wipe.h"
 #include "crypto/encoding/Hex.h"
 #include "crypto/hash/HashKinds.h"
@@ -261,33 +262,35 @@ void VornCryptoAPI::UserPassword(const fs::path& keyFile, std::string& result) {
     ReadKey(keyFile, result, true);
 }
 
-KeyPasswordCheck VornCryptoAPI::ReadKeyPassword(const fs::path& keyFile, std::string& password) {
-    crypto::SecureClear(password);
+KeyPasswordCheck VornCryptoAPI::ReadKeyPassword(const fs::path& keyFile, crypto::Secret& password) {
+    password.Clear();
     std::error_code ec;
     if (!fs::is_regular_file(keyFile, ec))
         return KeyPasswordCheck::NoKey;
-    if (!ReadKey(keyFile, password, true)) {
-        crypto::SecureClear(password);
+    std::string text;
+    const bool read = ReadKey(keyFile, text, true);
+    crypto::Secret stored(std::move(text));
+    if (!read)
         return KeyPasswordCheck::DamagedKey;
-    }
-    if (password.empty()) {
+    if (stored.empty()) {
         // Every key is made with a password: one without it was altered, and would let an
         // empty typed password through.
         ui_.Message(kKeyProcessingError, MessageIcon::Plain);
         return KeyPasswordCheck::DamagedKey;
     }
+    password = std::move(stored);
     return KeyPasswordCheck::Match;
 }
 
 KeyPasswordCheck VornCryptoAPI::CheckKeyPassword(const fs::path& keyFile, std::string_view typed) {
-    std::string stored;
+    crypto::Secret stored;
     const KeyPasswordCheck read = ReadKeyPassword(keyFile, stored);
     if (read != KeyPasswordCheck::Match)
         return read;
     // The lengths count as much as the bytes: a beginning of the password is not the password.
-    const bool same = !typed.empty() && crypto::ConstantTimeEqual(stored, typed);
-    crypto::SecureClear(stored);
-    return same ? KeyPasswordCheck::Match : KeyPasswordCheck::Mismatch;
+    return !typed.empty() && crypto::ConstantTimeEqual(stored.View(), typed)
+               ? KeyPasswordCheck::Match
+               : KeyPasswordCheck::Mismatch;
 }
 
 void VornCryptoAPI::UserData(const fs::path& keyFile, std::string& result) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/Secret.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "service/AtomicFile.h"
@@ -72,7 +73,8 @@ class VornCryptoAPI {
     KeyPasswordCheck CheckKeyPassword(const std::filesystem::path& keyFile, std::string_view typed);
     // The key's password for keying a cipher: Match with password filled, NoKey or DamagedKey
     // (password left empty).
-    KeyPasswordCheck ReadKeyPassword(const std::filesystem::path& keyFile, std::string& password);
+    KeyPasswordCheck ReadKeyPassword(const std::filesystem::path& keyFile,
+                                     crypto::Secret& password);
     // As UserPassword, with result := name + " | " + "E-mail.: " + e-mail + " | " + key type.
     void UserData(const std::filesystem::path& keyFile, std::string& result);
 

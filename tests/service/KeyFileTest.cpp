@@ -190,11 +190,11 @@ TEST_F(KeyFileTest, OneCheckOfATypedPasswordForEveryCommand) {
         // A key that cannot be used says why; the other answers say nothing.
         EXPECT_EQ(ui.Messages().empty(), c.expected != KeyPasswordCheck::DamagedKey);
     }
-    std::string read = "old";
+    crypto::Secret read = crypto::Secret::CopyOf("old");
     EXPECT_EQ(api.ReadKeyPassword(key, read), KeyPasswordCheck::Match);
-    EXPECT_EQ(read, right);
+    EXPECT_EQ(read.View(), right);
     for (const fs::path& unusable : {damaged, dir / "bare.pky", dir / "absent.pky"}) {
-        read = "old";
+        read = crypto::Secret::CopyOf("old");
         EXPECT_NE(api.ReadKeyPassword(unusable, read), KeyPasswordCheck::Match) << unusable;
         EXPECT_TRUE(read.empty()) << unusable;
     }

@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/Wipe.h"
 #include "crypto/cipher/Rc6.h"
 #include "crypto/hash/Sha1.h"
 #include "crypto/random/SystemRandom.h"
@@ -22,15 +21,6 @@
 namespace vorn::operations {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct SecretText {
-    std::string text;
-    ~SecretText() { crypto::SecureClear(text); }
-};
-
-}  // namespace
 
 DecryptOutcome ValidateDecryptRequest(const DecryptRequest& request) {
     std::error_code ec;
@@ -73,7 +63,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     }
     result.startTime = TimeText();
 
-    switch (api.CheckKeyPassword(request.keyFile, request.password)) {
+    switch (api.CheckKeyPassword(request.keyFile, request.password.View())) {
         case service::KeyPasswordCheck::Match:
             break;
         case service::KeyPasswordCheck::NoKey:
@@ -171,10 +161,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     result.outcome = DecryptOutcome::Done;
     try {
         crypto::Rc6 cipher;
-        {
-            SecretText typed{request.password};
-            cipher.InitFromPassphrase<crypto::Sha1>(typed.text);
-        }
+        cipher.InitFromPassphrase<crypto::Sha1>(request.password.View());
         const InnerHeader header = file->ReadHeader();
         const auto stamp = ReadKeyStamp(request.keyFile);
         if (!stamp) {
@@ -196,7 +183,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
         options.onEntry = collect;
         auto twin = [&request] {
             auto c = std::make_unique<crypto::Rc6>();
-            c->InitFromPassphrase<crypto::Sha1>(request.password);
+            c->InitFromPassphrase<crypto::Sha1>(request.password.View());
             return std::unique_ptr<crypto::BlockCipher>(std::move(c));
         };
         {

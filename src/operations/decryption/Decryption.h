@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "crypto/Secret.h"
 #include "operations/encryption/RunEnd.h"
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"
@@ -39,7 +40,7 @@ struct DecryptRequest {
     std::filesystem::path source;  // ".asc" (exactly, lower case) is armour; all else a container
     std::filesystem::path keyFile;
     std::filesystem::path targetFolder;  // created when missing
-    std::string password;                // the key's password as typed (CP1251 bytes)
+    crypto::Secret password;             // the key's password as typed (CP1251 bytes)
     bool deleteSource = false;           // only after a complete, clean extraction
     bool wipeFreeSpace = false;          // DiskCleanSystem(50) afterwards
 };

@@ -337,7 +337,8 @@ TEST_F(KeyCreateDialogTest, TheWindowKeepsRunningWhileThePairIsMade) {
     request.keyFile = newKey;
     request.name = "n";
     request.label = "l";
-    request.password = request.repeated = "twelve chars";
+    request.password = crypto::Secret::CopyOf("twelve chars");
+    request.repeated = crypto::Secret::CopyOf("twelve chars");
     heartbeat.start();
     platform::BackgroundTask::Run(wait, [&](platform::TaskProgress&) {
         KeyCreationHooks hooks;

@@ -41,7 +41,8 @@ class VerifyDialogTest : public test::ContainerWindowTest {
         ContainerWindowTest::TearDown();
     }
     fs::path Sign(const fs::path& what) {
-        const SignResult r = SignFile(*api, {}, {what, key, password, "16.12.2026 10:00:00"});
+        const SignResult r = SignFile(
+            *api, {}, {what, key, crypto::Secret::CopyOf(password), "16.12.2026 10:00:00"});
         EXPECT_EQ(r.outcome, SignOutcome::Signed);
         return r.signature;
     }

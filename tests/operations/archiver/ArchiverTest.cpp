@@ -104,7 +104,7 @@ TEST_F(ArchiverTest, PacksTheFolderWithRelativePaths) {
 TEST_F(ArchiverTest, PasswordGivesAnArchiveOnlyThePasswordOpens) {
     const fs::path archive = dir_ / "secret.zip";
     ArchiveOptions options;
-    options.password = "pass wörd";
+    options.password = crypto::Secret::CopyOf("pass wörd");
     ASSERT_EQ(PackFolder(src_, archive, options).outcome, ArchiveOutcome::Packed);
 
     int status = 0;

@@ -58,7 +58,7 @@ TEST_F(DecryptionTest, EachCheckHasItsOwnOutcome) {
         SCOPED_TRACE(c.label);
         DecryptRequest r = DecryptTo(c.source, out);
         r.keyFile = c.keyFile;
-        r.password = c.password;
+        r.password = crypto::Secret::CopyOf(c.password);
         r.deleteSource = true;
         const DecryptResult res = Decrypt(*api, r);
         EXPECT_EQ(res.outcome, c.expected) << res.detail;

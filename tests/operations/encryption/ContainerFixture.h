@@ -68,7 +68,7 @@ class ContainerFixture : public ::testing::Test, protected testsupport::KeySandb
         r.source = container;
         r.keyFile = key;
         r.targetFolder = folder;
-        r.password = password;
+        r.password = crypto::Secret::CopyOf(password);
         return r;
     }
 

@@ -41,7 +41,8 @@ class KeyCreationTest : public ::testing::Test {
         r.label = "work";
         r.email = "ivan@example.org";
         r.www = "http://ivan.example.org/";
-        r.password = r.repeated = "twelve chars";
+        r.password = crypto::Secret::CopyOf("twelve chars");
+        r.repeated = crypto::Secret::CopyOf("twelve chars");
         return r;
     }
     std::string Slurp(const fs::path& p) {
@@ -68,27 +69,41 @@ TEST_F(KeyCreationTest, ChecksReportTheFirstFailureInTheirOrder) {
         {"label empty", [](KeyCreationRequest& r) { r.label.clear(); }, KeyCreationCheck::NoLabel,
          KeyTextField::None},
         {"no key file and no password",
-         [](KeyCreationRequest& r) { r.keyFile.clear(), r.password.clear(); },
+         [](KeyCreationRequest& r) { r.keyFile.clear(), r.password.Clear(); },
          KeyCreationCheck::NoKeyFile, KeyTextField::None},
-        {"repetition empty", [](KeyCreationRequest& r) { r.repeated.clear(); },
+        {"repetition empty", [](KeyCreationRequest& r) { r.repeated.Clear(); },
          KeyCreationCheck::NoPassword, KeyTextField::None},
-        {"password empty", [](KeyCreationRequest& r) { r.password.clear(); },
+        {"password empty", [](KeyCreationRequest& r) { r.password.Clear(); },
          KeyCreationCheck::NoPassword, KeyTextField::None},
-        {"letter case differs", [](KeyCreationRequest& r) { r.repeated = "Twelve chars"; },
+        {"letter case differs",
+         [](KeyCreationRequest& r) { r.repeated = crypto::Secret::CopyOf("Twelve chars"); },
          KeyCreationCheck::PasswordMismatch, KeyTextField::None},
-        {"short and different", [](KeyCreationRequest& r) { r.repeated = "short"; },
+        {"short and different",
+         [](KeyCreationRequest& r) { r.repeated = crypto::Secret::CopyOf("short"); },
          KeyCreationCheck::PasswordMismatch, KeyTextField::None},
         {"eleven characters",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "eleven char"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("eleven char");
+             r.repeated = crypto::Secret::CopyOf("eleven char");
+         },
          KeyCreationCheck::PasswordTooShort, KeyTextField::None},
         {"eleven Cyrillic letters",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "одиннадцать"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("одиннадцать");
+             r.repeated = crypto::Secret::CopyOf("одиннадцать");
+         },
          KeyCreationCheck::PasswordTooShort, KeyTextField::None},
         {"twelve Cyrillic letters",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "двенадцатьбб"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("двенадцатьбб");
+             r.repeated = crypto::Secret::CopyOf("двенадцатьбб");
+         },
          KeyCreationCheck::Ok, KeyTextField::None},
         {"password outside the code page",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "password 中 long"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("password 中 long");
+             r.repeated = crypto::Secret::CopyOf("password 中 long");
+         },
          KeyCreationCheck::NotCp1251, KeyTextField::Password},
         {"name outside the code page", [](KeyCreationRequest& r) { r.name = "名前"; },
          KeyCreationCheck::NotCp1251, KeyTextField::Name},
@@ -187,7 +202,8 @@ TEST_F(KeyCreationTest, AKeyThatCannotBeWrittenIsAFailureAndNoPairIsMade) {
 TEST_F(KeyCreationTest, AnExistingKeyIsReplacedWhole) {
     KeyCreationRequest r = Filled();
     ASSERT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::Done);
-    r.password = r.repeated = "another password";
+    r.password = crypto::Secret::CopyOf("another password");
+    r.repeated = crypto::Secret::CopyOf("another password");
     // Only when the user agreed to replace it.
     EXPECT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::WriteFailed);
     r.existing = service::ExistingTarget::Replace;

@@ -48,8 +48,9 @@ class SigningTest : public ::testing::Test {
     SignResult Sign(const fs::path& file, const std::string& password = kPassword,
                     const std::string& when = "16.12.2026 09:30:00") {
         // Signing again replaces the signature: the user agreed to it.
-        return SignFile(api_, passphrases_,
-                        {file, key_, password, when, service::ExistingTarget::Replace});
+        return SignFile(
+            api_, passphrases_,
+            {file, key_, crypto::Secret::CopyOf(password), when, service::ExistingTarget::Replace});
     }
     VerifyResult Verify(const fs::path& signature) {
         return VerifySignature(api_, passphrases_, signature);
@@ -106,7 +107,9 @@ TEST_F(SigningTest, RefusalsWriteNothing) {
     EXPECT_EQ(Sign(dir_).outcome, SignOutcome::NoFile);
     EXPECT_EQ(Sign(file_, "wrong password").outcome, SignOutcome::WrongPassword);
     EXPECT_EQ(Sign(file_, "").outcome, SignOutcome::WrongPassword);
-    EXPECT_EQ(SignFile(api_, passphrases_, {file_, dir_ / "none.pky", kPassword, "x"}).outcome,
+    EXPECT_EQ(SignFile(api_, passphrases_,
+                       {file_, dir_ / "none.pky", crypto::Secret::CopyOf(kPassword), "x"})
+                  .outcome,
               SignOutcome::NoKeyFile);
     EXPECT_FALSE(fs::exists(dir_ / "report.fsig"));
 }
@@ -124,7 +127,8 @@ TEST_F(SigningTest, ASignatureNeverReplacesWhatItSignsOrTheKey) {
     fs::copy_file(key_, keyAsSig);
     const std::string keyBytes = ReadFile(keyAsSig);
     WriteFile(dir_ / "me.txt", "text");
-    r = SignFile(api_, passphrases_, {dir_ / "me.txt", keyAsSig, kPassword, "now"});
+    r = SignFile(api_, passphrases_,
+                 {dir_ / "me.txt", keyAsSig, crypto::Secret::CopyOf(kPassword), "now"});
     EXPECT_EQ(r.outcome, SignOutcome::Failed);
     EXPECT_NE(r.error.find("key file"), std::string::npos) << r.error;
     EXPECT_EQ(ReadFile(keyAsSig), keyBytes);

@@ -11,6 +11,7 @@
 
 #include "crypto/Wipe.h"
 #include "operations/archiver/Archiver.h"
+#include "platform/Cp1251Qt.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/gui/BackgroundTask.h"
@@ -94,7 +95,7 @@ void ArchiverDialog::FlatButton1Click() {
     }
     ArchiveOptions options;
     if (form_->cb1->isChecked())
-        options.password = form_->e2->text().toStdString();
+        options.password = platform::Utf8Secret(form_->e2->text());
     const std::filesystem::path archive = ArchiveName(platform::ToPath(chosen));
     const auto existing = platform::AskToReplace(context_.ui, archive);
     if (!existing)
@@ -128,7 +129,7 @@ void ArchiverDialog::FlatButton1Click() {
         result.outcome = ArchiveOutcome::Failed;
         result.error = e.what();
     }
-    crypto::SecureClear(options.password);
+    options.password.Clear();
     meterTimer.stop();
     itemFeed_->Stop();
 

@@ -47,12 +47,6 @@ QString NameList(const std::vector<platform::zip::ZipReadEvent>& events,
     return lines.join('\n');
 }
 
-// A password copy that is overwritten however the scope is left.
-struct SecretText {
-    std::string text;
-    ~SecretText() { crypto::SecureClear(text); }
-};
-
 }  // namespace
 
 DecryptDialog::DecryptDialog(platform::DialogContext& context, QWidget* parent)
@@ -241,17 +235,13 @@ void DecryptDialog::Button1Click() {
         form_->e4->clear();
         form_->e4->setFocus();
     };
-    SecretText password;
     try {
-        QByteArray bytes = platform::ToCp1251(form_->e4->text());
-        password.text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        bytes.fill('\0');
+        request.password = platform::Cp1251Secret(form_->e4->text());
     } catch (const std::exception&) {
         // A key's password is stored in CP1251: a character outside it cannot be part of it.
         wrongPassword();
         return;
     }
-    request.password = password.text;
 
     DecryptResult result;
     statusFeed_->Start();
@@ -289,7 +279,7 @@ void DecryptDialog::Button1Click() {
         result.outcome = DecryptOutcome::DecryptError;
         result.detail = e.what();
     }
-    crypto::SecureClear(request.password);
+    request.password.Clear();
     statusFeed_->Stop();
 
     // The source field keeps the user's file: the container decoded from armour lived only

@@ -14,6 +14,7 @@
 
 #include "operations/keycreation/KeyCreation.h"
 #include "operations/keycreation/ui/KeyCreatedWindow.h"
+#include "platform/Cp1251Qt.h"
 #include "platform/DisplayText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
@@ -206,8 +207,8 @@ void KeyCreateDialog::Button4Click() {
     request.label = Utf8(form_->labelKey->text());
     request.email = Utf8(form_->mail->text());
     request.www = Utf8(form_->www->text());
-    request.password = Utf8(form_->Edit2->text());
-    request.repeated = Utf8(form_->pasword->text());
+    request.password = platform::Utf8Secret(form_->Edit2->text());
+    request.repeated = platform::Utf8Secret(form_->pasword->text());
 
     const KeyCreationCheckResult check = CheckKeyCreation(request, context_.store);
     // Empty contacts were filled with the stand-ins; they stay in view whatever comes next.
