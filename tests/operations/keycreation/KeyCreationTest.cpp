@@ -15,24 +15,25 @@
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadWholeFile;
 
 class KeyCreationTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-keycreation"};
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn-keycreation-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = temp_.path();
         settings.WriteText(platform::settings::InstallDir, (dir / "scratch").string());
         fs::create_directories(dir / "scratch");
         settings.WriteText(platform::settings::KeyContactEmail, "me@example.org");
         settings.WriteText(platform::settings::KeyContactWWW, "http://example.org/");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     KeyCreationRequest Filled() {
         KeyCreationRequest r;
@@ -45,11 +46,6 @@ class KeyCreationTest : public ::testing::Test {
         r.repeated = crypto::Secret::CopyOf("twelve chars");
         return r;
     }
-    std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     fs::path dir;
     platform::MemorySettingsStore settings;
     platform::RecordingUserInterface ui;
@@ -154,7 +150,7 @@ TEST_F(KeyCreationTest, CreateWritesTheKeyAndShowsA256BitPair) {
     EXPECT_GE(primes, 2u);
 
     const service::KeyFileReading reading =
-        service::ReadKeyFile(Slurp(r.keyFile), service::kBuiltInKeyFilePassphrase);
+        service::ReadKeyFile(ReadWholeFile(r.keyFile), service::kBuiltInKeyFilePassphrase);
     ASSERT_EQ(reading.status, service::KeyFileStatus::Ok);
     EXPECT_EQ(reading.fields.name, platform::EncodeCp1251("Иван Петров"));
     EXPECT_EQ(reading.fields.label, "work");
