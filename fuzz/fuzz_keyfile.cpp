@@ -1,4 +1,4 @@
-// Fuzzes the key-file readers: the service's own and the key information's step-by-step one.
+// Fuzzes the key-file reader, whole and as the key information reads it (no password line).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         service::ReadKeyFile(input, service::kBuiltInKeyFilePassphrase);
     const operations::KeyInfo info =
         operations::ReadKeyInfo(input, service::kBuiltInKeyFilePassphrase);
-    // Both readers apply the same integrity test.
+    // Both apply the same integrity test, and the key information never holds the password.
     if ((reading.status == service::KeyFileStatus::Ok) !=
-            (info.outcome == operations::KeyInfoOutcome::Read) &&
-        reading.status != service::KeyFileStatus::TooLarge)
+        (info.outcome == operations::KeyInfoOutcome::Read))
         __builtin_trap();
     return 0;
 }

@@ -96,14 +96,8 @@ int Run(const std::vector<std::string>& raw) {
     request.targetFolder = *dir;
 
     {
-        std::string typed = ReadSecret(secret, "Password of " + *key + ": ");
-        try {
-            request.password = platform::EncodeCp1251(typed);
-        } catch (...) {
-            crypto::SecureClear(typed);
-            throw;
-        }
-        crypto::SecureClear(typed);
+        const crypto::Secret typed = ReadSecret(secret, "Password of " + *key + ": ");
+        request.password = crypto::Secret(platform::EncodeCp1251(typed.View()));
     }
 
     auto settings = platform::OpenUserSettings();
@@ -142,7 +136,7 @@ int Run(const std::vector<std::string>& raw) {
         }
     };
     operations::DecryptResult result = operations::Decrypt(api, request, hooks);
-    crypto::SecureClear(request.password);
+    request.password.Clear();
     progress.Clear();
 
     if (result.outcome == operations::DecryptOutcome::NoSource ||

@@ -33,7 +33,7 @@ std::vector<KeySubcommand>& Registry() {
 }
 
 // A text that goes into the key file: exact CP1251, or a clear error naming the character.
-std::string ToKeyText(std::string_view what, const std::string& utf8) {
+std::string ToKeyText(std::string_view what, std::string_view utf8) {
     try {
         return platform::EncodeCp1251(utf8);
     } catch (const platform::Cp1251Error& e) {
@@ -58,12 +58,6 @@ const char* FieldName(operations::KeyTextField field) {
     }
     return "text";
 }
-
-// Wipes a secret when the scope ends, whichever way it ends.
-struct WipeOnExit {
-    std::string& secret;
-    ~WipeOnExit() { crypto::SecureClear(secret); }
-};
 
 int Create(const std::vector<std::string>& argv) {
     Args args(argv);
@@ -114,7 +108,7 @@ int Create(const std::vector<std::string>& argv) {
     // Asked twice only on a terminal; a file or descriptor holds it once.
     request.repeated = SecretFromTerminal(secretSource)
                            ? ReadSecret(secretSource, "Repeat the password: ")
-                           : request.password;
+                           : crypto::Secret::CopyOf(request.password.View());
     operations::KeyCreationCheckResult check = operations::CheckPassword(request);
     if (check.ok())
         check = operations::CheckOwnerTexts(request);
@@ -155,15 +149,13 @@ int PasswordCheck(const std::vector<std::string>& argv) {
     if (!fs::is_regular_file(files[0]))
         throw std::runtime_error("no key file " + files[0]);
 
-    std::string typed = ReadSecret(secretSource, "Password: ");
-    WipeOnExit wipeTyped{typed};
-    std::string typedBytes = ToKeyText("password", typed);
-    WipeOnExit wipeTypedBytes{typedBytes};
+    const crypto::Secret typed = ReadSecret(secretSource, "Password: ");
+    const crypto::Secret typedBytes(ToKeyText("password", typed.View()));
 
     auto settings = platform::OpenUserSettings();
     ConsoleUserInterface ui;
     service::VornCryptoAPI api(*settings, ui);
-    switch (api.CheckKeyPassword(files[0], typedBytes)) {
+    switch (api.CheckKeyPassword(files[0], typedBytes.View())) {
         case service::KeyPasswordCheck::Match:
             break;
         case service::KeyPasswordCheck::NoKey:

@@ -55,24 +55,21 @@ std::string ReadNoteInput() {
     return input;
 }
 
-std::string NotePassword(const SecretSource& source, bool twice) {
-    std::string password = platform::EncodeCp1251(ReadSecret(source, "Note password: "));
+crypto::Secret NotePassword(const SecretSource& source, bool twice) {
+    crypto::Secret password(platform::EncodeCp1251(ReadSecret(source, "Note password: ").View()));
     if (twice && SecretFromTerminal(source)) {
-        std::string again = platform::EncodeCp1251(ReadSecret(source, "Repeat the password: "));
-        const bool same = crypto::ConstantTimeEqual(again, password);
-        crypto::SecureClear(again);
-        if (!same) {
-            crypto::SecureClear(password);
+        const crypto::Secret again(
+            platform::EncodeCp1251(ReadSecret(source, "Repeat the password: ").View()));
+        if (!crypto::ConstantTimeEqual(again.View(), password.View()))
             throw std::runtime_error("the passwords do not match; nothing written");
-        }
     }
     return password;
 }
 
 int Read(const std::string& path, const SecretSource& source) {
-    std::string password = NotePassword(source, false);
-    const operations::NoteOpenResult opened = operations::OpenNoteFile(path, password, "");
-    crypto::SecureClear(password);
+    crypto::Secret password = NotePassword(source, false);
+    const operations::NoteOpenResult opened = operations::OpenNoteFile(path, password.View(), "");
+    password.Clear();
     switch (opened.outcome) {
         case operations::NoteOpenOutcome::NoPassword:
             std::fprintf(stderr, "vorn note: a note opens only with its password\n");
@@ -109,10 +106,10 @@ int Write(const std::string& path, const SecretSource& source, bool force) {
         std::fprintf(stderr, "vorn note: the text is empty; nothing written\n");
         return kExitFailure;
     }
-    std::string password = NotePassword(source, true);
+    crypto::Secret password = NotePassword(source, true);
     const operations::NoteSaveResult saved =
-        operations::SaveNote(path, password, text, TargetPolicy(force));
-    crypto::SecureClear(password);
+        operations::SaveNote(path, password.View(), text, TargetPolicy(force));
+    password.Clear();
     crypto::SecureClear(text);
     if (saved.outcome == operations::NoteSaveOutcome::NoPassword) {
         std::fprintf(stderr, "vorn note: a note needs a password; nothing written\n");

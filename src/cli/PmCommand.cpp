@@ -83,11 +83,10 @@ void Apply(const FieldOptions& options, operations::StoreEntry& entry, bool chan
     SecretSource source;
     source.file = options.passwordFile;
     if (options.passwordFile || SecretFromTerminal(source)) {
-        std::string secret =
+        const crypto::Secret secret =
             ReadSecret(source, changing ? "Entry password (empty keeps it): " : "Entry password: ");
         if (!secret.empty() || !changing || options.passwordFile)
-            entry[StoreField::Password] = platform::EncodeCp1251(secret);
-        crypto::SecureClear(secret);
+            entry[StoreField::Password] = platform::EncodeCp1251(secret.View());
     }
     const auto tooLong = operations::StoreFieldsTooLong(entry);
     for (std::size_t i = 0; i < tooLong.size(); ++i)
@@ -109,7 +108,7 @@ void PrintEntry(std::size_t number, const operations::StoreEntry& entry, bool sh
     }
 }
 
-int List(operations::PasswordStore& store, const std::string& master, bool showPasswords) {
+int List(operations::PasswordStore& store, std::string_view master, bool showPasswords) {
     std::printf("%zu entries in %s\n", store.RecordCount(), Shown(store.Path()).c_str());
     for (std::size_t n = 1; n <= store.RecordCount(); ++n) {
         operations::StoreReadResult read = store.ReadNext(master);
@@ -169,30 +168,30 @@ int Run(const std::vector<std::string>& raw) {
     if (number > store.RecordCount())
         throw std::runtime_error("there is no entry " + rest[1] + "; the store holds " +
                                  std::to_string(store.RecordCount()));
-    std::string master = platform::EncodeCp1251(ReadSecret(source, "Master password: "));
+    crypto::Secret master(platform::EncodeCp1251(ReadSecret(source, "Master password: ").View()));
     if (master.empty())
         throw std::runtime_error("the master password is empty");
 
     int status = kExitOk;
     if (action == "list") {
-        status = List(store, master, showPasswords);
+        status = List(store, master.View(), showPasswords);
     } else if (action == "add") {
         operations::StoreEntry entry;
         Apply(fields, entry, false);
-        const std::size_t count = store.Append(master, entry);
+        const std::size_t count = store.Append(master.View(), entry);
         std::printf("Entry %zu added to %s\n", count, Shown(store.Path()).c_str());
         for (std::string& f : entry.fields)
             crypto::SecureClear(f);
     } else {
         store.SeekBehind(number - 1);
-        operations::StoreReadResult read = store.ReadNext(master);
+        operations::StoreReadResult read = store.ReadNext(master.View());
         Apply(fields, read.entry, true);
-        store.ChangeCurrent(master, read.entry);
+        store.ChangeCurrent(master.View(), read.entry);
         std::printf("Entry %zu changed in %s\n", read.number, Shown(store.Path()).c_str());
         for (std::string& f : read.entry.fields)
             crypto::SecureClear(f);
     }
-    crypto::SecureClear(master);
+    master.Clear();
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "crypto/Wipe.h"
 
@@ -16,7 +17,7 @@ namespace vorn::cli {
 namespace {
 
 // Reads bytes from fd up to the first newline or the end.
-std::string ReadLine(int fd) {
+crypto::Secret ReadLine(int fd) {
     std::string line;
     // Room for any password typed by hand; a longer line still grows without leaving copies.
     line.reserve(256);
@@ -34,7 +35,7 @@ std::string ReadLine(int fd) {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     crypto::SecureZero(&c, 1);
-    return line;
+    return crypto::Secret(std::move(line));
 }
 
 class TerminalEchoOff {
@@ -84,13 +85,13 @@ bool SecretFromTerminal(const SecretSource& source) {
     return true;
 }
 
-std::string ReadSecret(const SecretSource& source, std::string_view prompt) {
+crypto::Secret ReadSecret(const SecretSource& source, std::string_view prompt) {
     if (source.file) {
         const int fd = ::open(source.file->c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             throw std::runtime_error("cannot open password file " + *source.file + ": " +
                                      std::strerror(errno));
-        std::string line = ReadLine(fd);
+        crypto::Secret line = ReadLine(fd);
         ::close(fd);
         return line;
     }
@@ -101,7 +102,7 @@ std::string ReadSecret(const SecretSource& source, std::string_view prompt) {
     if (tty < 0)
         throw std::runtime_error(
             "no terminal to ask for the password; use --password-file or --password-fd");
-    std::string line;
+    crypto::Secret line;
     {
         TerminalEchoOff quiet(tty);
         if (::write(tty, prompt.data(), prompt.size()) < 0) { /* prompt is best effort */

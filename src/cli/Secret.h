@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/Args.h"
+#include "crypto/Secret.h"
 
 namespace vorn::cli {
 
@@ -21,7 +22,7 @@ struct SecretSource {
 
 // Reads one secret. The line ending is dropped. Throws std::runtime_error with a clear
 // message when no source is available (no terminal and no file) or the source is unreadable.
-std::string ReadSecret(const SecretSource& source, std::string_view prompt);
+crypto::Secret ReadSecret(const SecretSource& source, std::string_view prompt);
 
 // True when there is a terminal to ask on, so a command can ask twice for a new password.
 bool SecretFromTerminal(const SecretSource& source);

@@ -140,28 +140,16 @@ void SetSecret(platform::SettingsStore& store, const SettingInfo& info,
         throw UsageError(
             "a pass phrase is not taken from the command line; leave VALUE out "
             "and type it, or use --password-file or --password-fd");
-    std::string phrase = ReadSecret(source, std::string(info.name) + ": ");
-    try {
-        if (SecretFromTerminal(source)) {
-            std::string again = ReadSecret(source, "Again: ");
-            const bool same = again == phrase;
-            crypto::SecureClear(again);
-            if (!same)
-                throw std::runtime_error("the two entries differ; nothing was changed");
-        }
-        if (phrase.empty())
-            throw std::runtime_error("a pass phrase cannot be empty");
-        // Pass phrases are keyed as CP1251 bytes; a character outside it would change them.
-        if (!platform::IsCp1251Encodable(phrase)) {
-            std::string bytes = platform::EncodeCp1251(phrase);  // throws, naming the character
-            crypto::SecureClear(bytes);
-        }
-        store.WriteText(info.name, phrase);
-    } catch (...) {
-        crypto::SecureClear(phrase);
-        throw;
-    }
-    crypto::SecureClear(phrase);
+    const crypto::Secret phrase = ReadSecret(source, std::string(info.name) + ": ");
+    if (SecretFromTerminal(source) && ReadSecret(source, "Again: ").View() != phrase.View())
+        throw std::runtime_error("the two entries differ; nothing was changed");
+    if (phrase.empty())
+        throw std::runtime_error("a pass phrase cannot be empty");
+    // Pass phrases are keyed as CP1251 bytes; a character outside it would change them.
+    if (!platform::IsCp1251Encodable(phrase.View()))
+        // Throws, naming the character.
+        (void)crypto::Secret(platform::EncodeCp1251(phrase.View()));
+    store.WriteText(info.name, phrase.View());
 }
 
 int Set(platform::SettingsStore& store, const std::vector<std::string>& rest,

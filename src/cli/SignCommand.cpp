@@ -59,18 +59,17 @@ int Run(const std::vector<std::string>& raw) {
     service::VornCryptoAPI api(*settings, ui);
     operations::SignRequest request{rest[0], *key, {}, Now(), TargetPolicy(force)};
     {
-        std::string typed = ReadSecret(source, "Key password: ");
+        const crypto::Secret typed = ReadSecret(source, "Key password: ");
         try {
-            request.password = platform::EncodeCp1251(typed);
+            request.password = crypto::Secret(platform::EncodeCp1251(typed.View()));
         } catch (const platform::Cp1251Error&) {
             // A password CP1251 cannot hold is no key's password.
-            request.password.assign(1, '\x01');
+            request.password = crypto::Secret(std::string(1, '\x01'));
         }
-        crypto::SecureClear(typed);
     }
     const operations::SignResult result = operations::SignFile(
         api, operations::SignaturePassphrases::FromSettings(*settings), request);
-    crypto::SecureClear(request.password);
+    request.password.Clear();
     switch (result.outcome) {
         case operations::SignOutcome::Signed:
             std::printf("Signed: %s\n", Shown(result.signature).c_str());

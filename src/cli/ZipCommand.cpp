@@ -64,7 +64,7 @@ int Run(const std::vector<std::string>& raw) {
             std::fprintf(stderr, "  %s\n", Shown(item.name).c_str());
         };
     const operations::ArchiveResult result = operations::PackFolder(rest[0], archive, options);
-    crypto::SecureClear(options.password);
+    options.password.Clear();
     switch (result.outcome) {
         case operations::ArchiveOutcome::NoFolder:
             std::fprintf(stderr, "vorn zip: no folder %s\n", Shown(rest[0]).c_str());

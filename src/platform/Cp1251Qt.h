@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+#include "crypto/Secret.h"
 #include "crypto/Wipe.h"
 #include "platform/Cp1251.h"
 
@@ -24,6 +25,19 @@ inline QByteArray ToCp1251(const QString& text) {
     crypto::SecureClear(utf8);
     crypto::SecureClear(bytes);
     return out;
+}
+
+// A typed password or pass phrase as the secret a request carries, as UTF-8 or in CP1251
+// bytes (exact, as ToCp1251). The UTF-8 copy Qt makes on the way is overwritten.
+inline crypto::Secret Utf8Secret(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    crypto::Secret secret = crypto::Secret::CopyOf(std::string_view(utf8.constData(), utf8.size()));
+    utf8.fill('\0');
+    return secret;
+}
+inline crypto::Secret Cp1251Secret(const QString& text) {
+    const crypto::Secret utf8 = Utf8Secret(text);
+    return crypto::Secret(EncodeCp1251(utf8.View()));
 }
 
 inline QString FromCp1251(const QByteArray& bytes) {

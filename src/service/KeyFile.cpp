@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "crypto/Wipe.h"
@@ -11,6 +12,9 @@
 #include "crypto/hash/Sha1.h"
 #include "crypto/hash/Sha512.h"
 #include "crypto/random/SystemRandom.h"
+#include "platform/Cp1251.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextLines.h"
 #include "service/MemoryStreams.h"
 
 namespace vorn::service {
@@ -52,6 +56,16 @@ std::string OuterLayer(std::string_view in, std::string_view passphrase, bool en
 KeyFileFields::~KeyFileFields() {
     for (int i = 0; i < kLineCount; ++i)
         SecureClear(*Lines(*this, i));
+}
+
+KeyFileReading::~KeyFileReading() {
+    crypto::SecureZero(bodyDigest.data(), bodyDigest.size());
+}
+
+std::string KeyFilePassphrase(const platform::SettingsStore& settings) {
+    const std::optional<std::string> stored =
+        settings.ReadText(platform::settings::KeyFilePassphrase);
+    return platform::EncodeCp1251(stored ? *stored : std::string(kBuiltInKeyFilePassphrase));
 }
 
 std::array<std::uint8_t, 20> KeyBodyDigest(std::string_view body) {
@@ -113,45 +127,37 @@ std::string BuildKeyFile(const KeyFileFields& fields, std::string_view passphras
     return file;
 }
 
-KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase) {
+KeyFileStatus KeyFileStatusOf(int differences, bool tooLarge) {
+    if (differences > kKeyHeaderTolerance)
+        return KeyFileStatus::Damaged;
+    return tooLarge ? KeyFileStatus::TooLarge : KeyFileStatus::Ok;
+}
+
+KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase,
+                           KeyFileLines wanted) {
     KeyFileReading reading;
     if (bytes.size() < kKeyBodyOffset) {
         reading.status = KeyFileStatus::TooShort;
         return reading;
     }
-    if (bytes.size() > kKeyFileMaxSize) {
-        reading.status = KeyFileStatus::TooLarge;
-        return reading;
-    }
     const std::string_view body = bytes.substr(kKeyBodyOffset);
+    std::copy_n(bytes.begin(), kKeyHeaderSize, reading.header.begin());
+    reading.bodyDigest = KeyBodyDigest(body);
     reading.differences =
-        CountHeaderDifferences(bytes.substr(0, kKeyHeaderSize), KeyBodyDigest(body));
-    if (reading.differences > kKeyHeaderTolerance) {
-        reading.status = KeyFileStatus::Damaged;
+        CountHeaderDifferences(bytes.substr(0, kKeyHeaderSize), reading.bodyDigest);
+    reading.status = KeyFileStatusOf(reading.differences, bytes.size() > kKeyFileMaxSize);
+    if (reading.status != KeyFileStatus::Ok)
         return reading;
-    }
 
     std::string keyText = OuterLayer(body, passphrase, false);
     crypto::Rc6 lines;
     lines.InitFromPassphrase<crypto::Sha1>(passphrase);
-    std::size_t pos = 0;
-    for (int i = 0; i < kLineCount; ++i) {
-        // A line missing at the end reads as the empty text.
-        std::string_view line;
-        if (pos < keyText.size()) {
-            std::size_t end = keyText.find('\n', pos);
-            if (end == std::string::npos)
-                end = keyText.size();
-            line = std::string_view(keyText).substr(pos, end - pos);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            pos = end + 1;
-        }
-        *Lines(reading.fields, i) = lines.DecryptText(line);
-    }
+    const int count = wanted == KeyFileLines::All ? kLineCount : kLineCount - 1;
+    std::string_view rest(keyText);
+    for (int i = 0; i < count; ++i)
+        *Lines(reading.fields, i) = lines.DecryptText(platform::NextLine(rest));
     lines.Wipe();
     SecureClear(keyText);
-    reading.status = KeyFileStatus::Ok;
     return reading;
 }
 

@@ -9,12 +9,20 @@
 
 #include "platform/SettingNames.h"
 
+namespace vorn::platform {
+class SettingsStore;
+}
+
 namespace vorn::service {
 
 // The built-in pass phrase both layers of every key file are keyed from, the default of the
 // setting "KeyFilePassphrase". Every key file ever written depends on it: it must never
 // change, or no existing key could be read again.
 inline constexpr std::string_view kBuiltInKeyFilePassphrase = "Vx7kqL2!mR9$tK4@z";
+
+// The pass phrase of both layers as CP1251 bytes: the setting "KeyFilePassphrase", or the
+// built-in value when it is missing.
+std::string KeyFilePassphrase(const platform::SettingsStore& settings);
 
 // Settings holding the contact values the key creation fills an empty e-mail or web address
 // with, and their built-in defaults.
@@ -67,20 +75,43 @@ std::string BuildKeyFile(const KeyFileFields& fields, std::string_view passphras
 
 enum class KeyFileStatus {
     Ok,
+    NoFile,    // no file at the path, or a folder (only from ReadKeyFileAt)
     TooShort,  // shorter than header and filler: not a key file
-    TooLarge,  // beyond kKeyFileMaxSize: not a key file either
+    TooLarge,  // beyond kKeyFileMaxSize though its header matches: not read
     Damaged,   // the body does not match the header (differences says by how much)
 };
 
+// Which of the eight lines a reader decrypts: the key information never decrypts the
+// password line, so it cannot show or leave it anywhere.
+enum class KeyFileLines { All, WithoutPassword };
+
 struct KeyFileReading {
     KeyFileStatus status = KeyFileStatus::TooShort;
-    int differences = 0;   // header positions that differ (also for a passing file)
-    KeyFileFields fields;  // filled when status is Ok
+    // Header positions that differ from the body's digest (0 to 22); set once the header and
+    // body were read, also for a damaged or too large file.
+    int differences = 0;
+    // The stored header and the SHA-1 of the body; set with differences for a file held in
+    // memory (the key information shows the first 13 bytes of each).
+    std::array<std::uint8_t, kKeyHeaderSize> header{};
+    std::array<std::uint8_t, 20> bodyDigest{};
+    KeyFileFields fields;  // filled when status is Ok (password empty for WithoutPassword)
+
+    KeyFileReading() = default;
+    KeyFileReading(const KeyFileReading&) = default;
+    KeyFileReading& operator=(const KeyFileReading&) = default;
+    ~KeyFileReading();
 };
+
+// The status of a file whose header differs from its body's digest in `differences`
+// positions: the integrity test first, then the size cap.
+KeyFileStatus KeyFileStatusOf(int differences, bool tooLarge);
 
 // Checks and decrypts a whole key file held in memory; never touches the disk or the user.
 // Any byte string is acceptable input (this is the fuzzing entry point): a body that passes
 // the test but decrypts to nonsense yields whatever the lines decrypt to, as it always has.
-KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase);
+// The key text splits into lines as a text file does (CR LF, CR or LF); a line missing at
+// the end reads as the empty text.
+KeyFileReading ReadKeyFile(std::string_view bytes, std::string_view passphrase,
+                           KeyFileLines lines = KeyFileLines::All);
 
 }  // namespace vorn::service

@@ -1,4 +1,4 @@
-// A key file from disk: whole when it is a sensible size, else only its integrity count.
+// A key file from disk: read whole when it is a sensible size, else only its integrity count.
 #include "service/KeyFileOnDisk.h"
 
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "crypto/Wipe.h"
+#include "crypto/Secret.h"
 #include "crypto/hash/Sha1.h"
 #include "service/KeyFile.h"
 #include "service/SmallFile.h"
@@ -63,14 +63,17 @@ int StreamedHeaderDifferences(int fd, const std::filesystem::path& path) {
     return CountHeaderDifferences(std::string_view(header, got), digest);
 }
 
-}  // namespace
-
-LoadedKeyFile::~LoadedKeyFile() {
-    crypto::SecureClear(bytes);
-}
-
-LoadedKeyFile LoadKeyFile(const std::filesystem::path& path) {
-    LoadedKeyFile loaded;
+// The pass phrase is only looked up for a file read whole: a missing or oversized file is
+// reported the same whatever the setting holds.
+template <class Passphrase>
+KeyFileReading ReadAt(const std::filesystem::path& path, Passphrase passphrase,
+                      KeyFileLines lines) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        KeyFileReading reading;
+        reading.status = KeyFileStatus::NoFile;
+        return reading;
+    }
     const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     if (in.fd < 0)
         Fail("cannot open", path);
@@ -78,12 +81,28 @@ LoadedKeyFile LoadKeyFile(const std::filesystem::path& path) {
     if (::fstat(in.fd, &st) != 0)
         Fail("cannot read", path);
     if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kKeyFileMaxSize) {
-        loaded.tooLarge = true;
-        loaded.differences = StreamedHeaderDifferences(in.fd, path);
-        return loaded;
+        KeyFileReading reading;
+        reading.differences = StreamedHeaderDifferences(in.fd, path);
+        reading.status = KeyFileStatusOf(reading.differences, true);
+        return reading;
     }
-    loaded.bytes = ReadSmallFile(path, kKeyFileMaxSize, "key file");
-    return loaded;
+    const crypto::Secret bytes(ReadSmallFile(path, kKeyFileMaxSize, "key file"));
+    const crypto::Secret phrase(passphrase());
+    return ReadKeyFile(bytes.View(), phrase.View(), lines);
+}
+
+}  // namespace
+
+KeyFileReading ReadKeyFileAt(const std::filesystem::path& path, std::string_view passphrase,
+                             KeyFileLines lines) {
+    return ReadAt(
+        path, [&] { return std::string(passphrase); }, lines);
+}
+
+KeyFileReading ReadKeyFileAt(const std::filesystem::path& path,
+                             const platform::SettingsStore& settings, KeyFileLines lines) {
+    return ReadAt(
+        path, [&] { return KeyFilePassphrase(settings); }, lines);
 }
 
 }  // namespace vorn::service

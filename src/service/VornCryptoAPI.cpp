@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
+#include "crypto/Secret.h"
 #include "crypto/Wipe.h"
 #include "crypto/encoding/Hex.h"
 #include "crypto/hash/HashKinds.h"
@@ -202,12 +203,6 @@ std::string VornCryptoAPI::Hash(std::string_view text, std::string_view algorith
 
 // --- Personal key file -----------------------------------------------------------------
 
-std::string VornCryptoAPI::KeyFilePassphraseBytes() const {
-    const std::optional<std::string> stored =
-        settings_.ReadText(platform::settings::KeyFilePassphrase);
-    return platform::EncodeCp1251(stored ? *stored : std::string(kBuiltInKeyFilePassphrase));
-}
-
 std::string VornCryptoAPI::MakeKey(const fs::path& keyFile, std::string_view ownerName,
                                    std::string_view keyLabel, std::string_view email,
                                    std::string_view www, std::string_view keyType,
@@ -222,7 +217,7 @@ std::string VornCryptoAPI::MakeKey(const fs::path& keyFile, std::string_view own
     fields.www = www;
     fields.type = keyType;
     fields.password = password;
-    std::string passphrase = KeyFilePassphraseBytes();
+    std::string passphrase = KeyFilePassphrase(settings_);
     std::string bytes = BuildKeyFile(fields, passphrase);
     crypto::SecureClear(passphrase);
     WriteFileAtomically(keyFile, bytes, 0600, existing);
@@ -231,30 +226,19 @@ std::string VornCryptoAPI::MakeKey(const fs::path& keyFile, std::string_view own
 }
 
 bool VornCryptoAPI::ReadKey(const fs::path& keyFile, std::string& result, bool wantPassword) {
-    // A folder or anything else that is no file is "no key file", as a missing one is.
-    std::error_code ec;
-    if (!fs::is_regular_file(keyFile, ec)) {
-        result = "false";
-        return true;
-    }
     KeyFileReading reading;
     try {
-        const LoadedKeyFile loaded = LoadKeyFile(keyFile);
-        if (loaded.tooLarge) {
-            reading.differences = loaded.differences;
-            reading.status = loaded.differences > kKeyHeaderTolerance ? KeyFileStatus::Damaged
-                                                                      : KeyFileStatus::TooLarge;
-        } else {
-            std::string passphrase = KeyFilePassphraseBytes();
-            reading = ReadKeyFile(loaded.bytes, passphrase);
-            crypto::SecureClear(passphrase);
-        }
+        reading = ReadKeyFileAt(keyFile, settings_);
     } catch (const std::exception&) {
         reading.status = KeyFileStatus::TooShort;  // reported as a processing error below
     }
     switch (reading.status) {
         case KeyFileStatus::Ok:
             break;
+        // A folder or anything else that is no file is "no key file", as a missing one is.
+        case KeyFileStatus::NoFile:
+            result = "false";
+            return true;
         case KeyFileStatus::Damaged:
             ui_.Message(std::string(kKeyDamaged) + std::to_string(reading.differences),
                         MessageIcon::Plain);
@@ -278,33 +262,35 @@ void VornCryptoAPI::UserPassword(const fs::path& keyFile, std::string& result) {
     ReadKey(keyFile, result, true);
 }
 
-KeyPasswordCheck VornCryptoAPI::ReadKeyPassword(const fs::path& keyFile, std::string& password) {
-    crypto::SecureClear(password);
+KeyPasswordCheck VornCryptoAPI::ReadKeyPassword(const fs::path& keyFile, crypto::Secret& password) {
+    password.Clear();
     std::error_code ec;
     if (!fs::is_regular_file(keyFile, ec))
         return KeyPasswordCheck::NoKey;
-    if (!ReadKey(keyFile, password, true)) {
-        crypto::SecureClear(password);
+    std::string text;
+    const bool read = ReadKey(keyFile, text, true);
+    crypto::Secret stored(std::move(text));
+    if (!read)
         return KeyPasswordCheck::DamagedKey;
-    }
-    if (password.empty()) {
+    if (stored.empty()) {
         // Every key is made with a password: one without it was altered, and would let an
         // empty typed password through.
         ui_.Message(kKeyProcessingError, MessageIcon::Plain);
         return KeyPasswordCheck::DamagedKey;
     }
+    password = std::move(stored);
     return KeyPasswordCheck::Match;
 }
 
 KeyPasswordCheck VornCryptoAPI::CheckKeyPassword(const fs::path& keyFile, std::string_view typed) {
-    std::string stored;
+    crypto::Secret stored;
     const KeyPasswordCheck read = ReadKeyPassword(keyFile, stored);
     if (read != KeyPasswordCheck::Match)
         return read;
     // The lengths count as much as the bytes: a beginning of the password is not the password.
-    const bool same = !typed.empty() && crypto::ConstantTimeEqual(stored, typed);
-    crypto::SecureClear(stored);
-    return same ? KeyPasswordCheck::Match : KeyPasswordCheck::Mismatch;
+    return !typed.empty() && crypto::ConstantTimeEqual(stored.View(), typed)
+               ? KeyPasswordCheck::Match
+               : KeyPasswordCheck::Mismatch;
 }
 
 void VornCryptoAPI::UserData(const fs::path& keyFile, std::string& result) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/Secret.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
 #include "service/AtomicFile.h"
@@ -72,7 +73,8 @@ class VornCryptoAPI {
     KeyPasswordCheck CheckKeyPassword(const std::filesystem::path& keyFile, std::string_view typed);
     // The key's password for keying a cipher: Match with password filled, NoKey or DamagedKey
     // (password left empty).
-    KeyPasswordCheck ReadKeyPassword(const std::filesystem::path& keyFile, std::string& password);
+    KeyPasswordCheck ReadKeyPassword(const std::filesystem::path& keyFile,
+                                     crypto::Secret& password);
     // As UserPassword, with result := name + " | " + "E-mail.: " + e-mail + " | " + key type.
     void UserData(const std::filesystem::path& keyFile, std::string& result);
 
@@ -104,7 +106,6 @@ class VornCryptoAPI {
   private:
     // The twin of Shred for the service's own scratch files.
     void ShredScratch(const std::filesystem::path& file) { Shred(file); }
-    std::string KeyFilePassphraseBytes() const;
     // Reads and checks a key file as UserPassword does; false after the message.
     bool ReadKey(const std::filesystem::path& keyFile, std::string& result, bool wantPassword);
 

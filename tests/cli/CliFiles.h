@@ -3,14 +3,16 @@
 
 #include <QString>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/TestFiles.h"
 
 namespace vorn::cli::testing {
 
-inline std::string Slurp(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+using testsupport::ReadWholeFile;
+// The same reader for the QString paths these tests build.
+inline std::string ReadWholeFile(const QString& path) {
+    return testsupport::ReadWholeFile(path.toStdString());
 }
 
 inline void Spit(const QString& path, const std::string& bytes) {

@@ -18,18 +18,15 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadWholeFile;
 
 void Put(const fs::path& p, const std::string& content) {
     fs::create_directories(p.parent_path());
@@ -44,9 +41,9 @@ struct Ran {
 
 class ContainerCommand : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-cli"};
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-cli-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
+        root = temp_.path();
         platform::MemorySettingsStore settings;
         settings.WriteText(platform::settings::InstallDir, root.string());
         platform::RecordingUserInterface ui;
@@ -60,18 +57,14 @@ class ContainerCommand : public ::testing::Test {
         Put(root / "docs/a.txt", "alpha");
         Put(root / "docs/sub/b.txt", "beta");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
 
     Ran Vorn(const std::string& args, const std::string& input = "/dev/null") {
         const std::string cmd = std::string(VORN_BIN_DIR) + "/vorn " + args + " >" +
                                 (root / "out.log").string() + " 2>" + (root / "err.log").string() +
                                 " <" + input;
         const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(root / "out.log"),
-                Slurp(root / "err.log")};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(root / "out.log"),
+                ReadWholeFile(root / "err.log")};
     }
     std::string P(const std::string& rel) const { return "'" + (root / rel).string() + "'"; }
 
@@ -89,8 +82,8 @@ TEST_F(ContainerCommand, RoundTripThroughTheTool) {
     const Ran dec = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " + P("out") +
                          " --password-file " + P("pw.txt") + " -q");
     ASSERT_EQ(dec.status, 0) << dec.err;
-    EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
-    EXPECT_EQ(Slurp(root / "out/sub/b.txt"), "beta");
+    EXPECT_EQ(ReadWholeFile(root / "out/a.txt"), "alpha");
+    EXPECT_EQ(ReadWholeFile(root / "out/sub/b.txt"), "beta");
 
     const Ran wrong = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " +
                            P("out2") + " --password-file " + P("wrong.txt"));
@@ -109,7 +102,7 @@ TEST_F(ContainerCommand, ArmourAndDeleteSource) {
     const Ran dec = Vorn("decrypt " + P("a.asc") + " --key " + P("me.pky") + " -C " + P("out") +
                          " --password-file " + P("pw.txt") + " --delete-source -q");
     ASSERT_EQ(dec.status, 0) << dec.err;
-    EXPECT_EQ(Slurp(root / "out/a.txt"), "alpha");
+    EXPECT_EQ(ReadWholeFile(root / "out/a.txt"), "alpha");
     EXPECT_FALSE(fs::exists(root / "a.asc"));
 }
 
@@ -143,7 +136,7 @@ TEST_F(ContainerCommand, FifosAreRefusedAsTheSourceAndReportedInsideAFolder) {
     r = Vorn("decrypt " + P("docs.enc") + " --key " + P("me.pky") + " -C " + P("out") +
              " --password-file " + P("pw.txt") + " -q");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Slurp(root / "out/sub/b.txt"), "beta");
+    EXPECT_EQ(ReadWholeFile(root / "out/sub/b.txt"), "beta");
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "out/sub/pipe")));
 }
 
@@ -238,7 +231,7 @@ TEST_F(ContainerCommand, FailedArmourSaysTheContainerWasKept) {
         << enc.err;
     EXPECT_EQ(enc.err.find("nothing was written"), std::string::npos) << enc.err;
     EXPECT_TRUE(fs::exists(root / "a.enc"));
-    EXPECT_EQ(Slurp(root / "docs/a.txt"), "alpha");
+    EXPECT_EQ(ReadWholeFile(root / "docs/a.txt"), "alpha");
 }
 
 TEST_F(ContainerCommand, ADamagedKeyOrAPasswordThatIsNotAllOfItIsRefusedForWhatItIs) {
@@ -247,7 +240,7 @@ TEST_F(ContainerCommand, ADamagedKeyOrAPasswordThatIsNotAllOfItIsRefusedForWhatI
         0);
     Put(root / "prefix.txt", "пароль 1234\n");
     Put(root / "empty.txt", "\n");
-    std::string damaged = Slurp(key);
+    std::string damaged = ReadWholeFile(key);
     damaged[damaged.size() - 3] = static_cast<char>(damaged[damaged.size() - 3] ^ 0x21);
     Put(root / "damaged.pky", damaged);
     struct Case {
@@ -325,14 +318,14 @@ TEST_F(ContainerCommand, EveryWriterReplacesAnExistingFileOnlyWithForce) {
         const Ran refused = Vorn(c.args, c.input);
         EXPECT_EQ(refused.status, 1) << refused.err;
         EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
-        EXPECT_EQ(Slurp(c.target), "the user's file");
+        EXPECT_EQ(ReadWholeFile(c.target), "the user's file");
         const Ran help = Vorn(c.args.substr(0, c.args.find(' ', c.args.find(' ') + 1)) + " --help");
         EXPECT_NE(help.out.find("--force"), std::string::npos) << help.out;
         const Ran forced = Vorn(c.args + " --force", c.input);
         EXPECT_EQ(forced.status, 0) << forced.err;
-        EXPECT_NE(Slurp(c.target), "the user's file");
+        EXPECT_NE(ReadWholeFile(c.target), "the user's file");
     }
-    EXPECT_EQ(Slurp(root / "note.txt"), "a note");
+    EXPECT_EQ(ReadWholeFile(root / "note.txt"), "a note");
 }
 
 // Two runs aimed at one container, the slower started with it: whichever finishes second

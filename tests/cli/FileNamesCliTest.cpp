@@ -18,6 +18,8 @@
 #include "platform/Utf8.h"
 #include "platform/zip/Zip.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::cli {
 namespace {
@@ -30,12 +32,7 @@ const std::string kUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"
 const std::string kStray = "\xFF";
 const std::string kEscape = "\x1B]0;owned\x07\x1B[2J.txt";  // retitles and clears a terminal
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadWholeFile;
 
 void Put(const fs::path& p, const std::string& content) {
     std::ofstream(p, std::ios::binary) << content;
@@ -53,15 +50,7 @@ bool SafeForTerminal(const std::string& text) {
     return true;
 }
 
-std::map<std::string, std::string> Tree(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        out[it->path().lexically_relative(dir).native()] =
-            it->is_directory() ? "d" : "f:" + Slurp(it->path());
-    }
-    return out;
-}
+using testsupport::Snapshot;
 
 struct Ran {
     int status = -1;
@@ -72,9 +61,9 @@ struct Ran {
 // The arguments go to the tool as bytes, with no shell or text conversion between.
 class FileNames : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-names-cli"};
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-names-cli-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
+        root = temp_.path();
         platform::MemorySettingsStore settings;
         settings.WriteText(platform::settings::InstallDir, (root / "data").string());
         platform::RecordingUserInterface ui;
@@ -88,10 +77,6 @@ class FileNames : public ::testing::Test {
             Put(src / name, "content of " + name);
         }
         Put(src / "\xE4\xE8\xF0" / kCp866, "nested");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     Ran Vorn(const std::vector<std::string>& args, const std::string& input = {}) {
@@ -118,7 +103,7 @@ class FileNames : public ::testing::Test {
         }
         int raw = 0;
         ::waitpid(pid, &raw, 0);
-        Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+        Ran r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWholeFile(out), ReadWholeFile(err)};
         EXPECT_TRUE(SafeForTerminal(r.out)) << r.out;
         EXPECT_TRUE(SafeForTerminal(r.err)) << r.err;
         return r;
@@ -136,7 +121,7 @@ TEST_F(FileNames, ContainersAndArchivesGiveBackEveryNameByteForByte) {
     const Ran dec = Vorn({"decrypt", P("box.enc"), "--key", P("me.pky"), "-C", P("out"),
                           "--password-file", P("pw.txt")});
     ASSERT_EQ(dec.status, 0) << dec.err;
-    EXPECT_EQ(Tree(root / "out"), Tree(src));
+    EXPECT_EQ(Snapshot(root / "out"), Snapshot(src));
 
     // A second unpack into the same folder renames every file: the names are shown escaped.
     const Ran again = Vorn({"decrypt", P("box.enc"), "--key", P("me.pky"), "-C", P("out"),
@@ -151,7 +136,7 @@ TEST_F(FileNames, ContainersAndArchivesGiveBackEveryNameByteForByte) {
     EXPECT_NE(zip.err.find("\\x1B]0;owned\\x07"), std::string::npos) << zip.err;
     std::ifstream archive(root / "names.zip", std::ios::binary);
     platform::zip::ExtractZip(platform::zip::SourceFromStream(archive), root / "unzipped");
-    EXPECT_EQ(Tree(root / "unzipped"), Tree(src));
+    EXPECT_EQ(Snapshot(root / "unzipped"), Snapshot(src));
 
     // A single file whose own name is not UTF-8.
     const Ran one = Vorn({"encrypt", (src / kCp1251).string(), "--key", P("me.pky")});

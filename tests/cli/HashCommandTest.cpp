@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
+
 extern char** environ;
 
 namespace vorn::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadWholeFile;
 
 struct Outcome {
     int status = -1;
@@ -28,25 +32,14 @@ struct Outcome {
 
 class HashCommand : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vorn-hash-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    testsupport::TempDir temp_{"vorn-hash-cli"};
+    void SetUp() override { dir_ = temp_.path(); }
 
     fs::path Write(const std::string& name, const std::string& content) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << content;
         return p;
     }
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // Runs build/bin/vorn hash ARGS with stdin from a file holding `input`.
     Outcome Vorn(std::vector<std::string> args, const std::string& input = "") {
         const fs::path in = Write(".stdin", input), out = dir_ / ".stdout", err = dir_ / ".stderr";
@@ -74,8 +67,8 @@ class HashCommand : public ::testing::Test {
         int wstatus = 0;
         waitpid(pid, &wstatus, 0);
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
+        r.out = ReadWholeFile(out);
+        r.err = ReadWholeFile(err);
         return r;
     }
 

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::Slurp;
+using testing::ReadWholeFile;
 using testing::Spit;
 
 class KeyCommand : public ::testing::Test {
@@ -33,7 +33,7 @@ class KeyCommand : public ::testing::Test {
         return Create(key, password, {"--name", "Ivan", "--label", "work"});
     }
     service::KeyFileReading Read(const QString& key) {
-        return service::ReadKeyFile(Slurp(key), service::kBuiltInKeyFilePassphrase);
+        return service::ReadKeyFile(ReadWholeFile(key), service::kBuiltInKeyFilePassphrase);
     }
 
     VornHome home;
@@ -93,11 +93,11 @@ TEST_F(KeyCommand, CreateRefusalsInTheWindowsOrder) {
 TEST_F(KeyCommand, AnExistingKeyIsOnlyReplacedWithForce) {
     const QString key = home.Path("k.pky");
     ASSERT_EQ(CreateNamed(key).exitCode, 0);
-    const std::string first = Slurp(key);
+    const std::string first = ReadWholeFile(key);
     const VornResult again = CreateNamed(key);
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find("--force"), std::string::npos);
-    EXPECT_EQ(Slurp(key), first);
+    EXPECT_EQ(ReadWholeFile(key), first);
     EXPECT_EQ(Create(key, "another password", {"--name", "n", "--label", "l", "--force"}).exitCode,
               0);
     EXPECT_EQ(Read(key).fields.password, "another password");
@@ -125,7 +125,7 @@ TEST_F(KeyCommand, PasswordCheck) {
     QDir().mkpath(home.Path("folder.pky"));
     EXPECT_EQ(check(home.Path("folder.pky"), "false").exitCode, 1);
 
-    std::string damaged = Slurp(key);
+    std::string damaged = ReadWholeFile(key);
     damaged.back() = static_cast<char>(damaged.back() ^ 1);
     Spit(key, damaged);
     const VornResult broken = check(key, "пароль с пробелом");
@@ -141,13 +141,13 @@ TEST_F(KeyCommand, ArmouredExportAndImportIntoTheScratchFolder) {
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     const QString asc = home.Path("keys/mine.asc");
     EXPECT_NE(exported.out.find(asc.toStdString()), std::string::npos);
-    EXPECT_EQ(Slurp(asc).substr(0, 19), "begin 664 mine.pky\n");
+    EXPECT_EQ(ReadWholeFile(asc).substr(0, 19), "begin 664 mine.pky\n");
 
     const VornResult imported = home.Run({"key", "import", asc});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     const QString landed = home.Path("data/vorn-xp/mine.pky");
     EXPECT_NE(imported.out.find(landed.toStdString()), std::string::npos) << imported.out;
-    EXPECT_EQ(Slurp(landed), Slurp(key));
+    EXPECT_EQ(ReadWholeFile(landed), ReadWholeFile(key));
     // The armour carries 664, yet whoever reads either file holds the key.
     EXPECT_EQ(QFile(asc).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
     EXPECT_EQ(QFile(landed).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
@@ -161,8 +161,8 @@ TEST_F(KeyCommand, ArmouredExportAndImportIntoTheScratchFolder) {
         << again.out;
     Spit(home.Path("evil.asc"), "begin 644 pm.dat\n#0V%T\n`\nend\n");
     ASSERT_EQ(home.Run({"key", "import", home.Path("evil.asc")}).exitCode, 0);
-    EXPECT_EQ(Slurp(home.Path("data/vorn-xp/pm.dat")), "the store");
-    EXPECT_EQ(Slurp(home.Path("data/vorn-xp/pm (1).dat")), "Cat");
+    EXPECT_EQ(ReadWholeFile(home.Path("data/vorn-xp/pm.dat")), "the store");
+    EXPECT_EQ(ReadWholeFile(home.Path("data/vorn-xp/pm (1).dat")), "Cat");
 
     Spit(asc, "begin 664 mine.pky\nM!!!\n");
     EXPECT_EQ(home.Run({"key", "import", asc}).exitCode, 1);
@@ -171,7 +171,7 @@ TEST_F(KeyCommand, ArmouredExportAndImportIntoTheScratchFolder) {
 TEST_F(KeyCommand, DecimalExportAndImport) {
     const QString key = home.Path("k.pky");
     ASSERT_EQ(CreateNamed(key).exitCode, 0);
-    const std::string bytes = Slurp(key);
+    const std::string bytes = ReadWholeFile(key);
     const VornResult exported = home.Run({"key", "export", "--decimal", key});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_EQ(QFile(home.Path("k.txt")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
@@ -179,14 +179,14 @@ TEST_F(KeyCommand, DecimalExportAndImport) {
     QFile::remove(key);
     const VornResult imported = home.Run({"key", "import", "--decimal", home.Path("k.txt")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
-    EXPECT_EQ(Slurp(key), bytes);
+    EXPECT_EQ(ReadWholeFile(key), bytes);
     // An existing key is never replaced by an import.
     Spit(key, "the only key");
     const VornResult beside = home.Run({"key", "import", "--decimal", home.Path("k.txt")});
     ASSERT_EQ(beside.exitCode, 0) << beside.err;
     EXPECT_NE(beside.out.find("k (1).pky"), std::string::npos) << beside.out;
-    EXPECT_EQ(Slurp(key), "the only key");
-    EXPECT_EQ(Slurp(home.Path("k (1).pky")), bytes);
+    EXPECT_EQ(ReadWholeFile(key), "the only key");
+    EXPECT_EQ(ReadWholeFile(home.Path("k (1).pky")), bytes);
 
     Spit(home.Path("bad.txt"), "12\r\nkey\r\n");
     const VornResult bad = home.Run({"key", "import", "--decimal", home.Path("bad.txt")});

@@ -12,7 +12,7 @@
 namespace vorn::cli {
 namespace {
 
-using testing::Slurp;
+using testing::ReadWholeFile;
 using testing::Spit;
 
 TEST(Md5Command, RecordIsAcceptedByMd5sum) {
@@ -20,7 +20,8 @@ TEST(Md5Command, RecordIsAcceptedByMd5sum) {
     Spit(home.Path("doc.txt"), "abc");
     const VornResult r = home.Run({"md5", home.Path("doc.txt")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Slurp(home.Path("doc.txt.md5")), "900150983cd24fb0d6963f7d28e17f72  doc.txt\n");
+    EXPECT_EQ(ReadWholeFile(home.Path("doc.txt.md5")),
+              "900150983cd24fb0d6963f7d28e17f72  doc.txt\n");
     const std::string check = "cd '" + home.Path().toStdString() +
                               "' && md5sum --strict --quiet -c doc.txt.md5 >/dev/null 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0);

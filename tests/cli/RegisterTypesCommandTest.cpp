@@ -5,15 +5,13 @@
 #include <QFile>
 #include <string>
 
+#include "cli/CliFiles.h"
 #include "cli/SettingsCliRun.h"
 
 namespace vorn::cli {
 namespace {
 
-std::string ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+using testing::ReadWholeFile;
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -27,7 +25,7 @@ TEST(RegisterTypesCommand, ClaimsOnlyTheNotesUntilTheSettingsSayMore) {
     VornHome home;
     VornResult r = home.Run({"register-types", "--program", kProgram});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::string entry = ReadFile(home.Path("data/applications/vorn-xp.desktop"));
+    std::string entry = ReadWholeFile(home.Path("data/applications/vorn-xp.desktop"));
     EXPECT_TRUE(Has(entry, "application/x-vorn-cred;")) << entry;
     for (const char* type : {"enc", "pky", "fsig", "asc"})
         EXPECT_FALSE(Has(entry, std::string("application/x-vorn-") + type + ";")) << type;
@@ -36,12 +34,12 @@ TEST(RegisterTypesCommand, ClaimsOnlyTheNotesUntilTheSettingsSayMore) {
         ASSERT_EQ(home.Run({"settings", "set", name, "1"}).exitCode, 0) << name;
     r = home.Run({"register-types", "--program", kProgram});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    entry = ReadFile(home.Path("data/applications/vorn-xp.desktop"));
+    entry = ReadWholeFile(home.Path("data/applications/vorn-xp.desktop"));
     for (const char* type : {"enc", "pky", "fsig", "asc", "cred"})
         EXPECT_TRUE(Has(entry, std::string("application/x-vorn-") + type + ";")) << type;
     EXPECT_TRUE(Has(entry, "Exec=\"" + kProgram.toStdString() + "\" %f\n")) << entry;
     EXPECT_TRUE(QFile::exists(home.Path("data/applications/vorn-xp-open.desktop")));
-    EXPECT_TRUE(Has(ReadFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.fsig"));
+    EXPECT_TRUE(Has(ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.fsig"));
 }
 
 TEST(RegisterTypesCommand, FollowsTheSettingsAndRunsAgainCleanly) {
@@ -49,19 +47,19 @@ TEST(RegisterTypesCommand, FollowsTheSettingsAndRunsAgainCleanly) {
     ASSERT_EQ(home.Run({"settings", "set", "RegENC", "0"}).exitCode, 0);
     ASSERT_EQ(home.Run({"settings", "set", "RegPKY", "1"}).exitCode, 0);
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
-    const std::string package = ReadFile(home.Path("data/mime/packages/vorn-xp.xml"));
+    const std::string package = ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml"));
     EXPECT_FALSE(Has(package, "*.enc"));
     EXPECT_FALSE(Has(package, "*.asc"));
     EXPECT_TRUE(Has(package, "*.pky"));
     EXPECT_TRUE(Has(package, "*.cred"));  // the editor's notes are always claimed
 
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
-    EXPECT_EQ(ReadFile(home.Path("data/mime/packages/vorn-xp.xml")), package);
+    EXPECT_EQ(ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml")), package);
 
     // Turning a type off later releases it.
     ASSERT_EQ(home.Run({"settings", "set", "RegPKY", "off"}).exitCode, 0);
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
-    EXPECT_FALSE(Has(ReadFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.pky"));
+    EXPECT_FALSE(Has(ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.pky"));
 }
 
 TEST(RegisterTypesCommand, RemoveTakesEverythingButAutostart) {
@@ -94,15 +92,15 @@ TEST(RegisterTypesCommand, RightClickEntriesGoToTheFileManagersFoundAndComeAwayA
     EXPECT_TRUE(Has(r.out, "Nemo (Cinnamon)")) << r.out;
     EXPECT_TRUE(Has(r.out, "Thunar (Xfce)")) << r.out;
     const QString encrypt = home.Path("data/nemo/actions/vorn-xp-encrypt.nemo_action");
-    EXPECT_TRUE(Has(ReadFile(encrypt), "Name=Шифровать\n")) << ReadFile(encrypt);
-    const std::string merged = ReadFile(home.Path("config/Thunar/uca.xml"));
+    EXPECT_TRUE(Has(ReadWholeFile(encrypt), "Name=Шифровать\n")) << ReadWholeFile(encrypt);
+    const std::string merged = ReadWholeFile(home.Path("config/Thunar/uca.xml"));
     EXPECT_TRUE(Has(merged, "<unique-id>42</unique-id>")) << merged;
     EXPECT_TRUE(Has(merged, "<unique-id>vorn-xp-shred</unique-id>")) << merged;
 
     r = home.Run({"register-types", "--remove"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(QFile::exists(encrypt));
-    EXPECT_EQ(ReadFile(home.Path("config/Thunar/uca.xml")), users);
+    EXPECT_EQ(ReadWholeFile(home.Path("config/Thunar/uca.xml")), users);
 }
 
 TEST(RegisterTypesCommand, ErrorsAreClear) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/SettingsCliRun.h"
+#include "support/TestFiles.h"
 
 namespace vorn::cli {
 namespace {
@@ -18,10 +19,7 @@ void WriteFile(const QString& path, const QByteArray& text) {
     file.write(text);
 }
 
-std::string ReadFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+using testsupport::ReadWholeFile;
 
 TEST(SettingsCommand, SetKeepsTheTypeOfKnownNames) {
     VornHome home;
@@ -52,7 +50,7 @@ TEST(SettingsCommand, SetKeepsTheTypeOfKnownNames) {
         EXPECT_EQ(get.exitCode, 0) << c.name;
         EXPECT_EQ(get.out, std::string(c.read) + "\n") << c.name;
     }
-    const std::string ini = ReadFile(home.ConfigFile());
+    const std::string ini = ReadWholeFile(home.ConfigFile());
     EXPECT_NE(ini.find("RegENC=1\n"), std::string::npos) << ini;
 }
 

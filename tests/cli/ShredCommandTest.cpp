@@ -12,7 +12,7 @@ namespace vorn::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Slurp;
+using testing::ReadWholeFile;
 using testing::Spit;
 
 TEST(ShredCommand, DestroysEveryFileNamedAndReportsAMissingOne) {
@@ -36,7 +36,7 @@ TEST(ShredCommand, TheOverwriteReachesTheDiskBeforeTheNameGoes) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(QFile::exists(home.Path("doomed")));
     // Lines "sync PATH" and "remove PATH" in call order; a removal may name the file alone.
-    const std::string calls = Slurp(log);
+    const std::string calls = ReadWholeFile(log);
     const std::string path = home.Path("doomed").toStdString();
     const std::size_t synced = calls.find("sync " + path + "\n");
     std::size_t removed = calls.find("remove " + path + "\n");
@@ -63,7 +63,7 @@ TEST(ShredCommand, RecursiveDestroysTheTreeButNothingALinkPointsTo) {
     const VornResult r = home.Run({"shred", "-r", home.Path("tree")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(QFile::exists(home.Path("tree")));
-    EXPECT_EQ(Slurp(home.Path("outside/keep")), "keep");
+    EXPECT_EQ(ReadWholeFile(home.Path("outside/keep")), "keep");
 }
 
 TEST(ShredCommand, NeitherATrailingSlashNorAHardLinkReachesOutside) {
@@ -76,7 +76,7 @@ TEST(ShredCommand, NeitherATrailingSlashNorAHardLinkReachesOutside) {
     VornResult r = home.Run({"shred", "-r", home.Path("dirsym") + "/"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(fs::exists(fs::symlink_status(home.Path("dirsym").toStdString())));
-    EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
+    EXPECT_EQ(ReadWholeFile(home.Path("real/precious")), "precious");
 
     QDir().mkpath(home.Path("tree"));
     fs::create_hard_link(home.Path("real/precious").toStdString(),
@@ -86,13 +86,13 @@ TEST(ShredCommand, NeitherATrailingSlashNorAHardLinkReachesOutside) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("tree/hardlink has other hard links"), std::string::npos) << r.err;
     EXPECT_FALSE(QFile::exists(home.Path("tree")));
-    EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
+    EXPECT_EQ(ReadWholeFile(home.Path("real/precious")), "precious");
 
     // A folder without -r is refused, not silently passed over.
     r = home.Run({"shred", home.Path("real")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
-    EXPECT_EQ(Slurp(home.Path("real/precious")), "precious");
+    EXPECT_EQ(ReadWholeFile(home.Path("real/precious")), "precious");
 }
 
 // A folder swapped for a link between the walk's look at it and its open (played by the
@@ -109,8 +109,8 @@ TEST(ShredCommand, AFolderSwappedForALinkRightBeforeItsOpenIsNotFollowed) {
         {RLIM_INFINITY,
          {"LD_PRELOAD=" VORN_CALL_LOG_SHIM, "VORN_CALL_LOG=" + log, "VORN_SHIM_SWAP_FOLDER=inner",
           "VORN_SHIM_SWAP_TARGET=" + home.Path("outside")}});
-    EXPECT_NE(Slurp(log).find("swapped"), std::string::npos) << Slurp(log) << r.err;
-    EXPECT_EQ(Slurp(home.Path("outside/keep")), "keep");
+    EXPECT_NE(ReadWholeFile(log).find("swapped"), std::string::npos) << ReadWholeFile(log) << r.err;
+    EXPECT_EQ(ReadWholeFile(home.Path("outside/keep")), "keep");
     EXPECT_EQ(QDir(home.Path("outside")).entryList(QDir::Files), QStringList{"keep"});
 }
 

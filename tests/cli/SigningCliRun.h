@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "support/TestFiles.h"
+
 namespace vorn::cli {
 
 struct CliRun {
@@ -34,10 +36,7 @@ class CliHome {
         return Path(relative);
     }
     std::string Read(const std::string& relative) const {
-        QFile f(QString::fromStdString(Path(relative)));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return f.readAll().toStdString();
+        return testsupport::ReadWholeFile(Path(relative));
     }
 
     CliRun Run(const QStringList& args, const std::string& input = {}) const {

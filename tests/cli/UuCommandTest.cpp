@@ -11,7 +11,7 @@
 namespace vorn::cli {
 namespace {
 
-using testing::Slurp;
+using testing::ReadWholeFile;
 using testing::Spit;
 
 TEST(UuCommand, EncodeThenDecodeGivesTheFileBack) {
@@ -27,12 +27,12 @@ TEST(UuCommand, EncodeThenDecodeGivesTheFileBack) {
     QDir().mkpath(home.Path("out"));
     const VornResult dec = home.Run({"uu", "decode", home.Path("c.asc"), "-d", home.Path("out")});
     ASSERT_EQ(dec.exitCode, 0) << dec.err;
-    EXPECT_EQ(Slurp(home.Path("out/c.enc")), data);
+    EXPECT_EQ(ReadWholeFile(home.Path("out/c.enc")), data);
 
     // Without -d the scratch folder receives it.
     const VornResult scratch = home.Run({"uu", "decode", home.Path("c.asc")});
     ASSERT_EQ(scratch.exitCode, 0) << scratch.err;
-    EXPECT_EQ(Slurp(home.Path("data/vorn-xp/c.enc")), data);
+    EXPECT_EQ(ReadWholeFile(home.Path("data/vorn-xp/c.enc")), data);
 }
 
 TEST(UuCommand, PathInTheArmourIsCutToItsBaseName) {
@@ -41,7 +41,7 @@ TEST(UuCommand, PathInTheArmourIsCutToItsBaseName) {
     Spit(home.Path("evil.asc"), "begin 644 ../../planted\n#0V%T\n`\nend\n");
     const VornResult r = home.Run({"uu", "decode", home.Path("evil.asc"), "-d", home.Path("out")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Slurp(home.Path("out/planted")), "Cat");
+    EXPECT_EQ(ReadWholeFile(home.Path("out/planted")), "Cat");
     EXPECT_FALSE(QFile::exists(home.Path("planted")));
 }
 
@@ -58,9 +58,10 @@ TEST(UuCommand, DecodingWithoutNoReplaceRenameKeepsTheOldFile) {
                                    {"LD_PRELOAD=" VORN_CALL_LOG_SHIM, "VORN_CALL_LOG=" + log,
                                     "VORN_SHIM_RENAMEAT2_EINVAL=1"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(Slurp(log).find("renameat2-refused"), std::string::npos) << Slurp(log);
-    EXPECT_EQ(Slurp(home.Path("out/planted")), "old");
-    EXPECT_EQ(Slurp(home.Path("out/planted (1)")), "Cat");
+    EXPECT_NE(ReadWholeFile(log).find("renameat2-refused"), std::string::npos)
+        << ReadWholeFile(log);
+    EXPECT_EQ(ReadWholeFile(home.Path("out/planted")), "old");
+    EXPECT_EQ(ReadWholeFile(home.Path("out/planted (1)")), "Cat");
     EXPECT_EQ(r.out, home.Path("out/planted (1)").toStdString() + "\n");
 }
 

@@ -36,22 +36,12 @@ namespace vorn::test {
 
 namespace fs = std::filesystem;
 
-inline constexpr auto& ReadBytes = testsupport::ReadWholeFile;
+using testsupport::ReadWholeFile;
 inline constexpr auto& WriteBytes = testsupport::WriteWholeFile;
 
 using testsupport::NoiseBytes;
 
-// Every entry below dir with its content: what a round trip must bring back unchanged.
-inline std::map<std::string, std::string> TreeOf(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    if (!fs::exists(dir))
-        return out;
-    for (auto& e : fs::recursive_directory_iterator(dir)) {
-        const std::string rel = e.path().lexically_relative(dir).string();
-        out[rel] = e.is_directory() ? std::string("<dir>") : ReadBytes(e.path());
-    }
-    return out;
-}
+using testsupport::Snapshot;
 
 // The live options: only the default key and the hash kind matter to these windows.
 class FakeOptions : public platform::SettingsView {

@@ -9,6 +9,7 @@
 #include "GuiTestSupport.h"
 #include "gui/FileChooser.h"
 #include "platform/QtFileNames.h"
+#include "support/TempDir.h"
 
 namespace vorn::platform {
 namespace {
@@ -21,8 +22,8 @@ QString AsTheDialogReadsIt(const fs::path& p) {
 }
 
 TEST(RecoverChosenName, FindsTheBytesOfEachPartThatIsNotUtf8) {
-    std::string tmpl = (fs::temp_directory_path() / "vorn-chooser-XXXXXX").string();
-    const fs::path root = ::mkdtemp(tmpl.data());
+    const testsupport::TempDir temp("vorn-chooser");
+    const fs::path root = temp.path();
     const fs::path folder = root / "\xc0\xeb\xfc\xe1\xee\xec";  // CP1251 "Альбом"
     const fs::path file = folder / "\xcf\xf0\xe8\xe2\xe5\xf2.txt";
     const fs::path twinA = root / "\xff.txt";
@@ -50,7 +51,6 @@ TEST(RecoverChosenName, FindsTheBytesOfEachPartThatIsNotUtf8) {
         EXPECT_EQ(RecoverChosenName(k.chosen), k.expected);
     }
     EXPECT_EQ(ToPath(RecoverChosenName(AsTheDialogReadsIt(file))), file);
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -11,14 +11,15 @@
 #include <memory>
 
 #include "gui/ContainerWindowFixture.h"
+#include "support/TempDir.h"
 
 namespace vorn::test {
 
 class ToolWindowTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-tools"};
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-tools-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
+        root = temp_.path();
         scratch = root / "scratch";
         fs::create_directories(scratch);
         store.WriteText(platform::settings::InstallDir, scratch.string());
@@ -26,10 +27,6 @@ class ToolWindowTest : public ::testing::Test {
         context = std::make_unique<platform::DialogContext>(
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
         QApplication::clipboard()->clear();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     static QString ClipboardText() { return QApplication::clipboard()->text(); }

@@ -99,6 +99,10 @@ TEST(Cp1251, QStringSideAgrees) {
     EXPECT_EQ(ToCp1251(text).toStdString(), EncodeCp1251(text.toStdString()));
     EXPECT_EQ(FromCp1251(ToCp1251(text)), text);
     EXPECT_THROW(ToCp1251(QString::fromUtf8("caf\xC3\xA9")), Cp1251Error);
+    // The secrets the windows put into requests.
+    EXPECT_EQ(Cp1251Secret(text).View(), EncodeCp1251(text.toStdString()));
+    EXPECT_EQ(Utf8Secret(text).View(), text.toStdString());
+    EXPECT_THROW(Cp1251Secret(QString::fromUtf8("caf\xC3\xA9")), Cp1251Error);
 }
 
 }  // namespace

@@ -14,16 +14,12 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "support/TestFiles.h"
 
 namespace vorn::platform {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
+using testsupport::ReadWholeFile;
 
 bool Exists(const std::string& path) {
     return QFile::exists(QString::fromStdString(path));
@@ -76,13 +72,13 @@ TEST_F(Desktop, FileTypesGoToThePackageAndTheEntry) {
     desktop.RegisterFileType("PKY", true);  // the shell's extensions know no case
 
     EXPECT_EQ(desktop.RegisteredFileTypes(), (std::vector<std::string>{"enc", "pky"}));
-    const std::string package = ReadWhole(desktop.MimePackagePath());
+    const std::string package = ReadWholeFile(desktop.MimePackagePath());
     EXPECT_TRUE(Contains(package, "<mime-type type=\"application/x-vorn-enc\">")) << package;
     EXPECT_TRUE(Contains(package, "<glob pattern=\"*.enc\"/>"));
     EXPECT_TRUE(Contains(package, "<glob pattern=\"*.pky\"/>"));
     EXPECT_TRUE(Contains(package, "Зашифрованные файлы"));
 
-    const std::string entry = ReadWhole(desktop.DesktopFilePath());
+    const std::string entry = ReadWholeFile(desktop.DesktopFilePath());
     EXPECT_TRUE(Contains(entry, "\nExec=\"/opt/My Apps/vorn-xp\" %f\n")) << entry;
     EXPECT_TRUE(Contains(entry, "\nTryExec=/opt/My Apps/vorn-xp\n")) << entry;
     EXPECT_TRUE(Contains(entry, "\nMimeType=application/x-vorn-enc;application/x-vorn-pky;\n"));
@@ -94,27 +90,27 @@ TEST_F(Desktop, EveryEntryNamesTheIconItInstallsUnderHicolor) {
     desktop.RegisterContextMenu(true);
     desktop.SetAutostart(true);
     EXPECT_TRUE(desktop.IconFilePath().ends_with("/data/icons/hicolor/scalable/apps/vorn-xp.svg"));
-    const std::string icon = ReadWhole(desktop.IconFilePath());
+    const std::string icon = ReadWholeFile(desktop.IconFilePath());
     EXPECT_TRUE(Contains(icon, "<svg ")) << icon;
     for (const std::string& path :
          {desktop.DesktopFilePath(), desktop.ContextMenuFilePath(), desktop.AutostartFilePath()})
-        EXPECT_TRUE(Contains(ReadWhole(path), "\nIcon=vorn-xp\n")) << path;
+        EXPECT_TRUE(Contains(ReadWholeFile(path), "\nIcon=vorn-xp\n")) << path;
 }
 
 TEST_F(Desktop, RegisteringAgainChangesNothing) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
     desktop.RegisterContextMenu(true);
-    const std::string package = ReadWhole(desktop.MimePackagePath());
-    const std::string entry = ReadWhole(desktop.DesktopFilePath());
-    const std::string open = ReadWhole(desktop.ContextMenuFilePath());
+    const std::string package = ReadWholeFile(desktop.MimePackagePath());
+    const std::string entry = ReadWholeFile(desktop.DesktopFilePath());
+    const std::string open = ReadWholeFile(desktop.ContextMenuFilePath());
 
     desktop.RegisterFileType("enc", true);
     desktop.RegisterFileTypes({{"cred", true}, {"enc", true}});
     desktop.RegisterContextMenu(true);
-    EXPECT_EQ(ReadWhole(desktop.MimePackagePath()), package);
-    EXPECT_EQ(ReadWhole(desktop.DesktopFilePath()), entry);
-    EXPECT_EQ(ReadWhole(desktop.ContextMenuFilePath()), open);
+    EXPECT_EQ(ReadWholeFile(desktop.MimePackagePath()), package);
+    EXPECT_EQ(ReadWholeFile(desktop.DesktopFilePath()), entry);
+    EXPECT_EQ(ReadWholeFile(desktop.ContextMenuFilePath()), open);
 }
 
 TEST_F(Desktop, CachesAreRebuiltOnlyAfterAChange) {
@@ -137,25 +133,25 @@ TEST_F(Desktop, ReleasingTypesKeepsTheOthers) {
     desktop.RegisterFileType("pky", false);
     desktop.RegisterFileType("fsig", false);  // never claimed: no error
     EXPECT_EQ(desktop.RegisteredFileTypes(), (std::vector<std::string>{"asc", "enc"}));
-    EXPECT_FALSE(Contains(ReadWhole(desktop.DesktopFilePath()), "x-vorn-pky"));
+    EXPECT_FALSE(Contains(ReadWholeFile(desktop.DesktopFilePath()), "x-vorn-pky"));
 
     desktop.RegisterFileTypes({{"enc", false}, {"asc", false}});
     EXPECT_FALSE(Exists(desktop.MimePackagePath()));
     EXPECT_TRUE(desktop.RegisteredFileTypes().empty());
     // The program stays in the menu, only without types.
-    EXPECT_FALSE(Contains(ReadWhole(desktop.DesktopFilePath()), "MimeType="));
+    EXPECT_FALSE(Contains(ReadWholeFile(desktop.DesktopFilePath()), "MimeType="));
 }
 
 TEST_F(Desktop, BadExtensionWritesNothing) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileType("enc", true);
-    const std::string package = ReadWhole(desktop.MimePackagePath());
+    const std::string package = ReadWholeFile(desktop.MimePackagePath());
     for (const char* bad : {"", ".enc", "../x", "e nc", "a\"b", "x/y", "abcdefghijklmnopq"}) {
         EXPECT_THROW(desktop.RegisterFileTypes({{"pky", true}, {bad, true}}),
                      DesktopIntegrationError)
             << bad;
     }
-    EXPECT_EQ(ReadWhole(desktop.MimePackagePath()), package);
+    EXPECT_EQ(ReadWholeFile(desktop.MimePackagePath()), package);
 }
 
 TEST_F(Desktop, ContextMenuEntryOffersTheProgramForEveryFile) {
@@ -163,7 +159,7 @@ TEST_F(Desktop, ContextMenuEntryOffersTheProgramForEveryFile) {
     EXPECT_FALSE(desktop.ContextMenuRegistered());
     desktop.RegisterContextMenu(true);
     EXPECT_TRUE(desktop.ContextMenuRegistered());
-    const std::string open = ReadWhole(desktop.ContextMenuFilePath());
+    const std::string open = ReadWholeFile(desktop.ContextMenuFilePath());
     EXPECT_TRUE(Contains(open, "\nName=Запустить [VORN XP]\n")) << open;
     EXPECT_TRUE(Contains(open, "\nExec=\"/opt/My Apps/vorn-xp\" %f\n")) << open;
     EXPECT_TRUE(Contains(open, "\nMimeType=application/octet-stream;\n")) << open;
@@ -180,7 +176,7 @@ TEST_F(Desktop, AutostartEntryStartsTheQuotedProgram) {
     EXPECT_TRUE(desktop.AutostartEnabled());
     EXPECT_EQ(desktop.AutostartFilePath(),
               (dir_.path() + "/config/autostart/vorn-xp.desktop").toStdString());
-    const std::string entry = ReadWhole(desktop.AutostartFilePath());
+    const std::string entry = ReadWholeFile(desktop.AutostartFilePath());
     EXPECT_TRUE(Contains(entry, "\nExec=\"/opt/My Apps/vorn-xp\" -autostart\n")) << entry;
     desktop.SetAutostart(false);
     EXPECT_FALSE(desktop.AutostartEnabled());
@@ -214,7 +210,7 @@ TEST_F(Desktop, MimeToolsRecogniseTheTypes) {
     DesktopIntegration desktop("/opt/vorn-xp", Folders(), true);
     desktop.RegisterFileTypes({{"enc", true}, {"asc", true}, {"cred", true}});
     EXPECT_TRUE(desktop.LastRefresh().mimeDatabase);
-    const std::string globs = ReadWhole(Folders().dataHome + "/mime/globs2");
+    const std::string globs = ReadWholeFile(Folders().dataHome + "/mime/globs2");
     EXPECT_TRUE(Contains(globs, "application/x-vorn-enc:*.enc")) << globs;
     EXPECT_TRUE(Contains(globs, "application/x-vorn-cred:*.cred")) << globs;
 
@@ -275,7 +271,7 @@ TEST_F(Desktop, GlibStartsTheProgramFromOddPaths) {
             process.waitForFinished(10000);
             for (int i = 0; i < 100 && !QFile::exists(program + ".args"); ++i)
                 QThread::msleep(50);
-            return ReadWhole((program + ".args").toStdString());
+            return ReadWholeFile((program + ".args").toStdString());
         };
         EXPECT_EQ(launch(desktop.ContextMenuFilePath(), {dir_.path() + "/my key.pky"}),
                   (dir_.path() + "/my key.pky\n").toStdString())

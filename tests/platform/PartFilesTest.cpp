@@ -1,5 +1,6 @@
 // Part files: locked and marked with their writer's pid; only a dead writer's are swept.
 #include "platform/PartFiles.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,12 +20,8 @@ namespace fs = std::filesystem;
 
 class PartFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-parts-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testsupport::TempDir temp_{"vorn-parts"};
+    void SetUp() override { dir = temp_.path(); }
 
     // A pid that certainly ran and is gone now.
     static pid_t DeadPid() {

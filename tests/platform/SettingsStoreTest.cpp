@@ -15,16 +15,12 @@
 #include "platform/EnvGuard.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "support/TestFiles.h"
 
 namespace vorn::platform {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
+using testsupport::ReadWholeFile;
 
 void WriteWhole(const std::string& path, const std::string& text) {
     QFile file(QString::fromStdString(path));
@@ -172,7 +168,7 @@ TEST_F(IniStore, ValuesSurviveReopeningAndLiveInOneSection) {
     EXPECT_EQ(again->ReadNumber("ACS"), 30);
     EXPECT_EQ(again->ReadText("a/b"), "slash");
 
-    const std::string ini = ReadWhole(user);
+    const std::string ini = ReadWholeFile(user);
     EXPECT_NE(ini.find("[General]"), std::string::npos) << ini;
     EXPECT_EQ(ini.find('[', ini.find("[General]") + 1), std::string::npos) << ini;
 }
@@ -211,7 +207,7 @@ TEST_F(IniStore, SystemDefaultsFillWhatTheUserLacks) {
     store->WriteNumber("ACS", 50);
     EXPECT_EQ(store->ReadNumber("ACS"), 50);
     EXPECT_EQ(store->Names(), (std::vector<std::string>{"ACS", "Alarm dir", "First Run", "Hash"}));
-    EXPECT_EQ(ReadWhole(Path("first/vorn.conf")), "[General]\nACS=100\nFirst%20Run=1\n");
+    EXPECT_EQ(ReadWholeFile(Path("first/vorn.conf")), "[General]\nACS=100\nFirst%20Run=1\n");
 
     store->Remove("ACS");
     EXPECT_EQ(store->ReadNumber("ACS"), 100);

@@ -11,15 +11,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "service/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 std::size_t EntryCount(const fs::path& dir) {
     return static_cast<std::size_t>(
@@ -28,30 +29,30 @@ std::size_t EntryCount(const fs::path& dir) {
 
 TEST(AtomicFile, CommitReplacesTheAgreedTargetAndLeavesNoTemporary) {
     TempDir dir;
-    WriteFile(dir / "t.enc", "old");
+    WriteWholeFile(dir / "t.enc", "old");
     {
         AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
         EXPECT_EQ(out.TemporaryPath().parent_path(), dir.path());
         out.Write("new ");
         out.Stream() << "content " << 42;
         // Nothing shows under the target's name until the commit.
-        EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+        EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "old");
         out.Commit();
     }
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "new content 42");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "new content 42");
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
 TEST(AtomicFile, AbandonedWriteKeepsTheOldTargetAndRemovesTheTemporary) {
     TempDir dir;
-    WriteFile(dir / "t.enc", "old");
+    WriteWholeFile(dir / "t.enc", "old");
     try {
         AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
         out.Write(std::string(200000, 'x'));
         throw std::runtime_error("work failed half way");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "old");
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 
     {
@@ -78,17 +79,17 @@ TEST(AtomicFile, ALiveWriterKeepsItsTargetFromAnotherWriter) {
             EXPECT_EQ(e.code(), std::errc::device_or_resource_busy);
         }
     }
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "first");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "first");
     EXPECT_EQ(EntryCount(dir.path()), 1u);
     first.reset();
     // Once the first is done, replacing what the user agreed to is allowed as always.
     WriteFileAtomically(dir / "t.enc", "third", 0666, ExistingTarget::Replace);
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "third");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "third");
 }
 
 TEST(AtomicFile, ATakenNameIsRefusedUnlessTheUserAgreed) {
     TempDir dir;
-    WriteFile(dir / "t.enc", "old");
+    WriteWholeFile(dir / "t.enc", "old");
     fs::create_directory(dir / "folder.enc");
     struct Case {
         const char* target;
@@ -105,7 +106,7 @@ TEST(AtomicFile, ATakenNameIsRefusedUnlessTheUserAgreed) {
             EXPECT_EQ(e.code(), c.error) << c.target;
         }
     }
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "old");
     EXPECT_EQ(EntryCount(dir.path()), 2u);
 }
 
@@ -124,11 +125,11 @@ TEST(AtomicFile, AFileThatCameAfterTheRunBeganIsNeverReplaced) {
         TempDir dir;
         const ExistingTarget existing = c.before ? ExistingTarget::Replace : ExistingTarget::Refuse;
         if (c.before)
-            WriteFile(dir / "t.enc", c.before);
+            WriteWholeFile(dir / "t.enc", c.before);
         AtomicFile slow(dir / "t.enc", 0666, existing);
         slow.Write("slow");
         if (c.outsideRename) {
-            WriteFile(dir / "other", "fast");
+            WriteWholeFile(dir / "other", "fast");
             fs::rename(dir / "other", dir / "t.enc");
         } else {
             AtomicFile fast(dir / "t.enc", 0666, existing);
@@ -142,7 +143,7 @@ TEST(AtomicFile, AFileThatCameAfterTheRunBeganIsNeverReplaced) {
             EXPECT_EQ(e.code(),
                       c.before ? std::errc::device_or_resource_busy : std::errc::file_exists);
         }
-        EXPECT_EQ(ReadFile(dir / "t.enc"), "fast");
+        EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "fast");
         EXPECT_FALSE(slow.IsStillTarget());
         EXPECT_EQ(EntryCount(dir.path()), 1u);
     }
@@ -150,12 +151,12 @@ TEST(AtomicFile, AFileThatCameAfterTheRunBeganIsNeverReplaced) {
 
 TEST(AtomicFile, AnAgreedTargetThatWentAwayLeavesTheNameToTheRun) {
     TempDir dir;
-    WriteFile(dir / "t.enc", "old");
+    WriteWholeFile(dir / "t.enc", "old");
     AtomicFile out(dir / "t.enc", 0666, ExistingTarget::Replace);
     out.Write("new");
     fs::remove(dir / "t.enc");
     out.Commit();
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "new");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "new");
     EXPECT_TRUE(out.IsStillTarget());
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
@@ -167,15 +168,15 @@ TEST(AtomicFile, IsStillTargetSeesAReplacement) {
     out.Write("mine");
     out.Commit();
     EXPECT_TRUE(out.IsStillTarget());
-    WriteFile(dir / "other", "theirs");
+    WriteWholeFile(dir / "other", "theirs");
     fs::rename(dir / "other", dir / "t.enc");
     EXPECT_FALSE(out.IsStillTarget());
 }
 
 TEST(AtomicFile, CommitAsNewNumbersInsteadOfReplacing) {
     TempDir dir;
-    WriteFile(dir / "key.pky", "old key");
-    WriteFile(dir / ".profile", "dot file");
+    WriteWholeFile(dir / "key.pky", "old key");
+    WriteWholeFile(dir / ".profile", "dot file");
     struct Case {
         const char* target;
         const char* expected;
@@ -186,10 +187,10 @@ TEST(AtomicFile, CommitAsNewNumbersInsteadOfReplacing) {
         out.Write(c.expected);
         EXPECT_EQ(out.CommitAsNew(), dir / c.expected);
         EXPECT_EQ(out.Target(), dir / c.expected);
-        EXPECT_EQ(ReadFile(dir / c.expected), c.expected);
+        EXPECT_EQ(ReadWholeFile(dir / c.expected), c.expected);
     }
-    EXPECT_EQ(ReadFile(dir / "key.pky"), "old key");
-    EXPECT_EQ(ReadFile(dir / ".profile"), "dot file");
+    EXPECT_EQ(ReadWholeFile(dir / "key.pky"), "old key");
+    EXPECT_EQ(ReadWholeFile(dir / ".profile"), "dot file");
     EXPECT_EQ(EntryCount(dir.path()), 6u);
 }
 
@@ -207,7 +208,7 @@ TEST(AtomicFile, MissingFolderIsAClearError) {
 
 TEST(AtomicFile, FullDiskRaisesAndLeavesTheOldTarget) {
     TempDir dir;
-    WriteFile(dir / "t.enc", "old");
+    WriteWholeFile(dir / "t.enc", "old");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -227,7 +228,7 @@ TEST(AtomicFile, FullDiskRaisesAndLeavesTheOldTarget) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(dir / "t.enc"), "old");
+    EXPECT_EQ(ReadWholeFile(dir / "t.enc"), "old");
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 

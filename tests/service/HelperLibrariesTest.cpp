@@ -6,15 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "service/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 int Md5sumCheck(const fs::path& folder, const std::string& record) {
     const std::string command = "cd '" + folder.string() + "' && md5sum --strict --quiet -c '" +
@@ -25,19 +26,20 @@ int Md5sumCheck(const fs::path& folder, const std::string& record) {
 
 TEST(Md5summ, RecordIsAcceptedByMd5sum) {
     TempDir dir;
-    WriteFile(dir / "report.doc", "abc");
+    WriteWholeFile(dir / "report.doc", "abc");
     ASSERT_TRUE(md5summ(dir / "report.doc", "6.55"));
-    EXPECT_EQ(ReadFile(dir / "report.doc.md5"), "900150983cd24fb0d6963f7d28e17f72  report.doc\n");
+    EXPECT_EQ(ReadWholeFile(dir / "report.doc.md5"),
+              "900150983cd24fb0d6963f7d28e17f72  report.doc\n");
     EXPECT_EQ(Md5sumCheck(dir.path(), "report.doc.md5"), 0);
     // And it notices a change.
-    WriteFile(dir / "report.doc", "abd");
+    WriteWholeFile(dir / "report.doc", "abd");
     EXPECT_NE(Md5sumCheck(dir.path(), "report.doc.md5"), 0);
 }
 
 TEST(Md5summ, AwkwardNamesAreEscapedAsMd5sumExpects) {
     TempDir dir;
     for (const char* name : {"with space.txt", "back\\slash", "line\nbreak"}) {
-        WriteFile(dir / name, std::string(100000, 'q'));
+        WriteWholeFile(dir / name, std::string(100000, 'q'));
         ASSERT_TRUE(md5summ(dir / name, "6.55")) << name;
         EXPECT_EQ(Md5sumCheck(dir.path(), std::string(name) + ".md5"), 0) << name;
     }

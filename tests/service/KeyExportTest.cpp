@@ -9,16 +9,17 @@
 
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingsStore.h"
-#include "service/TempDir.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 class KeyExportTest : public ::testing::Test {
   protected:
@@ -29,26 +30,26 @@ class KeyExportTest : public ::testing::Test {
 };
 
 TEST_F(KeyExportTest, ExportWritesOneDecimalLinePerByte) {
-    WriteFile(dir / "k.pky", std::string("\x00\x0A\xFF", 3));
+    WriteWholeFile(dir / "k.pky", std::string("\x00\x0A\xFF", 3));
     EXPECT_EQ(api.ExportKey(dir / "k.pky"),
               "Key export sucsessful. File saved as: " + (dir / "k.txt").string());
-    EXPECT_EQ(ReadFile(dir / "k.txt"), "0\r\n10\r\n255\r\n");
+    EXPECT_EQ(ReadWholeFile(dir / "k.txt"), "0\r\n10\r\n255\r\n");
 }
 
 TEST_F(KeyExportTest, ImportGivesTheBytesBackUnderThePkyName) {
-    WriteFile(dir / "k.txt", "0\r\n10\r\n255\r\n");
+    WriteWholeFile(dir / "k.txt", "0\r\n10\r\n255\r\n");
     EXPECT_EQ(api.ImportKey(dir / "k.txt"),
               "Key import sucsessful. File saved as: " + (dir / "k.pky").string());
-    EXPECT_EQ(ReadFile(dir / "k.pky"), std::string("\x00\x0A\xFF", 3));
+    EXPECT_EQ(ReadWholeFile(dir / "k.pky"), std::string("\x00\x0A\xFF", 3));
 }
 
 TEST_F(KeyExportTest, EmptyFileGivesAnEmptyTextAndBack) {
-    WriteFile(dir / "e.pky", "");
+    WriteWholeFile(dir / "e.pky", "");
     api.ExportKey(dir / "e.pky");
-    EXPECT_EQ(ReadFile(dir / "e.txt"), "");
+    EXPECT_EQ(ReadWholeFile(dir / "e.txt"), "");
     fs::remove(dir / "e.pky");
     api.ImportKey(dir / "e.txt");
-    EXPECT_EQ(ReadFile(dir / "e.pky"), "");
+    EXPECT_EQ(ReadWholeFile(dir / "e.pky"), "");
 }
 
 TEST_F(KeyExportTest, WholeKeyRoundTrip) {
@@ -56,17 +57,17 @@ TEST_F(KeyExportTest, WholeKeyRoundTrip) {
     std::string key(20300, '\0');
     for (char& c : key)
         c = static_cast<char>(gen());
-    WriteFile(dir / "big.pky", key);
+    WriteWholeFile(dir / "big.pky", key);
     api.ExportKey(dir / "big.pky");
     fs::rename(dir / "big.pky", dir / "original.pky");
     api.ImportKey(dir / "big.txt");
-    EXPECT_EQ(ReadFile(dir / "big.pky"), key);
+    EXPECT_EQ(ReadWholeFile(dir / "big.pky"), key);
 }
 
 TEST_F(KeyExportTest, ExportAndImportAreReadableByTheOwnerOnly) {
     // Whoever reads either file holds the key; a permissive umask must not change that.
     const mode_t saved = ::umask(022);
-    WriteFile(dir / "k.pky", "key bytes");
+    WriteWholeFile(dir / "k.pky", "key bytes");
     api.ExportKey(dir / "k.pky");
     fs::remove(dir / "k.pky");
     api.ImportKey(dir / "k.txt");
@@ -115,10 +116,10 @@ TEST(ParseKeyExportText, LineThatIsNoNumberIsAnErrorNamingIt) {
 }
 
 TEST_F(KeyExportTest, FailedImportWritesNothingAndKeepsAnOldKey) {
-    WriteFile(dir / "k.pky", "old key");
-    WriteFile(dir / "k.txt", "1\r\nxyz\r\n");
+    WriteWholeFile(dir / "k.pky", "old key");
+    WriteWholeFile(dir / "k.txt", "1\r\nxyz\r\n");
     EXPECT_THROW(api.ImportKey(dir / "k.txt"), KeyImportError);
-    EXPECT_EQ(ReadFile(dir / "k.pky"), "old key");
+    EXPECT_EQ(ReadWholeFile(dir / "k.pky"), "old key");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 

@@ -11,17 +11,18 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
-#include "service/TempDir.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::EncodeCp1251;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 constexpr const char* kProcessingError = "Ошибка в обработке ключевой информации!";
 
@@ -75,7 +76,7 @@ TEST_F(KeyFileTest, PasswordAndOwnerDataRoundTrip) {
 }
 
 TEST_F(KeyFileTest, LayoutHeaderIsTheBodyDigestWithoutItsFirstByteThenZeros) {
-    const std::string file = ReadFile(Make(owner));
+    const std::string file = ReadWholeFile(Make(owner));
     ASSERT_GT(file.size(), kKeyBodyOffset);
     const std::string body = file.substr(kKeyBodyOffset);
     unsigned char digest[20];
@@ -90,7 +91,7 @@ TEST_F(KeyFileTest, SizeIsHeaderFillerAndTheKeyTextLength) {
     auto line = [](const std::string& field) { return (field.size() + 2) / 3 * 4 + 2; };
     const fs::path key = Make(owner);
     // Date and time are the only fields not given; read them back to know their length.
-    const KeyFileReading reading = ReadKeyFile(ReadFile(key), kBuiltInKeyFilePassphrase);
+    const KeyFileReading reading = ReadKeyFile(ReadWholeFile(key), kBuiltInKeyFilePassphrase);
     ASSERT_EQ(reading.status, KeyFileStatus::Ok);
     EXPECT_FALSE(reading.fields.date.empty());
     EXPECT_FALSE(reading.fields.time.empty());
@@ -102,11 +103,11 @@ TEST_F(KeyFileTest, SizeIsHeaderFillerAndTheKeyTextLength) {
 
 TEST_F(KeyFileTest, AnyChangedBodyByteFailsTheIntegrityTest) {
     const fs::path key = Make(owner);
-    const std::string good = ReadFile(key);
+    const std::string good = ReadWholeFile(key);
     for (std::size_t pos : {kKeyBodyOffset, kKeyBodyOffset + 100, good.size() - 1}) {
         SCOPED_TRACE(pos);
         ui.Clear();
-        WriteFile(key, Flip(good, pos));
+        WriteWholeFile(key, Flip(good, pos));
         EXPECT_EQ(Password(key), "unchanged");
         ASSERT_EQ(ui.Messages().size(), 1u);
         const std::string message = ui.Messages()[0];
@@ -118,29 +119,29 @@ TEST_F(KeyFileTest, AnyChangedBodyByteFailsTheIntegrityTest) {
 
 TEST_F(KeyFileTest, PadBytesAndFillerAreNotChecked) {
     const fs::path key = Make(owner);
-    const std::string good = ReadFile(key);
+    const std::string good = ReadWholeFile(key);
     for (std::size_t pos : {19u, 20u, 21u, 22u, 100u, 12345u, 20021u}) {
-        WriteFile(key, Flip(good, pos));
+        WriteWholeFile(key, Flip(good, pos));
         EXPECT_EQ(Password(key), owner.password) << pos;
     }
     std::string padded = good;
     padded[19] = '\x11';
     padded[20] = '\x22';
     padded[21] = '\x33';
-    WriteFile(key, padded);
+    WriteWholeFile(key, padded);
     EXPECT_EQ(Password(key), owner.password);
     EXPECT_TRUE(ui.Calls().empty());
 }
 
 TEST_F(KeyFileTest, UpToThreeDifferingHeaderPositionsPassAndFourFail) {
     const fs::path key = Make(owner);
-    std::string bytes = ReadFile(key);
+    std::string bytes = ReadWholeFile(key);
     bytes = Flip(Flip(Flip(bytes, 0), 7), 18);
-    WriteFile(key, bytes);
+    WriteWholeFile(key, bytes);
     EXPECT_EQ(Password(key), owner.password);
     // Non-zero pad bytes count among the differences too.
     bytes[21] = '\x01';
-    WriteFile(key, bytes);
+    WriteWholeFile(key, bytes);
     EXPECT_EQ(Password(key), "unchanged");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Key file is invalid or destroed! 4"});
 }
@@ -148,15 +149,15 @@ TEST_F(KeyFileTest, UpToThreeDifferingHeaderPositionsPassAndFourFail) {
 TEST_F(KeyFileTest, OneCheckOfATypedPasswordForEveryCommand) {
     const fs::path key = Make(owner);
     const fs::path damaged = dir / "damaged.pky";
-    WriteFile(damaged, Flip(ReadFile(key), kKeyBodyOffset + 5));
-    WriteFile(dir / "short.pky", std::string(100, 'k'));
+    WriteWholeFile(damaged, Flip(ReadWholeFile(key), kKeyBodyOffset + 5));
+    WriteWholeFile(dir / "short.pky", std::string(100, 'k'));
     // A key with no body holds an empty password: nothing typed may match it.
     unsigned char d[SHA_DIGEST_LENGTH];
     SHA1(nullptr, 0, d);
     std::string bare(reinterpret_cast<const char*>(d) + 1, 19);
     bare.append(3, '\0');
     bare.append(kKeyFillerSize, 'f');
-    WriteFile(dir / "bare.pky", bare);
+    WriteWholeFile(dir / "bare.pky", bare);
     fs::create_directories(dir / "folder.pky");
 
     const std::string& right = owner.password;
@@ -190,11 +191,11 @@ TEST_F(KeyFileTest, OneCheckOfATypedPasswordForEveryCommand) {
         // A key that cannot be used says why; the other answers say nothing.
         EXPECT_EQ(ui.Messages().empty(), c.expected != KeyPasswordCheck::DamagedKey);
     }
-    std::string read = "old";
+    crypto::Secret read = crypto::Secret::CopyOf("old");
     EXPECT_EQ(api.ReadKeyPassword(key, read), KeyPasswordCheck::Match);
-    EXPECT_EQ(read, right);
+    EXPECT_EQ(read.View(), right);
     for (const fs::path& unusable : {damaged, dir / "bare.pky", dir / "absent.pky"}) {
-        read = "old";
+        read = crypto::Secret::CopyOf("old");
         EXPECT_NE(api.ReadKeyPassword(unusable, read), KeyPasswordCheck::Match) << unusable;
         EXPECT_TRUE(read.empty()) << unusable;
     }
@@ -210,7 +211,7 @@ TEST_F(KeyFileTest, ShortFileIsAProcessingErrorAndLeavesNothingBehind) {
     for (std::size_t size : {0u, 100u, 20021u}) {
         SCOPED_TRACE(size);
         ui.Clear();
-        WriteFile(dir / "short.pky", std::string(size, 'k'));
+        WriteWholeFile(dir / "short.pky", std::string(size, 'k'));
         EXPECT_EQ(Password(dir / "short.pky"), "unchanged");
         EXPECT_EQ(Data(dir / "short.pky"), "unchanged");
         EXPECT_EQ(ui.Messages(), (std::vector<std::string>{kProcessingError, kProcessingError}));
@@ -231,7 +232,7 @@ TEST_F(KeyFileTest, OversizedFileGetsItsIntegrityCountWithoutBeingHeldInMemory) 
     };
     std::string huge(kKeyFileMaxSize + 1, 'k');
     huge[kKeyHeaderSize + 5] = 'h';  // header and body differ: not all 22 positions need to
-    WriteFile(dir / "huge.pky", huge);
+    WriteWholeFile(dir / "huge.pky", huge);
     EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Key file is invalid or destroed! " +
                                                       std::to_string(expectedCount(huge))});
@@ -243,7 +244,7 @@ TEST_F(KeyFileTest, OversizedFileGetsItsIntegrityCountWithoutBeingHeldInMemory) 
     huge.replace(0, 19, reinterpret_cast<const char*>(d) + 1, 19);
     huge.replace(19, 3, 3, '\0');
     ASSERT_EQ(expectedCount(huge), 0);
-    WriteFile(dir / "huge.pky", huge);
+    WriteWholeFile(dir / "huge.pky", huge);
     ui.Clear();
     EXPECT_EQ(Password(dir / "huge.pky"), "unchanged");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kProcessingError});
@@ -257,7 +258,7 @@ TEST_F(KeyFileTest, KeyOfExactlyHeaderAndFillerReadsAsEightEmptyLines) {
     file.append(3, '\0');
     file.append(kKeyFillerSize, 'f');
     ASSERT_EQ(file.size(), 20022u);
-    WriteFile(dir / "bare.pky", file);
+    WriteWholeFile(dir / "bare.pky", file);
     EXPECT_EQ(Password(dir / "bare.pky"), "");
     EXPECT_EQ(Data(dir / "bare.pky"), " | E-mail.:  | ");
     EXPECT_TRUE(ui.Calls().empty());
@@ -272,7 +273,7 @@ TEST_F(KeyFileTest, NoScratchFileIsEverWritten) {
     const fs::path key = Make(owner);
     EXPECT_EQ(Password(key), owner.password);
     Data(key);
-    WriteFile(key, "short");
+    WriteWholeFile(key, "short");
     Password(key);
     EXPECT_TRUE(fs::is_empty(dir / "scratch"));
     for (const char* name : {"temp.vorn", "vorn.tmp", "temp.vornk", "vorn.tmpk"}) {
@@ -289,8 +290,8 @@ TEST_F(KeyFileTest, FolderInsteadOfAKeyReadsAsNoKeyFile) {
 }
 
 TEST_F(KeyFileTest, TwoKeysInARowDifferAtLeastInTheFiller) {
-    const std::string first = ReadFile(Make(owner, "a.pky"));
-    const std::string second = ReadFile(Make(owner, "b.pky"));
+    const std::string first = ReadWholeFile(Make(owner, "a.pky"));
+    const std::string second = ReadWholeFile(Make(owner, "b.pky"));
     EXPECT_NE(first.substr(22, 20000), second.substr(22, 20000));
     EXPECT_EQ(Password(dir / "a.pky"), Password(dir / "b.pky"));
 }
@@ -300,16 +301,16 @@ TEST_F(KeyFileTest, FillerComesFromTheSystemGenerator) {
         EXPECT_EQ(n, 4294966272u);
         return 0x1234u;
     });
-    const std::string file = ReadFile(Make(owner));
+    const std::string file = ReadWholeFile(Make(owner));
     EXPECT_EQ(file.substr(22, 20000), std::string(20000, '\x34'));
 }
 
 TEST_F(KeyFileTest, ReplacingAKeyIsWholeOrNothing) {
     const fs::path key = Make(owner);
-    const std::string before = ReadFile(key);
+    const std::string before = ReadWholeFile(key);
     EXPECT_THROW(api.MakeKey(dir / "no" / "such" / "folder.pky", "n", "l", "e", "w", "RSA", "p"),
                  fs::filesystem_error);
-    EXPECT_EQ(ReadFile(key), before);
+    EXPECT_EQ(ReadWholeFile(key), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(fs::status(key).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -324,7 +325,7 @@ TEST_F(KeyFileTest, PassphraseSettingKeysBothLayers) {
     const fs::path other = Make(owner, "other.pky");
     EXPECT_EQ(Password(other), owner.password);
     EXPECT_NE(Password(builtIn), owner.password);
-    const KeyFileReading reading = ReadKeyFile(ReadFile(other), kBuiltInKeyFilePassphrase);
+    const KeyFileReading reading = ReadKeyFile(ReadWholeFile(other), kBuiltInKeyFilePassphrase);
     EXPECT_NE(reading.fields.password, owner.password);
 }
 
@@ -372,7 +373,7 @@ TEST(KeyFileFormat, WholeFileEqualsOneAssembledFromOutsidePrimitives) {
 TEST(KeyFileFormat, GoldenKeyStillReads) {
     // Written once by this program; if this fails, existing keys of users no longer open.
     const std::string bytes =
-        testing::ReadFile(fs::path(VORN_TEST_DATA_DIR) / "service" / "golden.pky");
+        ReadWholeFile(fs::path(VORN_TEST_DATA_DIR) / "service" / "golden.pky");
     const KeyFileReading reading = ReadKeyFile(bytes, kBuiltInKeyFilePassphrase);
     ASSERT_EQ(reading.status, KeyFileStatus::Ok);
     EXPECT_EQ(reading.differences, 0);

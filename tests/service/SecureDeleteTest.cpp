@@ -16,15 +16,16 @@
 #include <functional>
 #include <vector>
 
-#include "service/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 // Runs check in a child process whose files may not grow past limit bytes (a full disk,
 // as far as the writer can tell); true when it returned true without throwing.
@@ -65,9 +66,9 @@ class OverwriteLengths : public ::testing::TestWithParam<OverwriteCase> {};
 TEST_P(OverwriteLengths, ShredCoversRecordsZeroToNAndLeavesNoOriginalByte) {
     TempDir dir;
     const auto file = dir / "victim";
-    WriteFile(file, Secret(GetParam().size));
+    WriteWholeFile(file, Secret(GetParam().size));
     EXPECT_EQ(OverwriteForShred(file), GetParam().shredLength);
-    const std::string after = ReadFile(file);
+    const std::string after = ReadWholeFile(file);
     EXPECT_EQ(after.size(), GetParam().shredLength);
     EXPECT_EQ(after.find("SECRET"), std::string::npos);
 }
@@ -75,9 +76,9 @@ TEST_P(OverwriteLengths, ShredCoversRecordsZeroToNAndLeavesNoOriginalByte) {
 TEST_P(OverwriteLengths, WipeWritesSpacesOverRecordsZeroToNPlusTwo) {
     TempDir dir;
     const auto file = dir / "victim";
-    WriteFile(file, Secret(GetParam().size));
+    WriteWholeFile(file, Secret(GetParam().size));
     EXPECT_EQ(OverwriteForWipe(file), GetParam().wipeLength);
-    EXPECT_EQ(ReadFile(file), std::string(GetParam().wipeLength, ' '));
+    EXPECT_EQ(ReadWholeFile(file), std::string(GetParam().wipeLength, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, OverwriteLengths,
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OverwriteLengths,
 TEST(Shred, RemovesTheFileAndReportsProgressInBytes) {
     TempDir dir;
     const auto file = dir / "victim";
-    WriteFile(file, Secret(300));
+    WriteWholeFile(file, Secret(300));
     std::uint64_t last = 0, total = 0;
     EXPECT_TRUE(Shred(file, [&](std::uint64_t done, std::uint64_t all) {
         last = done;
@@ -110,7 +111,7 @@ TEST(Shred, MissingFileIsNoError) {
 TEST(Shred, ReadOnlyFileIsStillDestroyed) {
     TempDir dir;
     const auto file = dir / "readonly";
-    WriteFile(file, Secret(10));
+    WriteWholeFile(file, Secret(10));
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_TRUE(Shred(file));
     EXPECT_FALSE(fs::exists(file));
@@ -119,35 +120,35 @@ TEST(Shred, ReadOnlyFileIsStillDestroyed) {
 TEST(Shred, LinkIsRemovedAndItsTargetLeftIntact) {
     TempDir dir;
     const auto target = dir / "precious";
-    WriteFile(target, "keep me");
+    WriteWholeFile(target, "keep me");
     fs::create_symlink(target, dir / "link");
     EXPECT_TRUE(Shred(dir / "link"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "link")));
-    EXPECT_EQ(ReadFile(target), "keep me");
+    EXPECT_EQ(ReadWholeFile(target), "keep me");
 
     fs::create_symlink(target, dir / "link2");
     WipeFile(dir / "link2");
-    EXPECT_EQ(ReadFile(target), "keep me");
+    EXPECT_EQ(ReadWholeFile(target), "keep me");
 }
 
 TEST(Shred, FolderIsNoFileAndIsLeftAlone) {
     TempDir dir;
     fs::create_directory(dir / "sub");
-    WriteFile(dir / "sub" / "inside", "kept");
+    WriteWholeFile(dir / "sub" / "inside", "kept");
     // As for a name where no file exists: nothing to do, and no error.
     EXPECT_TRUE(Shred(dir / "sub"));
     EXPECT_EQ(ShredFile(dir / "sub"), ShredOutcome::NotAFile);
     EXPECT_THROW(WipeFile(dir / "sub"), fs::filesystem_error);
-    EXPECT_EQ(ReadFile(dir / "sub" / "inside"), "kept");
+    EXPECT_EQ(ReadWholeFile(dir / "sub" / "inside"), "kept");
 }
 
 TEST(Shred, FileWithAnotherHardLinkIsOnlyUnlinked) {
     TempDir dir;
-    WriteFile(dir / "elsewhere", "shared content");
+    WriteWholeFile(dir / "elsewhere", "shared content");
     fs::create_hard_link(dir / "elsewhere", dir / "victim");
     EXPECT_EQ(ShredFile(dir / "victim"), ShredOutcome::UnlinkedOnly);
     EXPECT_FALSE(fs::exists(dir / "victim"));
-    EXPECT_EQ(ReadFile(dir / "elsewhere"), "shared content");
+    EXPECT_EQ(ReadWholeFile(dir / "elsewhere"), "shared content");
 }
 
 TEST(Shred, NoRoomPastTheEndStillDestroysTheFile) {
@@ -155,7 +156,7 @@ TEST(Shred, NoRoomPastTheEndStillDestroysTheFile) {
     // can be overwritten in place, the extra record cannot be added.
     TempDir dir;
     const auto file = dir / "victim";
-    WriteFile(file, Secret(4096));
+    WriteWholeFile(file, Secret(4096));
     EXPECT_TRUE(
         UnderFileSizeLimit(4096, [&] { return ShredFile(file) == ShredOutcome::Destroyed; }));
     EXPECT_FALSE(fs::exists(file));
@@ -164,7 +165,7 @@ TEST(Shred, NoRoomPastTheEndStillDestroysTheFile) {
 TEST(WipeFile, RemovesTheFile) {
     TempDir dir;
     const auto file = dir / "victim";
-    WriteFile(file, Secret(300));
+    WriteWholeFile(file, Secret(300));
     WipeFile(file);
     EXPECT_FALSE(fs::exists(file));
 }
@@ -177,13 +178,13 @@ class DeleteDirTest : public ::testing::Test {
         outside = dir / "outside";
         fs::create_directories(root / ".hidden" / "deeper");
         fs::create_directories(outside);
-        WriteFile(outside / "keep.txt", "outside content");
-        WriteFile(root / "plain.txt", "x");
-        WriteFile(root / "readonly.txt", "y");
+        WriteWholeFile(outside / "keep.txt", "outside content");
+        WriteWholeFile(root / "plain.txt", "x");
+        WriteWholeFile(root / "readonly.txt", "y");
         fs::permissions(root / "readonly.txt", fs::perms::owner_read);
-        WriteFile(root / ".hidden" / "deeper" / "file", "z");
+        WriteWholeFile(root / ".hidden" / "deeper" / "file", "z");
         fs::create_directories(root / "locked");
-        WriteFile(root / "locked" / "inside", "w");
+        WriteWholeFile(root / "locked" / "inside", "w");
         fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         fs::create_directory_symlink(outside, root / "link-to-outside");
         fs::create_symlink(outside / "keep.txt", root / "link-to-file");
@@ -203,7 +204,7 @@ class DeleteDirTest : public ::testing::Test {
 TEST_F(DeleteDirTest, RemovesEverythingButNeverFollowsALink) {
     EXPECT_TRUE(Run(root).empty());
     EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
 }
 
 TEST_F(DeleteDirTest, FolderGivenAsALinkIsRefusedAndNothingIsTouched) {
@@ -212,7 +213,7 @@ TEST_F(DeleteDirTest, FolderGivenAsALinkIsRefusedAndNothingIsTouched) {
     for (const std::string& name : names) {
         EXPECT_THROW(Run(name), fs::filesystem_error) << name;
         EXPECT_TRUE(fs::is_symlink(dir / "alias"));
-        EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+        EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
     }
 }
 
@@ -267,7 +268,7 @@ TEST_F(DeleteDirTest, TrailingSlashOnALinkStillRemovesOnlyTheLink) {
     const TreeRemovalReport report = RemoveTree((dir / "alias").string() + "/", how);
     EXPECT_TRUE(report.folderRemoved);
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "alias")));
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
 }
 
 TEST_F(DeleteDirTest, ShreddingAHardLinkInsideLeavesTheOutsideFileIntact) {
@@ -283,14 +284,14 @@ TEST_F(DeleteDirTest, ShreddingAHardLinkInsideLeavesTheOutsideFileIntact) {
     EXPECT_TRUE(report.folderRemoved);
     EXPECT_EQ(report.unlinkedOnly, 1u);
     EXPECT_EQ(unlinkedOnly, std::vector<std::string>{(root / "hardlink").string()});
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
 }
 
 TEST_F(DeleteDirTest, ASubFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
     fs::create_directories(root / "a");
     fs::create_directories(root / "b");
-    WriteFile(root / "a" / "f", "1");
-    WriteFile(root / "b" / "f", "2");
+    WriteWholeFile(root / "a" / "f", "1");
+    WriteWholeFile(root / "b" / "f", "2");
     bool swapped = false;
     TreeRemoval how;
     how.overwrite = true;
@@ -307,7 +308,7 @@ TEST_F(DeleteDirTest, ASubFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
     };
     RemoveTree(root, how);
     EXPECT_TRUE(swapped);
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
     EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
 }
 
@@ -329,7 +330,7 @@ TEST_F(DeleteDirTest, EntriesTheCheckRefusesStayWithTheirFolders) {
     EXPECT_FALSE(report.folderRemoved);
     EXPECT_TRUE(fs::exists(root / ".hidden/deeper/file"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "link-to-outside")));
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
 }
 
 TEST_F(DeleteDirTest, MissingFolderIsNoError) {
@@ -339,7 +340,7 @@ TEST_F(DeleteDirTest, MissingFolderIsNoError) {
 TEST_F(DeleteDirTest, AnEntryThatCannotGoIsReportedByFullNameAndTheRestIsRemoved) {
     // The immutable flag stops even the owner; it needs a file system and rights that allow it.
     const auto stuck = root / ".hidden" / "stuck";
-    WriteFile(stuck, "s");
+    WriteWholeFile(stuck, "s");
     const int fd = ::open(stuck.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     int flags = 0;
@@ -359,7 +360,7 @@ TEST_F(DeleteDirTest, AnEntryThatCannotGoIsReportedByFullNameAndTheRestIsRemoved
     EXPECT_FALSE(fs::exists(root / "plain.txt"));
     EXPECT_FALSE(fs::exists(root / "locked"));
     EXPECT_FALSE(fs::exists(root / ".hidden" / "deeper"));
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "outside content");
+    EXPECT_EQ(ReadWholeFile(outside / "keep.txt"), "outside content");
 }
 
 TEST(FillBlock, IsTheFirstThousandDigitsOfTheCountingNumbers) {
@@ -397,7 +398,7 @@ TEST(FillFreeSpace, FillContentIsTheBlockRepeated) {
     TempDir dir;
     std::string head;
     FillFreeSpace(dir.path(), 1, [&](std::uint64_t, std::uint64_t) {
-        head = ReadFile(dir / kFillFileName).substr(0, 3000);
+        head = ReadWholeFile(dir / kFillFileName).substr(0, 3000);
         return true;
     });
     EXPECT_EQ(head, FillBlock() + FillBlock() + FillBlock());
@@ -424,10 +425,10 @@ TEST(FillFreeSpace, FullDiskEndsTheFillAndLeavesNoFillFile) {
 
 TEST(FillFreeSpace, LinkPlantedUnderTheFillNameIsNotFollowed) {
     TempDir dir;
-    WriteFile(dir / "victim", "untouched");
+    WriteWholeFile(dir / "victim", "untouched");
     fs::create_symlink(dir / "victim", dir / kFillFileName);
     EXPECT_THROW(FillFreeSpace(dir.path(), 1), fs::filesystem_error);
-    EXPECT_EQ(ReadFile(dir / "victim"), "untouched");
+    EXPECT_EQ(ReadWholeFile(dir / "victim"), "untouched");
 }
 
 }  // namespace

@@ -7,15 +7,16 @@
 #include <filesystem>
 #include <random>
 
-#include "service/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 gen(seed);
@@ -113,58 +114,58 @@ class UuFiles : public ::testing::Test {
 
 TEST_F(UuFiles, EncodeWritesBesideTheFileWithTheExtensionReplaced) {
     const auto key = dir / "my key.pky";
-    WriteFile(key, RandomBytes(20100, 1));
+    WriteWholeFile(key, RandomBytes(20100, 1));
     const fs::path asc = UUEncode(key);
     EXPECT_EQ(asc, dir / "my key.asc");
-    EXPECT_EQ(ReadFile(asc).substr(0, 21), "begin 664 my key.pky\n");
+    EXPECT_EQ(ReadWholeFile(asc).substr(0, 21), "begin 664 my key.pky\n");
 
     // A hidden file's name is all extension: ".profile" armours as ".asc".
-    WriteFile(dir / ".profile", "settings");
+    WriteWholeFile(dir / ".profile", "settings");
     EXPECT_EQ(UUEncode(dir / ".profile"), dir / ".asc");
-    EXPECT_EQ(ReadFile(dir / ".asc").substr(0, 19), "begin 664 .profile\n");
+    EXPECT_EQ(ReadWholeFile(dir / ".asc").substr(0, 19), "begin 664 .profile\n");
 }
 
 TEST_F(UuFiles, EncodingAnArmourOntoItselfIsRefused) {
-    WriteFile(dir / "a.asc", "content");
+    WriteWholeFile(dir / "a.asc", "content");
     EXPECT_THROW(UUEncode(dir / "a.asc"), UuError);
-    EXPECT_EQ(ReadFile(dir / "a.asc"), "content");
+    EXPECT_EQ(ReadWholeFile(dir / "a.asc"), "content");
 }
 
 TEST_F(UuFiles, SharutilsDecodesOurArmour) {
     const std::string data = RandomBytes(12345, 2);
-    WriteFile(dir / "data.bin", data);
+    WriteWholeFile(dir / "data.bin", data);
     const fs::path asc = UUEncode(dir / "data.bin");
     ASSERT_EQ(Shell("uudecode -o " + Quote(dir / "out.bin") + " " + Quote(asc)), 0);
-    EXPECT_EQ(ReadFile(dir / "out.bin"), data);
+    EXPECT_EQ(ReadWholeFile(dir / "out.bin"), data);
 }
 
 TEST_F(UuFiles, WeDecodeSharutilsArmourIntoTheFolderUnderItsName) {
     const std::string data = RandomBytes(5000, 3);
-    WriteFile(dir / "src.bin", data);
+    WriteWholeFile(dir / "src.bin", data);
     ASSERT_EQ(
         Shell("uuencode " + Quote(dir / "src.bin") + " carried.name > " + Quote(dir / "s.asc")), 0);
     fs::create_directory(dir / "scratch");
     const fs::path out = UUDecode(dir / "s.asc", dir / "scratch");
     EXPECT_EQ(out, dir / "scratch" / "carried.name");
-    EXPECT_EQ(ReadFile(out), data);
+    EXPECT_EQ(ReadWholeFile(out), data);
 }
 
 TEST_F(UuFiles, BeginLineWithAPathWritesOnlyTheBaseNameInTheFolder) {
     fs::create_directory(dir / "scratch");
-    WriteFile(dir / "evil.asc", "begin 644 ../outside/planted\n#0V%T\n`\nend\n");
+    WriteWholeFile(dir / "evil.asc", "begin 644 ../outside/planted\n#0V%T\n`\nend\n");
     fs::create_directory(dir / "outside");
     const fs::path out = UUDecode(dir / "evil.asc", dir / "scratch");
     EXPECT_EQ(out, dir / "scratch" / "planted");
-    EXPECT_EQ(ReadFile(out), "Cat");
+    EXPECT_EQ(ReadWholeFile(out), "Cat");
     EXPECT_TRUE(fs::is_empty(dir / "outside"));
 }
 
 TEST_F(UuFiles, FailedDecodeLeavesNothingAndKeepsAnOldFile) {
     fs::create_directory(dir / "scratch");
-    WriteFile(dir / "scratch" / "f", "old");
-    WriteFile(dir / "cut.asc", "begin 644 f\nM" + std::string(60, '0') + "\n");
+    WriteWholeFile(dir / "scratch" / "f", "old");
+    WriteWholeFile(dir / "cut.asc", "begin 644 f\nM" + std::string(60, '0') + "\n");
     EXPECT_THROW(UUDecode(dir / "cut.asc", dir / "scratch"), UuError);
-    EXPECT_EQ(ReadFile(dir / "scratch" / "f"), "old");
+    EXPECT_EQ(ReadWholeFile(dir / "scratch" / "f"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "scratch"), fs::directory_iterator()), 1);
     EXPECT_THROW(UUDecode(dir / "missing.asc", dir / "scratch"), fs::filesystem_error);
 }
@@ -172,15 +173,15 @@ TEST_F(UuFiles, FailedDecodeLeavesNothingAndKeepsAnOldFile) {
 TEST_F(UuFiles, DecodeNeverReplacesAnExistingFile) {
     // Armour that names the password store must not land on it.
     fs::create_directory(dir / "scratch");
-    WriteFile(dir / "scratch" / "pm.dat", "the store");
+    WriteWholeFile(dir / "scratch" / "pm.dat", "the store");
     ::chmod((dir / "scratch" / "pm.dat").c_str(), 0600);
-    WriteFile(dir / "e.asc", "begin 644 pm.dat\n#0V%T\n`\nend\n");
+    WriteWholeFile(dir / "e.asc", "begin 644 pm.dat\n#0V%T\n`\nend\n");
     EXPECT_EQ(UUDecode(dir / "e.asc", dir / "scratch"), dir / "scratch" / "pm (1).dat");
     EXPECT_EQ(UUDecode(dir / "e.asc", dir / "scratch"), dir / "scratch" / "pm (2).dat");
-    EXPECT_EQ(ReadFile(dir / "scratch" / "pm.dat"), "the store");
+    EXPECT_EQ(ReadWholeFile(dir / "scratch" / "pm.dat"), "the store");
     EXPECT_EQ(fs::status(dir / "scratch" / "pm.dat").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(dir / "scratch" / "pm (2).dat"), "Cat");
+    EXPECT_EQ(ReadWholeFile(dir / "scratch" / "pm (2).dat"), "Cat");
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/SecureDelete.h"
-#include "service/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::service {
 namespace {
@@ -24,9 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::MessageIcon;
 using platform::RecordingUserInterface;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using testsupport::ReadWholeFile;
+using testsupport::TempDir;
+using testsupport::WriteWholeFile;
 
 class ServiceTest : public ::testing::Test {
   protected:
@@ -111,15 +112,15 @@ TEST_F(ServiceTest, VersionText) {
 TEST_F(ServiceTest, RegisterFileTypeClaimsTheExtensionForTheProgram) {
     const std::string program = "/opt/vorn xp/vorn-xp";
     api.RegisterFileType("enc", program);
-    const std::string mime = ReadFile(dir / "data" / "mime" / "packages" / "vorn-xp.xml");
+    const std::string mime = ReadWholeFile(dir / "data" / "mime" / "packages" / "vorn-xp.xml");
     EXPECT_NE(mime.find("*.enc"), std::string::npos);
-    const std::string entry = ReadFile(dir / "data" / "applications" / "vorn-xp.desktop");
+    const std::string entry = ReadWholeFile(dir / "data" / "applications" / "vorn-xp.desktop");
     EXPECT_NE(entry.find("application/x-vorn-enc"), std::string::npos);
     EXPECT_NE(entry.find("/opt/vorn xp/vorn-xp"), std::string::npos);
     // Twice leaves the same registration.
     api.RegisterFileType("enc", program);
-    EXPECT_EQ(ReadFile(dir / "data" / "mime" / "packages" / "vorn-xp.xml"), mime);
-    EXPECT_EQ(ReadFile(dir / "data" / "applications" / "vorn-xp.desktop"), entry);
+    EXPECT_EQ(ReadWholeFile(dir / "data" / "mime" / "packages" / "vorn-xp.xml"), mime);
+    EXPECT_EQ(ReadWholeFile(dir / "data" / "applications" / "vorn-xp.desktop"), entry);
 }
 
 // --- Hash by name -----------------------------------------------------------------------
@@ -158,8 +159,8 @@ TEST(ServiceHash, TextBytesAreHashedAsStored) {
 // --- HashFile and SignFile ----------------------------------------------------------------
 
 TEST_F(ServiceTest, HashFileByNumber) {
-    WriteFile(dir / "abc", "abc");
-    WriteFile(dir / "empty", "");
+    WriteWholeFile(dir / "abc", "abc");
+    WriteWholeFile(dir / "empty", "");
     const std::map<int, std::string> expected = {
         {1, "A448017AAF21D8525FC10AE87AA6729D"},
         {2, "900150983CD24FB0D6963F7D28E17F72"},
@@ -185,13 +186,13 @@ TEST_F(ServiceTest, HashFileOfAMissingFileOrAFolderSaysSoAndYieldsNothing) {
 }
 
 TEST_F(ServiceTest, HashFileNumberOutsideTheTableIsRefused) {
-    WriteFile(dir / "abc", "abc");
+    WriteWholeFile(dir / "abc", "abc");
     EXPECT_THROW(api.HashFile(dir / "abc", 0), std::out_of_range);
     EXPECT_THROW(api.HashFile(dir / "abc", 6), std::out_of_range);
 }
 
 TEST_F(ServiceTest, SignFileSumsTheDigestBytes) {
-    WriteFile(dir / "abc", "abc");
+    WriteWholeFile(dir / "abc", "abc");
     // SHA-1("abc") bytes A9 99 3E 36 47 06 81 6A BA 3E 25 71 78 50 C2 6C 9C D0 D8 9D.
     EXPECT_EQ(api.SignFile(dir / "abc", 5), 2387);
     EXPECT_EQ(api.SignFile(dir / "absent", 2), -1);
@@ -229,8 +230,8 @@ TEST(GenPassword, TwoPasswordsDiffer) {
 // --- Deletion through the service ---------------------------------------------------------
 
 TEST_F(ServiceTest, ShredAndWipeFileRemoveTheFile) {
-    WriteFile(dir / "a", "secret");
-    WriteFile(dir / "b", "secret");
+    WriteWholeFile(dir / "a", "secret");
+    WriteWholeFile(dir / "b", "secret");
     EXPECT_TRUE(api.Shred(dir / "a"));
     api.WipeFile(dir / "b");
     EXPECT_FALSE(fs::exists(dir / "a"));
@@ -240,8 +241,8 @@ TEST_F(ServiceTest, ShredAndWipeFileRemoveTheFile) {
 
 TEST_F(ServiceTest, DeleteDirRemovesTheTreeQuietly) {
     fs::create_directories(dir / "tree" / ".hidden");
-    WriteFile(dir / "tree" / ".hidden" / "f", "x");
-    WriteFile(dir / "tree" / "ro", "x");
+    WriteWholeFile(dir / "tree" / ".hidden" / "f", "x");
+    WriteWholeFile(dir / "tree" / "ro", "x");
     fs::permissions(dir / "tree" / "ro", fs::perms::owner_read);
     EXPECT_TRUE(api.DeleteDir(dir / "tree"));
     EXPECT_FALSE(fs::exists(dir / "tree"));

@@ -2,13 +2,12 @@
 // the ground of every test that makes or opens containers, through a core or a window.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -17,6 +16,7 @@
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
 
 namespace vorn::testsupport {
 
@@ -36,8 +36,8 @@ class KeySandbox {
     // Makes the folder (named from prefix under the system's temporary folder), points the
     // service's scratch space into it and writes the two keys.
     void MakeSandbox(const std::string& prefix) {
-        std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        root = ::mkdtemp(tmpl.data());
+        temp_.emplace(prefix);
+        root = temp_->path();
         scratch = root / "scratch";
         std::filesystem::create_directories(scratch);
         store.WriteText(platform::settings::InstallDir, scratch.string());
@@ -51,11 +51,9 @@ class KeySandbox {
                      password);
     }
 
-    void RemoveSandbox() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    void RemoveSandbox() { temp_.reset(); }
 
+    std::optional<TempDir> temp_;
     std::filesystem::path root, scratch, key, otherKey;
     const std::string password = "correct horse battery";
     platform::MemorySettingsStore store;

@@ -67,7 +67,7 @@ ArchiveResult PackFolder(const fs::path& folder, const fs::path& archive,
 
         platform::zip::ZipWriteOptions zipOptions;
         zipOptions.level = kMaximumDeflate;
-        zipOptions.password = options.password;
+        zipOptions.password = std::string(options.password.View());
         zipOptions.onEntry = [&](const platform::zip::ZipWriteEvent& e) {
             if (e.skipped) {
                 result.notPacked.push_back(e.name);

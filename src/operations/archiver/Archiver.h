@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/Secret.h"
 #include "service/AtomicFile.h"
 
 namespace vorn::operations {
@@ -29,7 +30,7 @@ struct ArchiveItem {
 
 struct ArchiveOptions {
     // Non-empty: every file is encrypted with ZIP AES-256 under this password (UTF-8).
-    std::string password;
+    crypto::Secret password;
     // An existing archive of that name is replaced only when the user agreed.
     service::ExistingTarget existing = service::ExistingTarget::Refuse;
     // Called for each item once it is packed (the dialog's status line).

@@ -203,7 +203,7 @@ void DecryptBody(
 }
 
 ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
-                              const std::string& password, std::string* detail) {
+                              std::string_view password, std::string* detail) {
     ContainerFile file(container);
     if (!file.ReadMask()) {
         return ContainerCheck::Empty;
@@ -212,7 +212,7 @@ ContainerCheck CheckContainer(const fs::path& container, const KeyStamp& stamp,
     if (!crypto::ConstantTimeEqual(header.keyStamp.data(), stamp.data(), stamp.size())) {
         return ContainerCheck::WrongKey;
     }
-    auto twin = [&password] {
+    auto twin = [password] {
         auto c = std::make_unique<crypto::Rc6>();
         c->InitFromPassphrase<crypto::Sha1>(password);
         return std::unique_ptr<crypto::BlockCipher>(std::move(c));

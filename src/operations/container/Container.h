@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crypto/cipher/BlockCipher.h"
@@ -141,7 +142,7 @@ enum class ContainerCheck {
 // whole body decrypted into the ZIP reader's test mode (every entry's CRC), by the same
 // reader decryption extracts with. Writes nothing.
 ContainerCheck CheckContainer(const std::filesystem::path& container, const KeyStamp& stamp,
-                              const std::string& password, std::string* detail = nullptr);
+                              std::string_view password, std::string* detail = nullptr);
 
 // "14:03:27": the time as the statistics labels show it.
 std::string TimeText();

@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "crypto/ConstantTime.h"
-#include "crypto/Wipe.h"
 #include "crypto/cipher/Rc6.h"
 #include "crypto/hash/Sha1.h"
 #include "crypto/random/SystemRandom.h"
@@ -22,15 +21,6 @@
 namespace vorn::operations {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct SecretText {
-    std::string text;
-    ~SecretText() { crypto::SecureClear(text); }
-};
-
-}  // namespace
 
 DecryptOutcome ValidateDecryptRequest(const DecryptRequest& request) {
     std::error_code ec;
@@ -73,7 +63,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     }
     result.startTime = TimeText();
 
-    switch (api.CheckKeyPassword(request.keyFile, request.password)) {
+    switch (api.CheckKeyPassword(request.keyFile, request.password.View())) {
         case service::KeyPasswordCheck::Match:
             break;
         case service::KeyPasswordCheck::NoKey:
@@ -171,10 +161,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     result.outcome = DecryptOutcome::Done;
     try {
         crypto::Rc6 cipher;
-        {
-            SecretText typed{request.password};
-            cipher.InitFromPassphrase<crypto::Sha1>(typed.text);
-        }
+        cipher.InitFromPassphrase<crypto::Sha1>(request.password.View());
         const InnerHeader header = file->ReadHeader();
         const auto stamp = ReadKeyStamp(request.keyFile);
         if (!stamp) {
@@ -196,7 +183,7 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
         options.onEntry = collect;
         auto twin = [&request] {
             auto c = std::make_unique<crypto::Rc6>();
-            c->InitFromPassphrase<crypto::Sha1>(request.password);
+            c->InitFromPassphrase<crypto::Sha1>(request.password.View());
             return std::unique_ptr<crypto::BlockCipher>(std::move(c));
         };
         {
@@ -214,32 +201,26 @@ DecryptResult Decrypt(service::VornCryptoAPI& api, const DecryptRequest& request
     }
     file.reset();
 
-    if (request.deleteSource) {
-        if (result.outcome != DecryptOutcome::Done) {
-            result.sourceKeptBecause = "the container did not open completely";
-        } else if (!result.extracted.refused.empty()) {
-            // Refused entries exist only in the container; it is their last copy.
-            result.sourceKeptBecause = "some entries were refused and exist only in the container";
-        } else {
-            stage(DecryptStage::DestroyingSource);
-            try {
-                api.Shred(request.source);
-                result.sourceDestroyed = true;
-            } catch (const std::exception& e) {
-                result.sourceKeptBecause = std::string("destroying the source failed: ") + e.what();
-            }
-        }
+    RunEndSteps ending;
+    ending.deleteSource = request.deleteSource;
+    if (result.outcome != DecryptOutcome::Done) {
+        ending.keepSourceBecause = "the container did not open completely";
+    } else if (!result.extracted.refused.empty()) {
+        // Refused entries exist only in the container; it is their last copy.
+        ending.keepSourceBecause = "some entries were refused and exist only in the container";
     }
-    if (request.wipeFreeSpace && result.outcome != DecryptOutcome::Cancelled) {
-        stage(DecryptStage::WipingFreeSpace);
+    ending.destroySource = [&](RunEnd& end) {
         try {
-            api.DiskCleanSystem(50, hooks.progress);
-            result.freeSpaceWiped = true;
+            api.Shred(request.source);
+            end.sourceDestroyed = true;
         } catch (const std::exception& e) {
-            result.wipeError = e.what();
+            end.sourceKeptBecause = std::string("destroying the source failed: ") + e.what();
         }
-    }
-    result.finishTime = TimeText();
+    };
+    ending.wipeFreeSpace = request.wipeFreeSpace && result.outcome != DecryptOutcome::Cancelled;
+    ending.onDestroyingSource = [&] { stage(DecryptStage::DestroyingSource); };
+    ending.onWipingFreeSpace = [&] { stage(DecryptStage::WipingFreeSpace); };
+    EndRun(api, hooks.progress, ending, result);
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "crypto/Secret.h"
+#include "operations/encryption/RunEnd.h"
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"
 
@@ -38,7 +40,7 @@ struct DecryptRequest {
     std::filesystem::path source;  // ".asc" (exactly, lower case) is armour; all else a container
     std::filesystem::path keyFile;
     std::filesystem::path targetFolder;  // created when missing
-    std::string password;                // the key's password as typed (CP1251 bytes)
+    crypto::Secret password;             // the key's password as typed (CP1251 bytes)
     bool deleteSource = false;           // only after a complete, clean extraction
     bool wipeFreeSpace = false;          // DiskCleanSystem(50) afterwards
 };
@@ -54,20 +56,16 @@ struct DecryptHooks {
     std::function<void(const platform::zip::ZipReadEvent&)> onEntry;
 };
 
-struct DecryptResult {
+// With the end's fields (RunEnd), set once the container was opened.
+struct DecryptResult : RunEnd {
     DecryptOutcome outcome = DecryptOutcome::DecryptError;
     std::string detail;  // plain English cause of DecryptError, ArmourError, UnmaskError
     std::string startTime;
-    std::string finishTime;
     std::uint64_t containerSize = 0;  // bytes of the unmasked container
     std::string sizeLabel;            // containerSize as decimal text
     // For an armoured source, the container decoded from it (already destroyed again).
     std::filesystem::path decodedContainer;
     platform::zip::ZipExtractReport extracted;
-    bool sourceDestroyed = false;
-    std::string sourceKeptBecause;  // why a requested destruction did not happen
-    bool freeSpaceWiped = false;
-    std::string wipeError;
 };
 
 // The dialog's field checks, in its order, made before any work: Done when they pass,

@@ -10,7 +10,7 @@
 #include <map>
 #include <thread>
 
-#include "crypto/Wipe.h"
+#include "crypto/Secret.h"
 #include "crypto/cipher/Rc6.h"
 #include "crypto/hash/Sha1.h"
 #include "crypto/random/SystemRandom.h"
@@ -26,12 +26,6 @@ namespace vorn::operations {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A password copy that is overwritten however the scope is left.
-struct SecretText {
-    std::string text;
-    ~SecretText() { crypto::SecureClear(text); }
-};
 
 bool IsSameOrInside(const fs::path& path, const fs::path& folder) {
     std::error_code ec;
@@ -321,7 +315,7 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
     std::error_code ec;
     result.startTime = TimeText();
 
-    SecretText password;
+    crypto::Secret password;
     std::optional<KeyStamp> stamp;
     // Kept until the source is dealt with: the claim on the target lives as long as they do.
     std::optional<service::AtomicFile> out;
@@ -382,7 +376,7 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             throw std::runtime_error("the key file is shorter than 101 bytes: " +
                                      request.keyFile.string());
         }
-        const service::KeyPasswordCheck key = api.ReadKeyPassword(request.keyFile, password.text);
+        const service::KeyPasswordCheck key = api.ReadKeyPassword(request.keyFile, password);
         if (key == service::KeyPasswordCheck::NoKey) {
             result.outcome = EncryptOutcome::KeyFileMissing;
         } else if (key != service::KeyPasswordCheck::Match) {
@@ -391,7 +385,7 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
         } else {
             stage(EncryptStage::Packing);
             crypto::Rc6 cipher;
-            cipher.InitFromPassphrase<crypto::Sha1>(password.text);
+            cipher.InitFromPassphrase<crypto::Sha1>(password.View());
             out.emplace(request.target, 0666, request.existing);
             result.archiveSize = WriteContainer(request, folder, *stamp, cipher, *out, hooks,
                                                 packed, result.notPacked);
@@ -410,6 +404,12 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
     }
     result.transactionCode = service::VornCryptoAPI::Hash(DateTimeText(), "sha1");
 
+    RunEndSteps ending;
+    ending.deleteSource = request.deleteSource;
+    ending.destroySource = [&](RunEnd&) { DestroySource(request.source, folder, packed, result); };
+    ending.wipeFreeSpace = request.wipeFreeSpace;
+    ending.onDestroyingSource = [&] { stage(EncryptStage::DestroyingSource); };
+    ending.onWipingFreeSpace = [&] { stage(EncryptStage::WipingFreeSpace); };
     if (written) {
         // The source goes only once what replaces it has been read back as the decryption
         // would read it; the armoured copy, when it is all that remains, is checked as well.
@@ -419,12 +419,12 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
             std::string detail;
             try {
                 keptBecause = CheckText(
-                    CheckContainer(request.target, *stamp, password.text, &detail), detail);
+                    CheckContainer(request.target, *stamp, password.View(), &detail), detail);
             } catch (const std::exception& e) {
                 keptBecause = std::string("the new container cannot be read back: ") + e.what();
             }
         }
-        crypto::SecureClear(password.text);
+        password.Clear();
         if (request.armour) {
             stage(EncryptStage::Armouring);
             try {
@@ -464,28 +464,11 @@ EncryptResult Encrypt(service::VornCryptoAPI& api, const EncryptRequest& request
                     "another program replaced " + result.output.string() + " after it was written";
             }
         }
-        if (request.deleteSource) {
-            if (keptBecause.empty()) {
-                stage(EncryptStage::DestroyingSource);
-                DestroySource(request.source, folder, packed, result);
-            } else {
-                result.sourceKeptBecause = keptBecause;
-            }
-        }
-    } else if (request.deleteSource) {
-        result.sourceKeptBecause = "the container was not written";
+        ending.keepSourceBecause = keptBecause;
+    } else {
+        ending.keepSourceBecause = "the container was not written";
     }
-
-    if (request.wipeFreeSpace) {
-        stage(EncryptStage::WipingFreeSpace);
-        try {
-            api.DiskCleanSystem(50, hooks.progress);
-            result.freeSpaceWiped = true;
-        } catch (const std::exception& e) {
-            result.wipeError = e.what();
-        }
-    }
-    result.finishTime = TimeText();
+    EndRun(api, hooks.progress, ending, result);
     return result;
 }
 

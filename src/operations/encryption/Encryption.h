@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/encryption/RunEnd.h"
 #include "platform/zip/Zip.h"
 #include "service/AtomicFile.h"
 #include "service/Progress.h"
@@ -60,23 +61,20 @@ struct EncryptHooks {
     std::function<void(const platform::zip::ZipWriteEvent&)> onEntry;
 };
 
-struct EncryptResult {
+// With the end's fields (RunEnd): the finish time, the source destroyed or why it stayed, the
+// free space wiped or why not.
+struct EncryptResult : RunEnd {
     EncryptOutcome outcome = EncryptOutcome::Failed;
     std::string detail;             // plain English cause of Failed
     std::string startTime;          // statistics: start
-    std::string finishTime;         // statistics: finish
     std::uint64_t archiveSize = 0;  // bytes of the ZIP archive inside
     std::string sizeLabel;          // archiveSize / 1024, then ".kb "
     std::string transactionCode;    // SHA-1 of the date and time text; set after every run
     std::filesystem::path output;   // the container left behind: the target or its ".asc"
-    bool sourceDestroyed = false;   // all of the source is gone
-    std::string sourceKeptBecause;  // why a requested destruction did not happen (in whole)
     // Files and links of the source destroyed, and what of it was kept, each as
     // "path: why" (changed since it was packed, other hard links, could not be removed).
     std::uint64_t sourceFilesDestroyed = 0;
     std::vector<std::string> sourceKept;
-    bool freeSpaceWiped = false;
-    std::string wipeError;  // why the free-space fill stopped early
     // Fifos, devices and sockets inside the folder: they hold nothing a container could keep.
     std::vector<std::string> notPacked;
 };

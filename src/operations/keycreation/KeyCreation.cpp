@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "crypto/ConstantTime.h"
+#include "crypto/Secret.h"
 #include "crypto/Wipe.h"
 #include "crypto/pubkey/Rsa.h"
 #include "platform/Cp1251.h"
@@ -12,12 +13,6 @@
 namespace vorn::operations {
 
 namespace {
-
-// Wipes a secret however the scope is left.
-struct WipedText {
-    std::string text;
-    ~WipedText() { crypto::SecureClear(text); }
-};
 
 KeyCreationCheckResult Fails(KeyCreationCheck check) {
     KeyCreationCheckResult result;
@@ -28,7 +23,7 @@ KeyCreationCheckResult Fails(KeyCreationCheck check) {
 // NotCp1251 for the first character of text a key file cannot store, else Ok.
 KeyCreationCheckResult Storable(std::string_view text, KeyTextField field) {
     try {
-        WipedText bytes{platform::EncodeCp1251(text)};
+        const crypto::Secret bytes(platform::EncodeCp1251(text));
         return {};
     } catch (const platform::Cp1251Error& e) {
         KeyCreationCheckResult result = Fails(KeyCreationCheck::NotCp1251);
@@ -44,11 +39,6 @@ std::string Encoded(std::string_view text) {
 }
 
 }  // namespace
-
-KeyCreationRequest::~KeyCreationRequest() {
-    crypto::SecureClear(password);
-    crypto::SecureClear(repeated);
-}
 
 RsaPairText::~RsaPairText() {
     crypto::SecureClear(privateExponent);
@@ -72,13 +62,13 @@ KeyCreationCheckResult CheckOwnerFields(KeyCreationRequest& request,
 KeyCreationCheckResult CheckPassword(const KeyCreationRequest& request) {
     if (request.password.empty() || request.repeated.empty())
         return Fails(KeyCreationCheck::NoPassword);
-    if (!crypto::ConstantTimeEqual(request.password, request.repeated))
+    if (!crypto::ConstantTimeEqual(request.password.View(), request.repeated.View()))
         return Fails(KeyCreationCheck::PasswordMismatch);
-    KeyCreationCheckResult storable = Storable(request.password, KeyTextField::Password);
+    KeyCreationCheckResult storable = Storable(request.password.View(), KeyTextField::Password);
     if (!storable.ok())
         return storable;
-    WipedText bytes{Encoded(request.password)};
-    if (bytes.text.size() < kMinimumKeyPasswordLength)
+    const crypto::Secret bytes(Encoded(request.password.View()));
+    if (bytes.size() < kMinimumKeyPasswordLength)
         return Fails(KeyCreationCheck::PasswordTooShort);
     return {};
 }
@@ -109,9 +99,9 @@ KeyCreationCheckResult CheckKeyCreation(KeyCreationRequest& request,
 }
 
 std::string WriteKey(service::VornCryptoAPI& api, const KeyCreationRequest& request) {
-    WipedText password{Encoded(request.password)};
+    const crypto::Secret password(Encoded(request.password.View()));
     return api.MakeKey(request.keyFile, Encoded(request.name), Encoded(request.label),
-                       Encoded(request.email), Encoded(request.www), "RSA", password.text,
+                       Encoded(request.email), Encoded(request.www), "RSA", password.View(),
                        request.existing);
 }
 

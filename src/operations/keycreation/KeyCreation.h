@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "crypto/Secret.h"
 #include "crypto/pubkey/AsymKeySize.h"
 #include "service/AtomicFile.h"
 
@@ -25,23 +26,18 @@ inline constexpr std::size_t kMinimumKeyPasswordLength = 12;
 inline constexpr crypto::AsymKeySize kShownPairSize = crypto::aks256;
 inline constexpr std::uint8_t kShownPairPrimeTests = 20;
 
-// What the user typed, as UTF-8. The destructor overwrites both passwords.
+// What the user typed, as UTF-8.
 struct KeyCreationRequest {
     std::filesystem::path keyFile;
     std::string name;
     std::string label;
     std::string email;
     std::string www;
-    std::string password;
-    std::string repeated;
+    crypto::Secret password;
+    crypto::Secret repeated;
     // An existing key file is replaced only when the user agreed: every container made for
     // the old key needs that key.
     service::ExistingTarget existing = service::ExistingTarget::Refuse;
-
-    KeyCreationRequest() = default;
-    KeyCreationRequest(const KeyCreationRequest&) = default;
-    KeyCreationRequest& operator=(const KeyCreationRequest&) = default;
-    ~KeyCreationRequest();
 };
 
 // The first failing check, in the order they are made.

@@ -6,9 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorn::platform {
-class SettingsStore;
-}
+#include "service/KeyFile.h"
 
 namespace vorn::operations {
 
@@ -41,11 +39,11 @@ struct KeyInfo {
     std::string signature;  // first 13 bytes of the stored header, 26 upper-case hex digits
 };
 
-// The pass phrase of the key file's layers as CP1251 bytes: the setting KeyFilePassphrase,
-// or the built-in value when it is missing.
-std::string KeyFilePassphrase(const platform::SettingsStore& settings);
+// The pass phrase of the key file's layers, as the service reads it.
+using service::KeyFilePassphrase;
 
-// Reads a key file's bytes with the key-file pass phrase. Never throws on malformed input.
+// Reads a key file's bytes with the key-file pass phrase through the service's reader; the
+// password line is never decrypted. Never throws on malformed input.
 KeyInfo ReadKeyInfo(std::string_view keyFile, std::string_view keyFilePassphrase);
 
 // Reads the key file at `path`; a missing file (or a folder) is the NoFile outcome, an

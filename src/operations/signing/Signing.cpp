@@ -52,7 +52,7 @@ SignResult SignFile(service::VornCryptoAPI& api, const SignaturePassphrases& pas
     SignatureLines lines;
     try {
         crypto::SystemRandom::Randomize();
-        switch (api.CheckKeyPassword(request.keyFile, request.password)) {
+        switch (api.CheckKeyPassword(request.keyFile, request.password.View())) {
             case service::KeyPasswordCheck::Match:
                 break;
             case service::KeyPasswordCheck::NoKey:

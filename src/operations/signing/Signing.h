@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "crypto/Secret.h"
 #include "operations/signing/SignatureFile.h"
 #include "service/AtomicFile.h"
 
@@ -20,7 +21,7 @@ std::filesystem::path SignaturePath(const std::filesystem::path& file);
 struct SignRequest {
     std::filesystem::path file;     // what to sign
     std::filesystem::path keyFile;  // the personal key (.pky)
-    std::string password;           // typed for the key, CP1251
+    crypto::Secret password;        // typed for the key, CP1251
     std::string signedAt;           // date and time of signing as the user reads them, CP1251
     // An existing signature file is replaced only when the user agreed.
     service::ExistingTarget existing = service::ExistingTarget::Refuse;

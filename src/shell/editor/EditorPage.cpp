@@ -177,7 +177,7 @@ void EditorPage::SetNoteOpen(bool open) {
 }
 
 void EditorPage::ForgetPassword() {
-    crypto::SecureClear(password_);
+    password_.Clear();
 }
 
 void EditorPage::Warn(const QString& text) {
@@ -209,8 +209,7 @@ bool EditorPage::AskPassword(bool confirm) {
         return false;
     }
     Overwrite(typed);
-    ForgetPassword();
-    password_ = std::move(bytes);
+    password_ = crypto::Secret(std::move(bytes));
     return true;
 }
 
@@ -251,24 +250,21 @@ void EditorPage::OpenNote(const QString& path) {
     if (!OfferToSave())
         return;
     // An open note keeps its own password and text when the other one does not open.
-    std::string openNotePassword = password_;
+    crypto::Secret openNotePassword = crypto::Secret::CopyOf(password_.View());
     auto keepOpenNote = [&] {
         if (NoteOpen())
-            password_.swap(openNotePassword);
+            password_ = std::move(openNotePassword);
         else
             ForgetPassword();
-        crypto::SecureClear(openNotePassword);
     };
-    if (!AskPassword(false)) {
-        crypto::SecureClear(openNotePassword);
+    if (!AskPassword(false))
         return;
-    }
     lastNote_ = path;
     const std::string openedAt =
         platform::EncodeCp1251Lossy(OpenedAtText(QDateTime::currentDateTime()).toStdString());
     operations::NoteOpenResult opened;
     try {
-        opened = operations::OpenNoteFile(platform::ToPath(path), password_, openedAt);
+        opened = operations::OpenNoteFile(platform::ToPath(path), password_.View(), openedAt);
     } catch (const std::exception& e) {
         keepOpenNote();
         context_.ui.Message(platform::DisplayText(e.what()), platform::MessageIcon::Error);
@@ -291,7 +287,7 @@ void EditorPage::OpenNote(const QString& path) {
     crypto::SecureClear(utf8);
     // A lone CR of a note written elsewhere breaks its line, as in the note's own reader.
     text.replace(QChar('\r'), QChar('\n'));
-    crypto::SecureClear(openNotePassword);
+    openNotePassword.Clear();
     openedFrom_ = platform::ToPath(path);
     form_->FlatMemo1->setPlainText(text);
     form_->FlatMemo1->document()->setModified(false);
@@ -351,7 +347,7 @@ bool EditorPage::SaveOpenNote() {
     }
     operations::NoteSaveResult saved;
     try {
-        saved = operations::SaveNote(platform::ToPath(chosen), password_, text, *existing);
+        saved = operations::SaveNote(platform::ToPath(chosen), password_.View(), text, *existing);
     } catch (const std::exception& e) {
         // Nothing was replaced and the note stays open as it was, to be saved elsewhere.
         crypto::SecureClear(text);

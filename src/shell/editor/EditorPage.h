@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "crypto/Secret.h"
+
 class QDateTime;
 class QFont;
 
@@ -87,7 +89,7 @@ class EditorPage : public QWidget {
     std::function<void(const QString&)> hint_;
     std::function<void()> saved_;
     // The password typed last, as the note's bytes (CP1251); empty while no note needs it.
-    std::string password_;
+    crypto::Secret password_;
     QString lastNote_;                  // the file dialogs start at the note opened or saved last
     std::filesystem::path openedFrom_;  // the file the open note was read from, if any
 };

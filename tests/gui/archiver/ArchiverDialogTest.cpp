@@ -171,12 +171,12 @@ TEST_F(ArchiverDialogTest, AnExistingArchiveIsReplacedOnlyAfterAQuestionForIt) {
         EXPECT_EQ(ui.Questions(), c.questions) << c.what;
         EXPECT_EQ(status->text(), c.written.empty() ? "" : "Компрессия завершена!") << c.what;
         if (c.written.empty()) {
-            EXPECT_EQ(test::ReadBytes(root / "backup.zip"), "last week") << c.what;
+            EXPECT_EQ(test::ReadWholeFile(root / "backup.zip"), "last week") << c.what;
         } else {
             EXPECT_NE(SevenZipListing(c.written).find("Path = a.txt"), std::string::npos) << c.what;
         }
     }
-    EXPECT_EQ(test::ReadBytes(root / "big.zip.zip"), "older archive");
+    EXPECT_EQ(test::ReadWholeFile(root / "big.zip.zip"), "older archive");
     EXPECT_FALSE(fs::exists(root / "backup.zip.zip"));
 }
 

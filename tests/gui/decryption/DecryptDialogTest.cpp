@@ -17,8 +17,8 @@ namespace vorn::operations {
 namespace {
 
 using test::Child;
-using test::ReadBytes;
-using test::TreeOf;
+using test::ReadWholeFile;
+using test::Snapshot;
 using test::WriteBytes;
 using Kind = platform::RecordingUserInterface::Kind;
 namespace fs = std::filesystem;
@@ -75,7 +75,7 @@ class DecryptDialogTest : public test::ContainerWindowTest {
     }
 
     fs::path Altered(const std::string& name, const std::function<void(std::string&)>& change) {
-        std::string bytes = ReadBytes(container);
+        std::string bytes = ReadWholeFile(container);
         change(bytes);
         const fs::path p = root / name;
         WriteBytes(p, bytes);
@@ -183,7 +183,7 @@ TEST_F(DecryptDialogTest, EachOutcomeInItsOrderWithItsMessageAndFocus) {
         EXPECT_EQ(!c->startTimeValue->text().isEmpty(), k.started);
         EXPECT_TRUE(c->finishTimeValue->text().isEmpty());
         EXPECT_EQ(c->passwordEdit->text().isEmpty(), std::string(k.focus) == "passwordEdit");
-        EXPECT_TRUE(TreeOf(out).empty());
+        EXPECT_TRUE(Snapshot(out).empty());
         if (!k.from.empty() && k.from.filename() != "none.enc") {
             EXPECT_TRUE(fs::exists(k.from));
         }
@@ -199,7 +199,7 @@ TEST_F(DecryptDialogTest, UnpacksWithStatisticsAndEnterInThePasswordStarts) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, Kind::Beep);
     EXPECT_EQ(calls[1].text, "Расшифровка завершена!");
-    EXPECT_EQ(TreeOf(out), TreeOf(source));
+    EXPECT_EQ(Snapshot(out), Snapshot(source));
     EXPECT_EQ(c->statusPanel->text(), "Расшифровка завершена!");
     EXPECT_EQ(c->sizeValue->text(), QString::number(fs::file_size(container) - 1));
     const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
@@ -217,7 +217,7 @@ TEST_F(DecryptDialogTest, UnpacksWithStatisticsAndEnterInThePasswordStarts) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Расшифровка завершена!", 0), 0u);
     EXPECT_NE(messages[0].find("first (1).txt"), std::string::npos) << messages[0];
-    EXPECT_EQ(ReadBytes(out / "first.txt"), "first, small");
+    EXPECT_EQ(ReadWholeFile(out / "first.txt"), "first, small");
 
     // Closing clears every field and the statistics.
     dialog->reject();
@@ -238,7 +238,7 @@ TEST_F(DecryptDialogTest, ArmouredSourceWithDeleteLeavesOnlyTheUnpackedFiles) {
     EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
     EXPECT_FALSE(fs::exists(armour));
     EXPECT_TRUE(fs::is_empty(scratch));
-    EXPECT_EQ(TreeOf(out), TreeOf(source));
+    EXPECT_EQ(Snapshot(out), Snapshot(source));
     EXPECT_EQ(c->sourceEdit->text(), Q(armour));
 }
 
@@ -255,7 +255,7 @@ TEST_F(DecryptDialogTest, AFailedArmouredRunKeepsTheArmourInTheFieldForARetry) {
     c->startButton->click();
     ASSERT_FALSE(ui.Messages().empty());
     EXPECT_EQ(ui.Messages().back(), "Расшифровка завершена!");
-    EXPECT_EQ(TreeOf(out), TreeOf(source));
+    EXPECT_EQ(Snapshot(out), Snapshot(source));
 }
 
 TEST_F(DecryptDialogTest, AFailedRunDoesNotKeepTheLastRunsOutcomeAndStatistics) {
@@ -301,7 +301,7 @@ TEST_F(DecryptDialogTest, RefusedEntriesAreReportedAndTheContainerKept) {
     EXPECT_NE(calls[1].text.find("../escape.txt"), std::string::npos) << calls[1].text;
     EXPECT_NE(calls[1].text.find("Оригинал не удален"), std::string::npos) << calls[1].text;
     EXPECT_EQ(calls[1].icon, platform::MessageIcon::Warning);
-    EXPECT_EQ(TreeOf(out), (std::map<std::string, std::string>{{"fine.txt", "fine"}}));
+    EXPECT_EQ(Snapshot(out), (std::map<std::string, std::string>{{"fine.txt", "f:fine"}}));
     EXPECT_FALSE(fs::exists(root / "escape.txt"));
     EXPECT_TRUE(fs::exists(hostile));
 }
@@ -348,8 +348,9 @@ TEST_F(DecryptDialogTest, StopKeepsWholeFilesOnlyAndTheContainer) {
     EXPECT_EQ(messages[0].rfind("Расшифровка прервана!", 0), 0u) << messages[0];
     EXPECT_TRUE(fs::exists(bigBox));
     EXPECT_TRUE(test::ContainerWindowTest::HalfFiles(out).empty());
-    for (const auto& [name, content] : TreeOf(out))
-        EXPECT_EQ(content, ReadBytes(big / name)) << name;
+    const auto whole = Snapshot(big);
+    for (const auto& [name, entry] : Snapshot(out))
+        EXPECT_EQ(entry, whole.at(name)) << name;
     EXPECT_EQ(c->statusPanel->text(), "Расшифровка прервана!");
 }
 

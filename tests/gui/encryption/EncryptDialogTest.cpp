@@ -19,8 +19,8 @@ namespace vorn::operations {
 namespace {
 
 using test::Child;
-using test::ReadBytes;
-using test::TreeOf;
+using test::ReadWholeFile;
+using test::Snapshot;
 using test::WriteBytes;
 using Kind = platform::RecordingUserInterface::Kind;
 namespace fs = std::filesystem;
@@ -250,17 +250,17 @@ TEST_F(EncryptDialogTest, AnExistingTargetIsReplacedOnlyAfterAQuestionForIt) {
             const fs::path out = root / "out";
             fs::remove_all(out);
             EXPECT_EQ(DecryptThroughWindow(written, out), "Расшифровка завершена!");
-            EXPECT_EQ(ReadBytes(out / "diary.txt"), "dear diary");
+            EXPECT_EQ(ReadWholeFile(out / "diary.txt"), "dear diary");
         } else {
             EXPECT_TRUE(ui.Messages().empty());
-            EXPECT_EQ(ReadBytes(target), "older container");
+            EXPECT_EQ(ReadWholeFile(target), "older container");
             EXPECT_EQ(dialog->focusWidget()->objectName(), "targetEdit");
             EXPECT_TRUE(c->startTimeValue->text().isEmpty());
         }
         if (!k.replaced || !k.armour) {
-            EXPECT_EQ(ReadBytes(armour), "older armour");
+            EXPECT_EQ(ReadWholeFile(armour), "older armour");
         }
-        EXPECT_EQ(ReadBytes(source), "dear diary");
+        EXPECT_EQ(ReadWholeFile(source), "dear diary");
         c->startTimeValue->clear();
     }
 }
@@ -293,7 +293,7 @@ TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
 
     const fs::path out = root / "out";
     EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
-    EXPECT_EQ(ReadBytes(out / "report.txt"), content);
+    EXPECT_EQ(ReadWholeFile(out / "report.txt"), content);
 
     // Closing clears the paths, the code and the statistics, and keeps the key.
     dialog->reject();
@@ -310,7 +310,7 @@ TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasRea
     WriteBytes(folder / ".hidden", "hidden");
     WriteBytes(folder / "deep/er/b.bin", test::NoiseBytes(70000, 3));
     fs::create_directories(folder / "empty");
-    const auto before = TreeOf(folder);
+    const auto before = Snapshot(folder);
     choice->ChooseFolder(true);
     c->deleteSourceBox->setChecked(true);
     const fs::path target = root / "album.enc";
@@ -324,7 +324,7 @@ TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasRea
 
     const fs::path out = root / "back";
     EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
-    EXPECT_EQ(TreeOf(out), before);
+    EXPECT_EQ(Snapshot(out), before);
 }
 
 TEST_F(EncryptDialogTest, DestructiveChoicesLastOneOpeningOnly) {
@@ -361,7 +361,7 @@ TEST_F(EncryptDialogTest, ArmourLeavesOnlyTheAscFileShownInTheTargetField) {
     EXPECT_EQ(c->targetEdit->text(), Q(root / "note.asc"));
     const fs::path out = root / "out";
     EXPECT_EQ(DecryptThroughWindow(root / "note.asc", out), "Расшифровка завершена!");
-    EXPECT_EQ(ReadBytes(out / "note.txt"), "armour me");
+    EXPECT_EQ(ReadWholeFile(out / "note.txt"), "armour me");
 }
 
 TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledCompleted) {
@@ -390,7 +390,7 @@ TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledComple
         EXPECT_EQ(messages[0].rfind("Ошибка шифрования! Файл не создан", 0), 0u) << messages[0];
         EXPECT_EQ(ui.Calls()[0].kind, Kind::Beep);
         EXPECT_FALSE(fs::exists(k.target));
-        EXPECT_EQ(ReadBytes(source), "keep me");
+        EXPECT_EQ(ReadWholeFile(source), "keep me");
         // The receipt is made after every run, failed or not.
         EXPECT_EQ(c->transactionCodeEdit->text().size(), 40);
         EXPECT_TRUE(c->sizeValue->text().isEmpty());
@@ -399,7 +399,7 @@ TEST_F(EncryptDialogTest, FailuresWriteNothingKeepTheSourceAndAreNotCalledComple
 
 TEST_F(EncryptDialogTest, ADamagedKeyIsReportedByTheServiceAndNothingIsWritten) {
     const fs::path damaged = root / "damaged.pky";
-    std::string bytes = ReadBytes(key);
+    std::string bytes = ReadWholeFile(key);
     bytes[bytes.size() - 3] ^= 0x55;  // inside the key body: its digest no longer fits
     WriteBytes(damaged, bytes);
     const fs::path source = root / "plain.txt";
@@ -424,7 +424,7 @@ TEST_F(EncryptDialogTest, StopLeavesNoTargetAndKeepsTheSource) {
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Шифрование прервано. Файл не создан, оригинал не тронут."});
     EXPECT_TRUE(fs::is_empty(target.parent_path()));
-    EXPECT_EQ(ReadBytes(source), content);
+    EXPECT_EQ(ReadWholeFile(source), content);
     EXPECT_FALSE(wait.isVisible());
 }
 
@@ -507,7 +507,7 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
     WriteBytes(folder / (cp1251 + ".txt"), "cp1251");
     WriteBytes(folder / "\xff", "stray byte");
     WriteBytes(folder / "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82.txt", "utf-8");
-    const auto folderTree = TreeOf(folder);
+    const auto folderTree = Snapshot(folder);
 
     // A file dropped from a file manager arrives percent-encoded; the field keeps its bytes.
     QMimeData data;
@@ -535,10 +535,10 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
 
     const fs::path out = root / ("\xc2\xfb\xf5\xee\xe4");  // "Выход"
     EXPECT_EQ(DecryptThroughWindow(target, out), "Расшифровка завершена!");
-    EXPECT_EQ(ReadBytes(out / (cp1251 + ".txt")), "hello from 1998");
+    EXPECT_EQ(ReadWholeFile(out / (cp1251 + ".txt")), "hello from 1998");
     const fs::path back = root / "back";
     EXPECT_EQ(DecryptThroughWindow(root / "album.enc", back), "Расшифровка завершена!");
-    EXPECT_EQ(TreeOf(back), folderTree);
+    EXPECT_EQ(Snapshot(back), folderTree);
 }
 
 TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {

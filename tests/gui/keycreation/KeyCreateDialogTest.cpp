@@ -208,7 +208,7 @@ TEST_F(KeyCreateDialogTest, CreateWritesTheKeyShowsThePairAndCloses) {
     EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
     const fs::path written = newKey.string() + ".pky";
     service::KeyFileReading reading =
-        service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase);
+        service::ReadKeyFile(test::ReadWholeFile(written), service::kBuiltInKeyFilePassphrase);
     ASSERT_EQ(reading.status, service::KeyFileStatus::Ok);
     EXPECT_EQ(reading.fields.name, platform::EncodeCp1251("Иван Петров"));
     EXPECT_EQ(reading.fields.label, "work");
@@ -242,7 +242,7 @@ TEST_F(KeyCreateDialogTest, AnExistingKeyIsReplacedOnlyAfterAQuestionNamingTheCo
     c->createButton->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_EQ(test::ReadBytes(written), "the old key");
+    EXPECT_EQ(test::ReadWholeFile(written), "the old key");
     EXPECT_EQ(results, 0);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(c->keyFileEdit->text(), Q(written));
@@ -252,9 +252,9 @@ TEST_F(KeyCreateDialogTest, AnExistingKeyIsReplacedOnlyAfterAQuestionNamingTheCo
     ui.QueueAnswer(true);
     c->createButton->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
-    EXPECT_EQ(
-        service::ReadKeyFile(test::ReadBytes(written), service::kBuiltInKeyFilePassphrase).status,
-        service::KeyFileStatus::Ok);
+    EXPECT_EQ(service::ReadKeyFile(test::ReadWholeFile(written), service::kBuiltInKeyFilePassphrase)
+                  .status,
+              service::KeyFileStatus::Ok);
     EXPECT_EQ(results, 1);
 }
 
@@ -344,7 +344,8 @@ TEST_F(KeyCreateDialogTest, TheWindowKeepsRunningWhileThePairIsMade) {
     request.keyFile = newKey;
     request.name = "n";
     request.label = "l";
-    request.password = request.repeated = "twelve chars";
+    request.password = crypto::Secret::CopyOf("twelve chars");
+    request.repeated = crypto::Secret::CopyOf("twelve chars");
     heartbeat.start();
     platform::BackgroundTask::Run(wait, [&](platform::TaskProgress&) {
         KeyCreationHooks hooks;

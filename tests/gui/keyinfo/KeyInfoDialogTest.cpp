@@ -96,7 +96,7 @@ TEST_F(KeyInfoDialogTest, ShowsTheSevenLinesTheSignatureAndTheSeal) {
 }
 
 TEST_F(KeyInfoDialogTest, EachFailureWithItsMessage) {
-    std::string bytes = test::ReadBytes(named);
+    std::string bytes = test::ReadWholeFile(named);
     std::string body = bytes;
     body[body.size() - 3] ^= 0x40;
     test::WriteBytes(root / "body.pky", body);
@@ -145,7 +145,7 @@ TEST_F(KeyInfoDialogTest, EachFailureWithItsMessage) {
 }
 
 TEST_F(KeyInfoDialogTest, AKeyThatCannotBeReadLeavesNothingOfThePreviousOne) {
-    std::string body = test::ReadBytes(named);
+    std::string body = test::ReadWholeFile(named);
     body[body.size() - 3] ^= 0x40;
     test::WriteBytes(root / "body.pky", body);
     QStringList after;

@@ -13,7 +13,7 @@ namespace vorn::operations {
 namespace {
 
 using test::Child;
-using test::ReadBytes;
+using test::ReadWholeFile;
 using test::WriteBytes;
 using Kind = platform::RecordingUserInterface::Kind;
 namespace fs = std::filesystem;
@@ -117,7 +117,7 @@ TEST_F(SignDialogTest, SignsBesideTheFileAndTheSignatureVerifies) {
     signButton->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_EQ(ReadBytes(SignaturePath(file)), "an older signature");
+    EXPECT_EQ(ReadWholeFile(SignaturePath(file)), "an older signature");
     ui.Clear();
     ui.QueueAnswer(true);
     passwordEdit->setFocus();
@@ -154,7 +154,7 @@ TEST_F(SignDialogTest, ASignatureThatWouldReplaceTheFileIsRefused) {
     const auto messages = ui.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Ошибка создания подписи!", 0), 0u) << messages[0];
-    EXPECT_EQ(ReadBytes(self), "keep me");
+    EXPECT_EQ(ReadWholeFile(self), "keep me");
 }
 
 TEST_F(SignDialogTest, BrowseButtonsUseTheirFilters) {

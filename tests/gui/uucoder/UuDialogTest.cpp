@@ -12,7 +12,7 @@ namespace vorn::operations {
 namespace {
 
 using test::Child;
-using test::ReadBytes;
+using test::ReadWholeFile;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
@@ -61,7 +61,8 @@ TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
         ASSERT_EQ(ui.Messages(), std::vector<std::string>{
                                      "Кодирование завершено! Файл сохранен с расширением *.asc"});
         ASSERT_TRUE(fs::exists(armour));
-        EXPECT_EQ(ReadBytes(armour).rfind("begin 664 " + file.filename().string() + "\n", 0), 0u);
+        EXPECT_EQ(ReadWholeFile(armour).rfind("begin 664 " + file.filename().string() + "\n", 0),
+                  0u);
 
         fs::remove(file);
         ui.Clear();
@@ -72,7 +73,7 @@ TEST_F(UuDialogTest, EncodingThenDecodingGivesTheFileBack) {
         ASSERT_EQ(ui.Messages(), std::vector<std::string>{"Декодирование завершено! Файл "
                                                           "сохранен как: " +
                                                           decoded.string()});
-        EXPECT_EQ(ReadBytes(decoded), data) << size;
+        EXPECT_EQ(ReadWholeFile(decoded), data) << size;
         fs::remove(decoded);
     }
 }
@@ -91,7 +92,7 @@ TEST_F(UuDialogTest, AnExistingArmourIsReplacedOnlyAfterAQuestionForIt) {
     start->click();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_EQ(ReadBytes(armour), "the user's own notes");
+    EXPECT_EQ(ReadWholeFile(armour), "the user's own notes");
 
     ui.Clear();
     ui.QueueAnswer(true);
@@ -99,7 +100,7 @@ TEST_F(UuDialogTest, AnExistingArmourIsReplacedOnlyAfterAQuestionForIt) {
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Кодирование завершено! Файл сохранен с расширением *.asc"});
-    EXPECT_EQ(ReadBytes(armour).rfind("begin 664 letter.txt\n", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(armour).rfind("begin 664 letter.txt\n", 0), 0u);
 }
 
 TEST_F(UuDialogTest, FailuresAreToldAndNothingIsClaimed) {

@@ -14,7 +14,7 @@ namespace vorn::operations {
 namespace {
 
 using test::Child;
-using test::ReadBytes;
+using test::ReadWholeFile;
 using test::WriteBytes;
 using Kind = platform::RecordingUserInterface::Kind;
 namespace fs = std::filesystem;
@@ -41,7 +41,8 @@ class VerifyDialogTest : public test::ContainerWindowTest {
         ContainerWindowTest::TearDown();
     }
     fs::path Sign(const fs::path& what) {
-        const SignResult r = SignFile(*api, {}, {what, key, password, "16.12.2026 10:00:00"});
+        const SignResult r = SignFile(
+            *api, {}, {what, key, crypto::Secret::CopyOf(password), "16.12.2026 10:00:00"});
         EXPECT_EQ(r.outcome, SignOutcome::Signed);
         return r.signature;
     }
@@ -95,11 +96,11 @@ TEST_F(VerifyDialogTest, EachOutcomeWithItsMessageVerdictsAndRows) {
     WriteBytes(gone, "soon elsewhere");
     const fs::path goneSig = Sign(gone);
     fs::remove(gone);
-    std::string bytes = ReadBytes(signature);
+    std::string bytes = ReadWholeFile(signature);
     bytes[1 + 4 + 2] ^= 1;  // inside the check block
     const fs::path damaged = root / "docs/damaged.fsig";
     WriteBytes(damaged, bytes);
-    std::string body = ReadBytes(signature);
+    std::string body = ReadWholeFile(signature);
     body.back() ^= 1;  // the body only: the check block still decides
     const fs::path bodyChanged = root / "docs/body.fsig";
     WriteBytes(body.empty() ? damaged : bodyChanged, body);

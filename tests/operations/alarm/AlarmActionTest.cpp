@@ -7,6 +7,7 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 
 namespace vorn::operations {
@@ -15,9 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AlarmActionTest, RemovesTheFolderWithHiddenAndReadOnlyPartsThenFills) {
-    char tmpl[] = "/tmp/vorn-alarm-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
+    const testsupport::TempDir temp("vorn-alarm");
+    const fs::path dir = temp.path();
     const fs::path alarm = dir / "secrets";
     testsupport::WriteWholeFile(alarm / ".hidden", "a");
     testsupport::WriteWholeFile(alarm / "sub" / "deep" / "readonly.txt", "b");
@@ -36,15 +36,13 @@ TEST(AlarmActionTest, RemovesTheFolderWithHiddenAndReadOnlyPartsThenFills) {
     EXPECT_TRUE(RunAlarm(api, alarm).ok);
     EXPECT_EQ(RunAlarm(api, alarm).folderRefusal, service::FolderRefusal::Missing);
     EXPECT_TRUE(RunAlarm(api, fs::path()).ok);
-    fs::remove_all(dir);
 }
 
 // A stored folder may predate the rule: the alarm checks it again and leaves a refused one
 // (and whatever a relative name would meet in the folder it was started from) alone.
 TEST(AlarmActionTest, AStoredFolderTheRuleRefusesStaysAndTheFailureIsReported) {
-    char tmpl[] = "/tmp/vorn-alarm-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
+    const testsupport::TempDir temp("vorn-alarm");
+    const fs::path dir = temp.path();
     testsupport::WriteWholeFile(dir / "alarmrel" / "keep", "k");
     fs::create_directories(dir / "real");
     testsupport::WriteWholeFile(dir / "real" / "keep", "k");
@@ -76,7 +74,6 @@ TEST(AlarmActionTest, AStoredFolderTheRuleRefusesStaysAndTheFailureIsReported) {
     EXPECT_EQ(testsupport::ReadWholeFile(dir / "real" / "keep"), "k");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_TRUE(fs::exists(home));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "operations/archiver/Archiver.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations {
 namespace {
@@ -30,10 +32,9 @@ std::string Shell(const std::string& command, int* status) {
 
 class ArchiverTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-zip"};
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn-zip-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = temp_.path();
         src_ = dir_ / "src";
         fs::create_directories(src_ / "sub" / "deeper");
         fs::create_directories(src_ / "empty");
@@ -42,7 +43,6 @@ class ArchiverTest : public ::testing::Test {
         Write(src_ / "sub" / "b.bin", std::string("\x00\x01\x02", 3));
         Write(src_ / "sub" / "deeper" / "c.txt", "c");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     static void Write(const fs::path& p, const std::string& s) {
         std::ofstream(p, std::ios::binary) << s;
@@ -104,7 +104,7 @@ TEST_F(ArchiverTest, PacksTheFolderWithRelativePaths) {
 TEST_F(ArchiverTest, PasswordGivesAnArchiveOnlyThePasswordOpens) {
     const fs::path archive = dir_ / "secret.zip";
     ArchiveOptions options;
-    options.password = "pass wörd";
+    options.password = crypto::Secret::CopyOf("pass wörd");
     ASSERT_EQ(PackFolder(src_, archive, options).outcome, ArchiveOutcome::Packed);
 
     int status = 0;
@@ -150,9 +150,7 @@ TEST_F(ArchiverTest, FailureLeavesNoArchiveAndKeepsTheOldOne) {
     const ArchiveResult result = PackFolder(src_, archive, options);
     EXPECT_EQ(result.outcome, ArchiveOutcome::Failed);
     EXPECT_NE(result.error.find("No space"), std::string::npos);
-    std::ifstream in(archive);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "old archive");
+    EXPECT_EQ(testsupport::ReadWholeFile(archive), "old archive");
     // Nothing but the source and the old archive remains.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 

@@ -29,7 +29,7 @@ namespace vorn::operations::testing {
 
 namespace fs = std::filesystem;
 
-inline constexpr auto& ReadAll = testsupport::ReadWholeFile;
+using testsupport::ReadWholeFile;
 inline constexpr auto& WriteAll = testsupport::WriteWholeFile;
 
 inline constexpr auto& RandomBytes = testsupport::NoiseBytes;
@@ -68,7 +68,7 @@ class ContainerFixture : public ::testing::Test, protected testsupport::KeySandb
         r.source = container;
         r.keyFile = key;
         r.targetFolder = folder;
-        r.password = password;
+        r.password = crypto::Secret::CopyOf(password);
         return r;
     }
 
@@ -97,7 +97,7 @@ inline std::string WrapInContainer(const std::string& zip, const fs::path& keyFi
     std::uint8_t check[8] = {0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33, 0x44};
     cipher.Encrypt(check, check, 8);
     inner.append(reinterpret_cast<const char*>(check), 8);
-    inner += ReadAll(keyFile).substr(0, 101);
+    inner += ReadWholeFile(keyFile).substr(0, 101);
     std::string body = zip;
     cipher.Encrypt(body.data(), body.data(), body.size());
     inner += body;

@@ -10,6 +10,7 @@
 #include "operations/container/ContainerBody.h"
 
 #include "operations/container/ContainerFixture.h"
+#include "support/TempDir.h"
 
 namespace vorn::operations::testing {
 namespace {
@@ -36,8 +37,8 @@ TEST(CheckBlock, HalvesMustAgreeInEveryByte) {
 
 TEST(ContainerBody, TwoCoreDecryptionMatchesTheStreamDecryption) {
     const std::string password = "pass phrase";
-    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(tmpl.data());
+    const testsupport::TempDir temp("vorn-body");
+    const fs::path dir = temp.path();
     // Sizes around the 1 MiB pieces and the 16-byte blocks, partial last blocks included.
     for (const std::size_t size :
          {std::size_t{0}, std::size_t{7}, std::size_t{16}, (std::size_t{1} << 20) - 3,
@@ -82,7 +83,6 @@ TEST(ContainerBody, TwoCoreDecryptionMatchesTheStreamDecryption) {
                     {});
         EXPECT_TRUE(got == plain);
     }
-    fs::remove_all(dir);
 }
 
 // A body of `size` random bytes enciphered as a container would hold it, behind a K = 0 mask
@@ -106,8 +106,8 @@ struct BodyOnDisk {
 };
 
 TEST(ContainerBody, ReadsTheSameBytesFromAnyPosition) {
-    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(tmpl.data());
+    const testsupport::TempDir temp("vorn-body");
+    const fs::path dir = temp.path();
     // Two 2 MiB pieces, a few blocks and a partial last block.
     const std::size_t size = (std::size_t{4} << 20) + 16 * 3 + 5;
     BodyOnDisk disk(dir / "c.enc", size, "pw");
@@ -151,12 +151,11 @@ TEST(ContainerBody, ReadsTheSameBytesFromAnyPosition) {
     body.Read(reinterpret_cast<std::uint8_t*>(b.data()), b.size());
     EXPECT_TRUE(a + b == disk.plain.substr(5, 18));
     EXPECT_LE(lastDone, disk.container->InnerSize());
-    fs::remove_all(dir);
 }
 
 TEST(ContainerBody, AnErrorOnTheDecipheringThreadsReachesTheReader) {
-    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(tmpl.data());
+    const testsupport::TempDir temp("vorn-body");
+    const fs::path dir = temp.path();
     BodyOnDisk body(dir / "c.enc", (std::size_t{3} << 20) + 5, "pw");
     // The twin has no key, so deciphering on its thread fails; the error must reach whoever
     // reads, not vanish with the thread.
@@ -177,12 +176,11 @@ TEST(ContainerBody, AnErrorOnTheDecipheringThreadsReachesTheReader) {
     }
     // Only the keyed worker's first piece can come out before the twin's first one fails.
     EXPECT_LE(got, std::size_t{2} << 20);
-    fs::remove_all(dir);
 }
 
 TEST(ContainerBody, AReaderThatStopsEarlyEndsTheDecipheringToo) {
-    std::string tmpl = (fs::temp_directory_path() / "vorn-body-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(tmpl.data());
+    const testsupport::TempDir temp("vorn-body");
+    const fs::path dir = temp.path();
     // Far more than the pipe holds, so the deciphering side is blocked when the reader stops.
     BodyOnDisk body(dir / "c.enc", std::size_t{24} << 20, "pw");
     auto twin = [] {
@@ -206,7 +204,6 @@ TEST(ContainerBody, AReaderThatStopsEarlyEndsTheDecipheringToo) {
     EXPECT_GT(got.size(), 0u);
     EXPECT_LT(got.size(), body.plain.size());
     EXPECT_TRUE(body.plain.compare(0, got.size(), got) == 0);
-    fs::remove_all(dir);
 }
 
 TEST(BytePipe, WholeChunksAndCopiedBytesArriveInTheOrderWritten) {

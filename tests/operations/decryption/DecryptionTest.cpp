@@ -17,7 +17,7 @@ class DecryptionTest : public ContainerFixture {
     }
 
     fs::path Altered(const std::string& name, const std::function<void(std::string&)>& change) {
-        std::string bytes = ReadAll(container);
+        std::string bytes = ReadWholeFile(container);
         change(bytes);
         const fs::path p = root / name;
         WriteAll(p, bytes);
@@ -58,7 +58,7 @@ TEST_F(DecryptionTest, EachCheckHasItsOwnOutcome) {
         SCOPED_TRACE(c.label);
         DecryptRequest r = DecryptTo(c.source, out);
         r.keyFile = c.keyFile;
-        r.password = c.password;
+        r.password = crypto::Secret::CopyOf(c.password);
         r.deleteSource = true;
         const DecryptResult res = Decrypt(*api, r);
         EXPECT_EQ(res.outcome, c.expected) << res.detail;
@@ -127,8 +127,8 @@ TEST_F(DecryptionTest, ExistingFilesStayAndNewOnesAreNumbered) {
     WriteAll(out / "first.txt", "mine, do not touch");
     const DecryptResult res = Decrypt(*api, DecryptTo(container, out));
     ASSERT_EQ(res.outcome, DecryptOutcome::Done);
-    EXPECT_EQ(ReadAll(out / "first.txt"), "mine, do not touch");
-    EXPECT_EQ(ReadAll(out / "first (1).txt"), "first, small");
+    EXPECT_EQ(ReadWholeFile(out / "first.txt"), "mine, do not touch");
+    EXPECT_EQ(ReadWholeFile(out / "first (1).txt"), "first, small");
     ASSERT_EQ(res.extracted.renamed.size(), 1u);
 }
 
@@ -157,14 +157,14 @@ TEST_F(DecryptionTest, HostileArchiveWritesNothingOutsideTheTarget) {
 
 TEST_F(DecryptionTest, ArmourNamingAFileOfTheDataFolderLeavesThatFileAlone) {
     WriteAll(scratch / "pm.dat", "the password store");
-    const std::string armour = service::UuEncodeBytes(ReadAll(container), "pm.dat", 0644);
+    const std::string armour = service::UuEncodeBytes(ReadWholeFile(container), "pm.dat", 0644);
     WriteAll(root / "e.asc", armour);
     DecryptRequest r = DecryptTo(root / "e.asc", root / "out");
     r.deleteSource = true;
     const DecryptResult res = Decrypt(*api, r);
     ASSERT_EQ(res.outcome, DecryptOutcome::Done) << res.detail;
     EXPECT_EQ(Snapshot(root / "out"), Snapshot(source));
-    EXPECT_EQ(ReadAll(scratch / "pm.dat"), "the password store");
+    EXPECT_EQ(ReadWholeFile(scratch / "pm.dat"), "the password store");
     // The decoded container and its private folder are gone; nothing else was touched.
     EXPECT_FALSE(fs::exists(res.decodedContainer));
     EXPECT_EQ(Snapshot(scratch),

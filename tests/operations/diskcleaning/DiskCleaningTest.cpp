@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations/diskcleaning/DiskCleaning.h"
+#include "support/TempDir.h"
 
 namespace vorn::tools {
 namespace {
@@ -18,17 +19,11 @@ namespace fs = std::filesystem;
 
 class DiskCleaningTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vorn-clean-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
+    testsupport::TempDir temp_{"vorn-clean"};
+    void SetUp() override { dir_ = temp_.path(); }
     void TearDown() override {
         if (mounted_)
             ::umount(dir_.c_str());
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
     }
     // A small file system of its own: only root may mount one.
     bool MountSmallDisk(const char* size) {

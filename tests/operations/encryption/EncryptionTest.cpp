@@ -70,7 +70,7 @@ TEST_F(EncryptionTest, LargeFileStreamsThrough) {
     EXPECT_EQ(lastTotal, fs::file_size(big));
     const fs::path out = root / "big-out";
     ASSERT_EQ(Decrypt(*api, DecryptTo(target, out)).outcome, DecryptOutcome::Done);
-    EXPECT_EQ(ReadAll(out / "video.bin"), ReadAll(big));
+    EXPECT_EQ(ReadWholeFile(out / "video.bin"), ReadWholeFile(big));
 }
 
 // The bytes of the container, unmasked and decrypted by hand from the layout.
@@ -82,7 +82,7 @@ struct Opened {
 };
 
 Opened OpenByHand(const fs::path& container, const std::string& password) {
-    const std::string raw = ReadAll(container);
+    const std::string raw = ReadWholeFile(container);
     Opened o{};
     o.mask = static_cast<std::uint8_t>(raw.at(0));
     for (std::size_t i = 1; i < raw.size(); ++i) {
@@ -112,8 +112,8 @@ TEST_F(EncryptionTest, LayoutOnDiskWithFixedDraws) {
     };
     ASSERT_EQ(encryptWith(0, root / "k0.enc").outcome, EncryptOutcome::Done);
     ASSERT_EQ(encryptWith(0x1A5, root / "k5.enc").outcome, EncryptOutcome::Done);
-    const std::string zero = ReadAll(root / "k0.enc");
-    const std::string five = ReadAll(root / "k5.enc");
+    const std::string zero = ReadWholeFile(root / "k0.enc");
+    const std::string five = ReadWholeFile(root / "k5.enc");
 
     // With K = 0 the file is a zero byte and the inner container as it stands.
     ASSERT_EQ(zero.size(), five.size());
@@ -125,7 +125,7 @@ TEST_F(EncryptionTest, LayoutOnDiskWithFixedDraws) {
     }
     const Opened o = OpenByHand(root / "k0.enc", password);
     EXPECT_EQ(o.inner.substr(0, 4), std::string("\x04\0\0\0", 4));
-    EXPECT_EQ(o.inner.substr(12, 101), ReadAll(key).substr(0, 101));
+    EXPECT_EQ(o.inner.substr(12, 101), ReadWholeFile(key).substr(0, 101));
     EXPECT_EQ(o.half[0], 4321u + 65536u * 4321u);
     EXPECT_EQ(o.half[1], o.half[0]);
 
@@ -145,10 +145,10 @@ TEST_F(EncryptionTest, EveryRunDiffersButCarriesTheSameKeyStamp) {
     WriteAll(src, "same content");
     ASSERT_EQ(Encrypt(*api, EncryptTo(src, root / "1.enc")).outcome, EncryptOutcome::Done);
     ASSERT_EQ(Encrypt(*api, EncryptTo(src, root / "2.enc")).outcome, EncryptOutcome::Done);
-    EXPECT_NE(ReadAll(root / "1.enc"), ReadAll(root / "2.enc"));
+    EXPECT_NE(ReadWholeFile(root / "1.enc"), ReadWholeFile(root / "2.enc"));
     for (const char* name : {"1.enc", "2.enc"}) {
         const Opened o = OpenByHand(root / name, password);
-        EXPECT_EQ(o.inner.substr(12, 101), ReadAll(key).substr(0, 101));
+        EXPECT_EQ(o.inner.substr(12, 101), ReadWholeFile(key).substr(0, 101));
         EXPECT_EQ(o.half[0], o.half[1]);
         EXPECT_LE(o.half[0] & 0xFFFF, 65534u);
         EXPECT_LE(o.half[0] >> 16, 65534u);
@@ -181,8 +181,8 @@ TEST_F(EncryptionTest, BadKeysAndTargetsWriteNothing) {
     const fs::path tree = MakeTree("tree");
     const auto before = Snapshot(tree);
     const fs::path shortKey = root / "keys/short.pky";
-    WriteAll(shortKey, ReadAll(key).substr(0, 100));
-    std::string damaged = ReadAll(key);
+    WriteAll(shortKey, ReadWholeFile(key).substr(0, 100));
+    std::string damaged = ReadWholeFile(key);
     damaged[damaged.size() - 3] ^= 0x55;  // inside the key body: the digest header no longer fits
     const fs::path damagedKey = root / "keys/damaged.pky";
     WriteAll(damagedKey, damaged);
@@ -215,7 +215,7 @@ TEST_F(EncryptionTest, BadKeysAndTargetsWriteNothing) {
 TEST_F(EncryptionTest, FullDiskLeavesNoTargetAndTheSourceIntact) {
     const fs::path src = root / "src/large.bin";
     WriteAll(src, RandomBytes(6u << 20, 11));
-    const std::string before = ReadAll(src);
+    const std::string before = ReadWholeFile(src);
     const fs::path target = root / "full.enc";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -233,7 +233,7 @@ TEST_F(EncryptionTest, FullDiskLeavesNoTargetAndTheSourceIntact) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(Leftovers(root).empty());
-    EXPECT_EQ(ReadAll(src), before);
+    EXPECT_EQ(ReadWholeFile(src), before);
 }
 
 TEST_F(EncryptionTest, CancelLeavesNothing) {
@@ -259,7 +259,7 @@ TEST_F(EncryptionTest, SourceIsDestroyedOnlyAfterAGoodReRead) {
     EncryptHooks hooks;
     hooks.onStage = [&](EncryptStage stage) {
         if (stage == EncryptStage::Verifying) {
-            std::string c = ReadAll(r.target);
+            std::string c = ReadWholeFile(r.target);
             c.resize(c.size() * 2 / 3);
             WriteAll(r.target, c);
         }
@@ -303,10 +303,10 @@ TEST_F(EncryptionTest, TwoRunsRacingForOneTargetNeverBothDestroyTheirSources) {
     EXPECT_TRUE(resultA.sourceDestroyed) << resultA.sourceKeptBecause;
     EXPECT_EQ(resultB.outcome, EncryptOutcome::Failed);
     EXPECT_NE(resultB.detail.find("exists already"), std::string::npos) << resultB.detail;
-    EXPECT_EQ(ReadAll(second), "second source");
+    EXPECT_EQ(ReadWholeFile(second), "second source");
     // Whatever was destroyed is in the target.
     ASSERT_EQ(Decrypt(*api, DecryptTo(target, root / "out")).outcome, DecryptOutcome::Done);
-    EXPECT_EQ(ReadAll(root / "out/first.txt"), "first source");
+    EXPECT_EQ(ReadWholeFile(root / "out/first.txt"), "first source");
     EXPECT_TRUE(Leftovers(root).empty());
 }
 
@@ -338,9 +338,9 @@ TEST_F(EncryptionTest, ARunNeverReplacesAContainerMadeAfterItBegan) {
     EXPECT_EQ(resultA.outcome, EncryptOutcome::Failed);
     EXPECT_NE(resultA.detail.find("appeared meanwhile"), std::string::npos) << resultA.detail;
     EXPECT_FALSE(resultA.sourceDestroyed);
-    EXPECT_EQ(ReadAll(first), "first source");
+    EXPECT_EQ(ReadWholeFile(first), "first source");
     ASSERT_EQ(Decrypt(*api, DecryptTo(target, root / "out")).outcome, DecryptOutcome::Done);
-    EXPECT_EQ(ReadAll(root / "out/second.txt"), "second source");
+    EXPECT_EQ(ReadWholeFile(root / "out/second.txt"), "second source");
     EXPECT_TRUE(Leftovers(root).empty());
 }
 
@@ -363,7 +363,7 @@ TEST_F(EncryptionTest, SourceIsKeptWhenTheTargetWasReplacedBeforeItsDestruction)
     ASSERT_EQ(res.outcome, EncryptOutcome::Done) << res.detail;
     EXPECT_FALSE(res.sourceDestroyed);
     EXPECT_NE(res.sourceKeptBecause.find("replaced"), std::string::npos) << res.sourceKeptBecause;
-    EXPECT_EQ(ReadAll(src), "mine");
+    EXPECT_EQ(ReadWholeFile(src), "mine");
 }
 
 TEST_F(EncryptionTest, WhatChangedSincePackingIsKeptAndNamed) {
@@ -391,7 +391,7 @@ TEST_F(EncryptionTest, WhatChangedSincePackingIsKeptAndNamed) {
         const EncryptResult res = Encrypt(*api, r, hooks);
         ASSERT_EQ(res.outcome, EncryptOutcome::Done) << res.detail;
         EXPECT_FALSE(res.sourceDestroyed);
-        EXPECT_EQ(ReadAll(appended), "line 1\nline 2, written later\n");
+        EXPECT_EQ(ReadWholeFile(appended), "line 1\nline 2, written later\n");
         std::vector<std::string> kept = res.sourceKept;
         std::sort(kept.begin(), kept.end());
         if (folder) {
@@ -400,7 +400,7 @@ TEST_F(EncryptionTest, WhatChangedSincePackingIsKeptAndNamed) {
                 (std::vector<std::string>{
                     (tree / "nested/app.log").string() + ": changed or added since it was packed",
                     (tree / "new.txt").string() + ": changed or added since it was packed"}));
-            EXPECT_EQ(ReadAll(tree / "new.txt"), "arrived while packing");
+            EXPECT_EQ(ReadWholeFile(tree / "new.txt"), "arrived while packing");
             // Everything else went: 6 files of the tree.
             EXPECT_EQ(res.sourceFilesDestroyed, 6u);
             EXPECT_EQ(Snapshot(tree).size(), 3u);  // the two files and the folder on their way
@@ -413,7 +413,7 @@ TEST_F(EncryptionTest, WhatChangedSincePackingIsKeptAndNamed) {
 }
 
 TEST_F(EncryptionTest, KeyFileIsNeverTheTargetNorADestroyedSource) {
-    const std::string keyBytes = ReadAll(key);
+    const std::string keyBytes = ReadWholeFile(key);
     WriteAll(root / "src/doc.txt", "doc");
     fs::create_symlink(key, root / "keylink.pky");
     struct Case {
@@ -444,11 +444,11 @@ TEST_F(EncryptionTest, KeyFileIsNeverTheTargetNorADestroyedSource) {
         const EncryptResult res = Encrypt(*api, r);
         EXPECT_EQ(res.outcome, EncryptOutcome::Failed);
         EXPECT_NE(res.detail.find("key file"), std::string::npos) << res.detail;
-        EXPECT_EQ(ReadAll(r.keyFile), keyBytes);
+        EXPECT_EQ(ReadWholeFile(r.keyFile), keyBytes);
         if (c.armour) {
             fs::rename(r.keyFile, key);
         }
-        EXPECT_EQ(ReadAll(root / "src/doc.txt"), "doc");
+        EXPECT_EQ(ReadWholeFile(root / "src/doc.txt"), "doc");
     }
     EXPECT_TRUE(Leftovers(root).empty());
 }
@@ -469,7 +469,7 @@ TEST_F(EncryptionTest, DeleteSourceRefusesALinkAndNamesWhatItPointsTo) {
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_FALSE(fs::exists(root / "linked.enc"));
     }
-    EXPECT_EQ(ReadAll(real), "plain text");
+    EXPECT_EQ(ReadWholeFile(real), "plain text");
     // Without destruction a link is encrypted as what it points to.
     EXPECT_EQ(Encrypt(*api, EncryptTo(root / "diary-link.txt", root / "linked.enc")).outcome,
               EncryptOutcome::Done);
@@ -486,13 +486,13 @@ TEST_F(EncryptionTest, ArmourLeavesOnlyTheAscFile) {
     EXPECT_EQ(res.output, root / "letter.asc");
     EXPECT_FALSE(fs::exists(root / "letter.enc"));
     EXPECT_TRUE(res.sourceDestroyed) << res.sourceKeptBecause;
-    EXPECT_EQ(ReadAll(res.output).rfind("begin 664 ", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(res.output).rfind("begin 664 ", 0), 0u);
 
     DecryptRequest d = DecryptTo(res.output, root / "out");
     d.deleteSource = true;
     const DecryptResult dec = Decrypt(*api, d);
     ASSERT_EQ(dec.outcome, DecryptOutcome::Done) << dec.detail;
-    EXPECT_EQ(ReadAll(root / "out/letter.txt"), "dear diary");
+    EXPECT_EQ(ReadWholeFile(root / "out/letter.txt"), "dear diary");
     // The armour, and the container decoded from it, are gone.
     EXPECT_FALSE(fs::exists(res.output));
     EXPECT_FALSE(dec.decodedContainer.empty());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "operations/filemanager/FileListRules.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 
 namespace vorn::operations {
@@ -92,9 +93,8 @@ TEST(SizeFigureTest, BytesBelowAKilobyteThenWholeKilobytes) {
 }
 
 TEST(ReadableFileSizeTest, SizeOfAReadableFileNothingOtherwise) {
-    char tmpl[] = "/tmp/vorn-filelist-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
+    const testsupport::TempDir temp("vorn-filelist");
+    const fs::path dir = temp.path();
     testsupport::WriteWholeFile(dir / "a.bin", std::string(2047, 'x'));
     EXPECT_EQ(ReadableFileSize(dir / "a.bin"), 2047u);
     EXPECT_EQ(ReadableFileSize(dir / "missing"), std::nullopt);
@@ -107,7 +107,6 @@ TEST(ReadableFileSizeTest, SizeOfAReadableFileNothingOtherwise) {
         fs::permissions(dir / "locked", fs::perms::none);
         EXPECT_EQ(ReadableFileSize(dir / "locked"), std::nullopt);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "operations/filemanager/FolderListing.h"
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 
 namespace vorn::operations {
@@ -16,12 +17,8 @@ namespace fs = std::filesystem;
 
 class FolderListingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vorn-listing-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    testsupport::TempDir temp_{"vorn-listing"};
+    void SetUp() override { dir_ = temp_.path(); }
     fs::path dir_;
 };
 

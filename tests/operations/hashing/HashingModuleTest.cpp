@@ -15,6 +15,7 @@
 
 #include "crypto/hash/HashKinds.h"
 #include "operations/hashing/HashingModule.h"
+#include "support/TempDir.h"
 
 namespace vorn::operations {
 namespace {
@@ -23,16 +24,8 @@ namespace fs = std::filesystem;
 
 class HashingModuleTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vorn-hashing-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
+    testsupport::TempDir temp_{"vorn-hashing"};
+    void SetUp() override { dir_ = temp_.path(); }
     fs::path Write(const std::string& name, const std::string& content) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << content;

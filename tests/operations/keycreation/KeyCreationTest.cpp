@@ -15,24 +15,25 @@
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadWholeFile;
 
 class KeyCreationTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-keycreation"};
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn-keycreation-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = temp_.path();
         settings.WriteText(platform::settings::InstallDir, (dir / "scratch").string());
         fs::create_directories(dir / "scratch");
         settings.WriteText(platform::settings::KeyContactEmail, "me@example.org");
         settings.WriteText(platform::settings::KeyContactWWW, "http://example.org/");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     KeyCreationRequest Filled() {
         KeyCreationRequest r;
@@ -41,14 +42,10 @@ class KeyCreationTest : public ::testing::Test {
         r.label = "work";
         r.email = "ivan@example.org";
         r.www = "http://ivan.example.org/";
-        r.password = r.repeated = "twelve chars";
+        r.password = crypto::Secret::CopyOf("twelve chars");
+        r.repeated = crypto::Secret::CopyOf("twelve chars");
         return r;
     }
-    std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     fs::path dir;
     platform::MemorySettingsStore settings;
     platform::RecordingUserInterface ui;
@@ -68,27 +65,41 @@ TEST_F(KeyCreationTest, ChecksReportTheFirstFailureInTheirOrder) {
         {"label empty", [](KeyCreationRequest& r) { r.label.clear(); }, KeyCreationCheck::NoLabel,
          KeyTextField::None},
         {"no key file and no password",
-         [](KeyCreationRequest& r) { r.keyFile.clear(), r.password.clear(); },
+         [](KeyCreationRequest& r) { r.keyFile.clear(), r.password.Clear(); },
          KeyCreationCheck::NoKeyFile, KeyTextField::None},
-        {"repetition empty", [](KeyCreationRequest& r) { r.repeated.clear(); },
+        {"repetition empty", [](KeyCreationRequest& r) { r.repeated.Clear(); },
          KeyCreationCheck::NoPassword, KeyTextField::None},
-        {"password empty", [](KeyCreationRequest& r) { r.password.clear(); },
+        {"password empty", [](KeyCreationRequest& r) { r.password.Clear(); },
          KeyCreationCheck::NoPassword, KeyTextField::None},
-        {"letter case differs", [](KeyCreationRequest& r) { r.repeated = "Twelve chars"; },
+        {"letter case differs",
+         [](KeyCreationRequest& r) { r.repeated = crypto::Secret::CopyOf("Twelve chars"); },
          KeyCreationCheck::PasswordMismatch, KeyTextField::None},
-        {"short and different", [](KeyCreationRequest& r) { r.repeated = "short"; },
+        {"short and different",
+         [](KeyCreationRequest& r) { r.repeated = crypto::Secret::CopyOf("short"); },
          KeyCreationCheck::PasswordMismatch, KeyTextField::None},
         {"eleven characters",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "eleven char"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("eleven char");
+             r.repeated = crypto::Secret::CopyOf("eleven char");
+         },
          KeyCreationCheck::PasswordTooShort, KeyTextField::None},
         {"eleven Cyrillic letters",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "одиннадцать"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("одиннадцать");
+             r.repeated = crypto::Secret::CopyOf("одиннадцать");
+         },
          KeyCreationCheck::PasswordTooShort, KeyTextField::None},
         {"twelve Cyrillic letters",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "двенадцатьбб"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("двенадцатьбб");
+             r.repeated = crypto::Secret::CopyOf("двенадцатьбб");
+         },
          KeyCreationCheck::Ok, KeyTextField::None},
         {"password outside the code page",
-         [](KeyCreationRequest& r) { r.password = r.repeated = "password 中 long"; },
+         [](KeyCreationRequest& r) {
+             r.password = crypto::Secret::CopyOf("password 中 long");
+             r.repeated = crypto::Secret::CopyOf("password 中 long");
+         },
          KeyCreationCheck::NotCp1251, KeyTextField::Password},
         {"name outside the code page", [](KeyCreationRequest& r) { r.name = "名前"; },
          KeyCreationCheck::NotCp1251, KeyTextField::Name},
@@ -139,7 +150,7 @@ TEST_F(KeyCreationTest, CreateWritesTheKeyAndShowsA256BitPair) {
     EXPECT_GE(primes, 2u);
 
     const service::KeyFileReading reading =
-        service::ReadKeyFile(Slurp(r.keyFile), service::kBuiltInKeyFilePassphrase);
+        service::ReadKeyFile(ReadWholeFile(r.keyFile), service::kBuiltInKeyFilePassphrase);
     ASSERT_EQ(reading.status, service::KeyFileStatus::Ok);
     EXPECT_EQ(reading.fields.name, platform::EncodeCp1251("Иван Петров"));
     EXPECT_EQ(reading.fields.label, "work");
@@ -187,7 +198,8 @@ TEST_F(KeyCreationTest, AKeyThatCannotBeWrittenIsAFailureAndNoPairIsMade) {
 TEST_F(KeyCreationTest, AnExistingKeyIsReplacedWhole) {
     KeyCreationRequest r = Filled();
     ASSERT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::Done);
-    r.password = r.repeated = "another password";
+    r.password = crypto::Secret::CopyOf("another password");
+    r.repeated = crypto::Secret::CopyOf("another password");
     // Only when the user agreed to replace it.
     EXPECT_EQ(CreateKey(api, r).outcome, KeyCreationOutcome::WriteFailed);
     r.existing = service::ExistingTarget::Replace;

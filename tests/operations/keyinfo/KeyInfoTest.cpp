@@ -14,6 +14,8 @@
 #include "platform/SettingsStore.h"
 #include "service/KeyFile.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations {
 namespace {
@@ -22,17 +24,14 @@ namespace fs = std::filesystem;
 
 class KeyInfoTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-keyinfo"};
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn-keyinfo-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = temp_.path();
         key_ = dir_ / "me.pky";
         api_.MakeKey(key_, "\xc8\xe2\xe0\xed", "work key", "ivan@example.org", "http://example.org",
                      "RSA", "the key password");
-        std::ifstream in(key_, std::ios::binary);
-        bytes_.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bytes_ = testsupport::ReadWholeFile(key_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     KeyInfo Read(const std::string& bytes) {
         return ReadKeyInfo(bytes, KeyFilePassphrase(settings_));
@@ -70,6 +69,10 @@ TEST_F(KeyInfoTest, FreshKeyListsSevenLinesAndTwoFingerprints) {
         service::ReadKeyFile(bytes_, service::kBuiltInKeyFilePassphrase);
     EXPECT_EQ(info.lines[0], service.fields.date);
     EXPECT_EQ(info.lines[1], service.fields.time);
+    EXPECT_EQ(service::ReadKeyFile(bytes_, service::kBuiltInKeyFilePassphrase,
+                                   service::KeyFileLines::WithoutPassword)
+                  .fields.password,
+              "");
 }
 
 TEST_F(KeyInfoTest, IntegrityToleratesThreeHeaderBytes) {

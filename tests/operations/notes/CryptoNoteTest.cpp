@@ -14,6 +14,8 @@
 #include "operations/notes/CryptoNote.h"
 #include "operations/notes/Rtf.h"
 #include "service/SmallFile.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations {
 namespace {
@@ -46,12 +48,7 @@ std::string OracleDecrypt(const std::string& password, const std::string& cipher
     return OracleCfb8(password, cipherText, false);
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadWholeFile;
 
 void WriteFile(const fs::path& p, const std::string& content) {
     std::ofstream(p, std::ios::binary) << content;
@@ -59,15 +56,8 @@ void WriteFile(const fs::path& p, const std::string& content) {
 
 class CryptoNoteTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vorn-note-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all);
-        fs::remove_all(dir_);
-    }
+    testsupport::TempDir temp_{"vorn-note"};
+    void SetUp() override { dir_ = temp_.path(); }
     fs::path dir_;
 };
 
@@ -176,13 +166,13 @@ TEST_F(CryptoNoteTest, NothingIsWrittenWithoutTextOrPassword) {
 
 TEST_F(CryptoNoteTest, FailedSaveKeepsTheOldNoteAndLeavesNoScraps) {
     const fs::path path = SaveNote(dir_ / "n.cred", "pw", "old").path;
-    const std::string before = ReadFile(path);
+    const std::string before = ReadWholeFile(path);
     if (::geteuid() == 0)
         GTEST_SKIP() << "root ignores file modes";
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_THROW(SaveNote(path, "pw", "new", service::ExistingTarget::Replace), std::system_error);
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "operations/passwordmanager/PasswordStore.h"
+#include "support/TempDir.h"
 
 namespace vorn::operations {
 namespace {
@@ -20,13 +21,11 @@ namespace fs = std::filesystem;
 
 class PasswordStoreTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-pm"};
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn-pm-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = temp_.path();
         path_ = dir_ / "pm.dat";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     static StoreEntry Entry(const std::string& label) {
         StoreEntry e;

@@ -14,6 +14,8 @@
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
+#include "support/TempDir.h"
+#include "support/TestFiles.h"
 
 namespace vorn::operations {
 namespace {
@@ -22,10 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "correct horse battery";
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadWholeFile;
 
 void WriteFile(const fs::path& p, const std::string& s) {
     std::ofstream(p, std::ios::binary) << s;
@@ -33,23 +32,22 @@ void WriteFile(const fs::path& p, const std::string& s) {
 
 class SigningTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-sign"};
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn-sign-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = temp_.path();
         key_ = dir_ / "me.pky";
         api_.MakeKey(key_, "Ivan Petrov", "work", "ivan@example.org", "http://example.org", "RSA",
                      kPassword);
         file_ = dir_ / "report.txt";
         WriteFile(file_, "the report, version 1\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     SignResult Sign(const fs::path& file, const std::string& password = kPassword,
                     const std::string& when = "16.12.2026 09:30:00") {
         // Signing again replaces the signature: the user agreed to it.
-        return SignFile(api_, passphrases_,
-                        {file, key_, password, when, service::ExistingTarget::Replace});
+        return SignFile(
+            api_, passphrases_,
+            {file, key_, crypto::Secret::CopyOf(password), when, service::ExistingTarget::Replace});
     }
     VerifyResult Verify(const fs::path& signature) {
         return VerifySignature(api_, passphrases_, signature);
@@ -90,8 +88,8 @@ TEST_F(SigningTest, HiddenFileSignsAsItsExtensionChanged) {
 }
 
 TEST_F(SigningTest, SigningTwiceGivesDifferentFilesWithEqualLines) {
-    const std::string first = ReadFile(Sign(file_, kPassword, "one").signature);
-    const std::string second = ReadFile(Sign(file_, kPassword, "two").signature);
+    const std::string first = ReadWholeFile(Sign(file_, kPassword, "one").signature);
+    const std::string second = ReadWholeFile(Sign(file_, kPassword, "two").signature);
     EXPECT_NE(first, second);
     const OpenedSignature a = OpenSignature(passphrases_, first);
     const OpenedSignature b = OpenSignature(passphrases_, second);
@@ -106,7 +104,9 @@ TEST_F(SigningTest, RefusalsWriteNothing) {
     EXPECT_EQ(Sign(dir_).outcome, SignOutcome::NoFile);
     EXPECT_EQ(Sign(file_, "wrong password").outcome, SignOutcome::WrongPassword);
     EXPECT_EQ(Sign(file_, "").outcome, SignOutcome::WrongPassword);
-    EXPECT_EQ(SignFile(api_, passphrases_, {file_, dir_ / "none.pky", kPassword, "x"}).outcome,
+    EXPECT_EQ(SignFile(api_, passphrases_,
+                       {file_, dir_ / "none.pky", crypto::Secret::CopyOf(kPassword), "x"})
+                  .outcome,
               SignOutcome::NoKeyFile);
     EXPECT_FALSE(fs::exists(dir_ / "report.fsig"));
 }
@@ -117,21 +117,22 @@ TEST_F(SigningTest, ASignatureNeverReplacesWhatItSignsOrTheKey) {
     SignResult r = Sign(doc);
     EXPECT_EQ(r.outcome, SignOutcome::Failed);
     EXPECT_NE(r.error.find("file it signs"), std::string::npos) << r.error;
-    EXPECT_EQ(ReadFile(doc), "a document that happens to end in .fsig");
+    EXPECT_EQ(ReadWholeFile(doc), "a document that happens to end in .fsig");
 
     // A key whose signature name is the key itself.
     const fs::path keyAsSig = dir_ / "me.fsig";
     fs::copy_file(key_, keyAsSig);
-    const std::string keyBytes = ReadFile(keyAsSig);
+    const std::string keyBytes = ReadWholeFile(keyAsSig);
     WriteFile(dir_ / "me.txt", "text");
-    r = SignFile(api_, passphrases_, {dir_ / "me.txt", keyAsSig, kPassword, "now"});
+    r = SignFile(api_, passphrases_,
+                 {dir_ / "me.txt", keyAsSig, crypto::Secret::CopyOf(kPassword), "now"});
     EXPECT_EQ(r.outcome, SignOutcome::Failed);
     EXPECT_NE(r.error.find("key file"), std::string::npos) << r.error;
-    EXPECT_EQ(ReadFile(keyAsSig), keyBytes);
+    EXPECT_EQ(ReadWholeFile(keyAsSig), keyBytes);
 }
 
 TEST_F(SigningTest, DamagedKeySignsNothingEvenWithAnEmptyPassword) {
-    std::string key = ReadFile(key_);
+    std::string key = ReadWholeFile(key_);
     key[key.size() - 1] = static_cast<char>(key.back() ^ 0x55);
     WriteFile(key_, key);
     for (const char* password : {"", kPassword}) {
@@ -143,7 +144,7 @@ TEST_F(SigningTest, DamagedKeySignsNothingEvenWithAnEmptyPassword) {
 
 TEST_F(SigningTest, VerdictsOfAlteredSignaturesAndFiles) {
     const fs::path sig = Sign(file_).signature;
-    const std::string good = ReadFile(sig);
+    const std::string good = ReadWholeFile(sig);
 
     std::string body = good;
     body[good.size() - 3] = static_cast<char>(body[good.size() - 3] ^ 0x10);

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::RandomText;
-using fixtures::ReadFile;
+using fixtures::ReadWholeFile;
 using fixtures::TempDir;
 
 constexpr std::size_t kBuffer = 64;
@@ -53,14 +53,14 @@ TEST(BackgroundWriter, FilesOfEverySizeArriveWholeOneAfterAnother) {
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(size);
         const std::string data = RandomText(size, seed);
-        const fs::path path = tmp.path / ("f" + std::to_string(size));
+        const fs::path path = tmp.path() / ("f" + std::to_string(size));
         const int fd = OpenNew(path);
         ASSERT_GE(fd, 0);
         // Every second file with its CRC taken on the way: the same bytes either way.
         const bool checksum = seed % 2 == 0;
         EXPECT_EQ(WriteInPieces(writer, fd, data, seed++, checksum), 0);
         ::close(fd);
-        EXPECT_EQ(ReadFile(path), data);
+        EXPECT_EQ(ReadWholeFile(path), data);
         if (checksum) {
             EXPECT_EQ(writer.Crc(), ::crc32(0, reinterpret_cast<const Bytef*>(data.data()),
                                             static_cast<uInt>(data.size())));
@@ -81,19 +81,19 @@ TEST(BackgroundWriter, FailedWriteIsReportedAndTheNextFileIsUnharmed) {
         ::close(full);
 
         const std::string data = RandomText(5 * kBuffer + 3, 4);
-        const fs::path path = tmp.path / ("after" + std::to_string(size));
+        const fs::path path = tmp.path() / ("after" + std::to_string(size));
         const int fd = OpenNew(path);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(WriteInPieces(writer, fd, data, 4), 0);
         ::close(fd);
-        EXPECT_EQ(ReadFile(path), data);
+        EXPECT_EQ(ReadWholeFile(path), data);
     }
 }
 
 TEST(BackgroundWriter, AbandonedFileGetsNothingMoreAndTheDescriptorIsFree) {
     TempDir tmp;
     BackgroundWriter writer(kBuffer, 4);
-    const fs::path path = tmp.path / "abandoned";
+    const fs::path path = tmp.path() / "abandoned";
     const int fd = OpenNew(path);
     ASSERT_GE(fd, 0);
     writer.Start(fd);
@@ -103,7 +103,7 @@ TEST(BackgroundWriter, AbandonedFileGetsNothingMoreAndTheDescriptorIsFree) {
     // Once Abandon returns nothing more reaches the file: what is there stays there.
     const auto size = fs::file_size(path);
     EXPECT_LE(size, data.size());
-    EXPECT_EQ(ReadFile(path), data.substr(0, size));
+    EXPECT_EQ(ReadWholeFile(path), data.substr(0, size));
     ::usleep(20000);
     EXPECT_EQ(fs::file_size(path), size);
     ::close(fd);

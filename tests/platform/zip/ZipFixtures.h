@@ -19,6 +19,7 @@
 
 #include "platform/zip/Zip.h"
 
+#include "support/TempDir.h"
 #include "support/TestFiles.h"
 
 namespace vorn::platform::zip::fixtures {
@@ -26,20 +27,10 @@ namespace vorn::platform::zip::fixtures {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-zip-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testsupport::TempDir;
 
 inline constexpr auto& WriteFile = testsupport::WriteWholeFile;
-inline constexpr auto& ReadFile = testsupport::ReadWholeFile;
+using testsupport::ReadWholeFile;
 
 inline std::string RandomText(std::size_t size, unsigned seed) {
     std::mt19937 gen(seed);

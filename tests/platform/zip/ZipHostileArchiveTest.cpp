@@ -64,13 +64,13 @@ TEST(ZipHostileArchive, ThousandsOfEntriesOfOneNameAllArrive) {
         writer.Finish();
     }
     TempDir tmp;
-    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path / "t");
+    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path() / "t");
     EXPECT_EQ(report.files, static_cast<std::uint64_t>(kCount));
     EXPECT_TRUE(report.refused.empty());
     EXPECT_EQ(report.renamed.size(), static_cast<std::size_t>(kCount - 1));
-    EXPECT_EQ(ReadFile(tmp.path / "t/same.txt"), "0");
-    EXPECT_EQ(ReadFile(tmp.path / "t/same (1).txt"), "1");
-    EXPECT_EQ(ReadFile(tmp.path / "t/same (10049).txt"), "10049");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "t/same.txt"), "0");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "t/same (1).txt"), "1");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "t/same (10049).txt"), "10049");
 }
 
 TEST(ZipHostileArchive, NamesTooLongForTheSystemAreRefusedAndTheRestGoesOn) {
@@ -96,7 +96,7 @@ TEST(ZipHostileArchive, NamesTooLongForTheSystemAreRefusedAndTheRestGoesOn) {
         {"after.txt", AE_IFREG, "a"},
     });
     TempDir tmp;
-    const fs::path target = tmp.path / "t";
+    const fs::path target = tmp.path() / "t";
     const ZipExtractReport report = ExtractZip(FromBytes(zip), target);
     EXPECT_EQ(Names(report.refused),
               (std::vector<std::string>{longPart, "dir/" + longPart + "/inside.txt", longPath,
@@ -104,11 +104,11 @@ TEST(ZipHostileArchive, NamesTooLongForTheSystemAreRefusedAndTheRestGoesOn) {
     for (const ZipReadEvent& e : report.refused) {
         EXPECT_NE(e.reason.find("long"), std::string::npos) << e.reason;
     }
-    EXPECT_EQ(ReadFile(target / "before.txt"), "b");
-    EXPECT_EQ(ReadFile(target / "after.txt"), "a");
-    EXPECT_EQ(ReadFile(target / longest), "first");
+    EXPECT_EQ(ReadWholeFile(target / "before.txt"), "b");
+    EXPECT_EQ(ReadWholeFile(target / "after.txt"), "a");
+    EXPECT_EQ(ReadWholeFile(target / longest), "first");
     ASSERT_EQ(report.renamed.size(), 1u);
-    EXPECT_EQ(ReadFile(report.renamed[0].writtenTo), "second");
+    EXPECT_EQ(ReadWholeFile(report.renamed[0].writtenTo), "second");
     EXPECT_LE(report.renamed[0].writtenTo.filename().string().size(), std::size_t{NAME_MAX});
 }
 
@@ -121,7 +121,7 @@ TEST(ZipHostileArchive, DataBeyondTheDeclaredSizeStopsAtThatSize) {
     zip[23] = zip[24] = zip[25] = 0;
     TempDir tmp;
     try {
-        ExtractZip(FromBytes(zip), tmp.path / "t");
+        ExtractZip(FromBytes(zip), tmp.path() / "t");
         ADD_FAILURE() << "the bomb was extracted";
     } catch (const ZipError& e) {
         // Stopped by the declared size as soon as it was passed, not by libarchive's size
@@ -129,7 +129,7 @@ TEST(ZipHostileArchive, DataBeyondTheDeclaredSizeStopsAtThatSize) {
         EXPECT_NE(std::string(e.what()).find("100 bytes it declares"), std::string::npos)
             << e.what();
     }
-    EXPECT_TRUE(fs::is_empty(tmp.path / "t"));
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "t"));
     EXPECT_THROW(TestZip(FromBytes(zip)), ZipError);
 }
 
@@ -146,7 +146,7 @@ TEST(ZipHostileArchive, DevicesAndFifosNamedByTheCentralDirectoryAreRefused) {
     SetCentralMode(zip, "disk", 0060600);
     SetCentralMode(zip, "sock", 0140755);
     TempDir tmp;
-    const fs::path target = tmp.path / "t";
+    const fs::path target = tmp.path() / "t";
     std::vector<std::string> events;
     ZipExtractOptions options;
     options.onEntry = [&](const ZipReadEvent& e) { events.push_back(e.name); };
@@ -177,9 +177,9 @@ TEST(ZipHostileArchive, AFifoNamedByAZip64DirectoryIsRefused) {
         zip[end + 16 + static_cast<std::size_t>(i)] = 0xFF;
     }
     TempDir tmp;
-    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path / "t");
+    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path() / "t");
     EXPECT_EQ(Names(report.refused), std::vector<std::string>{"pipe"});
-    EXPECT_EQ(Snapshot(tmp.path / "t"),
+    EXPECT_EQ(Snapshot(tmp.path() / "t"),
               (std::map<std::string, std::string>{{"a.txt", "f:a"}, {"z.txt", "f:z"}}));
 }
 

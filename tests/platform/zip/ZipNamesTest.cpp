@@ -23,23 +23,6 @@ const std::string kCp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2.txt";  // "Привет.tx
 const std::string kCp866 = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";   // the same in CP866
 const std::string kUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt";
 
-// Every entry below `dir` by its name bytes: "d", "f:<content>" or "l:<target>".
-std::map<std::string, std::string> Tree(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string rel = it->path().lexically_relative(dir).native();
-        if (it->is_symlink()) {
-            out[rel] = "l:" + fs::read_symlink(it->path()).native();
-        } else if (it->is_directory()) {
-            out[rel] = "d";
-        } else {
-            out[rel] = "f:" + ReadFile(it->path());
-        }
-    }
-    return out;
-}
-
 unsigned Le16(const Bytes& b, std::size_t at) {
     return b[at] | b[at + 1] << 8;
 }
@@ -69,7 +52,7 @@ std::map<std::string, bool> LocalNames(const Bytes& zip) {
 
 TEST(ZipNames, AnyNameIsPackedAsItsBytesAndComesBackTheSame) {
     TempDir tmp;
-    const fs::path src = tmp.path / "src";
+    const fs::path src = tmp.path() / "src";
     fs::create_directories(src / "\xE4\xE8\xF0");  // a folder named in CP1251
     WriteFile(src / kCp1251, "cp1251");
     WriteFile(src / kCp866, "cp866");
@@ -93,11 +76,11 @@ TEST(ZipNames, AnyNameIsPackedAsItsBytesAndComesBackTheSame) {
     EXPECT_TRUE(names.at(kUtf8));
     EXPECT_FALSE(names.at(kCp1251));
 
-    const fs::path out = tmp.path / "out";
+    const fs::path out = tmp.path() / "out";
     const ZipExtractReport report = ExtractZip(FromBytes(zip), out);
     EXPECT_TRUE(report.refused.empty());
     EXPECT_TRUE(report.renamed.empty());
-    EXPECT_EQ(Tree(out), Tree(src));
+    EXPECT_EQ(Snapshot(out), Snapshot(src));
 }
 
 TEST(ZipNames, NamesTooLongForTheFormatAreRefusedWholeArchiveStaysUsable) {
@@ -108,8 +91,8 @@ TEST(ZipNames, NamesTooLongForTheFormatAreRefusedWholeArchiveStaysUsable) {
     writer.AddData("\xFF\xFE", "raw", 3);
     writer.Finish();
     TempDir tmp;
-    ExtractZip(FromBytes(out), tmp.path);
-    EXPECT_EQ(ReadFile(tmp.path / "\xFF\xFE"), "raw");
+    ExtractZip(FromBytes(out), tmp.path());
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "\xFF\xFE"), "raw");
 }
 
 // A stored entry as a DOS or Windows archiver of the 1990s wrote it: no Unix extra fields,
@@ -212,9 +195,9 @@ TEST(ZipNames, WindowsNamesAreDecodedUnixNamesKeptAsBytes) {
         SCOPED_TRACE(c.what);
         TempDir tmp;
         const Bytes zip = HandMadeZip({{c.stored, "data", c.extra}});
-        ExtractZip(FromBytes(zip), tmp.path);
-        EXPECT_EQ(ReadFile(tmp.path / c.onDisk), "data");
-        EXPECT_EQ(Tree(tmp.path).size(), 1u);
+        ExtractZip(FromBytes(zip), tmp.path());
+        EXPECT_EQ(ReadWholeFile(tmp.path() / c.onDisk), "data");
+        EXPECT_EQ(Snapshot(tmp.path()).size(), 1u);
     }
 }
 
@@ -233,11 +216,11 @@ TEST(ZipNames, WindowsBackslashesAreFoldersAndEqualNamesAreBothKept) {
     std::vector<std::string> names;
     ZipExtractOptions options;
     options.onEntry = [&](const ZipReadEvent& e) { names.push_back(e.name); };
-    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path, options);
+    const ZipExtractReport report = ExtractZip(FromBytes(zip), tmp.path(), options);
     EXPECT_EQ(report.files, 3u);
-    EXPECT_EQ(ReadFile(tmp.path / folder / (file + ".txt")), "one");
-    EXPECT_EQ(ReadFile(tmp.path / folder / (file + " (1).txt")), "two");
-    EXPECT_EQ(ReadFile(tmp.path / folder / (file + " (2).txt")), "three");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / folder / (file + ".txt")), "one");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / folder / (file + " (1).txt")), "two");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / folder / (file + " (2).txt")), "three");
     ASSERT_EQ(names.size(), 3u);
     for (const std::string& n : names)
         EXPECT_TRUE(IsValidUtf8(n)) << n;
@@ -254,8 +237,8 @@ TEST(ZipNames, OriginIsFoundWhereverTheHeaderLies) {
         for (const std::string& extra : {std::string(), kUxField}) {
             TempDir tmp;
             ExtractZip(FromBytes(HandMadeZip({{first, filler, ""}, {kCp866, "x", extra}})),
-                       tmp.path);
-            EXPECT_EQ(ReadFile(tmp.path / (extra.empty() ? kUtf8 : kCp866)), "x");
+                       tmp.path());
+            EXPECT_EQ(ReadWholeFile(tmp.path() / (extra.empty() ? kUtf8 : kCp866)), "x");
         }
     }
 }

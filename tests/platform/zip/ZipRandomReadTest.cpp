@@ -99,7 +99,7 @@ void Rename(Bytes& zip, const std::string& from, const std::string& to) {
 class ZipRandomRead : public ::testing::Test {
   protected:
     void SetUp() override {
-        src = tmp.path / "src";
+        src = tmp.path() / "src";
         WriteFile(src / "abc.txt", std::string(50000, 'a'));
         WriteFile(src / "noise.bin", RandomText(300 * 1024, 4));
         WriteFile(src / "empty.bin", "");
@@ -111,8 +111,8 @@ class ZipRandomRead : public ::testing::Test {
     // Extracts `zip` in one pass and by the directory into two folders and checks that both
     // give the same files, refusals and renames.
     void ExpectSameTree(const Bytes& zip, const std::string& label) {
-        const fs::path once = tmp.path / ("once-" + label);
-        const fs::path random = tmp.path / ("random-" + label);
+        const fs::path once = tmp.path() / ("once-" + label);
+        const fs::path random = tmp.path() / ("random-" + label);
         const ZipExtractReport a = ExtractZip(FromBytes(zip), once);
         BytesSource source(zip);
         const ZipExtractReport b = ExtractZip(source, random);
@@ -160,7 +160,7 @@ TEST_F(ZipRandomRead, GivesWhatTheOnePassReaderGives) {
         BytesSource source(c.zip);
         EXPECT_EQ(TestZip(source).entries, TestZip(FromBytes(c.zip)).entries);
     }
-    EXPECT_TRUE(fs::exists(tmp.path / "random-name not UTF-8" / "\xE0\xE1\xE2.txt"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "random-name not UTF-8" / "\xE0\xE1\xE2.txt"));
 }
 
 TEST_F(ZipRandomRead, OnlyADirectoryThatCanHideNothingIsUsed) {
@@ -211,13 +211,13 @@ TEST_F(ZipRandomRead, OnlyADirectoryThatCanHideNothingIsUsed) {
 // An empty folder packs as the end record alone; read by the directory it extracts and
 // tests as nothing, not as "not a ZIP archive". With bytes before it, it is no plain layout.
 TEST_F(ZipRandomRead, AnArchiveWithoutEntriesOpens) {
-    fs::create_directories(tmp.path / "empty");
-    const Bytes zip = Pack(tmp.path / "empty");
+    fs::create_directories(tmp.path() / "empty");
+    const Bytes zip = Pack(tmp.path() / "empty");
     EXPECT_TRUE(ByDirectory(zip));
     BytesSource source(zip);
-    const ZipExtractReport report = ExtractZip(source, tmp.path / "out");
+    const ZipExtractReport report = ExtractZip(source, tmp.path() / "out");
     EXPECT_EQ(report.files + report.folders + report.links, 0u);
-    EXPECT_TRUE(fs::is_empty(tmp.path / "out"));
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "out"));
     BytesSource again(zip);
     EXPECT_EQ(TestZip(again).entries, 0u);
     Bytes prefixed = zip;
@@ -286,7 +286,7 @@ TEST_F(ZipRandomRead, DamageFoundByTheCrcLeavesNoFileOfTheEntry) {
         Bytes zip = packed;
         c.change(zip, CentralOf(zip, c.entry));
         ASSERT_TRUE(ByDirectory(zip));
-        const fs::path target = tmp.path / c.label;
+        const fs::path target = tmp.path() / c.label;
         BytesSource source(zip);
         try {
             ExtractZip(source, target);
@@ -309,7 +309,7 @@ TEST_F(ZipRandomRead, ASourceThatBreaksOffKeepsWholeEntriesAndNoHalfFile) {
     ASSERT_TRUE(ByDirectory(zip));
     // The directory is read first; the break comes in the middle of the large entry.
     BytesSource source(zip, zip.size() / 2 + 300 * 1024);
-    const fs::path target = tmp.path / "t";
+    const fs::path target = tmp.path() / "t";
     try {
         ExtractZip(source, target);
         ADD_FAILURE() << "no error came through";
@@ -322,7 +322,7 @@ TEST_F(ZipRandomRead, ASourceThatBreaksOffKeepsWholeEntriesAndNoHalfFile) {
             << entry.path();
     }
     EXPECT_FALSE(fs::exists(target / "zz-large.bin"));
-    EXPECT_EQ(ReadFile(target / "abc.txt"), std::string(50000, 'a'));
+    EXPECT_EQ(ReadWholeFile(target / "abc.txt"), std::string(50000, 'a'));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ bool Have(const std::string& tool) {
 class ZipTree : public ::testing::Test {
   protected:
     void SetUp() override {
-        src = tmp.path / "src";
+        src = tmp.path() / "src";
         WriteFile(src / "a.txt", "alpha");
         WriteFile(src / "empty.bin", "");
         WriteFile(src / ".hidden", "secret");
@@ -73,7 +73,7 @@ TEST_F(ZipTree, RoundTripKeepsEveryEntryUnderEachOption) {
         EXPECT_EQ(progress, MeasureSource(src).bytes);
         EXPECT_EQ(packed.size(), MeasureSource(src).files + MeasureSource(src).folders);
 
-        const fs::path out = tmp.path / (std::string("out-") + c.label);
+        const fs::path out = tmp.path() / (std::string("out-") + c.label);
         ZipExtractOptions read;
         read.password = c.password;
         const ZipExtractReport report = ExtractZip(FromBytes(zip), out, read);
@@ -92,7 +92,7 @@ TEST_F(ZipTree, RoundTripKeepsEveryEntryUnderEachOption) {
 
 TEST_F(ZipTree, SingleFileIsStoredUnderItsOwnName) {
     const Bytes zip = Pack(src / "nested/deeper/deepest.txt");
-    const fs::path out = tmp.path / "out";
+    const fs::path out = tmp.path() / "out";
     ExtractZip(FromBytes(zip), out);
     EXPECT_EQ(Snapshot(out), (std::map<std::string, std::string>{{"deepest.txt", "f:bottom"}}));
 
@@ -120,9 +120,9 @@ TEST_F(ZipTree, FollowingLinksPacksWhatTheyPointTo) {
     fs::create_directory_symlink(".", src / "nested/loop");
     EXPECT_THROW(Pack(src, options), ZipError);  // a folder link back up is a loop
     fs::remove(src / "nested/loop");
-    const fs::path out = tmp.path / "out";
+    const fs::path out = tmp.path() / "out";
     ExtractZip(FromBytes(Pack(src, options)), out);
-    EXPECT_EQ(ReadFile(out / "shortcut"), "bottom");
+    EXPECT_EQ(ReadWholeFile(out / "shortcut"), "bottom");
     EXPECT_FALSE(fs::is_symlink(out / "shortcut"));
 }
 
@@ -130,20 +130,20 @@ TEST_F(ZipTree, OtherToolsReadOurArchives) {
     if (!Have("unzip") || !Have("7zz")) {
         GTEST_SKIP() << "unzip or 7zz missing";
     }
-    const fs::path plain = tmp.path / "plain.zip";
+    const fs::path plain = tmp.path() / "plain.zip";
     SaveBytes(plain, Pack(src));
     EXPECT_EQ(Shell("unzip -t " + plain.string()), 0);
     EXPECT_EQ(Shell("7zz t " + plain.string()), 0);
-    const fs::path listing = tmp.path / "list.txt";
+    const fs::path listing = tmp.path() / "list.txt";
     ASSERT_EQ(std::system(("unzip -Z1 " + plain.string() + " > " + listing.string()).c_str()), 0);
-    const std::string names = ReadFile(listing);
+    const std::string names = ReadWholeFile(listing);
     for (const char* name : {"Привет мир.txt\n", ".hidden\n", "empty dir/\n", "nested/deeper/\n"}) {
         EXPECT_NE(names.find(name), std::string::npos) << name;
     }
 
     ZipWriteOptions aes;
     aes.password = "correct horse";
-    const fs::path locked = tmp.path / "locked.zip";
+    const fs::path locked = tmp.path() / "locked.zip";
     SaveBytes(locked, Pack(src, aes));
     EXPECT_EQ(Shell("7zz t '-pcorrect horse' " + locked.string()), 0);
     EXPECT_NE(Shell("7zz t -pwrong " + locked.string()), 0);
@@ -156,9 +156,9 @@ TEST_F(ZipTree, WeReadArchivesOfOtherTools) {
     // Their links are recorded only in the central directory, which a one-pass reader
     // never sees; such links arrive as files holding the link text.
     fs::remove(src / "shortcut");
-    const fs::path infoZip = tmp.path / "infozip.zip";
+    const fs::path infoZip = tmp.path() / "infozip.zip";
     ASSERT_EQ(Shell("cd " + src.string() + " && zip -qry " + infoZip.string() + " ."), 0);
-    const fs::path sevenZip = tmp.path / "7z.zip";
+    const fs::path sevenZip = tmp.path() / "7z.zip";
     ASSERT_EQ(Shell("cd " + src.string() + " && 7zz a -tzip -mem=AES256 -psesame " +
                     sevenZip.string() + " ."),
               0);
@@ -166,7 +166,7 @@ TEST_F(ZipTree, WeReadArchivesOfOtherTools) {
          {std::pair{infoZip, std::string()}, std::pair{sevenZip, std::string("sesame")}}) {
         SCOPED_TRACE(archive.string());
         std::ifstream in(archive, std::ios::binary);
-        const fs::path out = tmp.path / ("from-" + archive.stem().string());
+        const fs::path out = tmp.path() / ("from-" + archive.stem().string());
         ZipExtractOptions options;
         options.password = password;
         ExtractZip(SourceFromStream(in), out, options);
@@ -176,16 +176,16 @@ TEST_F(ZipTree, WeReadArchivesOfOtherTools) {
 
 TEST(ZipExtract, HostileEntriesWriteNothingOutsideTheTarget) {
     TempDir tmp;
-    const fs::path target = tmp.path / "box/target";
+    const fs::path target = tmp.path() / "box/target";
     fs::create_directories(target);
-    fs::create_directories(tmp.path / "outside");
+    fs::create_directories(tmp.path() / "outside");
     // A link the user already had in the target, leading away.
-    fs::create_directory_symlink(tmp.path / "outside", target / "mine");
+    fs::create_directory_symlink(tmp.path() / "outside", target / "mine");
     const Bytes zip = Craft({
         {"ok.txt", AE_IFREG, "fine"},
         {"../escape.txt", AE_IFREG, "x"},
         {"sub/../../escape2.txt", AE_IFREG, "x"},
-        {(tmp.path / "absolute.txt").string(), AE_IFREG, "x"},
+        {(tmp.path() / "absolute.txt").string(), AE_IFREG, "x"},
         {"mine/through.txt", AE_IFREG, "x"},
         {"abs-link", AE_IFLNK, "/etc"},
         {"up-link", AE_IFLNK, "../../.."},
@@ -208,7 +208,7 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutsideTheTarget) {
     std::sort(refused.begin(), refused.end());
     std::vector<std::string> expected = {"../escape.txt",
                                          "sub/../../escape2.txt",
-                                         (tmp.path / "absolute.txt").string(),
+                                         (tmp.path() / "absolute.txt").string(),
                                          "mine/through.txt",
                                          "abs-link",
                                          "up-link",
@@ -217,20 +217,20 @@ TEST(ZipExtract, HostileEntriesWriteNothingOutsideTheTarget) {
     EXPECT_EQ(refused, expected);
     EXPECT_EQ(events.size(), 12u);  // "bent/escape3.txt" is written inside as a plain folder
 
-    EXPECT_TRUE(fs::is_empty(tmp.path / "outside"));
-    EXPECT_FALSE(fs::exists(tmp.path / "absolute.txt"));
-    EXPECT_FALSE(fs::exists(tmp.path / "box/escape.txt"));
-    EXPECT_FALSE(fs::exists(tmp.path / "escape2.txt"));
-    EXPECT_EQ(ReadFile(target / "ok.txt"), "fine");
-    EXPECT_EQ(ReadFile(target / "inner-link"), "fine");
-    EXPECT_EQ(ReadFile(target / "dot/file.txt"), "dotted");
-    EXPECT_EQ(ReadFile(target / "bent/escape3.txt"), "x");
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "outside"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "absolute.txt"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "box/escape.txt"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "escape2.txt"));
+    EXPECT_EQ(ReadWholeFile(target / "ok.txt"), "fine");
+    EXPECT_EQ(ReadWholeFile(target / "inner-link"), "fine");
+    EXPECT_EQ(ReadWholeFile(target / "dot/file.txt"), "dotted");
+    EXPECT_EQ(ReadWholeFile(target / "bent/escape3.txt"), "x");
     EXPECT_FALSE(fs::is_symlink(target / "bent"));
 }
 
 TEST(ZipExtract, ExistingFilesAreNeverOverwritten) {
     TempDir tmp;
-    const fs::path target = tmp.path / "t";
+    const fs::path target = tmp.path() / "t";
     WriteFile(target / "report.txt", "old");
     WriteFile(target / "report (1).txt", "older");
     WriteFile(target / "blocker", "a file where a folder is wanted");
@@ -241,11 +241,11 @@ TEST(ZipExtract, ExistingFilesAreNeverOverwritten) {
         {"blocker/inside.txt", AE_IFREG, "x"},
     });
     const ZipExtractReport report = ExtractZip(FromBytes(zip), target);
-    EXPECT_EQ(ReadFile(target / "report.txt"), "old");
-    EXPECT_EQ(ReadFile(target / "report (1).txt"), "older");
-    EXPECT_EQ(ReadFile(target / "report (2).txt"), "new");
-    EXPECT_EQ(ReadFile(target / "twice"), "first");
-    EXPECT_EQ(ReadFile(target / "twice (1)"), "second");
+    EXPECT_EQ(ReadWholeFile(target / "report.txt"), "old");
+    EXPECT_EQ(ReadWholeFile(target / "report (1).txt"), "older");
+    EXPECT_EQ(ReadWholeFile(target / "report (2).txt"), "new");
+    EXPECT_EQ(ReadWholeFile(target / "twice"), "first");
+    EXPECT_EQ(ReadWholeFile(target / "twice (1)"), "second");
     ASSERT_EQ(report.renamed.size(), 2u);
     EXPECT_EQ(report.renamed[0].writtenTo, target / "report (2).txt");
     ASSERT_EQ(report.refused.size(), 1u);
@@ -268,13 +268,13 @@ TEST(ZipExtract, BrokenOffSourceKeepsWholeEntriesAndNoHalfFile) {
                                  {"second.bin", AE_IFREG, second}});
         // Cut inside the second file's data.
         const std::size_t cut = zip.size() - second.size() / 2;
-        const fs::path target = tmp.path / "t";
+        const fs::path target = tmp.path() / "t";
         EXPECT_THROW(ExtractZip(FromBytes(zip, cut), target), ZipError);
         ExpectOnly(target, {{"first.txt", "f:complete"}, {"dir", "d"}});
 
         // A source failing with its own error (a decryption error, a cancel) passes it on.
         struct SourceBroke {};
-        const fs::path target2 = tmp.path / "t2";
+        const fs::path target2 = tmp.path() / "t2";
         auto good = FromBytes(zip);
         std::size_t delivered = 0;
         ZipSource failing = [&](std::uint8_t* b, std::size_t c) -> std::size_t {
@@ -289,9 +289,9 @@ TEST(ZipExtract, BrokenOffSourceKeepsWholeEntriesAndNoHalfFile) {
         ExpectOnly(target2, {{"first.txt", "f:complete"}, {"dir", "d"}});
 
         // Whole, it is extracted byte for byte.
-        const fs::path target3 = tmp.path / "t3";
+        const fs::path target3 = tmp.path() / "t3";
         ExtractZip(FromBytes(zip), target3);
-        EXPECT_EQ(ReadFile(target3 / "second.bin"), second);
+        EXPECT_EQ(ReadWholeFile(target3 / "second.bin"), second);
     }
 }
 
@@ -310,8 +310,8 @@ TEST(ZipExtract, DamageIsReported) {
         SCOPED_TRACE(c.label);
         TempDir tmp;
         EXPECT_THROW(TestZip(FromBytes(*c.bytes, c.limit)), ZipError);
-        EXPECT_THROW(ExtractZip(FromBytes(*c.bytes, c.limit), tmp.path / "t"), ZipError);
-        EXPECT_TRUE(fs::is_empty(tmp.path / "t"));
+        EXPECT_THROW(ExtractZip(FromBytes(*c.bytes, c.limit), tmp.path() / "t"), ZipError);
+        EXPECT_TRUE(fs::is_empty(tmp.path() / "t"));
     }
 }
 
@@ -324,7 +324,7 @@ TEST(ZipExtract, EmptyArchiveAndWrongPassword) {
         writer.Finish();
     }
     EXPECT_EQ(TestZip(FromBytes(empty)).entries, 0u);
-    EXPECT_EQ(ExtractZip(FromBytes(empty), tmp.path / "e").files, 0u);
+    EXPECT_EQ(ExtractZip(FromBytes(empty), tmp.path() / "e").files, 0u);
 
     Bytes locked;
     {
@@ -343,7 +343,7 @@ TEST(ZipExtract, EmptyArchiveAndWrongPassword) {
 
 TEST(ZipWrite, FailingSinkStopsPackingAndIsNotCalledAgain) {
     TempDir tmp;
-    WriteFile(tmp.path / "src/a.bin", RandomText(3 << 20, 5));
+    WriteFile(tmp.path() / "src/a.bin", RandomText(3 << 20, 5));
     struct DiskFull {};
     std::size_t calls = 0;
     std::size_t callsAtFailure = 0;
@@ -354,12 +354,12 @@ TEST(ZipWrite, FailingSinkStopsPackingAndIsNotCalledAgain) {
                 throw DiskFull{};
             }
         });
-        EXPECT_THROW(writer.AddPath(tmp.path / "src"), DiskFull);
+        EXPECT_THROW(writer.AddPath(tmp.path() / "src"), DiskFull);
         EXPECT_THROW(writer.Finish(), ZipError);
     }
     EXPECT_EQ(calls, callsAtFailure);
 
-    EXPECT_THROW(ZipWriter([](const std::uint8_t*, std::size_t) {}).AddPath(tmp.path / "none"),
+    EXPECT_THROW(ZipWriter([](const std::uint8_t*, std::size_t) {}).AddPath(tmp.path() / "none"),
                  ZipError);
 }
 

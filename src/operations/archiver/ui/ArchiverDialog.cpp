@@ -16,6 +16,7 @@
 #include "gui/LabelFeed.h"
 #include "gui/TargetQuestion.h"
 #include "operations/archiver/Archiver.h"
+#include "platform/Cp1251Qt.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "ui_ArchiverDialog.h"
@@ -96,7 +97,7 @@ void ArchiverDialog::OnCompressClicked() {
     }
     ArchiveOptions options;
     if (form_->usePasswordBox->isChecked())
-        options.password = form_->passwordEdit->text().toStdString();
+        options.password = platform::Utf8Secret(form_->passwordEdit->text());
     const std::filesystem::path archive = ArchiveName(platform::ToPath(chosen));
     const auto existing = platform::AskToReplace(context_.ui, archive);
     if (!existing)
@@ -130,7 +131,7 @@ void ArchiverDialog::OnCompressClicked() {
         result.outcome = ArchiveOutcome::Failed;
         result.error = e.what();
     }
-    crypto::SecureClear(options.password);
+    options.password.Clear();
     meterTimer.stop();
     itemFeed_->Stop();
 

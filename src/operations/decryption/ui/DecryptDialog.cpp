@@ -47,12 +47,6 @@ QString NameList(const std::vector<platform::zip::ZipReadEvent>& events,
     return lines.join('\n');
 }
 
-// A password copy that is overwritten however the scope is left.
-struct SecretText {
-    std::string text;
-    ~SecretText() { crypto::SecureClear(text); }
-};
-
 }  // namespace
 
 DecryptDialog::DecryptDialog(platform::DialogContext& context, QWidget* parent)
@@ -244,17 +238,13 @@ void DecryptDialog::OnStartClicked() {
         form_->passwordEdit->clear();
         form_->passwordEdit->setFocus();
     };
-    SecretText password;
     try {
-        QByteArray bytes = platform::ToCp1251(form_->passwordEdit->text());
-        password.text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        bytes.fill('\0');
+        request.password = platform::Cp1251Secret(form_->passwordEdit->text());
     } catch (const std::exception&) {
         // A key's password is stored in CP1251: a character outside it cannot be part of it.
         wrongPassword();
         return;
     }
-    request.password = password.text;
 
     DecryptResult result;
     statusFeed_->Start();
@@ -292,7 +282,7 @@ void DecryptDialog::OnStartClicked() {
         result.outcome = DecryptOutcome::DecryptError;
         result.detail = e.what();
     }
-    crypto::SecureClear(request.password);
+    request.password.Clear();
     statusFeed_->Stop();
 
     // The source field keeps the user's file: the container decoded from armour lived only

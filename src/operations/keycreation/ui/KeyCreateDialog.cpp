@@ -19,6 +19,7 @@
 #include "gui/keyboard/VisualKeyboardDialog.h"
 #include "operations/keycreation/KeyCreation.h"
 #include "operations/keycreation/ui/KeyCreatedWindow.h"
+#include "platform/Cp1251Qt.h"
 #include "platform/DisplayText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
@@ -211,8 +212,8 @@ void KeyCreateDialog::OnCreateClicked() {
     request.label = Utf8(form_->keyLabelEdit->text());
     request.email = Utf8(form_->emailEdit->text());
     request.www = Utf8(form_->wwwEdit->text());
-    request.password = Utf8(form_->passwordEdit->text());
-    request.repeated = Utf8(form_->repeatPasswordEdit->text());
+    request.password = platform::Utf8Secret(form_->passwordEdit->text());
+    request.repeated = platform::Utf8Secret(form_->repeatPasswordEdit->text());
 
     const KeyCreationCheckResult check = CheckKeyCreation(request, context_.store);
     // Empty contacts were filled with the stand-ins; they stay in view whatever comes next.

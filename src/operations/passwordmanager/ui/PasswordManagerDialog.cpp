@@ -165,9 +165,9 @@ void PasswordManagerDialog::Button1Click() {
         form_->Edit1->setFocus();
         return;
     }
-    std::string master;
+    crypto::Secret master;
     try {
-        master = platform::EncodeCp1251(form_->Edit1->text().toStdString());
+        master = platform::Cp1251Secret(form_->Edit1->text());
     } catch (const platform::Cp1251Error&) {
         Tell(tr("В пароле есть знак, которого нет в кодовой странице Windows-1251."));
         return;
@@ -194,7 +194,7 @@ void PasswordManagerDialog::FlatButton3Click() {
     if (!store_)
         return;
     try {
-        operations::StoreReadResult read = store_->ReadNext(masterPassword_);
+        operations::StoreReadResult read = store_->ReadNext(masterPassword_.View());
         if (read.outcome == operations::StoreReadOutcome::Empty) {
             Tell(tr("В базе паролей нет ни одной записи."));
             return;
@@ -257,7 +257,7 @@ void PasswordManagerDialog::FlatButton4Click() {
     if (!ReadFields(entry))
         return;
     try {
-        store_->Append(masterPassword_, entry);
+        store_->Append(masterPassword_.View(), entry);
         ShowCount();
         currentNumber_ = store_->RecordCount();
     } catch (const std::exception& e) {
@@ -273,7 +273,7 @@ void PasswordManagerDialog::FlatButton2Click() {
     if (!ReadFields(entry))
         return;
     try {
-        if (store_->ChangeCurrent(masterPassword_, entry) ==
+        if (store_->ChangeCurrent(masterPassword_.View(), entry) ==
             operations::StoreChangeOutcome::NoCurrentRecord)
             Tell(tr("Сначала прочитайте или запишите запись, которую нужно изменить."));
     } catch (const std::exception& e) {
@@ -305,8 +305,7 @@ void PasswordManagerDialog::FlatButton5Click() {
 }
 
 void PasswordManagerDialog::ForgetMaster() {
-    crypto::SecureClear(masterPassword_);
-    masterPassword_.clear();
+    masterPassword_.Clear();
 }
 
 void PasswordManagerDialog::done(int result) {

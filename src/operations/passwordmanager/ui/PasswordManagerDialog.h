@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "crypto/Secret.h"
+
 namespace Ui {
 class PasswordManagerDialog;
 }
@@ -76,7 +78,7 @@ class PasswordManagerDialog : public QDialog {
     platform::DialogContext& context_;
     std::filesystem::path storePath_;
     std::unique_ptr<operations::PasswordStore> store_;
-    std::string masterPassword_;  // CP1251 bytes, wiped on closing
+    crypto::Secret masterPassword_;  // CP1251 bytes, wiped on closing
     std::size_t currentNumber_ = 0;
     bool locked_ = true;
     QLabel* countPanel_ = nullptr;

@@ -128,9 +128,7 @@ void SignDialog::OnSignClicked() {
 
     SignResult result;
     try {
-        QByteArray bytes = platform::ToCp1251(form_->passwordEdit->text());
-        request.password.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        bytes.fill('\0');
+        request.password = platform::Cp1251Secret(form_->passwordEdit->text());
         request.signedAt = DateTimeText();
         const SignaturePassphrases passphrases = SignaturePassphrases::FromSettings(context_.store);
         result =
@@ -145,7 +143,7 @@ void SignDialog::OnSignClicked() {
         result.outcome = SignOutcome::Failed;
         result.error = e.what();
     }
-    crypto::SecureClear(request.password);
+    request.password.Clear();
     form_->passwordEdit->clear();
 
     if (fieldError(result.outcome))  // a file went away between the check and the work

@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "shell/editor/EditorPage.h"
 #include "shell/editor/InstallEditor.h"
+#include "support/TempDir.h"
 
 namespace vorn::shell {
 namespace {
@@ -30,9 +31,9 @@ const QString kWrongPassword = "Пароль неверный! Попробуй�
 
 class EditorPageTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-editor"};
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-editor-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
+        root = temp_.path();
         store.WriteText(platform::settings::InstallDir, root.string());
         api = std::make_unique<service::VornCryptoAPI>(store, ui);
         context = std::make_unique<platform::DialogContext>(
@@ -42,11 +43,7 @@ class EditorPageTest : public ::testing::Test {
         active = page.get();
         field = Child<QTextEdit>(page.get(), "FlatMemo1");
     }
-    void TearDown() override {
-        page.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { page.reset(); }
 
     // The page's dialogs answer from the test's lists; each records what it was asked.
     void Attach(EditorPage& p) {
@@ -192,7 +189,7 @@ TEST_F(EditorPageTest, NewAsksThePasswordTwiceOpensTheFieldAndSavesUnderIt) {
     EXPECT_EQ(FieldColour(), WindowColour()) << "closing does not repaint the field";
     EXPECT_EQ(saves, 1);
     // The note holds only cipher text: the words typed are nowhere in the file.
-    const std::string file = test::ReadBytes(root / "diary.cred");
+    const std::string file = test::ReadWholeFile(root / "diary.cred");
     EXPECT_EQ(file.find("second"), std::string::npos);
     EXPECT_EQ(file.find("тайна"), std::string::npos);
 }
@@ -201,7 +198,7 @@ TEST_F(EditorPageTest, NewAsksThePasswordTwiceOpensTheFieldAndSavesUnderIt) {
 // the note that is open goes back into its own file without one.
 TEST_F(EditorPageTest, SavingOverAnotherNoteAsksFirstAndItsOwnFileDoesNot) {
     const fs::path other = WriteNote("other.cred", "чужой", "keep me");
-    const std::string otherBytes = test::ReadBytes(other);
+    const std::string otherBytes = test::ReadWholeFile(other);
     const std::string replace = "Файл «" + other.string() + "» уже существует. Заменить его?";
     page->show();
     NewNote("тайна");
@@ -211,7 +208,7 @@ TEST_F(EditorPageTest, SavingOverAnotherNoteAsksFirstAndItsOwnFileDoesNot) {
     saveAnswers = {Q(root / "other.txt")};  // written as other.cred
     Click("SpeedButton6");
     EXPECT_EQ(ui.Questions(), (std::vector<std::string>{"Сохранить изменения?", replace}));
-    EXPECT_EQ(test::ReadBytes(other), otherBytes);
+    EXPECT_EQ(test::ReadWholeFile(other), otherBytes);
     EXPECT_TRUE(page->NoteOpen()) << "the text stays to be saved elsewhere";
     EXPECT_EQ(field->toPlainText(), "new text");
 

@@ -14,6 +14,7 @@
 #include "gui/ContainerWindowFixture.h"
 #include "platform/QtFileNames.h"
 #include "shell/filemanager/FileManagerPage.h"
+#include "support/TempDir.h"
 
 namespace vorn::test {
 namespace {
@@ -23,9 +24,9 @@ using shell::FileManagerPage;
 
 class FileManagerPageTest : public ::testing::Test {
   protected:
+    testsupport::TempDir temp_{"vorn-filemanager"};
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-filemanager-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
+        root = temp_.path();
         folder = root / "files";
         fs::create_directories(root / "scratch");
         fs::create_directories(folder);
@@ -41,12 +42,7 @@ class FileManagerPageTest : public ::testing::Test {
             });
         }
     }
-    void TearDown() override {
-        page.reset();
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, ec);
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { page.reset(); }
 
     FileManagerPage& Page() {
         if (!page) {
@@ -213,7 +209,7 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
         Child<QAction>(page.get(), "MD51")->trigger();
         EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Файл «" + record.string() +
                                                            "» уже существует. Заменить его?"});
-        EXPECT_EQ(test::ReadBytes(record) == "the record of before", !yes);
+        EXPECT_EQ(test::ReadWholeFile(record) == "the record of before", !yes);
     }
 }
 
