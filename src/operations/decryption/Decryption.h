@@ -7,7 +7,7 @@
 #include <string>
 
 #include "crypto/Secret.h"
-#include "operations/encryption/RunEnd.h"
+#include "operations/container/RunEnd.h"
 #include "platform/zip/Zip.h"
 #include "service/Progress.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/encryption/RunEnd.h"
+#include "operations/container/RunEnd.h"
 #include "platform/zip/Zip.h"
 #include "service/AtomicFile.h"
 #include "service/Progress.h"

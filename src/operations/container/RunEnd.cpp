@@ -1,5 +1,5 @@
 // The end step encryption and decryption share.
-#include "operations/encryption/RunEnd.h"
+#include "operations/container/RunEnd.h"
 
 #include <exception>
 
