@@ -98,7 +98,7 @@ TEST_F(DiskCleanDialogTest, StopEndsTheRunWithItsMessageAndLeavesNothing) {
     auto* timer = new QTimer(dialog.get());
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
-        auto* stop = wait.findChild<QPushButton*>("btnCancel");
+        auto* stop = wait.findChild<QPushButton*>("cancelButton");
         if (wait.isVisible() && stop && stop->isVisible() && !information.empty()) {
             stop->click();
             timer->stop();
