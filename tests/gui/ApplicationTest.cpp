@@ -83,11 +83,11 @@ TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBeh
         shown << welcome->objectName();
         test::OnNextModal([&](QWidget* settings) {
             shown << settings->objectName();
-            settings->findChild<QSpinBox*>("se1")->setValue(3);
+            settings->findChild<QSpinBox*>("acsSizeSpin")->setValue(3);
         });
     });
     EXPECT_TRUE(app->Start());
-    EXPECT_EQ(shown, QStringList({"TForm12", "TForm7"}));
+    EXPECT_EQ(shown, QStringList({"TForm12", "SettingsDialog"}));
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Программа запущена впервые! Запустите модуль настройки."});
     EXPECT_EQ(store.ReadText(names::FirstRun), "0");
@@ -117,8 +117,8 @@ QStringList WalkFirstStart(Application& app, WatchingUserInterface& ui) {
         events << welcome->windowTitle();
         test::OnNextModal([&](QWidget* settings) {
             events << settings->windowTitle();
-            settings->findChild<QSpinBox*>("se1")->setValue(3);
-            settings->findChild<QCheckBox*>("cb_tip")->setChecked(true);
+            settings->findChild<QSpinBox*>("acsSizeSpin")->setValue(3);
+            settings->findChild<QCheckBox*>("showTipsBox")->setChecked(true);
             test::OnNextModal([&](QWidget* tips) {
                 events << tips->windowTitle() + ": " + tips->findChild<QLabel*>("TipText")->text();
             });
