@@ -52,7 +52,7 @@
     </message>
     <message>
         <source>Укажите полный путь к каталогу (начиная с &quot;/&quot;).</source>
-        <translation>Give the folder's full path (starting with &quot;/&quot;).</translation>
+        <translation>Give the folder&apos;s full path (starting with &quot;/&quot;).</translation>
     </message>
     <message>
         <source>Такого каталога нет.</source>
