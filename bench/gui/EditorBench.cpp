@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     page.resize(640, 330);
     page.show();
     QApplication::processEvents();
-    auto* field = page.findChild<QTextEdit*>("FlatMemo1");
+    auto* field = page.findChild<QTextEdit*>("noteEdit");
 
     std::vector<double> opens, saves, keys, opensWall, savesWall, keysWall;
     for (int run = 0; run < 5; ++run) {
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         keysWall.push_back(clock.Wall() / kLetters);
 
         clock.Restart();
-        page.SpeedButton6Click();
+        page.OnCloseClicked();
         QApplication::processEvents();
         saves.push_back(clock.Cpu());
         savesWall.push_back(clock.Wall());

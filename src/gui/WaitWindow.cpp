@@ -33,16 +33,16 @@ WaitWindow::WaitWindow(QWidget* parent)
                    ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
                      Qt::WindowSystemMenuHint | Qt::WindowContextHelpButtonHint));
     // Disabled like a read-only memo, but kept legible.
-    QPalette pal = ui_->Memo1->palette();
+    QPalette pal = ui_->messageLabel->palette();
     pal.setColor(QPalette::Disabled, QPalette::WindowText, palette().color(QPalette::WindowText));
-    ui_->Memo1->setPalette(pal);
-    ui_->StageLine->hide();
-    ui_->ProgressBar1->hide();
-    ui_->ProgressLine->hide();
-    ui_->btnCancel->hide();
-    connect(ui_->btnCancel, &QPushButton::clicked, this, [this] {
+    ui_->messageLabel->setPalette(pal);
+    ui_->stageLabel->hide();
+    ui_->progressBar->hide();
+    ui_->progressLabel->hide();
+    ui_->cancelButton->hide();
+    connect(ui_->cancelButton, &QPushButton::clicked, this, [this] {
         cancelRequested_ = true;
-        ui_->btnCancel->setEnabled(false);
+        ui_->cancelButton->setEnabled(false);
         emit cancelClicked();
     });
     setFixedWidth(300);
@@ -63,7 +63,7 @@ void WaitWindow::ShowWait() {
     }
     started_.start();
     cancelRequested_ = false;
-    ui_->btnCancel->setEnabled(true);
+    ui_->cancelButton->setEnabled(true);
     adjustSize();
     CentreOnScreen(this);
     show();
@@ -83,17 +83,17 @@ void WaitWindow::HideWait() {
 }
 
 void WaitWindow::SetStage(const QString& stage) {
-    ui_->StageLine->setText(stage);
-    if (ui_->StageLine->isHidden() == stage.isEmpty())
+    ui_->stageLabel->setText(stage);
+    if (ui_->stageLabel->isHidden() == stage.isEmpty())
         return;
-    ui_->StageLine->setVisible(!stage.isEmpty());
+    ui_->stageLabel->setVisible(!stage.isEmpty());
     adjustSize();
 }
 
 void WaitWindow::SetProgress(std::uint64_t done, std::uint64_t total, ProgressUnit unit) {
     const double seconds = started_.isValid() ? started_.elapsed() / 1000.0 : 0;
     if (total > 0) {
-        ui_->ProgressBar1->setValue(static_cast<int>(
+        ui_->progressBar->setValue(static_cast<int>(
             1000.0 * static_cast<double>(std::min(done, total)) / static_cast<double>(total)));
     }
     QString line;
@@ -118,10 +118,10 @@ void WaitWindow::SetProgress(std::uint64_t done, std::uint64_t total, ProgressUn
                              : tr("элементов: %1").arg(done);
             break;
     }
-    ui_->ProgressLine->setText(line);
-    if (ui_->ProgressLine->isHidden() || ui_->ProgressBar1->isHidden() == (total > 0)) {
-        ui_->ProgressBar1->setVisible(total > 0);
-        ui_->ProgressLine->show();
+    ui_->progressLabel->setText(line);
+    if (ui_->progressLabel->isHidden() || ui_->progressBar->isHidden() == (total > 0)) {
+        ui_->progressBar->setVisible(total > 0);
+        ui_->progressLabel->show();
         adjustSize();
     }
 }
@@ -138,15 +138,15 @@ void WaitWindow::Show(const TaskProgress::Snapshot& state) {
 }
 
 void WaitWindow::ClearProgress() {
-    ui_->ProgressBar1->hide();
-    ui_->ProgressLine->hide();
-    ui_->ProgressBar1->setValue(0);
-    ui_->ProgressLine->clear();
+    ui_->progressBar->hide();
+    ui_->progressLabel->hide();
+    ui_->progressBar->setValue(0);
+    ui_->progressLabel->clear();
     adjustSize();
 }
 
 void WaitWindow::SetCancellable(bool on) {
-    ui_->btnCancel->setVisible(on);
+    ui_->cancelButton->setVisible(on);
     adjustSize();
 }
 

@@ -40,7 +40,7 @@ SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInt
       ui_(ui) {
     form_->setupUi(this);
     acceptedHotKey_ = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
-    form_->HotKey1->setKeySequence(acceptedHotKey_);
+    form_->alarmKeyEdit->setKeySequence(acceptedHotKey_);
     chooseKeyFile_ = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QFileInfo(DefaultKey()).path(),
                                             tr("Файлы ключей VORN (*.pky)"));
@@ -49,25 +49,24 @@ SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInt
         return QFileDialog::getExistingDirectory(this, tr("Укажите папку..."), AlarmDir());
     };
 
-    connect(form_->btnReset, &QPushButton::clicked, this, &SettingsDialog::ResetClick);
-    connect(form_->btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(form_->btnDefaultKey, &QPushButton::clicked, this, &SettingsDialog::fe_kButtonClick);
-    connect(form_->btnAlarmDir, &QPushButton::clicked, this, &SettingsDialog::fe1ButtonClick);
-    connect(form_->btnAddHotKey, &QPushButton::clicked, this, &SettingsDialog::AddClick);
-    connect(form_->cb_start, &QCheckBox::clicked, this, &SettingsDialog::cb_startClick);
-    connect(form_->se1, &QSpinBox::valueChanged, this, &SettingsDialog::se1Change);
-    connect(form_->HotKey1, &QKeySequenceEdit::keySequenceChanged, this,
-            &SettingsDialog::HotKeyChanged);
-    for (QCheckBox* b : {form_->cb4, form_->cb5, form_->cb6, form_->cb7}) {
-        connect(b, &QCheckBox::clicked, this, [this] {
-            Hint(
-                tr("При включенных опция, файлы с таким расширением будут "
-                   "зарезервированны за системой VORN XP."));
-        });
-    }
-    form_->HotKey1->installEventFilter(this);
-    form_->se1->installEventFilter(this);
-    for (QObject* child : form_->se1->children())
+    connect(form_->resetButton, &QPushButton::clicked, this, &SettingsDialog::OnResetClicked);
+    connect(form_->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form_->browseDefaultKeyButton, &QPushButton::clicked, this,
+            &SettingsDialog::OnBrowseDefaultKeyClicked);
+    connect(form_->browseAlarmDirButton, &QPushButton::clicked, this,
+            &SettingsDialog::OnBrowseAlarmDirClicked);
+    connect(form_->addAlarmKeyButton, &QPushButton::clicked, this,
+            &SettingsDialog::OnAddAlarmKeyClicked);
+    connect(form_->autostartBox, &QCheckBox::clicked, this, &SettingsDialog::OnAutostartClicked);
+    connect(form_->acsSizeSpin, &QSpinBox::valueChanged, this, &SettingsDialog::OnAcsSizeChanged);
+    connect(form_->alarmKeyEdit, &QKeySequenceEdit::keySequenceChanged, this,
+            &SettingsDialog::OnAlarmKeyChanged);
+    for (QCheckBox* b : {form_->registerEncBox, form_->registerPkyBox, form_->registerSigBox,
+                         form_->registerUueBox})
+        connect(b, &QCheckBox::clicked, this, &SettingsDialog::OnExtensionClicked);
+    form_->alarmKeyEdit->installEventFilter(this);
+    form_->acsSizeSpin->installEventFilter(this);
+    for (QObject* child : form_->acsSizeSpin->children())
         child->installEventFilter(this);
 }
 
@@ -80,22 +79,28 @@ void SettingsDialog::changeEvent(QEvent* event) {
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_->HotKey1 && event->type() == QEvent::KeyPress) {
+    if (watched == form_->alarmKeyEdit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) &&
             key->modifiers() == Qt::NoModifier) {
-            form_->HotKey1->clear();
+            form_->alarmKeyEdit->clear();
             acceptedHotKey_ = QKeySequence();
             return true;
         }
     }
-    QSpinBox* se1 = form_->se1;
-    if (event->type() == QEvent::MouseButtonPress && (watched == se1 || watched->parent() == se1)) {
+    QSpinBox* acs = form_->acsSizeSpin;
+    if (event->type() == QEvent::MouseButtonPress && (watched == acs || watched->parent() == acs)) {
         Hint(
             tr("Область зачистки дискового пространства (mb), которую программа постоянно "
                "\"чистит\". Чем больше - тем лучше (но медленнее)"));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void SettingsDialog::OnExtensionClicked() {
+    Hint(
+        tr("При включенных опция, файлы с таким расширением будут "
+           "зарезервированны за системой VORN XP."));
 }
 
 void SettingsDialog::Hint(const QString& text) {
@@ -104,7 +109,8 @@ void SettingsDialog::Hint(const QString& text) {
 }
 
 QList<QRadioButton*> SettingsDialog::HashButtons() const {
-    return {form_->rb1, form_->rb2, form_->rb3, form_->rb4, form_->rb5};
+    return {form_->md4Button, form_->md5Button, form_->ripemd128Button, form_->ripemd160Button,
+            form_->sha1Button};
 }
 
 std::optional<int> SettingsDialog::HashNumber() const {
@@ -123,59 +129,59 @@ void SettingsDialog::SetHashNumber(int number) {
 }
 
 QString SettingsDialog::AlarmText() const {
-    const QKeySequence sequence = form_->HotKey1->keySequence();
+    const QKeySequence sequence = form_->alarmKeyEdit->keySequence();
     return sequence.isEmpty() ? QString() : KeyCombinationText(sequence[0]);
 }
 
 bool SettingsDialog::CloseMinimises() const {
-    return form_->cb_close->isChecked();
+    return form_->closeMinimisesBox->isChecked();
 }
 void SettingsDialog::SetCloseMinimises(bool on) {
-    form_->cb_close->setChecked(on);
+    form_->closeMinimisesBox->setChecked(on);
 }
 QString SettingsDialog::DefaultKey() const {
-    return form_->fe_k->text();
+    return form_->defaultKeyEdit->text();
 }
 QString SettingsDialog::AlarmDir() const {
-    return form_->fe1->text();
+    return form_->alarmDirEdit->text();
 }
 int SettingsDialog::Acs() const {
-    return form_->se1->value();
+    return form_->acsSizeSpin->value();
 }
 bool SettingsDialog::DefragmentMemory() const {
-    return form_->cb3->isChecked();
+    return form_->defragmentMemoryBox->isChecked();
 }
 bool SettingsDialog::Tip() const {
-    return form_->cb_tip->isChecked();
+    return form_->showTipsBox->isChecked();
 }
 void SettingsDialog::SetTip(bool on) {
-    form_->cb_tip->setChecked(on);
+    form_->showTipsBox->setChecked(on);
 }
 bool SettingsDialog::Vector() const {
-    return form_->vector->isChecked();
+    return form_->initVectorsBox->isChecked();
 }
 bool SettingsDialog::RegisterEnc() const {
-    return form_->cb4->isChecked();
+    return form_->registerEncBox->isChecked();
 }
 bool SettingsDialog::RegisterPky() const {
-    return form_->cb5->isChecked();
+    return form_->registerPkyBox->isChecked();
 }
 bool SettingsDialog::RegisterSig() const {
-    return form_->cb6->isChecked();
+    return form_->registerSigBox->isChecked();
 }
 bool SettingsDialog::RegisterUue() const {
-    return form_->cb7->isChecked();
+    return form_->registerUueBox->isChecked();
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    ShowVersionAndAutostart();
     QDialog::showEvent(event);
 }
 
-void SettingsDialog::FormShow() {
-    form_->Label1->setText(ProgramVersion());
+void SettingsDialog::ShowVersionAndAutostart() {
+    form_->versionLabel->setText(ProgramVersion());
     if (autostartExists_)
-        form_->cb_start->setChecked(autostartExists_());
+        form_->autostartBox->setChecked(autostartExists_());
 }
 
 bool SettingsDialog::LoadSettings() {
@@ -190,13 +196,15 @@ bool SettingsDialog::LoadSettings() {
         return FromUtf8(store_.ReadText(name).value_or(std::string()));
     };
     const bool complete = [&] {
-        if (!flag(names::DefragmentMemory, form_->cb3))
+        if (!flag(names::DefragmentMemory, form_->defragmentMemoryBox))
             return false;
-        form_->fe_k->setText(text(names::DefaultKey));
-        if (!flag(names::RegENC, form_->cb4) || !flag(names::RegPKY, form_->cb5) ||
-            !flag(names::RegSIG, form_->cb6) || !flag(names::RegUUE, form_->cb7) ||
-            !flag(names::Tip, form_->cb_tip) || !flag(names::Vector, form_->vector) ||
-            !flag(names::cb_close, form_->cb_close))
+        form_->defaultKeyEdit->setText(text(names::DefaultKey));
+        if (!flag(names::RegENC, form_->registerEncBox) ||
+            !flag(names::RegPKY, form_->registerPkyBox) ||
+            !flag(names::RegSIG, form_->registerSigBox) ||
+            !flag(names::RegUUE, form_->registerUueBox) || !flag(names::Tip, form_->showTipsBox) ||
+            !flag(names::Vector, form_->initVectorsBox) ||
+            !flag(names::cb_close, form_->closeMinimisesBox))
             return false;
         const std::optional<std::int32_t> hash = store_.ReadNumber(names::Hash);
         if (!hash)
@@ -205,16 +213,16 @@ bool SettingsDialog::LoadSettings() {
         const std::optional<std::int32_t> acs = store_.ReadNumber(names::ACS);
         if (!acs)
             return false;
-        form_->se1->setValue(*acs);
+        form_->acsSizeSpin->setValue(*acs);
         const std::optional<QKeyCombination> alarm = ParseKeyCombination(text(names::Alarm));
         {
-            const QSignalBlocker block(form_->HotKey1);
+            const QSignalBlocker block(form_->alarmKeyEdit);
             acceptedHotKey_ = alarm ? QKeySequence(*alarm) : QKeySequence();
-            form_->HotKey1->setKeySequence(acceptedHotKey_);
+            form_->alarmKeyEdit->setKeySequence(acceptedHotKey_);
         }
         if (alarm)
             emit alarmHotKeyAdded(*alarm);
-        form_->fe1->setText(text(names::AlarmDir));
+        form_->alarmDirEdit->setText(text(names::AlarmDir));
         return true;
     }();
     if (!complete) {
@@ -225,20 +233,20 @@ bool SettingsDialog::LoadSettings() {
 }
 
 void SettingsDialog::SaveSettings() {
-    store_.WriteText(names::DefaultKey, Utf8(form_->fe_k->text()));
-    store_.WriteFlag(names::DefragmentMemory, form_->cb3->isChecked());
-    store_.WriteFlag(names::RegENC, form_->cb4->isChecked());
-    store_.WriteFlag(names::RegPKY, form_->cb5->isChecked());
-    store_.WriteFlag(names::RegSIG, form_->cb6->isChecked());
-    store_.WriteFlag(names::RegUUE, form_->cb7->isChecked());
-    store_.WriteFlag(names::Tip, form_->cb_tip->isChecked());
-    store_.WriteFlag(names::Vector, form_->vector->isChecked());
-    store_.WriteFlag(names::cb_close, form_->cb_close->isChecked());
+    store_.WriteText(names::DefaultKey, Utf8(form_->defaultKeyEdit->text()));
+    store_.WriteFlag(names::DefragmentMemory, form_->defragmentMemoryBox->isChecked());
+    store_.WriteFlag(names::RegENC, form_->registerEncBox->isChecked());
+    store_.WriteFlag(names::RegPKY, form_->registerPkyBox->isChecked());
+    store_.WriteFlag(names::RegSIG, form_->registerSigBox->isChecked());
+    store_.WriteFlag(names::RegUUE, form_->registerUueBox->isChecked());
+    store_.WriteFlag(names::Tip, form_->showTipsBox->isChecked());
+    store_.WriteFlag(names::Vector, form_->initVectorsBox->isChecked());
+    store_.WriteFlag(names::cb_close, form_->closeMinimisesBox->isChecked());
     if (const std::optional<int> hash = HashNumber())
         store_.WriteNumber(names::Hash, *hash);
-    store_.WriteNumber(names::ACS, form_->se1->value());
+    store_.WriteNumber(names::ACS, form_->acsSizeSpin->value());
     store_.WriteText(names::Alarm, Utf8(AlarmText()));
-    store_.WriteText(names::AlarmDir, Utf8(form_->fe1->text()));
+    store_.WriteText(names::AlarmDir, Utf8(form_->alarmDirEdit->text()));
 }
 
 void SettingsDialog::done(int result) {
@@ -253,26 +261,26 @@ void SettingsDialog::done(int result) {
     QDialog::done(result);
 }
 
-void SettingsDialog::ResetClick() {
-    form_->se1->setValue(30);
+void SettingsDialog::OnResetClicked() {
+    form_->acsSizeSpin->setValue(30);
     ResetAcsColour();  // 30 is no longer a size to warn about
-    form_->fe_k->clear();
-    form_->rb5->setChecked(true);
+    form_->defaultKeyEdit->clear();
+    form_->sha1Button->setChecked(true);
 }
 
 void SettingsDialog::ResetAcsColour() {
-    QPalette pal = form_->se1->palette();
+    QPalette pal = form_->acsSizeSpin->palette();
     pal.setColor(QPalette::Text, palette().color(QPalette::Text));
-    form_->se1->setPalette(pal);
+    form_->acsSizeSpin->setPalette(pal);
 }
 
-void SettingsDialog::fe_kButtonClick() {
+void SettingsDialog::OnBrowseDefaultKeyClicked() {
     const QString chosen = chooseKeyFile_ ? chooseKeyFile_() : QString();
     if (!chosen.isEmpty())
-        form_->fe_k->setText(QDir::toNativeSeparators(chosen));
+        form_->defaultKeyEdit->setText(QDir::toNativeSeparators(chosen));
 }
 
-void SettingsDialog::fe1ButtonClick() {
+void SettingsDialog::OnBrowseAlarmDirClicked() {
     const QString chosen = chooseFolder_ ? chooseFolder_() : QString();
     if (chosen.isEmpty())
         return;  // cancelled: the folder that was set stays
@@ -281,18 +289,18 @@ void SettingsDialog::fe1ButtonClick() {
         refusal == service::FolderRefusal::NotAFolder) {
         ui_.Beep();
         ui_.Message(Utf8(tr("Указанного каталога не существует!")), platform::MessageIcon::Warning);
-        form_->fe1->clear();
+        form_->alarmDirEdit->clear();
         return;
     }
     if (refusal != service::FolderRefusal::None) {
         RefuseAlarmFolder(chosen, refusal);  // the folder that was set stays
         return;
     }
-    form_->fe1->setText(chosen);
+    form_->alarmDirEdit->setText(chosen);
 }
 
 bool SettingsDialog::AcceptAlarmFolder() {
-    const QString typed = form_->fe1->text();
+    const QString typed = form_->alarmDirEdit->text();
     if (typed.isEmpty())
         return true;  // no alarm folder: the alarm only overwrites free space
     // "~/secret" means the home folder's "secret", as it would in a shell.
@@ -300,12 +308,12 @@ bool SettingsDialog::AcceptAlarmFolder() {
     const service::FolderRefusal refusal = service::CheckFolderToDestroy(platform::ToPath(folder));
     if (refusal != service::FolderRefusal::None) {
         RefuseAlarmFolder(folder, refusal);
-        form_->fe1->setFocus();
-        form_->fe1->selectAll();
+        form_->alarmDirEdit->setFocus();
+        form_->alarmDirEdit->selectAll();
         return false;
     }
     if (folder != typed)
-        form_->fe1->setText(folder);
+        form_->alarmDirEdit->setText(folder);
     return true;
 }
 
@@ -318,18 +326,18 @@ void SettingsDialog::RefuseAlarmFolder(const QString& folder, service::FolderRef
 }
 
 void SettingsDialog::SetAlarmKeyNote(const QString& note) {
-    auto* label = form_->GroupBoxAlarm->findChild<QLabel*>("alarmKeyNote");
+    auto* label = form_->alarmBox->findChild<QLabel*>("alarmKeyNote");
     if (!label) {
-        label = new QLabel(form_->GroupBoxAlarm);
+        label = new QLabel(form_->alarmBox);
         label->setObjectName("alarmKeyNote");
         label->setWordWrap(true);
         form_->alarmLayout->addWidget(label, form_->alarmLayout->rowCount(), 0, 1, -1);
     }
     label->setText(note);
-    form_->HotKey1->setAccessibleDescription(note);
+    form_->alarmKeyEdit->setAccessibleDescription(note);
 }
 
-void SettingsDialog::HotKeyChanged(const QKeySequence& sequence) {
+void SettingsDialog::OnAlarmKeyChanged(const QKeySequence& sequence) {
     if (sequence.isEmpty())
         return;
     // One combination, not a sequence of several.
@@ -344,8 +352,8 @@ void SettingsDialog::HotKeyChanged(const QKeySequence& sequence) {
     else
         ui_.Beep();  // a bare key would fire on every key press, a kept one never
     if (wanted != sequence) {
-        const QSignalBlocker block(form_->HotKey1);
-        form_->HotKey1->setKeySequence(wanted);
+        const QSignalBlocker block(form_->alarmKeyEdit);
+        form_->alarmKeyEdit->setKeySequence(wanted);
     }
     if (reserved)
         RefuseReservedKey(combination);
@@ -359,8 +367,8 @@ void SettingsDialog::RefuseReservedKey(QKeyCombination combination) {
                 platform::MessageIcon::Warning);
 }
 
-void SettingsDialog::AddClick() {
-    const QKeySequence sequence = form_->HotKey1->keySequence();
+void SettingsDialog::OnAddAlarmKeyClicked() {
+    const QKeySequence sequence = form_->alarmKeyEdit->keySequence();
     if (sequence.isEmpty() || KeyCombinationText(sequence[0]).isEmpty()) {
         ui_.Message(Utf8(tr("Клавиши не определены.")), platform::MessageIcon::Warning);
         return;
@@ -372,20 +380,20 @@ void SettingsDialog::AddClick() {
     emit alarmHotKeyAdded(sequence[0]);
 }
 
-void SettingsDialog::cb_startClick() {
+void SettingsDialog::OnAutostartClicked() {
     if (!setAutostart_)
         return;
     try {
-        setAutostart_(form_->cb_start->isChecked());
+        setAutostart_(form_->autostartBox->isChecked());
     } catch (const std::exception& e) {
         // The box shows what is really on the disk, not what was wished.
         ui_.Message(e.what(), platform::MessageIcon::Error);
         if (autostartExists_)
-            form_->cb_start->setChecked(autostartExists_());
+            form_->autostartBox->setChecked(autostartExists_());
     }
 }
 
-void SettingsDialog::se1Change(int value) {
+void SettingsDialog::OnAcsSizeChanged(int value) {
     QColor colour;
     if (value > 200)
         colour = Qt::red;
@@ -395,9 +403,9 @@ void SettingsDialog::se1Change(int value) {
         colour = Qt::blue;
     else
         return;  // a lower value keeps the last colour
-    QPalette pal = form_->se1->palette();
+    QPalette pal = form_->acsSizeSpin->palette();
     pal.setColor(QPalette::Text, colour);
-    form_->se1->setPalette(pal);
+    form_->acsSizeSpin->setPalette(pal);
 }
 
 }  // namespace shell

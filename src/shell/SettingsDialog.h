@@ -76,13 +76,16 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     void done(int result) override;
 
   public slots:
-    void ResetClick();       // "Сбросить"
-    void fe_kButtonClick();  // ":::" beside the default key
-    void fe1ButtonClick();   // ":::" beside the alarm folder
-    void AddClick();         // "Добавить"
-    void cb_startClick();
-    void se1Change(int value);
-    void FormShow();
+    void OnResetClicked();             // "Сбросить"
+    void OnBrowseDefaultKeyClicked();  // ":::" beside the default key
+    void OnBrowseAlarmDirClicked();    // ":::" beside the alarm folder
+    void OnAddAlarmKeyClicked();       // "Добавить"
+    void OnAutostartClicked();  // "Запускать программу при загрузке компьютера"
+    void OnExtensionClicked();         // one of the reserved extensions
+    void OnAcsSizeChanged(int value);  // the ACS field's size
+    // The alarm field takes one combination with Ctrl, Alt or Win; Backspace and Delete
+    // empty it, and a bare key gives the last accepted combination back.
+    void OnAlarmKeyChanged(const QKeySequence& sequence);
 
   signals:
     // A key combination to register as the alarm hot key (read at start or added).
@@ -94,10 +97,9 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // At each showing: the program's version, and whether the autostart entry exists.
+    void ShowVersionAndAutostart();
     void Hint(const QString& text);
-    // The alarm field takes one combination with Ctrl, Alt or Win; Backspace and Delete
-    // empty it, and a bare key gives the last accepted combination back.
-    void HotKeyChanged(const QKeySequence& sequence);
     // Says why a combination the system keeps for itself is not taken.
     void RefuseReservedKey(QKeyCombination combination);
     void ResetAcsColour();

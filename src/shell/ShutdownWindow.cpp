@@ -17,7 +17,7 @@ ShutdownWindow::ShutdownWindow(QWidget* parent)
     form_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     const QLocale locale(tr("ru_RU"));
-    form_->StatusLabel->setText(
+    form_->dateTimeLabel->setText(
         locale.toString(QDateTime::currentDateTime(), tr("d MMMM yyyy 'г.' h:mm:ss")));
     setFixedSize(340, 110);
 }
@@ -25,12 +25,12 @@ ShutdownWindow::ShutdownWindow(QWidget* parent)
 ShutdownWindow::~ShutdownWindow() = default;
 
 void ShutdownWindow::SetProgress(int percent) {
-    form_->ProgressBar1->setValue(percent);
+    form_->progressBar->setValue(percent);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int ShutdownWindow::Progress() const {
-    return form_->ProgressBar1->value();
+    return form_->progressBar->value();
 }
 
 void ShutdownWindow::ShowCentred() {

@@ -17,23 +17,23 @@ SplashWindow::SplashWindow(QWidget* parent)
       form_(std::make_unique<Ui::SplashWindow>()) {
     form_->setupUi(this);
     setFixedSize(360, 200);
-    QPalette pal = form_->StatusLabel->palette();
+    QPalette pal = form_->statusLabel->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
-    form_->StatusLabel->setPalette(pal);
-    history_ << form_->StatusLabel->text();
+    form_->statusLabel->setPalette(pal);
+    history_ << form_->statusLabel->text();
 }
 
 SplashWindow::~SplashWindow() = default;
 
 QString SplashWindow::Status() const {
-    return form_->StatusLabel->text();
+    return form_->statusLabel->text();
 }
 
 void SplashWindow::SetStatus(const QString& text) {
-    form_->StatusLabel->setText(text);
+    form_->statusLabel->setText(text);
     history_ << text;
     if (isVisible()) {
-        form_->StatusLabel->repaint();
+        form_->statusLabel->repaint();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }

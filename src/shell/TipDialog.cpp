@@ -12,21 +12,21 @@ TipDialog::TipDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form_(std::make_unique<Ui::TipDialog>()) {
     form_->setupUi(this);
-    QFont big = form_->Header->font();
+    QFont big = form_->headerLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
-    form_->Header->setFont(big);
-    connect(form_->btnNext, &QPushButton::clicked, this, &TipDialog::NextClick);
+    form_->headerLabel->setFont(big);
+    connect(form_->nextButton, &QPushButton::clicked, this, &TipDialog::OnNextClicked);
 }
 
 TipDialog::~TipDialog() = default;
 
 bool TipDialog::ShowAtStart() const {
-    return form_->cbShowAtStart->isChecked();
+    return form_->showAtStartBox->isChecked();
 }
 
 QString TipDialog::CurrentTip() const {
-    return form_->TipText->text();
+    return form_->tipText->text();
 }
 
 void TipDialog::changeEvent(QEvent* event) {
@@ -44,16 +44,16 @@ void TipDialog::SetTips(QStringList tips) {
 }
 
 void TipDialog::showEvent(QShowEvent* event) {
-    form_->TipText->setText(index_ >= 0 ? tips_[index_] : QString());
-    form_->btnNext->setEnabled(tips_.size() > 1);
+    form_->tipText->setText(index_ >= 0 ? tips_[index_] : QString());
+    form_->nextButton->setEnabled(tips_.size() > 1);
     QDialog::showEvent(event);
 }
 
-void TipDialog::NextClick() {
+void TipDialog::OnNextClicked() {
     if (tips_.isEmpty())
         return;
     index_ = (index_ + 1) % static_cast<int>(tips_.size());
-    form_->TipText->setText(tips_[index_]);
+    form_->tipText->setText(tips_[index_]);
 }
 
 }  // namespace shell

@@ -24,7 +24,7 @@ class TipDialog : public QDialog {
     QString CurrentTip() const;
 
   public slots:
-    void NextClick();
+    void OnNextClicked();
 
   protected:
     void showEvent(QShowEvent* event) override;

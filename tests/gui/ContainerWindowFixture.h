@@ -94,7 +94,7 @@ class ContainerWindowTest : public ::testing::Test, protected testsupport::KeySa
         auto* timer = new QTimer;
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
-            auto* cancel = wait.findChild<QPushButton*>("btnCancel");
+            auto* cancel = wait.findChild<QPushButton*>("cancelButton");
             if (!wait.isVisible() || !cancel || !cancel->isVisible())
                 return;
             cancel->click();

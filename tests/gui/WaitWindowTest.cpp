@@ -24,11 +24,11 @@ using test::Child;
 
 TEST(WaitWindow, ShowsThreeLinesAlwaysOnTopAndHideRestoresTheCursor) {
     WaitWindow wait;
-    EXPECT_EQ(wait.objectName(), "TForm9");
+    EXPECT_EQ(wait.objectName(), "WaitWindow");
     EXPECT_EQ(wait.windowTitle(), "Пожалуйста подождите");
     EXPECT_TRUE(wait.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(wait.windowFlags() & Qt::WindowCloseButtonHint);
-    auto* lines = Child<QLabel>(&wait, "Memo1");
+    auto* lines = Child<QLabel>(&wait, "messageLabel");
     EXPECT_EQ(lines->text(), "Идет обработка запроса...\nДождитесь завершения\nтекущего процесса.");
     EXPECT_FALSE(lines->isEnabled());
     EXPECT_TRUE(lines->alignment() & Qt::AlignHCenter);
@@ -51,7 +51,7 @@ TEST(WaitWindow, ShowsThreeLinesAlwaysOnTopAndHideRestoresTheCursor) {
 TEST(WaitWindow, BusyBarMovesWhileShown) {
     WaitWindow wait;
     wait.ShowWait();
-    auto* bar = Child<BusyBar>(&wait, "BusyBar");
+    auto* bar = Child<BusyBar>(&wait, "busyBar");
     const double start = bar->Position();
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Position() > start; }, 2000));
     wait.HideWait();
@@ -62,7 +62,7 @@ TEST(BackgroundTask, RunsOffTheUiThreadAndReportsProgress) {
     const auto uiThread = std::this_thread::get_id();
     std::atomic<bool> release{false};
     bool sawWindow = false;
-    auto* line = Child<QLabel>(&wait, "ProgressLine");
+    auto* line = Child<QLabel>(&wait, "progressLabel");
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (wait.isVisible() && line->isVisible() && line->text().contains("из")) {
@@ -99,7 +99,7 @@ TEST(BackgroundTask, CancelReachesTheWorkAndASecondRunIsRefused) {
     WaitWindow wait;
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&] {
-        auto* cancel = wait.findChild<QPushButton*>("btnCancel");
+        auto* cancel = wait.findChild<QPushButton*>("cancelButton");
         if (cancel && cancel->isVisible() && cancel->isEnabled())
             cancel->click();
     });
@@ -136,8 +136,8 @@ TEST(BackgroundTask, CancelReachesTheWorkAndASecondRunIsRefused) {
 TEST(WaitWindow, ShowsEachUnitWithItsOwnFiguresAndTheStage) {
     WaitWindow wait;
     wait.ShowWait();
-    auto* line = Child<QLabel>(&wait, "ProgressLine");
-    auto* stage = Child<QLabel>(&wait, "StageLine");
+    auto* line = Child<QLabel>(&wait, "progressLabel");
+    auto* stage = Child<QLabel>(&wait, "stageLabel");
     struct Case {
         ProgressUnit unit;
         std::uint64_t done, total;

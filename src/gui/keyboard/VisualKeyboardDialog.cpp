@@ -3,11 +3,32 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <array>
 
 #include "gui/keyboard/VisualKeyboard.h"
 #include "ui_VisualKeyboardDialog.h"
 
 namespace vorn::tools {
+
+namespace {
+
+// The key buttons in the order of kKeyboardKeys, one row of the board a line.
+std::array<QPushButton*, kKeyboardKeys.size()> KeyButtons(Ui::VisualKeyboardDialog& f) {
+    // clang-format off
+    return {{
+        f.key1, f.key2, f.key3, f.key4, f.key5, f.key6, f.key7, f.key8, f.key9, f.key0,
+        f.keyQ, f.keyW, f.keyE, f.keyR, f.keyT, f.keyY, f.keyU, f.keyI, f.keyO, f.keyP,
+            f.keyLeftBracket, f.keyRightBracket,
+        f.keyA, f.keyS, f.keyD, f.keyF, f.keyG, f.keyH, f.keyJ, f.keyK, f.keyL,
+            f.keySemicolon, f.keyQuote,
+        f.keyZ, f.keyX, f.keyC, f.keyV, f.keyB, f.keyN, f.keyM,
+            f.keyComma, f.keyPeriod, f.keySlash,
+        f.keySpace,
+    }};
+    // clang-format on
+}
+
+}  // namespace
 
 VisualKeyboardDialog::VisualKeyboardDialog(std::function<void(const QString&)> type,
                                            QWidget* parent)
@@ -17,17 +38,17 @@ VisualKeyboardDialog::VisualKeyboardDialog(std::function<void(const QString&)> t
       type_(std::move(type)) {
     form_->setupUi(this);
     setFixedSize(size());
-    for (int i = 0; i < static_cast<int>(kKeyboardKeys.size()); ++i) {
-        auto* key = findChild<QPushButton*>(QString("Button%1").arg(i + 1));
-        connect(key, &QPushButton::clicked, this, [this, i] { ButtonClick(i); });
-    }
-    timer1_.setInterval(kTickMilliseconds);
-    connect(&timer1_, &QTimer::timeout, this, &VisualKeyboardDialog::Timer1Timer);
-    connect(form_->cb, &QCheckBox::clicked, this, &VisualKeyboardDialog::cbClick);
+    const auto keys = KeyButtons(*form_);
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i)
+        connect(keys[std::size_t(i)], &QPushButton::clicked, this, [this, i] { OnKeyClicked(i); });
+    copyTimer_.setInterval(kTickMilliseconds);
+    connect(&copyTimer_, &QTimer::timeout, this, &VisualKeyboardDialog::CopyTyped);
+    connect(form_->hideInputBox, &QCheckBox::clicked, this,
+            &VisualKeyboardDialog::OnHideInputClicked);
 }
 
 VisualKeyboardDialog::~VisualKeyboardDialog() {
-    FormClose();
+    StopTyping();
 }
 
 void VisualKeyboardDialog::changeEvent(QEvent* event) {
@@ -37,45 +58,45 @@ void VisualKeyboardDialog::changeEvent(QEvent* event) {
 }
 
 void VisualKeyboardDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    StartTyping();
     QDialog::showEvent(event);
 }
 
-void VisualKeyboardDialog::FormShow() {
+void VisualKeyboardDialog::StartTyping() {
     TypedText::ForTheRun().Clear();
-    form_->Edit1->clear();
-    timer1_.start();
+    form_->outputEdit->clear();
+    copyTimer_.start();
 }
 
-void VisualKeyboardDialog::ButtonClick(int index) {
+void VisualKeyboardDialog::OnKeyClicked(int index) {
     TypedText::ForTheRun().Press(static_cast<std::size_t>(index));
 }
 
-void VisualKeyboardDialog::Timer1Timer() {
+void VisualKeyboardDialog::CopyTyped() {
     const std::string& typed = TypedText::ForTheRun().Text();
     const QString text = QString::fromStdString(typed);
-    form_->Edit1->setText(
-        QString::fromStdString(TypedText::ForTheRun().Shown(form_->cb->isChecked())));
+    form_->outputEdit->setText(
+        QString::fromStdString(TypedText::ForTheRun().Shown(form_->hideInputBox->isChecked())));
     if (type_)
         type_(text);
 }
 
-void VisualKeyboardDialog::cbClick() {
-    Timer1Timer();
+void VisualKeyboardDialog::OnHideInputClicked() {
+    CopyTyped();
 }
 
 void VisualKeyboardDialog::done(int result) {
-    FormClose();
+    StopTyping();
     QDialog::done(result);
 }
 
-void VisualKeyboardDialog::FormClose() {
-    if (!timer1_.isActive())
+void VisualKeyboardDialog::StopTyping() {
+    if (!copyTimer_.isActive())
         return;
     // The last clicks reach the fields even when the window closes before the next tick.
-    Timer1Timer();
-    timer1_.stop();
-    form_->Edit1->clear();
+    CopyTyped();
+    copyTimer_.stop();
+    form_->outputEdit->clear();
     TypedText::ForTheRun().Clear();
 }
 

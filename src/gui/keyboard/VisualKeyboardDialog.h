@@ -23,24 +23,27 @@ class VisualKeyboardDialog : public QDialog {
 
     static constexpr int kTickMilliseconds = 200;
 
-  public slots:
-    void FormShow();
-    void ButtonClick(int index);  // Button1Click ... Button44Click: index 0..43
-    void Timer1Timer();
-    void cbClick();
-    void FormClose();
-
-  public:
     void done(int result) override;
+
+  public slots:
+    void OnKeyClicked(int index);  // a key, by its place in kKeyboardKeys (0..43)
+    void OnHideInputClicked();     // "Hide input text"
 
   protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    // At each showing: nothing typed yet, and the copying into the caller's fields begins.
+    void StartTyping();
+    // The typed text into the output field and, through type_, into the caller's fields.
+    void CopyTyped();
+    // At closing: the last clicks copied, then the typed text wiped.
+    void StopTyping();
+
     std::unique_ptr<Ui::VisualKeyboardDialog> form_;
     std::function<void(const QString&)> type_;
-    QTimer timer1_;
+    QTimer copyTimer_;
 };
 
 }  // namespace vorn::tools

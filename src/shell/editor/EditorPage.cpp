@@ -66,21 +66,21 @@ void Overwrite(QString& text) {
 EditorPage::EditorPage(platform::DialogContext& context, QWidget* parent)
     : QWidget(parent), form_(std::make_unique<Ui::EditorPage>()), context_(context) {
     form_->setupUi(this);
-    form_->SpeedButton3->setIcon(EditorIcon(EditorPicture::New));
-    form_->SpeedButton1->setIcon(EditorIcon(EditorPicture::Open));
-    form_->SpeedButton4->setIcon(EditorIcon(EditorPicture::Copy));
-    form_->SpeedButton5->setIcon(EditorIcon(EditorPicture::Paste));
+    form_->newButton->setIcon(EditorIcon(EditorPicture::New));
+    form_->openButton->setIcon(EditorIcon(EditorPicture::Open));
+    form_->copyButton->setIcon(EditorIcon(EditorPicture::Copy));
+    form_->pasteButton->setIcon(EditorIcon(EditorPicture::Paste));
 
     QFont fieldFont = font();
     fieldFont.setPixelSize(kFieldPixelSize);
-    form_->FlatMemo1->document()->setDefaultFont(fieldFont);
+    form_->noteEdit->document()->setDefaultFont(fieldFont);
     {
-        const QSignalBlocker quiet(form_->font);
-        form_->font->setCurrentFont(fieldFont);
+        const QSignalBlocker quiet(form_->fontBox);
+        form_->fontBox->setCurrentFont(fieldFont);
     }
     PaintField(false);
     // Cut and the main window's "save" keys belong to the text while it has the focus.
-    form_->FlatMemo1->installEventFilter(this);
+    form_->noteEdit->installEventFilter(this);
 
     choosers_.openFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, tr("Открыть файл крипто-редактора"), folder,
@@ -96,13 +96,13 @@ EditorPage::EditorPage(platform::DialogContext& context, QWidget* parent)
         return QInputDialog::getText(this, tr("Ввод данных"), prompt, QLineEdit::Password);
     };
 
-    connect(form_->SpeedButton3, &QToolButton::clicked, this, &EditorPage::SpeedButton3Click);
-    connect(form_->SpeedButton1, &QToolButton::clicked, this, &EditorPage::SpeedButton1Click);
-    connect(form_->SpeedButton4, &QToolButton::clicked, this, &EditorPage::SpeedButton4Click);
-    connect(form_->SpeedButton5, &QToolButton::clicked, this, &EditorPage::SpeedButton5Click);
-    connect(form_->SpeedButton2, &QPushButton::clicked, this, &EditorPage::SpeedButton2Click);
-    connect(form_->SpeedButton6, &QPushButton::clicked, this, &EditorPage::SpeedButton6Click);
-    connect(form_->font, &QFontComboBox::currentFontChanged, this, &EditorPage::fontChange);
+    connect(form_->newButton, &QToolButton::clicked, this, &EditorPage::OnNewClicked);
+    connect(form_->openButton, &QToolButton::clicked, this, &EditorPage::OnOpenClicked);
+    connect(form_->copyButton, &QToolButton::clicked, this, &EditorPage::OnCopyClicked);
+    connect(form_->pasteButton, &QToolButton::clicked, this, &EditorPage::OnPasteClicked);
+    connect(form_->clearButton, &QPushButton::clicked, this, &EditorPage::OnClearClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &EditorPage::OnCloseClicked);
+    connect(form_->fontBox, &QFontComboBox::currentFontChanged, this, &EditorPage::OnFontChosen);
 }
 
 EditorPage::~EditorPage() {
@@ -119,13 +119,13 @@ void EditorPage::SetChoosers(Choosers choosers) {
 }
 
 bool EditorPage::NoteOpen() const {
-    return form_->FlatMemo1->isEnabled();
+    return form_->noteEdit->isEnabled();
 }
 
 bool EditorPage::UnsavedChanges() const {
     // An emptied field has nothing that a save could keep.
-    return NoteOpen() && form_->FlatMemo1->document()->isModified() &&
-           !form_->FlatMemo1->document()->isEmpty();
+    return NoteOpen() && form_->noteEdit->document()->isModified() &&
+           !form_->noteEdit->document()->isEmpty();
 }
 
 bool EditorPage::OfferToSave() {
@@ -137,11 +137,11 @@ bool EditorPage::OfferToSave() {
             return SaveOpenNote();
         case platform::Answer::No:
             // Not asked again for the same text on the way out.
-            form_->FlatMemo1->document()->setModified(false);
+            form_->noteEdit->document()->setModified(false);
             return true;
         case platform::Answer::Cancel:
         default:
-            form_->FlatMemo1->setFocus();
+            form_->noteEdit->setFocus();
             return false;
     }
 }
@@ -156,19 +156,19 @@ QString EditorPage::OpenedAtText(const QDateTime& when) {
 }
 
 void EditorPage::PaintField(bool windowColour) {
-    QPalette palette = form_->FlatMemo1->palette();
+    QPalette palette = form_->noteEdit->palette();
     const QColor colour = windowColour ? QWidget::palette().color(QPalette::Base)
                                        : QWidget::palette().color(QPalette::Button);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::Base, colour);
-    form_->FlatMemo1->setPalette(palette);
+    form_->noteEdit->setPalette(palette);
 }
 
 void EditorPage::SetNoteOpen(bool open) {
-    form_->FlatMemo1->setEnabled(open);
+    form_->noteEdit->setEnabled(open);
     if (open) {
         PaintField(true);
-        form_->FlatMemo1->setFocus();
+        form_->noteEdit->setFocus();
     } else {
         // Nothing can be saved any more: the password is not needed.
         ForgetPassword();
@@ -215,23 +215,23 @@ bool EditorPage::AskPassword(bool confirm) {
 
 // --- New and open --------------------------------------------------------------------------
 
-void EditorPage::SpeedButton3Click() {
+void EditorPage::OnNewClicked() {
     if (hint_)
         hint_(
             tr("Крипто-Редактор основан на алгоритме шифрования RijnDael. Данный редактор "
                "поможет вам уберечь небольшие заметки от посторонних глаз."));
     if (!OfferToSave())
         return;
-    form_->FlatMemo1->clear();
+    form_->noteEdit->clear();
     // A prompt left empty keeps an open note's password: its text may still be saved.
     if (!AskPassword(true))
         return;
-    form_->FlatMemo1->document()->setModified(false);
+    form_->noteEdit->document()->setModified(false);
     openedFrom_.clear();  // a new note: no file is its own yet
     SetNoteOpen(true);
 }
 
-void EditorPage::SpeedButton1Click() {
+void EditorPage::OnOpenClicked() {
     // The first note is looked for among the user's documents, later ones beside the last.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!lastNote_.isEmpty())
@@ -272,7 +272,7 @@ void EditorPage::OpenNote(const QString& path) {
     }
     if (opened.outcome != operations::NoteOpenOutcome::Opened) {
         if (!NoteOpen())
-            form_->FlatMemo1->clear();
+            form_->noteEdit->clear();
         keepOpenNote();
         context_.ui.Beep();
         Warn(tr("Пароль неверный! Попробуйте ещё раз."));
@@ -289,20 +289,20 @@ void EditorPage::OpenNote(const QString& path) {
     text.replace(QChar('\r'), QChar('\n'));
     openNotePassword.Clear();
     openedFrom_ = platform::ToPath(path);
-    form_->FlatMemo1->setPlainText(text);
-    form_->FlatMemo1->document()->setModified(false);
+    form_->noteEdit->setPlainText(text);
+    form_->noteEdit->document()->setModified(false);
     Overwrite(text);
     SetNoteOpen(true);
 }
 
 // --- Close and save ------------------------------------------------------------------------
 
-void EditorPage::SpeedButton6Click() {
+void EditorPage::OnCloseClicked() {
     if (!NoteOpen())
         return;
     if (!context_.ui.Ask(tr("Сохранить изменения?").toStdString(),
                          platform::MessageIcon::Information)) {
-        form_->FlatMemo1->clear();
+        form_->noteEdit->clear();
         SetNoteOpen(false);
         return;
     }
@@ -310,7 +310,7 @@ void EditorPage::SpeedButton6Click() {
 }
 
 bool EditorPage::SaveOpenNote() {
-    QString plain = form_->FlatMemo1->toPlainText();
+    QString plain = form_->noteEdit->toPlainText();
     if (plain.isEmpty())
         return false;
     const QString chosen = choosers_.saveFile(lastNote_);
@@ -358,7 +358,7 @@ bool EditorPage::SaveOpenNote() {
     if (saved.outcome != operations::NoteSaveOutcome::Saved)
         return false;
     lastNote_ = platform::FromPath(saved.path);
-    form_->FlatMemo1->clear();
+    form_->noteEdit->clear();
     SetNoteOpen(false);
     if (saved_)
         saved_();
@@ -367,22 +367,22 @@ bool EditorPage::SaveOpenNote() {
 
 // --- Text ----------------------------------------------------------------------------------
 
-void EditorPage::SpeedButton2Click() {
-    form_->FlatMemo1->clear();
+void EditorPage::OnClearClicked() {
+    form_->noteEdit->clear();
 }
 
-void EditorPage::SpeedButton4Click() {
-    form_->FlatMemo1->copy();
+void EditorPage::OnCopyClicked() {
+    form_->noteEdit->copy();
 }
 
-void EditorPage::SpeedButton5Click() {
+void EditorPage::OnPasteClicked() {
     // Only into an open note: a closed field holds nothing that could be saved.
     if (NoteOpen())
-        form_->FlatMemo1->paste();
+        form_->noteEdit->paste();
 }
 
-void EditorPage::fontChange(const QFont& font) {
-    QTextEdit* field = form_->FlatMemo1;
+void EditorPage::OnFontChosen(const QFont& font) {
+    QTextEdit* field = form_->noteEdit;
     if (field->textCursor().hasSelection()) {
         QTextCharFormat format;
         format.setFontFamilies({font.family()});
@@ -400,7 +400,7 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
     // The main window has Ctrl+X for "Выход" and Ctrl+S for destroying a file. While the
     // text has the focus, its own cut, copy and paste win, and a habitual "save" does nothing
     // rather than reach the shred command.
-    if (watched == form_->FlatMemo1 && event->type() == QEvent::ShortcutOverride) {
+    if (watched == form_->noteEdit && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) ||
             key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Save) ||

@@ -57,13 +57,13 @@ class EditorPage : public QWidget {
     static QString OpenedAtText(const QDateTime& when);
 
   public slots:
-    void SpeedButton3Click();  // New
-    void SpeedButton1Click();  // Open
-    void SpeedButton4Click();  // Copy
-    void SpeedButton5Click();  // Paste
-    void SpeedButton2Click();  // "очистить"
-    void SpeedButton6Click();  // "закрыть", with the offer to save
-    void fontChange(const QFont& font);
+    void OnNewClicked();                   // "Создать новый файл"
+    void OnOpenClicked();                  // "Открыть существующий файл"
+    void OnCopyClicked();                  // "Копировать в буфер"
+    void OnPasteClicked();                 // "Вставить из буфера"
+    void OnClearClicked();                 // "очистить"
+    void OnCloseClicked();                 // "закрыть", with the offer to save
+    void OnFontChosen(const QFont& font);  // the font box
     // Opens the note at path after asking its password, as a double click in the file list.
     void OpenNote(const QString& path);
 

@@ -17,15 +17,15 @@ TEST(AboutDialogTest, ShowsTheProgramTheSystemAndTheLoadedLibraries) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     tools::AboutDialog dialog;
     dialog.show();
-    EXPECT_EQ(Child<QLabel>(&dialog, "Label6")->text(), "6.55.0.0");
-    EXPECT_TRUE(Child<QLabel>(&dialog, "OS")->text().contains("(Linux "));
-    const QString memory = Child<QLabel>(&dialog, "PhysMem")->text();
+    EXPECT_EQ(Child<QLabel>(&dialog, "versionLabel")->text(), "6.55.0.0");
+    EXPECT_TRUE(Child<QLabel>(&dialog, "systemLabel")->text().contains("(Linux "));
+    const QString memory = Child<QLabel>(&dialog, "memoryLabel")->text();
     EXPECT_TRUE(memory.endsWith(" KB")) << memory;
     // Russian groups thousands with a non-breaking space.
     EXPECT_TRUE(memory.contains(QChar(0x00A0))) << memory;
 
     QStringList rows;
-    auto* list = Child<QListWidget>(&dialog, "ListBox1");
+    auto* list = Child<QListWidget>(&dialog, "librariesList");
     for (int i = 0; i < list->count(); ++i)
         rows << list->item(i)->text();
     const QStringList core = rows.filter("libQt6Core.so");
@@ -40,12 +40,12 @@ TEST(AboutDialogTest, ShowsTheProgramTheSystemAndTheLoadedLibraries) {
 TEST(AboutDialogTest, TheCreditsFadeFromLineToLineAndOkCloses) {
     tools::AboutDialog dialog;
     dialog.show();
-    auto* fader = Child<QLabel>(&dialog, "TextFader1");
+    auto* fader = Child<QLabel>(&dialog, "creditsLabel");
     const QString first = fader->text();
     EXPECT_EQ(first, dialog.Credits().value(0));
     QTRY_VERIFY_WITH_TIMEOUT(fader->text() != first, 5000);
     EXPECT_EQ(fader->text(), dialog.Credits().value(1));
-    Child<QPushButton>(&dialog, "Button1")->click();
+    Child<QPushButton>(&dialog, "okButton")->click();
     EXPECT_FALSE(dialog.isVisible());
     ExpectAccessibleNames(&dialog);
 }

@@ -45,7 +45,7 @@ class DiskCleanDialogTest : public ToolWindowTest {
         return {disk.string(), "tmpfs", "tmpfs", platform::VolumeKind::Memory, readOnly};
     }
     void Press(const char* name) { Child<QPushButton>(dialog.get(), name)->click(); }
-    QString FreeShown() { return Child<QLabel>(dialog.get(), "Label3")->text(); }
+    QString FreeShown() { return Child<QLabel>(dialog.get(), "freeLabel")->text(); }
 
     fs::path disk;
     bool mounted = false;
@@ -57,7 +57,7 @@ TEST_F(DiskCleanDialogTest, ListsTheVolumesAndTheFreeMegabytesOfTheChosenOne) {
     if (!MountSmallDisk("3m"))
         GTEST_SKIP() << "cannot mount a small file system here";
     Open({{"/", "/dev/root", "ext4", platform::VolumeKind::Fixed, false}, Disk()});
-    auto* box = Child<QComboBox>(dialog.get(), "dc");
+    auto* box = Child<QComboBox>(dialog.get(), "volumeBox");
     ASSERT_EQ(box->count(), 2);
     EXPECT_TRUE(box->itemText(1).startsWith(QString::fromStdString(disk.string())));
     box->setCurrentIndex(1);
@@ -67,7 +67,7 @@ TEST_F(DiskCleanDialogTest, ListsTheVolumesAndTheFreeMegabytesOfTheChosenOne) {
 TEST_F(DiskCleanDialogTest, NoToTheQuestionDoesNothing) {
     Open({Disk()});
     ui.QueueAnswer(false);
-    Press("FlatButton2");
+    Press("startButton");
     EXPECT_EQ(ui.Questions().size(), 1u);
     EXPECT_TRUE(ui.Messages().empty());
     EXPECT_TRUE(fs::is_empty(disk));
@@ -78,13 +78,13 @@ TEST_F(DiskCleanDialogTest, RunsToTheEndReportsEachMegabyteAndLeavesNothing) {
         GTEST_SKIP() << "cannot mount a small file system here";
     Open({Disk()});
     ui.QueueAnswer(true);
-    Press("FlatButton2");
+    Press("startButton");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Очистка диска завершена."});
     ASSERT_FALSE(information.empty());
     EXPECT_EQ(information.back(), "Очищено: 3 мегобайт.");
-    EXPECT_EQ(Child<QProgressBar>(dialog.get(), "pb1")->value(), 0);
+    EXPECT_EQ(Child<QProgressBar>(dialog.get(), "progressBar")->value(), 0);
     EXPECT_TRUE(fs::is_empty(disk));
-    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "FlatButton2")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(dialog.get(), "startButton")->isEnabled());
 }
 
 TEST_F(DiskCleanDialogTest, StopEndsTheRunWithItsMessageAndLeavesNothing) {
@@ -98,14 +98,14 @@ TEST_F(DiskCleanDialogTest, StopEndsTheRunWithItsMessageAndLeavesNothing) {
     auto* timer = new QTimer(dialog.get());
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
-        auto* stop = wait.findChild<QPushButton*>("btnCancel");
+        auto* stop = wait.findChild<QPushButton*>("cancelButton");
         if (wait.isVisible() && stop && stop->isVisible() && !information.empty()) {
             stop->click();
             timer->stop();
         }
     });
     timer->start();
-    Press("FlatButton2");
+    Press("startButton");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Процесс очистки прерван пользователем."});
     EXPECT_TRUE(fs::is_empty(disk));
 }
@@ -115,7 +115,7 @@ TEST_F(DiskCleanDialogTest, AReadOnlyOrFullVolumeGivesTheErrorMessage) {
         "Ошибка в системе очистки! Возможно диск переполнен или защищен от записи!";
     Open({Disk(true)});
     ui.QueueAnswer(true);
-    Press("FlatButton2");
+    Press("startButton");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{failed});
     EXPECT_TRUE(fs::is_empty(disk));
 }

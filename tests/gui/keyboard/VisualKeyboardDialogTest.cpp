@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <iterator>
+#include <string_view>
 
 #include "gui/ContainerWindowFixture.h"
 #include "gui/keyboard/VisualKeyboard.h"
@@ -23,32 +25,55 @@ TEST(VisualKeyboardTest, KeysTypeTheirCharactersAndHidingShowsStars) {
         copied = text;
         ++ticks;
     });
-    EXPECT_EQ(keyboard.objectName(), "TForm10");
-    EXPECT_EQ(Child<QLabel>(&keyboard, "Label1")->text(), "Visual keyboard.");
-    EXPECT_EQ(Child<QGroupBox>(&keyboard, "GroupBox1")->title(), " Text output ");
-    auto* cb = Child<QCheckBox>(&keyboard, "cb");
-    auto* output = Child<QLineEdit>(&keyboard, "Edit1");
-    EXPECT_EQ(cb->text(), "Hide input text");
-    EXPECT_FALSE(cb->isChecked());
+    EXPECT_EQ(keyboard.objectName(), "VisualKeyboardDialog");
+    EXPECT_EQ(Child<QLabel>(&keyboard, "titleLabel")->text(), "Visual keyboard.");
+    EXPECT_EQ(Child<QGroupBox>(&keyboard, "outputBox")->title(), " Text output ");
+    auto* hide = Child<QCheckBox>(&keyboard, "hideInputBox");
+    auto* output = Child<QLineEdit>(&keyboard, "outputEdit");
+    EXPECT_EQ(hide->text(), "Hide input text");
+    EXPECT_FALSE(hide->isChecked());
 
+    // The keys are named for what they type, left to right and top to bottom.
+    const char* const keys[] = {"key1",           "key2",
+                                "key3",           "key4",
+                                "key5",           "key6",
+                                "key7",           "key8",
+                                "key9",           "key0",
+                                "keyQ",           "keyW",
+                                "keyE",           "keyR",
+                                "keyT",           "keyY",
+                                "keyU",           "keyI",
+                                "keyO",           "keyP",
+                                "keyLeftBracket", "keyRightBracket",
+                                "keyA",           "keyS",
+                                "keyD",           "keyF",
+                                "keyG",           "keyH",
+                                "keyJ",           "keyK",
+                                "keyL",           "keySemicolon",
+                                "keyQuote",       "keyZ",
+                                "keyX",           "keyC",
+                                "keyV",           "keyB",
+                                "keyN",           "keyM",
+                                "keyComma",       "keyPeriod",
+                                "keySlash",       "keySpace"};
+    ASSERT_EQ(std::size(keys), kKeyboardKeys.size());
     QString captions;
-    for (int i = 1; i <= 44; ++i) {
-        auto* key =
-            Child<QPushButton>(&keyboard, QString("Button%1").arg(i).toLatin1().constData());
+    for (const char* name : keys) {
+        auto* key = Child<QPushButton>(&keyboard, name);
         captions += key->text();
         EXPECT_EQ(key->height(), 25);
-        EXPECT_EQ(key->width(), i == 44 ? 145 : 25);
+        EXPECT_EQ(key->width(), name == std::string_view("keySpace") ? 145 : 25);
     }
     EXPECT_EQ(captions, "1234567890QWERTYUIOP[]ASDFGHJKL;\"ZXCVBNM,./SPACE");
 
     keyboard.show();
     // Opened and left alone: the fields are emptied at the first tick.
     QTRY_COMPARE_WITH_TIMEOUT(copied, QString(), 2000);
-    for (const char* key : {"Button23", "Button44", "Button1"})
+    for (const char* key : {"keyA", "keySpace", "key1"})
         Child<QPushButton>(&keyboard, key)->click();
     QTRY_COMPARE_WITH_TIMEOUT(copied, QString("A 1"), 2000);
     EXPECT_EQ(output->text(), "A 1");
-    cb->click();
+    hide->click();
     EXPECT_EQ(output->text(), "***");
     EXPECT_EQ(copied, "A 1");
     EXPECT_GT(ticks, 0);
@@ -60,8 +85,8 @@ TEST(VisualKeyboardTest, EveryOpeningStartsEmptyAndClosingLeavesNothingTyped) {
     {
         VisualKeyboardDialog keyboard([&](const QString& text) { copied = text; });
         keyboard.show();
-        Child<QPushButton>(&keyboard, "Button11")->click();  // "Q"
-        Child<QPushButton>(&keyboard, "Button12")->click();  // "W"
+        Child<QPushButton>(&keyboard, "keyQ")->click();
+        Child<QPushButton>(&keyboard, "keyW")->click();
         QTest::keyClick(&keyboard, Qt::Key_Escape);
         EXPECT_FALSE(keyboard.isVisible());
     }
@@ -70,7 +95,7 @@ TEST(VisualKeyboardTest, EveryOpeningStartsEmptyAndClosingLeavesNothingTyped) {
     EXPECT_TRUE(TypedText::ForTheRun().Text().empty());
     VisualKeyboardDialog again([&](const QString& text) { copied = text; });
     again.show();
-    EXPECT_TRUE(Child<QLineEdit>(&again, "Edit1")->text().isEmpty());
+    EXPECT_TRUE(Child<QLineEdit>(&again, "outputEdit")->text().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(copied, QString(), 2000);
 }
 

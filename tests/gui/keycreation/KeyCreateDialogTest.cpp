@@ -322,8 +322,8 @@ TEST_F(KeyCreateDialogTest, TheVisualKeyboardTypesIntoBothPasswordFields) {
     dialog->SetWindows({{}, {}, {}});  // the real keyboard
     c->passwordEdit->setText("typed before");
     test::OnNextModal([](QWidget* keyboard) {
-        EXPECT_EQ(keyboard->objectName(), "TForm10");
-        for (const char* key : {"Button23", "Button44", "Button1"})  // "A", "SPACE", "1"
+        EXPECT_EQ(keyboard->objectName(), "VisualKeyboardDialog");
+        for (const char* key : {"keyA", "keySpace", "key1"})
             Child<QPushButton>(keyboard, key)->click();
         QTest::qWait(450);
     });

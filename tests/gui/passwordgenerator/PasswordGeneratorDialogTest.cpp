@@ -16,8 +16,8 @@ class PasswordGeneratorDialogTest : public ToolWindowTest {
         ToolWindowTest::SetUp();
         dialog = std::make_unique<tools::PasswordGeneratorDialog>(nullptr, 200);
         dialog->show();
-        password = Child<QLineEdit>(dialog.get(), "Edit1");
-        length = Child<QSpinBox>(dialog.get(), "SpinEdit1");
+        password = Child<QLineEdit>(dialog.get(), "passwordEdit");
+        length = Child<QSpinBox>(dialog.get(), "lengthSpin");
     }
     void Click(const char* name) { Child<QToolButton>(dialog.get(), name)->click(); }
     static bool InAlphabet(const QString& text) {
@@ -42,32 +42,32 @@ TEST_F(PasswordGeneratorDialogTest, TheLengthIsTheTypedNumberBroughtIntoRange) {
         SCOPED_TRACE(c.typed);
         // Typed text the field has not corrected yet counts as the generate command sees it.
         length->findChild<QLineEdit*>()->setText(c.typed);
-        Click("SpeedButton2");
+        Click("generateButton");
         EXPECT_EQ(password->text().size(), c.length);
         EXPECT_TRUE(InAlphabet(password->text())) << password->text();
     }
 }
 
 TEST_F(PasswordGeneratorDialogTest, FirstGenerateGivesTenAndEachGenerateANewPassword) {
-    Click("SpeedButton2");
+    Click("generateButton");
     const QString first = password->text();
     EXPECT_EQ(first.size(), 10);
-    Click("SpeedButton2");
+    Click("generateButton");
     EXPECT_NE(password->text(), first);
 }
 
 TEST_F(PasswordGeneratorDialogTest, CopyMarksTheTextSecretAndTakesItBackLater) {
-    Click("SpeedButton2");
+    Click("generateButton");
     password->setText(password->text() + "!");  // what the user edited is what is copied
-    Click("SpeedButton1");
+    Click("copyButton");
     EXPECT_EQ(ClipboardText(), password->text());
     EXPECT_EQ(ClipboardHint(), "secret");
     QTRY_VERIFY_WITH_TIMEOUT(ClipboardText().isEmpty(), 5000);
 }
 
 TEST_F(PasswordGeneratorDialogTest, ACopyOfSomethingElseIsNotTakenBack) {
-    Click("SpeedButton2");
-    Click("SpeedButton1");
+    Click("generateButton");
+    Click("copyButton");
     QApplication::clipboard()->setText("the user's own text");
     QTest::qWait(400);
     EXPECT_EQ(ClipboardText(), "the user's own text");
@@ -75,14 +75,14 @@ TEST_F(PasswordGeneratorDialogTest, ACopyOfSomethingElseIsNotTakenBack) {
 
 TEST_F(PasswordGeneratorDialogTest, CopyBeforeGenerateCopiesNothing) {
     QApplication::clipboard()->setText("before");
-    Click("SpeedButton1");
+    Click("copyButton");
     EXPECT_EQ(ClipboardText(), "");
 }
 
 TEST_F(PasswordGeneratorDialogTest, ClosingEmptiesThePasswordAndKeepsTheLength) {
     length->setValue(33);
-    Click("SpeedButton2");
-    Click("SpeedButton3");
+    Click("generateButton");
+    Click("closeButton");
     EXPECT_FALSE(dialog->isVisible());
     dialog->show();
     EXPECT_EQ(password->text(), "");

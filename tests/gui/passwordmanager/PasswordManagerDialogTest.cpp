@@ -17,7 +17,8 @@ namespace {
 using operations::PasswordStore;
 using operations::StoreEntry;
 
-const char* const kFields[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
+const char* const kFields[] = {"titleEdit", "userNameEdit", "passwordEdit",
+                               "urlEdit",   "emailEdit",    "notesEdit"};
 
 class PasswordManagerDialogTest : public ToolWindowTest {
   protected:
@@ -35,8 +36,8 @@ class PasswordManagerDialogTest : public ToolWindowTest {
     }
     void Press(const char* name) { Child<QPushButton>(dialog.get(), name)->click(); }
     void Activate(const QString& master) {
-        Child<QLineEdit>(dialog.get(), "Edit1")->setText(master);
-        Press("Button1");
+        Child<QLineEdit>(dialog.get(), "masterPasswordEdit")->setText(master);
+        Press("activateButton");
     }
     void Type(const std::vector<QString>& values) {
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -67,42 +68,42 @@ TEST_F(PasswordManagerDialogTest, ShowingCreatesAnEmptyStoreAndAsksForThePasswor
     EXPECT_EQ(Panel("currentPanel"), "Текущая запись:");
     EXPECT_FALSE(RecordsShown());
 
-    Press("Button1");
+    Press("activateButton");
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Введите пароль!"});
     EXPECT_EQ(ui.Beeps(), 1u);
     EXPECT_FALSE(RecordsShown());
 
     Activate("master");
     EXPECT_TRUE(RecordsShown());
-    EXPECT_EQ(Child<QLineEdit>(dialog.get(), "Edit1")->text(), "");
+    EXPECT_EQ(Child<QLineEdit>(dialog.get(), "masterPasswordEdit")->text(), "");
 }
 
 TEST_F(PasswordManagerDialogTest, AppendReadNextWrapAndChange) {
     Open();
     Activate("master");
     Type({"Почта", "ann", "s3cret", "mail.example.org", "ann@example.org", "заметка"});
-    Press("FlatButton4");
+    Press("saveButton");
     EXPECT_EQ(Panel("countPanel"), "Колличество записей: 1");
     Type({"Bank", "a.n", "pin-1234", "", "", ""});
-    Press("FlatButton4");
+    Press("saveButton");
     EXPECT_EQ(Panel("countPanel"), "Колличество записей: 2");
 
     // "Изменить" right after "Записать" rewrites the record just appended.
-    Child<QLineEdit>(dialog.get(), "Edit4")->setText("pin-9999");
-    Press("FlatButton2");
+    Child<QLineEdit>(dialog.get(), "passwordEdit")->setText("pin-9999");
+    Press("changeButton");
 
     // After an append the next read reports the end and starts again at record 1.
-    Press("FlatButton1");
+    Press("addButton");
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Field(i), "");
     ui.Clear();
-    Press("FlatButton3");
+    Press("readNextButton");
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Достигнут конец файла, указатель перемещен в начало!"});
     EXPECT_EQ(Field(0), "Почта");
     EXPECT_EQ(Field(5), "заметка");
     EXPECT_EQ(Panel("currentPanel"), "Текущая запись: 1");
-    Press("FlatButton3");
+    Press("readNextButton");
     EXPECT_EQ(Field(2), "pin-9999");
     EXPECT_EQ(Panel("currentPanel"), "Текущая запись: 2");
 
@@ -115,8 +116,8 @@ TEST_F(PasswordManagerDialogTest, AppendReadNextWrapAndChange) {
 TEST_F(PasswordManagerDialogTest, ChangeBeforeAnyRecordAndReadOfAnEmptyStoreExplainThemselves) {
     Open();
     Activate("master");
-    Press("FlatButton3");
-    Press("FlatButton2");
+    Press("readNextButton");
+    Press("changeButton");
     EXPECT_EQ(ui.Messages(),
               (std::vector<std::string>{
                   "В базе паролей нет ни одной записи.",
@@ -138,14 +139,14 @@ TEST_F(PasswordManagerDialogTest, FieldsShowTheirLimitAndATextTooLongIsRefusedNo
         QTest::keyClicks(field, QString(widths[i], 'x'));
         EXPECT_EQ(counter->text(), QString("%1/%1").arg(widths[i]));
         ui.Clear();
-        Press("FlatButton4");
+        Press("saveButton");
         EXPECT_TRUE(ui.Messages().empty());
         // One more is shown, then refused by name with nothing written.
         QTest::keyClicks(field, "y");
         EXPECT_EQ(field->text().size(), widths[i] + 1) << "nothing is cut while typing";
         EXPECT_EQ(counter->text(), QString("%1/%2").arg(widths[i] + 1).arg(widths[i]));
         const std::size_t before = StoreUnder("master").size();
-        Press("FlatButton4");
+        Press("saveButton");
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_NE(ui.Messages()[0].find(std::string("«") + names[i] + "»"), std::string::npos)
             << ui.Messages()[0];
@@ -160,15 +161,15 @@ TEST_F(PasswordManagerDialogTest, AnAddressThatDoesNotFitIsNotStoredCut) {
     Open();
     Activate("master");
     Type({"mail", "me", "pw", "https://mail.yandex.ru"});
-    Press("FlatButton4");
+    Press("saveButton");
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_TRUE(StoreUnder("master").empty());
     // A change of a record is held to the same limit.
     Type({"mail", "me", "pw", "https://ya.ru"});
-    Press("FlatButton4");
+    Press("saveButton");
     ui.Clear();
     Type({"mail", "me", "pw", "https://mail.yandex.ru"});
-    Press("FlatButton2");
+    Press("changeButton");
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(StoreUnder("master")[0].fields[3], "https://ya.ru");
 }
@@ -191,8 +192,8 @@ TEST_F(PasswordManagerDialogTest, OnlyWebAddressesAreOpened) {
         SCOPED_TRACE(c.typed);
         opened.clear();
         ui.Clear();
-        Child<QLineEdit>(dialog.get(), "Edit5")->setText(c.typed);
-        Press("FlatButton6");
+        Child<QLineEdit>(dialog.get(), "urlEdit")->setText(c.typed);
+        Press("openUrlButton");
         if (c.opened == nullptr) {
             EXPECT_TRUE(opened.empty());
             EXPECT_EQ(ui.Messages().size(), 1u);
@@ -209,8 +210,8 @@ TEST_F(PasswordManagerDialogTest, OnlyWebAddressesAreOpened) {
 TEST_F(PasswordManagerDialogTest, ThePasswordGoesToTheClipboardAsASecretForAWhile) {
     Open();
     Activate("master");
-    Child<QLineEdit>(dialog.get(), "Edit4")->setText("pin-1234");
-    Child<QToolButton>(dialog.get(), "CopyPassword")->click();
+    Child<QLineEdit>(dialog.get(), "passwordEdit")->setText("pin-1234");
+    Child<QToolButton>(dialog.get(), "copyPasswordButton")->click();
     EXPECT_EQ(ClipboardText(), "pin-1234");
     EXPECT_EQ(ClipboardHint(), "secret");
     QTRY_VERIFY_WITH_TIMEOUT(ClipboardText().isEmpty(), 5000);
@@ -222,24 +223,24 @@ TEST_F(PasswordManagerDialogTest, ThePasswordShowsOnlyWhenAskedAndUntilTheNextRe
     Activate("master");
     for (const char* pin : {"pin-1", "pin-2"}) {
         Type({"label", "", pin, "", "", ""});
-        Press("FlatButton4");
+        Press("saveButton");
     }
-    auto* password = Child<QLineEdit>(dialog.get(), "Edit4");
-    auto* show = Child<QToolButton>(dialog.get(), "ShowPassword");
-    Press("FlatButton3");
+    auto* password = Child<QLineEdit>(dialog.get(), "passwordEdit");
+    auto* show = Child<QToolButton>(dialog.get(), "showPasswordButton");
+    Press("readNextButton");
     EXPECT_EQ(password->text(), "pin-1");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     show->click();
     EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
-    Press("FlatButton3");  // the next record is hidden again
+    Press("readNextButton");  // the next record is hidden again
     EXPECT_EQ(password->text(), "pin-2");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(show->isChecked());
     show->click();
-    Press("FlatButton1");  // so is a new one
+    Press("addButton");  // so is a new one
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     show->click();
-    Press("FlatButton5");  // and the window when it opens again
+    Press("closeButton");  // and the window when it opens again
     dialog->show();
     Activate("master");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -249,8 +250,8 @@ TEST_F(PasswordManagerDialogTest, ClosingLocksAndEmptiesTheFields) {
     Open();
     Activate("master");
     Type({"a", "b", "c", "d", "e", "f"});
-    Press("FlatButton4");
-    Press("FlatButton5");
+    Press("saveButton");
+    Press("closeButton");
     EXPECT_FALSE(dialog->isVisible());
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Field(i), "");
@@ -273,7 +274,7 @@ TEST_F(PasswordManagerDialogTest, AnEntryAddedMeanwhileElsewhereIsKept) {
         other.Append("master", entry);
     }
     Type({"from the window", "", "", "", "", ""});
-    Press("FlatButton4");
+    Press("saveButton");
     EXPECT_EQ(Panel("countPanel"), "Колличество записей: 2");
     const std::vector<StoreEntry> stored = StoreUnder("master");
     ASSERT_EQ(stored.size(), 2u);
@@ -287,8 +288,8 @@ TEST_F(PasswordManagerDialogTest, AnUnwritableStoreIsReportedNotFatal) {
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_TRUE(ui.Messages()[0].starts_with("Ошибка работы с базой паролей: "));
     Activate("master");
-    Press("FlatButton4");
-    Press("FlatButton3");
+    Press("saveButton");
+    Press("readNextButton");
     EXPECT_EQ(ui.Messages().size(), 1u);
 }
 
@@ -296,8 +297,9 @@ TEST_F(PasswordManagerDialogTest, EveryControlHasANameAndTabFollowsTheForm) {
     Open();
     Activate("master");
     ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(TabOrder(Child<QWidget>(dialog.get(), "Edit2"), 6),
-              (QStringList{"Edit2", "Edit3", "Edit4", "CopyPassword", "ShowPassword", "Edit5"}));
+    EXPECT_EQ(TabOrder(Child<QWidget>(dialog.get(), "titleEdit"), 6),
+              (QStringList{"titleEdit", "userNameEdit", "passwordEdit", "copyPasswordButton",
+                           "showPasswordButton", "urlEdit"}));
 }
 
 }  // namespace

@@ -83,11 +83,11 @@ TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBeh
         shown << welcome->objectName();
         test::OnNextModal([&](QWidget* settings) {
             shown << settings->objectName();
-            settings->findChild<QSpinBox*>("se1")->setValue(3);
+            settings->findChild<QSpinBox*>("acsSizeSpin")->setValue(3);
         });
     });
     EXPECT_TRUE(app->Start());
-    EXPECT_EQ(shown, QStringList({"TForm12", "TForm7"}));
+    EXPECT_EQ(shown, QStringList({"WelcomeWindow", "SettingsDialog"}));
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Программа запущена впервые! Запустите модуль настройки."});
     EXPECT_EQ(store.ReadText(names::FirstRun), "0");
@@ -117,10 +117,10 @@ QStringList WalkFirstStart(Application& app, WatchingUserInterface& ui) {
         events << welcome->windowTitle();
         test::OnNextModal([&](QWidget* settings) {
             events << settings->windowTitle();
-            settings->findChild<QSpinBox*>("se1")->setValue(3);
-            settings->findChild<QCheckBox*>("cb_tip")->setChecked(true);
+            settings->findChild<QSpinBox*>("acsSizeSpin")->setValue(3);
+            settings->findChild<QCheckBox*>("showTipsBox")->setChecked(true);
             test::OnNextModal([&](QWidget* tips) {
-                events << tips->windowTitle() + ": " + tips->findChild<QLabel*>("TipText")->text();
+                events << tips->windowTitle() + ": " + tips->findChild<QLabel*>("tipText")->text();
             });
         });
     });
@@ -173,7 +173,7 @@ TEST_F(ApplicationTest, StoredLanguageSpeaksFromTheFirstWindowWithItsOwnTips) {
     box->setCurrentIndex(russian);
     emit box->activated(russian);
     QString tip;
-    test::OnNextModal([&](QWidget* tips) { tip = tips->findChild<QLabel*>("TipText")->text(); });
+    test::OnNextModal([&](QWidget* tips) { tip = tips->findChild<QLabel*>("tipText")->text(); });
     app->Tips().exec();
     EXPECT_TRUE(tip == "Первый совет" || tip == "Второй совет") << tip;
     EXPECT_EQ(store.ReadText(names::Language), "Русский");
@@ -206,8 +206,8 @@ TEST_F(ApplicationTest, UntickingShowAtStartSwitchesTipsOff) {
     auto app = Make();
     QString tip;
     test::OnNextModal([&](QWidget* dialog) {
-        tip = dialog->findChild<QLabel*>("TipText")->text();
-        dialog->findChild<QCheckBox*>("cbShowAtStart")->setChecked(false);
+        tip = dialog->findChild<QLabel*>("tipText")->text();
+        dialog->findChild<QCheckBox*>("showAtStartBox")->setChecked(false);
     });
     EXPECT_TRUE(app->Start());
     EXPECT_TRUE(tip == "Первый совет" || tip == "Второй совет") << tip;

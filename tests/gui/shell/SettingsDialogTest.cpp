@@ -33,24 +33,25 @@ constexpr char kFirstRun[] = "Программа запущена впервые
 // The dialog's controls, found by their object names as a user's tools would find them.
 struct Controls {
     explicit Controls(QWidget* d)
-        : rb2(Child<QRadioButton>(d, "rb2")),
-          rb5(Child<QRadioButton>(d, "rb5")),
-          cb3(Child<QCheckBox>(d, "cb3")),
-          cb4(Child<QCheckBox>(d, "cb4")),
-          cb5(Child<QCheckBox>(d, "cb5")),
-          cb6(Child<QCheckBox>(d, "cb6")),
-          cb_tip(Child<QCheckBox>(d, "cb_tip")),
-          vector(Child<QCheckBox>(d, "vector")),
-          cb_start(Child<QCheckBox>(d, "cb_start")),
-          se1(Child<QSpinBox>(d, "se1")),
-          HotKey1(Child<QKeySequenceEdit>(d, "HotKey1")),
-          fe1(Child<QLineEdit>(d, "fe1")),
-          fe_k(Child<QLineEdit>(d, "fe_k")) {}
-    QRadioButton *rb2, *rb5;
-    QCheckBox *cb3, *cb4, *cb5, *cb6, *cb_tip, *vector, *cb_start;
-    QSpinBox* se1;
-    QKeySequenceEdit* HotKey1;
-    QLineEdit *fe1, *fe_k;
+        : md5Button(Child<QRadioButton>(d, "md5Button")),
+          sha1Button(Child<QRadioButton>(d, "sha1Button")),
+          defragmentMemoryBox(Child<QCheckBox>(d, "defragmentMemoryBox")),
+          registerEncBox(Child<QCheckBox>(d, "registerEncBox")),
+          registerPkyBox(Child<QCheckBox>(d, "registerPkyBox")),
+          registerSigBox(Child<QCheckBox>(d, "registerSigBox")),
+          showTipsBox(Child<QCheckBox>(d, "showTipsBox")),
+          initVectorsBox(Child<QCheckBox>(d, "initVectorsBox")),
+          autostartBox(Child<QCheckBox>(d, "autostartBox")),
+          acsSizeSpin(Child<QSpinBox>(d, "acsSizeSpin")),
+          alarmKeyEdit(Child<QKeySequenceEdit>(d, "alarmKeyEdit")),
+          alarmDirEdit(Child<QLineEdit>(d, "alarmDirEdit")),
+          defaultKeyEdit(Child<QLineEdit>(d, "defaultKeyEdit")) {}
+    QRadioButton *md5Button, *sha1Button;
+    QCheckBox *defragmentMemoryBox, *registerEncBox, *registerPkyBox, *registerSigBox, *showTipsBox,
+        *initVectorsBox, *autostartBox;
+    QSpinBox* acsSizeSpin;
+    QKeySequenceEdit* alarmKeyEdit;
+    QLineEdit *alarmDirEdit, *defaultKeyEdit;
 };
 
 struct SettingsDialogTest : ::testing::Test {
@@ -77,15 +78,15 @@ struct SettingsDialogTest : ::testing::Test {
     }
     void Close() {
         dialog.show();
-        Child<QPushButton>(&dialog, "btnOk")->click();
+        Child<QPushButton>(&dialog, "okButton")->click();
     }
 };
 
 TEST_F(SettingsDialogTest, EmptyStoreStopsAtTheFirstFlagAndOneCloseWritesEveryValue) {
     EXPECT_FALSE(dialog.LoadSettings());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kFirstRun});
-    EXPECT_TRUE(c.rb5->isChecked());
-    EXPECT_EQ(c.se1->value(), 30);
+    EXPECT_TRUE(c.sha1Button->isChecked());
+    EXPECT_EQ(c.acsSizeSpin->value(), 30);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+A");
 
     Close();
@@ -107,19 +108,19 @@ TEST_F(SettingsDialogTest, FullStoreIsReadIntoEveryControlAndWrittenBackUnchange
     QSignalSpy hotKeys(&dialog, &SettingsDialog::alarmHotKeyAdded);
     EXPECT_TRUE(dialog.LoadSettings());
     EXPECT_TRUE(ui.Calls().empty());
-    EXPECT_TRUE(c.cb3->isChecked());
-    EXPECT_EQ(c.fe_k->text(), "/keys/me.pky");
-    EXPECT_TRUE(c.cb4->isChecked());
-    EXPECT_FALSE(c.cb5->isChecked());
-    EXPECT_TRUE(c.cb6->isChecked());
-    EXPECT_TRUE(c.cb_tip->isChecked());
-    EXPECT_TRUE(c.vector->isChecked());
+    EXPECT_TRUE(c.defragmentMemoryBox->isChecked());
+    EXPECT_EQ(c.defaultKeyEdit->text(), "/keys/me.pky");
+    EXPECT_TRUE(c.registerEncBox->isChecked());
+    EXPECT_FALSE(c.registerPkyBox->isChecked());
+    EXPECT_TRUE(c.registerSigBox->isChecked());
+    EXPECT_TRUE(c.showTipsBox->isChecked());
+    EXPECT_TRUE(c.initVectorsBox->isChecked());
     EXPECT_TRUE(dialog.CloseMinimises());
-    EXPECT_TRUE(c.rb2->isChecked());
-    EXPECT_EQ(c.se1->value(), 120);
+    EXPECT_TRUE(c.md5Button->isChecked());
+    EXPECT_EQ(c.acsSizeSpin->value(), 120);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Shift+F12");
     EXPECT_EQ(hotKeys.count(), 1);
-    EXPECT_EQ(c.fe1->text(), secret.path());
+    EXPECT_EQ(c.alarmDirEdit->text(), secret.path());
 
     platform::MemorySettingsStore before;
     for (const std::string& name : store.Names())
@@ -134,71 +135,71 @@ TEST_F(SettingsDialogTest, MissingNumberStopsThereAndLaterControlsKeepTheirState
     store.Remove(names::ACS);
     EXPECT_FALSE(dialog.LoadSettings());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{kFirstRun});
-    EXPECT_TRUE(c.rb2->isChecked());              // read before the gap
-    EXPECT_EQ(c.se1->value(), 30);                // the gap itself
+    EXPECT_TRUE(c.md5Button->isChecked());        // read before the gap
+    EXPECT_EQ(c.acsSizeSpin->value(), 30);        // the gap itself
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+A");  // after it
-    EXPECT_EQ(c.fe1->text(), "");
+    EXPECT_EQ(c.alarmDirEdit->text(), "");
 }
 
 TEST_F(SettingsDialogTest, HashOutsideOneToFiveKeepsSha1) {
     FillStore();
     store.WriteNumber(names::Hash, 7);
     EXPECT_TRUE(dialog.LoadSettings());
-    EXPECT_TRUE(c.rb5->isChecked());
+    EXPECT_TRUE(c.sha1Button->isChecked());
     EXPECT_EQ(dialog.HashNumber(), 5);
 }
 
 TEST_F(SettingsDialogTest, ResetTouchesOnlyItsThreeControls) {
     FillStore();
     dialog.LoadSettings();
-    Child<QPushButton>(&dialog, "btnReset")->click();
-    EXPECT_EQ(c.se1->value(), 30);
-    EXPECT_EQ(c.fe_k->text(), "");
-    EXPECT_TRUE(c.rb5->isChecked());
-    EXPECT_TRUE(c.cb3->isChecked());
-    EXPECT_TRUE(c.cb4->isChecked());
-    EXPECT_TRUE(c.cb_tip->isChecked());
+    Child<QPushButton>(&dialog, "resetButton")->click();
+    EXPECT_EQ(c.acsSizeSpin->value(), 30);
+    EXPECT_EQ(c.defaultKeyEdit->text(), "");
+    EXPECT_TRUE(c.sha1Button->isChecked());
+    EXPECT_TRUE(c.defragmentMemoryBox->isChecked());
+    EXPECT_TRUE(c.registerEncBox->isChecked());
+    EXPECT_TRUE(c.showTipsBox->isChecked());
     EXPECT_TRUE(dialog.CloseMinimises());
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Shift+F12");
-    EXPECT_EQ(c.fe1->text(), secret.path());
+    EXPECT_EQ(c.alarmDirEdit->text(), secret.path());
 }
 
 TEST_F(SettingsDialogTest, AcsStaysInRangeAndIsColouredByValue) {
-    c.se1->setValue(1);
-    EXPECT_EQ(c.se1->value(), 3);
-    c.se1->setValue(1000);
-    EXPECT_EQ(c.se1->value(), 300);
+    c.acsSizeSpin->setValue(1);
+    EXPECT_EQ(c.acsSizeSpin->value(), 3);
+    c.acsSizeSpin->setValue(1000);
+    EXPECT_EQ(c.acsSizeSpin->value(), 300);
     const std::vector<std::pair<int, QColor>> steps = {
         {60, Qt::blue}, {150, QColor(0x80, 0, 0)}, {250, Qt::red}, {40, Qt::red}, {51, Qt::blue}};
     for (const auto& [value, colour] : steps) {
-        c.se1->setValue(value);
-        EXPECT_EQ(c.se1->palette().color(QPalette::Text), colour) << value;
+        c.acsSizeSpin->setValue(value);
+        EXPECT_EQ(c.acsSizeSpin->palette().color(QPalette::Text), colour) << value;
     }
 }
 
 TEST_F(SettingsDialogTest, ChoosersFillTheirFieldsAndRefuseAMissingFolder) {
     QTemporaryDir dir;
     dialog.SetKeyFileChooser([] { return QString("/keys/other.pky"); });
-    Child<QPushButton>(&dialog, "btnDefaultKey")->click();
-    EXPECT_EQ(c.fe_k->text(), "/keys/other.pky");
+    Child<QPushButton>(&dialog, "browseDefaultKeyButton")->click();
+    EXPECT_EQ(c.defaultKeyEdit->text(), "/keys/other.pky");
     dialog.SetKeyFileChooser([] { return QString(); });  // cancelled: kept
-    Child<QPushButton>(&dialog, "btnDefaultKey")->click();
-    EXPECT_EQ(c.fe_k->text(), "/keys/other.pky");
+    Child<QPushButton>(&dialog, "browseDefaultKeyButton")->click();
+    EXPECT_EQ(c.defaultKeyEdit->text(), "/keys/other.pky");
 
     dialog.SetFolderChooser([&] { return dir.path(); });
-    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
-    EXPECT_EQ(c.fe1->text(), dir.path());
+    Child<QPushButton>(&dialog, "browseAlarmDirButton")->click();
+    EXPECT_EQ(c.alarmDirEdit->text(), dir.path());
     EXPECT_TRUE(ui.Calls().empty());
 
     // Cancelling the chooser keeps the folder that was set, without a word.
     dialog.SetFolderChooser([] { return QString(); });
-    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
-    EXPECT_EQ(c.fe1->text(), dir.path());
+    Child<QPushButton>(&dialog, "browseAlarmDirButton")->click();
+    EXPECT_EQ(c.alarmDirEdit->text(), dir.path());
     EXPECT_TRUE(ui.Calls().empty());
 
     dialog.SetFolderChooser([&] { return dir.filePath("gone"); });
-    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
-    EXPECT_EQ(c.fe1->text(), "");
+    Child<QPushButton>(&dialog, "browseAlarmDirButton")->click();
+    EXPECT_EQ(c.alarmDirEdit->text(), "");
     EXPECT_EQ(ui.Beeps(), 1u);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Указанного каталога не существует!"});
 }
@@ -219,47 +220,47 @@ TEST_F(SettingsDialogTest, AlarmFolderTakesOnlyAFolderTheAlarmMayDestroy) {
                                secret.path() + "/absent",
                                home + "/alarm-link"};
     for (const QString& typed : refused) {
-        c.fe1->setText(typed);
-        Child<QPushButton>(&dialog, "btnOk")->click();
+        c.alarmDirEdit->setText(typed);
+        Child<QPushButton>(&dialog, "okButton")->click();
         EXPECT_TRUE(dialog.isVisible()) << typed.toStdString();
-        EXPECT_EQ(c.fe1->text(), typed);
+        EXPECT_EQ(c.alarmDirEdit->text(), typed);
         EXPECT_FALSE(store.Exists(names::AlarmDir)) << typed.toStdString();
     }
     ASSERT_EQ(ui.Messages().size(), std::size(refused));
     EXPECT_EQ(ui.Beeps(), std::size(refused));
     EXPECT_NE(ui.Messages()[0].find("\"/\""), std::string::npos) << ui.Messages()[0];
 
-    c.fe1->setText("~/alarm-x");
-    Child<QPushButton>(&dialog, "btnOk")->click();
+    c.alarmDirEdit->setText("~/alarm-x");
+    Child<QPushButton>(&dialog, "okButton")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(store.ReadText(names::AlarmDir), (home + "/alarm-x").toStdString());
 
     // The chooser cannot pick one either; the folder that was set stays.
     dialog.SetFolderChooser([] { return QString("/"); });
-    Child<QPushButton>(&dialog, "btnAlarmDir")->click();
-    EXPECT_EQ(c.fe1->text(), home + "/alarm-x");
+    Child<QPushButton>(&dialog, "browseAlarmDirButton")->click();
+    EXPECT_EQ(c.alarmDirEdit->text(), home + "/alarm-x");
     QFile::remove(home + "/alarm-link");
     QDir(home + "/alarm-x").removeRecursively();
 }
 
 TEST_F(SettingsDialogTest, ResetBringsTheAcsFigureBackToItsPlainColour) {
-    const QColor plain = c.se1->palette().color(QPalette::Text);
-    c.se1->setValue(250);
-    ASSERT_EQ(c.se1->palette().color(QPalette::Text), Qt::red);
-    Child<QPushButton>(&dialog, "btnReset")->click();
-    EXPECT_EQ(c.se1->value(), 30);
-    EXPECT_EQ(c.se1->palette().color(QPalette::Text), plain);
+    const QColor plain = c.acsSizeSpin->palette().color(QPalette::Text);
+    c.acsSizeSpin->setValue(250);
+    ASSERT_EQ(c.acsSizeSpin->palette().color(QPalette::Text), Qt::red);
+    Child<QPushButton>(&dialog, "resetButton")->click();
+    EXPECT_EQ(c.acsSizeSpin->value(), 30);
+    EXPECT_EQ(c.acsSizeSpin->palette().color(QPalette::Text), plain);
 }
 
 TEST_F(SettingsDialogTest, HotKeyFieldClearsOnBackspaceOrDeleteAndRefusesABareKey) {
     dialog.show();
-    c.HotKey1->setFocus();
+    c.alarmKeyEdit->setFocus();
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
-        c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
-        QTest::keyClick(c.HotKey1, key);
+        c.alarmKeyEdit->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+        QTest::keyClick(c.alarmKeyEdit, key);
         EXPECT_EQ(dialog.AlarmText(), "") << key;
     }
-    c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    c.alarmKeyEdit->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
     struct Case {
         QKeySequence typed;
         const char* kept;
@@ -272,7 +273,7 @@ TEST_F(SettingsDialogTest, HotKeyFieldClearsOnBackspaceOrDeleteAndRefusesABareKe
         {QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_X), QKeyCombination(Qt::Key_Y)), "Ctrl+X"},
     };
     for (const Case& k : cases) {
-        c.HotKey1->setKeySequence(k.typed);
+        c.alarmKeyEdit->setKeySequence(k.typed);
         EXPECT_EQ(dialog.AlarmText(), k.kept) << k.typed.toString().toStdString();
     }
     EXPECT_EQ(ui.Beeps(), 3u);
@@ -290,18 +291,37 @@ TEST_F(SettingsDialogTest, EveryControlHasAnAccessibleNameAndTabFollowsTheColumn
         ASSERT_NE(reader, nullptr);
         EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     }
-    EXPECT_EQ(Child<QPushButton>(&dialog, "btnAlarmDir")->text(), ":::");
-    EXPECT_EQ(Child<QPushButton>(&dialog, "btnAlarmDir")->accessibleName(), "Обзор каталога…");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(c.fe1)->text(QAccessible::Name),
+    EXPECT_EQ(Child<QPushButton>(&dialog, "browseAlarmDirButton")->text(), ":::");
+    EXPECT_EQ(Child<QPushButton>(&dialog, "browseAlarmDirButton")->accessibleName(),
+              "Обзор каталога…");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(c.alarmDirEdit)->text(QAccessible::Name),
               "Уничтожаемый каталог:");
 
-    const QStringList expected = {
-        "rb1",         "rb2",      "rb3",           "rb4",      "rb5",          "cb4",
-        "cb5",         "cb6",      "cb7",           "se1",      "cb3",          "cb_tip",
-        "vector",      "cb_start", "cb_close",      "HotKey1",  "btnAddHotKey", "fe1",
-        "btnAlarmDir", "fe_k",     "btnDefaultKey", "btnReset", "btnOk"};
+    const QStringList expected = {"md4Button",
+                                  "md5Button",
+                                  "ripemd128Button",
+                                  "ripemd160Button",
+                                  "sha1Button",
+                                  "registerEncBox",
+                                  "registerPkyBox",
+                                  "registerSigBox",
+                                  "registerUueBox",
+                                  "acsSizeSpin",
+                                  "defragmentMemoryBox",
+                                  "showTipsBox",
+                                  "initVectorsBox",
+                                  "autostartBox",
+                                  "closeMinimisesBox",
+                                  "alarmKeyEdit",
+                                  "addAlarmKeyButton",
+                                  "alarmDirEdit",
+                                  "browseAlarmDirButton",
+                                  "defaultKeyEdit",
+                                  "browseDefaultKeyButton",
+                                  "resetButton",
+                                  "okButton"};
     QStringList order;
-    QWidget* w = Child<QRadioButton>(&dialog, "rb1");
+    QWidget* w = Child<QRadioButton>(&dialog, "md4Button");
     for (int i = 0; i < expected.size() && w; ++i) {
         order << w->objectName();
         do
@@ -315,14 +335,14 @@ TEST_F(SettingsDialogTest, EveryControlHasAnAccessibleNameAndTabFollowsTheColumn
 TEST_F(SettingsDialogTest, HotKeyFieldRefusesWhatTheXServerAndTheConsoleKeepSayingWhy) {
     dialog.show();
     QSignalSpy added(&dialog, &SettingsDialog::alarmHotKeyAdded);
-    c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    c.alarmKeyEdit->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
     for (QKeyCombination kept :
          {Qt::CTRL | Qt::ALT | Qt::Key_F1, Qt::CTRL | Qt::ALT | Qt::Key_F12,
           Qt::CTRL | Qt::ALT | Qt::Key_Backspace, Qt::CTRL | Qt::ALT | Qt::Key_Delete}) {
         const std::string name = KeyCombinationText(kept).toStdString();
         SCOPED_TRACE(name);
         ui.Clear();
-        c.HotKey1->setKeySequence(QKeySequence(kept));
+        c.alarmKeyEdit->setKeySequence(QKeySequence(kept));
         EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+Q");
         ASSERT_EQ(ui.Messages().size(), 1u);
         EXPECT_NE(ui.Messages()[0].find(name), std::string::npos) << ui.Messages()[0];
@@ -331,11 +351,11 @@ TEST_F(SettingsDialogTest, HotKeyFieldRefusesWhatTheXServerAndTheConsoleKeepSayi
     }
     // A combination set without the field's check is refused by "Добавить" as well.
     {
-        const QSignalBlocker block(c.HotKey1);
-        c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F3));
+        const QSignalBlocker block(c.alarmKeyEdit);
+        c.alarmKeyEdit->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F3));
     }
     ui.Clear();
-    Child<QPushButton>(&dialog, "btnAddHotKey")->click();
+    Child<QPushButton>(&dialog, "addAlarmKeyButton")->click();
     EXPECT_EQ(added.count(), 0);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].find("Ctrl+Alt+F3"), std::string::npos);
@@ -343,15 +363,15 @@ TEST_F(SettingsDialogTest, HotKeyFieldRefusesWhatTheXServerAndTheConsoleKeepSayi
 
 TEST_F(SettingsDialogTest, AddWithoutKeysWarnsAndRegistersNothing) {
     QSignalSpy added(&dialog, &SettingsDialog::alarmHotKeyAdded);
-    c.HotKey1->clear();
-    Child<QPushButton>(&dialog, "btnAddHotKey")->click();
+    c.alarmKeyEdit->clear();
+    Child<QPushButton>(&dialog, "addAlarmKeyButton")->click();
     ASSERT_EQ(ui.Calls().size(), 1u);
     EXPECT_EQ(ui.Calls()[0].text, "Клавиши не определены.");
     EXPECT_EQ(ui.Calls()[0].icon, platform::MessageIcon::Warning);
     EXPECT_EQ(added.count(), 0);
 
-    c.HotKey1->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
-    Child<QPushButton>(&dialog, "btnAddHotKey")->click();
+    c.alarmKeyEdit->setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
+    Child<QPushButton>(&dialog, "addAlarmKeyButton")->click();
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(dialog.AlarmText(), "Ctrl+Alt+Q");
 }
@@ -360,16 +380,16 @@ TEST_F(SettingsDialogTest, AutostartBoxWritesAtOnceAndShowsTheRealState) {
     bool entry = false;
     dialog.SetAutostart([&] { return entry; }, [&](bool on) { entry = on; });
     dialog.show();
-    EXPECT_FALSE(c.cb_start->isChecked());
-    c.cb_start->click();
+    EXPECT_FALSE(c.autostartBox->isChecked());
+    c.autostartBox->click();
     EXPECT_TRUE(entry);
-    c.cb_start->click();
+    c.autostartBox->click();
     EXPECT_FALSE(entry);
 
     dialog.SetAutostart([&] { return entry; },
                         [](bool) { throw std::runtime_error("read-only config folder"); });
-    c.cb_start->click();
-    EXPECT_FALSE(c.cb_start->isChecked());
+    c.autostartBox->click();
+    EXPECT_FALSE(c.autostartBox->isChecked());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"read-only config folder"});
 }
 
@@ -377,8 +397,8 @@ TEST_F(SettingsDialogTest, ExtensionAndAcsClicksGiveTheirHints) {
     QStringList hints;
     dialog.SetHint([&](const QString& text) { hints << text; });
     dialog.show();
-    c.cb6->click();
-    QTest::mouseClick(c.se1, Qt::LeftButton);
+    c.registerSigBox->click();
+    QTest::mouseClick(c.acsSizeSpin, Qt::LeftButton);
     ASSERT_EQ(hints.size(), 2);
     EXPECT_TRUE(hints[0].startsWith("При включенных опция"));
     EXPECT_TRUE(hints[1].startsWith("Область зачистки дискового пространства"));

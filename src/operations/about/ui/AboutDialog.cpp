@@ -24,11 +24,11 @@ AboutDialog::AboutDialog(QWidget* parent)
       form_(std::make_unique<Ui::AboutDialog>()),
       fade_(new QGraphicsOpacityEffect(this)) {
     form_->setupUi(this);
-    form_->TextFader1->setGraphicsEffect(fade_);
-    form_->TextFader1->setAccessibleName(form_->TextFader1->toolTip());
+    form_->creditsLabel->setGraphicsEffect(fade_);
+    form_->creditsLabel->setAccessibleName(form_->creditsLabel->toolTip());
     fader_.setInterval(kTickMs);
     connect(&fader_, &QTimer::timeout, this, &AboutDialog::FadeStep);
-    connect(form_->Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(form_->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 AboutDialog::~AboutDialog() = default;
@@ -43,24 +43,24 @@ QStringList AboutDialog::Credits() const {
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    ShowFacts();
     QDialog::showEvent(event);
 }
 
-void AboutDialog::FormShow() {
+void AboutDialog::ShowFacts() {
     line_ = 0;
     tick_ = 0;
     FadeStep();
     fader_.start();
-    form_->Label6->setText(QCoreApplication::applicationVersion());
-    form_->Label7->setText(tr("Vorn XP - Linux."));
-    form_->OS->setText(QString::fromStdString(SystemLine()));
-    form_->PhysMem->setText(QLocale().toString(qulonglong(PhysicalMemoryKb())) +
-                            QStringLiteral(" KB"));
-    form_->ListBox1->clear();
+    form_->versionLabel->setText(QCoreApplication::applicationVersion());
+    form_->editionLabel->setText(tr("Vorn XP - Linux."));
+    form_->systemLabel->setText(QString::fromStdString(SystemLine()));
+    form_->memoryLabel->setText(QLocale().toString(qulonglong(PhysicalMemoryKb())) +
+                                QStringLiteral(" KB"));
+    form_->librariesList->clear();
     for (const LoadedLibrary& library : LoadedLibrariesOfThisProcess()) {
-        form_->ListBox1->addItem(QString::fromStdString(library.name) + QStringLiteral(" - ") +
-                                 QString::fromStdString(library.version));
+        form_->librariesList->addItem(QString::fromStdString(library.name) + QStringLiteral(" - ") +
+                                      QString::fromStdString(library.version));
     }
 }
 
@@ -72,7 +72,7 @@ void AboutDialog::FadeStep() {
         line_ = (line_ + 1) % int(lines.size());
     }
     if (tick_ == 0)
-        form_->TextFader1->setText(lines.value(line_));
+        form_->creditsLabel->setText(lines.value(line_));
     const double opacity = tick_ < kFadeTicks                ? double(tick_) / kFadeTicks
                            : tick_ < kFadeTicks + kHoldTicks ? 1.0
                                                              : double(period - tick_) / kFadeTicks;
@@ -81,19 +81,19 @@ void AboutDialog::FadeStep() {
 }
 
 void AboutDialog::done(int result) {
-    FormClose();
+    StopCredits();
     QDialog::done(result);
 }
 
-void AboutDialog::FormClose() {
+void AboutDialog::StopCredits() {
     fader_.stop();
 }
 
 void AboutDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
-        form_->TextFader1->setAccessibleName(form_->TextFader1->toolTip());
-        form_->Label7->setText(tr("Vorn XP - Linux."));
+        form_->creditsLabel->setAccessibleName(form_->creditsLabel->toolTip());
+        form_->editionLabel->setText(tr("Vorn XP - Linux."));
     }
     QDialog::changeEvent(event);
 }

@@ -23,11 +23,6 @@ class AboutDialog : public QDialog {
     // The credits, one line shown at a time.
     QStringList Credits() const;
 
-  public slots:
-    void FormShow();
-    void FormClose();
-
-  public:
     void done(int result) override;
 
   protected:
@@ -35,7 +30,11 @@ class AboutDialog : public QDialog {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The facts of the program and the computer, read afresh at each showing; the credits
+    // start again from their first line.
+    void ShowFacts();
     void FadeStep();
+    void StopCredits();
 
     std::unique_ptr<Ui::AboutDialog> form_;
     QGraphicsOpacityEffect* fade_;

@@ -64,71 +64,73 @@ DiskCleanDialog::DiskCleanDialog(platform::DialogContext& context,
       volumes_(&platform::ListVolumes) {
     form_->setupUi(this);
     NameControls();
-    form_->pb1->setMaximum(1);
-    form_->pb1->setTextVisible(false);
+    form_->progressBar->setMaximum(1);
+    form_->progressBar->setTextVisible(false);
     stepTimer_.setInterval(100);
     connect(&stepTimer_, &QTimer::timeout, this, &DiskCleanDialog::ShowStep);
-    connect(form_->dc, &QComboBox::currentIndexChanged, this, &DiskCleanDialog::dcChange);
-    connect(form_->FlatButton2, &QPushButton::clicked, this, &DiskCleanDialog::FlatButton2Click);
-    connect(form_->FlatButton3, &QPushButton::clicked, this, &DiskCleanDialog::FlatButton3Click);
-    connect(form_->FlatButton1, &QPushButton::clicked, this, &DiskCleanDialog::reject);
+    connect(form_->volumeBox, &QComboBox::currentIndexChanged, this,
+            &DiskCleanDialog::OnVolumeChanged);
+    connect(form_->startButton, &QPushButton::clicked, this, &DiskCleanDialog::OnStartClicked);
+    connect(form_->stopButton, &QPushButton::clicked, this, &DiskCleanDialog::OnStopClicked);
+    connect(form_->closeButton, &QPushButton::clicked, this, &DiskCleanDialog::reject);
 }
 
 DiskCleanDialog::~DiskCleanDialog() = default;
 
 void DiskCleanDialog::NameControls() {
-    form_->pb1->setAccessibleName(tr("Очищено (Mb)"));
+    form_->progressBar->setAccessibleName(tr("Очищено (Mb)"));
 }
 
 void DiskCleanDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    ShowVolumes();
     QDialog::showEvent(event);
 }
 
-void DiskCleanDialog::FormShow() {
+void DiskCleanDialog::ShowVolumes() {
     listed_ = volumes_();
-    const QSignalBlocker quiet(form_->dc);
-    form_->dc->clear();
+    const QSignalBlocker quiet(form_->volumeBox);
+    form_->volumeBox->clear();
     for (const platform::Volume& v : listed_) {
         const QString mount = platform::FromPath(v.mountPoint);
         const QString device = platform::FromPath(v.device);
-        form_->dc->addItem(IconOf(style(), v.kind),
-                           device == mount ? mount : QStringLiteral("%1  [%2]").arg(mount, device));
+        form_->volumeBox->addItem(
+            IconOf(style(), v.kind),
+            device == mount ? mount : QStringLiteral("%1  [%2]").arg(mount, device));
     }
-    form_->dc->setCurrentIndex(HomeVolume(listed_));
-    form_->dc->setFocus();
-    form_->pb1->setValue(0);
-    dcChange();
+    form_->volumeBox->setCurrentIndex(HomeVolume(listed_));
+    form_->volumeBox->setFocus();
+    form_->progressBar->setValue(0);
+    OnVolumeChanged();
 }
 
 const platform::Volume* DiskCleanDialog::ChosenVolume() const {
-    const int index = form_->dc->currentIndex();
+    const int index = form_->volumeBox->currentIndex();
     return index >= 0 && index < static_cast<int>(listed_.size()) ? &listed_[std::size_t(index)]
                                                                   : nullptr;
 }
 
-void DiskCleanDialog::dcChange() {
+void DiskCleanDialog::OnVolumeChanged() {
     const platform::Volume* volume = ChosenVolume();
-    form_->Label3->setText(QString::number(volume ? FreeMegabytes(volume->mountPoint) : 0));
+    form_->freeLabel->setText(QString::number(volume ? FreeMegabytes(volume->mountPoint) : 0));
 }
 
-void DiskCleanDialog::FlatButton3Click() {
+void DiskCleanDialog::OnStopClicked() {
     stop_ = true;
 }
 
 void DiskCleanDialog::ShowStep() {
     const std::uint64_t step = step_;
-    form_->pb1->setValue(static_cast<int>(std::min<std::uint64_t>(step, INT_MAX)));
+    form_->progressBar->setValue(static_cast<int>(std::min<std::uint64_t>(step, INT_MAX)));
     if (step > 0 && information_)
         information_(tr("Очищено: ") + QString::number(step) + tr(" мегобайт."));
 }
 
 void DiskCleanDialog::SetRunning(bool running) {
     running_ = running;
-    form_->pb1->setTextVisible(running);
-    form_->FlatButton2->setEnabled(!running);
-    form_->FlatButton1->setEnabled(!running);
-    form_->dc->setEnabled(!running);
+    form_->progressBar->setTextVisible(running);
+    form_->startButton->setEnabled(!running);
+    form_->closeButton->setEnabled(!running);
+    form_->volumeBox->setEnabled(!running);
 }
 
 void DiskCleanDialog::reject() {
@@ -136,7 +138,7 @@ void DiskCleanDialog::reject() {
         QDialog::reject();
 }
 
-void DiskCleanDialog::FlatButton2Click() {
+void DiskCleanDialog::OnStartClicked() {
     const platform::Volume* volume = ChosenVolume();
     if (running_ || volume == nullptr)
         return;
@@ -151,7 +153,8 @@ void DiskCleanDialog::FlatButton2Click() {
     stop_ = false;
     step_ = 0;
     const std::uint64_t megabytes = MegabytesToClean(FreeMegabytes(volume->mountPoint));
-    form_->pb1->setMaximum(static_cast<int>(std::clamp<std::uint64_t>(megabytes, 1, INT_MAX)));
+    form_->progressBar->setMaximum(
+        static_cast<int>(std::clamp<std::uint64_t>(megabytes, 1, INT_MAX)));
     std::vector<std::filesystem::path> candidates;
     try {
         candidates.push_back(context_.api.SetTemp());
@@ -187,8 +190,8 @@ void DiskCleanDialog::FlatButton2Click() {
     stepTimer_.stop();
     ShowStep();
     SetRunning(false);
-    form_->pb1->setValue(0);
-    dcChange();
+    form_->progressBar->setValue(0);
+    OnVolumeChanged();
     switch (result.outcome) {
         case CleanOutcome::Completed:
             context_.ui.Message(tr("Очистка диска завершена.").toStdString());
@@ -206,7 +209,7 @@ void DiskCleanDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
         NameControls();
-        dcChange();
+        OnVolumeChanged();
     }
     QDialog::changeEvent(event);
 }

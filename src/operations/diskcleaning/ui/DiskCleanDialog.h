@@ -35,10 +35,9 @@ class DiskCleanDialog : public QDialog {
     }
 
   public slots:
-    void FormShow();
-    void dcChange();
-    void FlatButton2Click();  // "Старт"
-    void FlatButton3Click();  // "Стоп"
+    void OnVolumeChanged();  // shows the chosen volume's free space
+    void OnStartClicked();   // "Старт"
+    void OnStopClicked();    // "Стоп"
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +46,8 @@ class DiskCleanDialog : public QDialog {
 
   private:
     void NameControls();
+    // Lists the volumes afresh at each showing, the home folder's one chosen.
+    void ShowVolumes();
     const platform::Volume* ChosenVolume() const;
     void ShowStep();
     void SetRunning(bool running);

@@ -23,60 +23,60 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(QWidget* parent, int clearAfter
       form_(std::make_unique<Ui::PasswordGeneratorDialog>()),
       clipboard_(new platform::SecretClipboard(this, clearAfterMs)) {
     form_->setupUi(this);
-    for (QToolButton* b : {form_->SpeedButton1, form_->SpeedButton2, form_->SpeedButton3})
+    for (QToolButton* b : {form_->copyButton, form_->generateButton, form_->closeButton})
         b->setAutoRaise(true);
     NameControls();
-    connect(form_->SpeedButton2, &QToolButton::clicked, this,
-            &PasswordGeneratorDialog::Image1Click);
-    connect(form_->SpeedButton1, &QToolButton::clicked, this,
-            &PasswordGeneratorDialog::SpeedButton1Click);
-    connect(form_->SpeedButton3, &QToolButton::clicked, this,
-            &PasswordGeneratorDialog::SpeedButton3Click);
+    connect(form_->generateButton, &QToolButton::clicked, this,
+            &PasswordGeneratorDialog::OnGenerateClicked);
+    connect(form_->copyButton, &QToolButton::clicked, this,
+            &PasswordGeneratorDialog::OnCopyClicked);
+    connect(form_->closeButton, &QToolButton::clicked, this,
+            &PasswordGeneratorDialog::OnCloseClicked);
 }
 
 PasswordGeneratorDialog::~PasswordGeneratorDialog() = default;
 
 void PasswordGeneratorDialog::NameControls() {
-    for (QToolButton* b : {form_->SpeedButton1, form_->SpeedButton2, form_->SpeedButton3})
+    for (QToolButton* b : {form_->copyButton, form_->generateButton, form_->closeButton})
         b->setAccessibleName(b->text());
     // The field inside the spin box takes the focus; it speaks the label's words too.
-    if (auto* typed = form_->SpinEdit1->findChild<QLineEdit*>())
-        typed->setAccessibleName(form_->Label1->text());
+    if (auto* typed = form_->lengthSpin->findChild<QLineEdit*>())
+        typed->setAccessibleName(form_->lengthLabel->text());
 }
 
 int PasswordGeneratorDialog::Length() const {
     bool ok = false;
-    const qlonglong typed = form_->SpinEdit1->cleanText().trimmed().toLongLong(&ok);
+    const qlonglong typed = form_->lengthSpin->cleanText().trimmed().toLongLong(&ok);
     if (!ok)
         return kShortest;
     return static_cast<int>(std::clamp<qlonglong>(typed, kShortest, kLongest));
 }
 
-void PasswordGeneratorDialog::Image1Click() {
+void PasswordGeneratorDialog::OnGenerateClicked() {
     std::string password = service::VornCryptoAPI::GenPassword(Length());
-    form_->Edit1->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
+    form_->passwordEdit->setText(QString::fromLatin1(password.data(), qsizetype(password.size())));
     crypto::SecureClear(password);
 }
 
-void PasswordGeneratorDialog::SpeedButton1Click() {
-    clipboard_->Put(form_->Edit1->text());
+void PasswordGeneratorDialog::OnCopyClicked() {
+    clipboard_->Put(form_->passwordEdit->text());
 }
 
-void PasswordGeneratorDialog::SpeedButton3Click() {
+void PasswordGeneratorDialog::OnCloseClicked() {
     close();
 }
 
-void PasswordGeneratorDialog::FormClose() {
-    form_->Edit1->clear();
+void PasswordGeneratorDialog::ClearPassword() {
+    form_->passwordEdit->clear();
 }
 
 void PasswordGeneratorDialog::done(int result) {
-    FormClose();
+    ClearPassword();
     QDialog::done(result);
 }
 
 void PasswordGeneratorDialog::closeEvent(QCloseEvent* event) {
-    FormClose();
+    ClearPassword();
     QDialog::closeEvent(event);
 }
 

@@ -25,14 +25,12 @@ class PasswordGeneratorDialog : public QDialog {
     // while the field has not corrected it yet; text that is no number counts as 10.
     int Length() const;
 
-  public slots:
-    void Image1Click();        // generate
-    void SpeedButton1Click();  // copy
-    void SpeedButton3Click();  // close
-    void FormClose();
-
-  public:
     void done(int result) override;
+
+  public slots:
+    void OnGenerateClicked();  // "Создать"
+    void OnCopyClicked();      // "Копировать"
+    void OnCloseClicked();     // "Закрыть"
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -40,6 +38,8 @@ class PasswordGeneratorDialog : public QDialog {
 
   private:
     void NameControls();
+    // The password is not left in the field once the window closes.
+    void ClearPassword();
 
     std::unique_ptr<Ui::PasswordGeneratorDialog> form_;
     platform::SecretClipboard* clipboard_;

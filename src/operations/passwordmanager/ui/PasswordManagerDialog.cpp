@@ -29,7 +29,7 @@ using operations::kStoreFields;
 namespace {
 
 std::array<QLineEdit*, kStoreFieldCount> RecordFields(Ui::PasswordManagerDialog& f) {
-    return {f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.Edit7};
+    return {f.titleEdit, f.userNameEdit, f.passwordEdit, f.urlEdit, f.emailEdit, f.notesEdit};
 }
 
 // The store keeps each text in CP1251, one byte a character, and no more of it than the
@@ -76,34 +76,32 @@ PasswordManagerDialog::PasswordManagerDialog(platform::DialogContext& context, Q
       open_([](const QUrl& url) { return platform::OpenAddressWithDesktop(url.toString()); }) {
     form_->setupUi(this);
     ShowFieldLimits(*form_, form_->recordArea);
-    countPanel_ = new QLabel(form_->StatusBar1);
+    countPanel_ = new QLabel(form_->statusBar);
     countPanel_->setObjectName("countPanel");
     countPanel_->setMinimumWidth(160);
-    currentPanel_ = new QLabel(form_->StatusBar1);
+    currentPanel_ = new QLabel(form_->statusBar);
     currentPanel_->setObjectName("currentPanel");
-    form_->StatusBar1->addWidget(countPanel_);
-    form_->StatusBar1->addWidget(currentPanel_, 1);
-    form_->CopyPassword->setAccessibleName(tr("Копировать пароль"));
-    form_->ShowPassword->setAccessibleName(tr("Показать пароль"));
+    form_->statusBar->addWidget(countPanel_);
+    form_->statusBar->addWidget(currentPanel_, 1);
+    form_->copyPasswordButton->setAccessibleName(tr("Копировать пароль"));
+    form_->showPasswordButton->setAccessibleName(tr("Показать пароль"));
 
     using Handler = void (PasswordManagerDialog::*)();
     const std::pair<QPushButton*, Handler> buttons[] = {
-        {form_->Button1, &PasswordManagerDialog::Button1Click},
-        {form_->FlatButton1, &PasswordManagerDialog::FlatButton1Click},
-        {form_->FlatButton3, &PasswordManagerDialog::FlatButton3Click},
-        {form_->FlatButton4, &PasswordManagerDialog::FlatButton4Click},
-        {form_->FlatButton2, &PasswordManagerDialog::FlatButton2Click},
-        {form_->FlatButton6, &PasswordManagerDialog::FlatButton6Click},
-        {form_->FlatButton5, &PasswordManagerDialog::FlatButton5Click},
+        {form_->activateButton, &PasswordManagerDialog::OnActivateClicked},
+        {form_->addButton, &PasswordManagerDialog::OnAddClicked},
+        {form_->readNextButton, &PasswordManagerDialog::OnReadNextClicked},
+        {form_->saveButton, &PasswordManagerDialog::OnSaveClicked},
+        {form_->changeButton, &PasswordManagerDialog::OnChangeClicked},
+        {form_->openUrlButton, &PasswordManagerDialog::OnOpenUrlClicked},
+        {form_->closeButton, &PasswordManagerDialog::OnCloseClicked},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, handler);
-    connect(form_->CopyPassword, &QToolButton::clicked, this,
-            &PasswordManagerDialog::CopyPasswordClick);
-    // The password shows as dots until asked for, and only until the next record.
-    connect(form_->ShowPassword, &QToolButton::toggled, this, [this](bool shown) {
-        form_->Edit4->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    connect(form_->copyPasswordButton, &QToolButton::clicked, this,
+            &PasswordManagerDialog::OnCopyPasswordClicked);
+    connect(form_->showPasswordButton, &QToolButton::toggled, this,
+            &PasswordManagerDialog::OnShowPasswordToggled);
     currentPanel_->setText(tr("Текущая запись:"));
     SetLocked(true);
 }
@@ -140,13 +138,13 @@ void PasswordManagerDialog::ShowCurrent(std::size_t number) {
 }
 
 void PasswordManagerDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    OpenStore();
     QDialog::showEvent(event);
 }
 
-void PasswordManagerDialog::FormShow() {
+void PasswordManagerDialog::OpenStore() {
     SetLocked(true);
-    form_->Edit1->setFocus();
+    form_->masterPasswordEdit->setFocus();
     store_.reset();
     try {
         const std::filesystem::path path =
@@ -158,39 +156,39 @@ void PasswordManagerDialog::FormShow() {
     ShowCount();
 }
 
-void PasswordManagerDialog::Button1Click() {
-    if (form_->Edit1->text().isEmpty()) {
+void PasswordManagerDialog::OnActivateClicked() {
+    if (form_->masterPasswordEdit->text().isEmpty()) {
         context_.ui.Beep();
         Tell(tr("Введите пароль!"));
-        form_->Edit1->setFocus();
+        form_->masterPasswordEdit->setFocus();
         return;
     }
     crypto::Secret master;
     try {
-        master = platform::Cp1251Secret(form_->Edit1->text());
+        master = platform::Cp1251Secret(form_->masterPasswordEdit->text());
     } catch (const platform::Cp1251Error&) {
         Tell(tr("В пароле есть знак, которого нет в кодовой странице Windows-1251."));
         return;
     }
     ForgetMaster();
     masterPassword_ = std::move(master);
-    form_->Edit1->clear();
+    form_->masterPasswordEdit->clear();
     SetLocked(false);
-    form_->Edit2->setFocus();
+    form_->titleEdit->setFocus();
 }
 
 void PasswordManagerDialog::ClearRecord() {
     for (QLineEdit* field : RecordFields(*form_))
         field->clear();
-    form_->ShowPassword->setChecked(false);
+    form_->showPasswordButton->setChecked(false);
 }
 
-void PasswordManagerDialog::FlatButton1Click() {
+void PasswordManagerDialog::OnAddClicked() {
     ClearRecord();
-    form_->Edit2->setFocus();
+    form_->titleEdit->setFocus();
 }
 
-void PasswordManagerDialog::FlatButton3Click() {
+void PasswordManagerDialog::OnReadNextClicked() {
     if (!store_)
         return;
     try {
@@ -207,7 +205,7 @@ void PasswordManagerDialog::FlatButton3Click() {
                 QByteArray(read.entry.fields[i].data(), qsizetype(read.entry.fields[i].size()))));
         }
         WipeEntry(read.entry);
-        form_->ShowPassword->setChecked(false);
+        form_->showPasswordButton->setChecked(false);
         ShowCurrent(read.number);
     } catch (const std::exception& e) {
         ReportFileError(e);
@@ -250,7 +248,7 @@ bool PasswordManagerDialog::ReadFields(operations::StoreEntry& entry) {
     return true;
 }
 
-void PasswordManagerDialog::FlatButton4Click() {
+void PasswordManagerDialog::OnSaveClicked() {
     if (!store_)
         return;
     operations::StoreEntry entry;
@@ -266,7 +264,7 @@ void PasswordManagerDialog::FlatButton4Click() {
     WipeEntry(entry);
 }
 
-void PasswordManagerDialog::FlatButton2Click() {
+void PasswordManagerDialog::OnChangeClicked() {
     if (!store_)
         return;
     operations::StoreEntry entry;
@@ -282,8 +280,8 @@ void PasswordManagerDialog::FlatButton2Click() {
     WipeEntry(entry);
 }
 
-void PasswordManagerDialog::FlatButton6Click() {
-    const QString text = form_->Edit5->text().trimmed();
+void PasswordManagerDialog::OnOpenUrlClicked() {
+    const QString text = form_->urlEdit->text().trimmed();
     if (text.isEmpty())
         return;
     // Only web pages: a stored "file:" or program address must not run anything.
@@ -295,11 +293,16 @@ void PasswordManagerDialog::FlatButton6Click() {
     open_(url);
 }
 
-void PasswordManagerDialog::CopyPasswordClick() {
-    clipboard_->Put(form_->Edit4->text());
+void PasswordManagerDialog::OnCopyPasswordClicked() {
+    clipboard_->Put(form_->passwordEdit->text());
 }
 
-void PasswordManagerDialog::FlatButton5Click() {
+// The password shows as dots until asked for, and only until the next record.
+void PasswordManagerDialog::OnShowPasswordToggled(bool shown) {
+    form_->passwordEdit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void PasswordManagerDialog::OnCloseClicked() {
     ForgetMaster();
     close();
 }
@@ -309,14 +312,14 @@ void PasswordManagerDialog::ForgetMaster() {
 }
 
 void PasswordManagerDialog::done(int result) {
-    FormClose();
+    CloseStore();
     QDialog::done(result);
 }
 
-void PasswordManagerDialog::FormClose() {
+void PasswordManagerDialog::CloseStore() {
     store_.reset();
     ClearRecord();
-    form_->Edit1->clear();
+    form_->masterPasswordEdit->clear();
     currentNumber_ = 0;
     currentPanel_->setText(tr("Текущая запись:"));
     // The master password is of no use once the window is locked again on the next showing.
@@ -326,8 +329,8 @@ void PasswordManagerDialog::FormClose() {
 void PasswordManagerDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
-        form_->CopyPassword->setAccessibleName(tr("Копировать пароль"));
-        form_->ShowPassword->setAccessibleName(tr("Показать пароль"));
+        form_->copyPasswordButton->setAccessibleName(tr("Копировать пароль"));
+        form_->showPasswordButton->setAccessibleName(tr("Показать пароль"));
         ShowCount();
         currentPanel_->setText(currentNumber_ == 0
                                    ? tr("Текущая запись:")

@@ -40,26 +40,28 @@ class PasswordManagerDialog : public QDialog {
     // Opens a web address; replaceable so that tests open nothing.
     void SetOpener(std::function<bool(const QUrl&)> open) { open_ = std::move(open); }
 
-  public slots:
-    void FormShow();
-    void Button1Click();      // "Активировать"
-    void FlatButton1Click();  // "Добавить"
-    void FlatButton3Click();  // "Читать  далее"
-    void FlatButton4Click();  // "Записать"
-    void FlatButton2Click();  // "Изменить"
-    void FlatButton6Click();  // "Перейти на URL"
-    void FlatButton5Click();  // "Закрыть"
-    void CopyPasswordClick();
-    void FormClose();
-
-  public:
     void done(int result) override;
+
+  public slots:
+    void OnActivateClicked();                // "Активировать"
+    void OnAddClicked();                     // "Добавить"
+    void OnReadNextClicked();                // "Читать  далее"
+    void OnSaveClicked();                    // "Записать"
+    void OnChangeClicked();                  // "Изменить"
+    void OnOpenUrlClicked();                 // "Перейти на URL"
+    void OnCloseClicked();                   // "Закрыть"
+    void OnCopyPasswordClicked();            // "Копировать" beside the password
+    void OnShowPasswordToggled(bool shown);  // "Показать" beside the password
 
   protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
+    // At each showing: locked again, the store opened and its records counted.
+    void OpenStore();
+    // At each closing: the store, the record, the typed and the master password let go.
+    void CloseStore();
     void SetLocked(bool locked);
     // Empties the record's fields and hides the password again.
     void ClearRecord();

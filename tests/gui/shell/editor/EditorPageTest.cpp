@@ -41,7 +41,7 @@ class EditorPageTest : public ::testing::Test {
         page = std::make_unique<EditorPage>(*context);
         Attach(*page);
         active = page.get();
-        field = Child<QTextEdit>(page.get(), "FlatMemo1");
+        field = Child<QTextEdit>(page.get(), "noteEdit");
     }
     void TearDown() override { page.reset(); }
 
@@ -80,7 +80,7 @@ class EditorPageTest : public ::testing::Test {
     void Click(const char* name) { Child<QAbstractButton>(active, name)->click(); }
     void NewNote(const QString& password) {
         passwords = {password, password};
-        Click("SpeedButton3");
+        Click("newButton");
     }
     // A note written as `vorn note write` writes it; text in UTF-8, lines LF.
     fs::path WriteNote(const std::string& name, const std::string& password,
@@ -102,17 +102,17 @@ class EditorPageTest : public ::testing::Test {
         return out;
     }
     // Close, answered No: the note goes unsaved.
-    void SpeedButtonCloseWithoutSaving() {
+    void CloseWithoutSaving() {
         if (!page->NoteOpen())
             return;
         ui.QueueAnswer(false);
-        Click("SpeedButton6");
+        Click("closeButton");
     }
     // Close, answered Yes, saved under name.
     void CloseAndSave(const fs::path& target) {
         ui.QueueAnswer(true);
         saveAnswers = {Q(target)};
-        Click("SpeedButton6");
+        Click("closeButton");
     }
 
     fs::path root;
@@ -136,10 +136,10 @@ TEST_F(EditorPageTest, StartsClosedInTheButtonFaceWithNamedControlsInTabOrder) {
     EXPECT_FALSE(field->isEnabled());
     EXPECT_EQ(FieldColour(), Face());
     const std::vector<std::pair<const char*, QString>> named = {
-        {"SpeedButton3", "Создать новый файл"}, {"SpeedButton1", "Открыть существующий файл"},
-        {"SpeedButton4", "Копировать в буфер"}, {"SpeedButton5", "Вставить из буфера"},
-        {"SpeedButton2", "очистить"},           {"SpeedButton6", "закрыть"},
-        {"FlatMemo1", "Текст заметки"},
+        {"newButton", "Создать новый файл"},  {"openButton", "Открыть существующий файл"},
+        {"copyButton", "Копировать в буфер"}, {"pasteButton", "Вставить из буфера"},
+        {"clearButton", "очистить"},          {"closeButton", "закрыть"},
+        {"noteEdit", "Текст заметки"},
     };
     for (const auto& [name, said] : named) {
         QAccessibleInterface* a =
@@ -147,19 +147,19 @@ TEST_F(EditorPageTest, StartsClosedInTheButtonFaceWithNamedControlsInTabOrder) {
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->text(QAccessible::Name), said) << name;
     }
-    EXPECT_EQ(Child<QToolButton>(page.get(), "SpeedButton3")->toolTip(), "Создать новый файл");
+    EXPECT_EQ(Child<QToolButton>(page.get(), "newButton")->toolTip(), "Создать новый файл");
     // A combo box says its current text as its name; the box's own name is its hint.
-    auto* box = Child<QFontComboBox>(page.get(), "font");
+    auto* box = Child<QFontComboBox>(page.get(), "fontBox");
     EXPECT_EQ(box->accessibleName(), "Шрифт");
     EXPECT_EQ(box->toolTip(), "Шрифт");
     EXPECT_EQ(box->fontFilters(), QFontComboBox::ScalableFonts);
     EXPECT_FALSE(box->isEditable());
     EXPECT_EQ(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     field->setEnabled(true);  // the order as it is once a note is open
-    QStringList order = test::TabOrder(Child<QWidget>(page.get(), "SpeedButton3"), 9);
+    QStringList order = test::TabOrder(Child<QWidget>(page.get(), "newButton"), 9);
     order.removeAll(QString());  // the font box's hidden list
-    EXPECT_EQ(order, QStringList({"SpeedButton3", "SpeedButton1", "SpeedButton4", "SpeedButton5",
-                                  "font", "SpeedButton2", "SpeedButton6", "FlatMemo1"}));
+    EXPECT_EQ(order, QStringList({"newButton", "openButton", "copyButton", "pasteButton", "fontBox",
+                                  "clearButton", "closeButton", "noteEdit"}));
 }
 
 TEST_F(EditorPageTest, NewAsksThePasswordTwiceOpensTheFieldAndSavesUnderIt) {
@@ -206,7 +206,7 @@ TEST_F(EditorPageTest, SavingOverAnotherNoteAsksFirstAndItsOwnFileDoesNot) {
     ui.QueueAnswer(true);                   // Сохранить изменения? Да
     ui.QueueAnswer(false);                  // Заменить? Нет
     saveAnswers = {Q(root / "other.txt")};  // written as other.cred
-    Click("SpeedButton6");
+    Click("closeButton");
     EXPECT_EQ(ui.Questions(), (std::vector<std::string>{"Сохранить изменения?", replace}));
     EXPECT_EQ(test::ReadWholeFile(other), otherBytes);
     EXPECT_TRUE(page->NoteOpen()) << "the text stays to be saved elsewhere";
@@ -221,7 +221,7 @@ TEST_F(EditorPageTest, SavingOverAnotherNoteAsksFirstAndItsOwnFileDoesNot) {
     ui.Clear();
     openAnswers = {Q(root / "mine.cred")};
     passwords = {"тайна"};
-    Click("SpeedButton1");
+    Click("openButton");
     ASSERT_TRUE(page->NoteOpen());
     field->insertPlainText("more ");
     CloseAndSave(root / "mine.cred");
@@ -235,20 +235,20 @@ TEST_F(EditorPageTest, SavingOverAnotherNoteAsksFirstAndItsOwnFileDoesNot) {
     ui.QueueAnswer(true);
     ui.QueueAnswer(false);
     saveAnswers = {Q(root / "mine.cred")};
-    Click("SpeedButton6");
+    Click("closeButton");
     EXPECT_EQ(ui.Questions().size(), 2u);
     EXPECT_NE(ReadNote(root / "mine.cred", "тайна").find("more "), std::string::npos);
 }
 
 TEST_F(EditorPageTest, NewStopsOnAnEmptyPromptOrTwoDifferentPasswords) {
     passwords = {""};
-    Click("SpeedButton3");
+    Click("newButton");
     EXPECT_FALSE(page->NoteOpen());
     EXPECT_EQ(prompts.size(), 1);
     EXPECT_TRUE(ui.Calls().empty());
 
     passwords = {"one", "two"};
-    Click("SpeedButton3");
+    Click("newButton");
     EXPECT_FALSE(page->NoteOpen());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Пароли не совпадают! Заметка не создана."});
     EXPECT_EQ(ui.Beeps(), 1u);
@@ -258,13 +258,13 @@ TEST_F(EditorPageTest, ClosingWithNoDiscardsTheTextAndWritesNothing) {
     NewNote("pw");
     field->setPlainText("draft");
     ui.QueueAnswer(false);
-    Click("SpeedButton6");
+    Click("closeButton");
     EXPECT_FALSE(page->NoteOpen());
     EXPECT_TRUE(field->toPlainText().isEmpty());
     EXPECT_TRUE(savePresets.isEmpty());
     EXPECT_TRUE(fs::is_empty(root));
     // A closed editor asks nothing.
-    Click("SpeedButton6");
+    Click("closeButton");
     EXPECT_EQ(ui.Questions().size(), 1u);
 }
 
@@ -272,19 +272,19 @@ TEST_F(EditorPageTest, ANoteStaysOpenWhenThereIsNothingToSaveOrTheSaveIsCancelle
     NewNote("pw");
     // An empty field, and a field emptied by "очистить": Yes writes nothing.
     ui.QueueAnswer(true);
-    Click("SpeedButton6");
+    Click("closeButton");
     field->setPlainText("text");
-    Click("SpeedButton2");
+    Click("clearButton");
     EXPECT_TRUE(field->toPlainText().isEmpty());
     EXPECT_TRUE(page->NoteOpen()) << "clearing keeps the note open";
     ui.QueueAnswer(true);
-    Click("SpeedButton6");
+    Click("closeButton");
     EXPECT_TRUE(savePresets.isEmpty()) << "no save dialog for an empty text";
     EXPECT_TRUE(page->NoteOpen());
 
     field->setPlainText("keep me");
     ui.QueueAnswer(true);
-    Click("SpeedButton6");  // the save dialog cancelled
+    Click("closeButton");  // the save dialog cancelled
     EXPECT_EQ(savePresets.size(), 1);
     EXPECT_TRUE(page->NoteOpen());
     EXPECT_EQ(field->toPlainText(), "keep me");
@@ -330,7 +330,7 @@ TEST_F(EditorPageTest, OpenShowsTheDateInThePasswordLinesPlaceAndASaveAddsOneLin
     field->setPlainText("unsaved");
     openAnswers = {Q(note)};
     passwords = {"ключ"};
-    Click("SpeedButton1");
+    Click("openButton");
     EXPECT_EQ(prompts, QStringList({"Введите пароль:"}));
     ASSERT_TRUE(page->NoteOpen());
     EXPECT_EQ(FieldColour(), WindowColour());
@@ -343,11 +343,11 @@ TEST_F(EditorPageTest, OpenShowsTheDateInThePasswordLinesPlaceAndASaveAddsOneLin
     // Saved again without edits, under the same name offered by the dialog.
     ui.QueueAnswer(true);
     saveAnswers = {Q(note)};
-    Click("SpeedButton6");
+    Click("closeButton");
     EXPECT_EQ(savePresets, QStringList({Q(note)}));
     EXPECT_EQ(ReadNote(note, "ключ"), lines[0].toStdString() + "\nСтрока 1\nline 2");
     // The next open starts in the note's folder.
-    Click("SpeedButton1");
+    Click("openButton");
     ASSERT_EQ(openFolders.size(), 2);
     EXPECT_TRUE(QFileInfo(openFolders[0]).isDir()) << "the documents or the home folder";
     EXPECT_EQ(openFolders[1], Q(root));
@@ -413,7 +413,7 @@ TEST_F(EditorPageTest, AnotherNoteOpensOnlyAfterTheUnsavedOneIsSavedOrGivenUp) {
             EXPECT_EQ(ReadNote(root / "first.cred", "pw1"), "draft");
         }
         fs::remove(root / "first.cred");
-        SpeedButtonCloseWithoutSaving();
+        CloseWithoutSaving();
     }
     // A note opened and left unchanged goes without a question, as does the open button's.
     ui.Clear();
@@ -423,14 +423,14 @@ TEST_F(EditorPageTest, AnotherNoteOpensOnlyAfterTheUnsavedOneIsSavedOrGivenUp) {
     EXPECT_FALSE(page->UnsavedChanges());
     passwords = {"pw2"};
     openAnswers = {Q(second)};
-    Click("SpeedButton1");
+    Click("openButton");
     EXPECT_TRUE(ui.Questions().empty());
     QTest::keyClicks(field, "more");
     EXPECT_TRUE(page->UnsavedChanges());
     openFolders.clear();
     ui.QueueChoice(platform::Answer::Cancel);
-    Click("SpeedButton1");
-    Click("SpeedButton3");
+    Click("openButton");
+    Click("newButton");
     EXPECT_EQ(ui.Questions().size(), 2u);
     EXPECT_TRUE(field->toPlainText().contains("more"));
     EXPECT_TRUE(openFolders.isEmpty()) << "no file dialog after Отмена";
@@ -459,7 +459,7 @@ TEST_F(EditorPageTest, AnEmptyPromptOrAMissingFileOpensNothing) {
 TEST_F(EditorPageTest, FontGoesToTheSelectionOrToTheWholeDefault) {
     NewNote("pw");
     field->setPlainText("abc def");
-    auto* box = Child<QFontComboBox>(page.get(), "font");
+    auto* box = Child<QFontComboBox>(page.get(), "fontBox");
     ASSERT_GT(box->count(), 1);
     const QString before = field->document()->defaultFont().family();
     int other = 0;
@@ -489,15 +489,15 @@ TEST_F(EditorPageTest, FontGoesToTheSelectionOrToTheWholeDefault) {
 
 TEST_F(EditorPageTest, CopyAndPasteGoThroughTheClipboardIntoAnOpenNoteOnly) {
     QApplication::clipboard()->setText("from outside");
-    Click("SpeedButton5");
+    Click("pasteButton");
     EXPECT_TRUE(field->toPlainText().isEmpty()) << "nothing is pasted into a closed field";
     NewNote("pw");
-    Click("SpeedButton5");
+    Click("pasteButton");
     EXPECT_EQ(field->toPlainText(), "from outside");
     field->selectAll();
     field->setPlainText("copy this");
     field->selectAll();
-    Click("SpeedButton4");
+    Click("copyButton");
     EXPECT_EQ(QApplication::clipboard()->text(), "copy this");
 }
 
@@ -516,7 +516,7 @@ class EditorOnMainWindowTest : public EditorPageTest {
         onWindow = &InstallEditor(*context, *window);
         Attach(*onWindow);
         active = onWindow;
-        field = Child<QTextEdit>(onWindow, "FlatMemo1");
+        field = Child<QTextEdit>(onWindow, "noteEdit");
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -561,7 +561,7 @@ TEST_F(EditorOnMainWindowTest, CutAndSaveKeysInTheTextNeitherEndTheProgramNorShr
     EXPECT_EQ(shreds, 0);
     EXPECT_EQ(field->toPlainText(), "cut me");
     // Away from the text the window's own keys work as before.
-    auto* button = Child<QWidget>(onWindow, "SpeedButton2");
+    auto* button = Child<QWidget>(onWindow, "clearButton");
     button->setFocus();
     QTest::keyClick(button, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(shreds, 1);
