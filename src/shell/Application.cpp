@@ -122,15 +122,15 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
         return QFileDialog::getOpenFileName(main_.get(), QString(), QString(), filters.join(";;"),
                                             &selected);
     };
-    main_->BindCommand("Exportkey1", [this] { ExportKey(); });
-    main_->BindCommand("Importkey1", [this] { ImportKey(); });
+    main_->BindCommand(platform::Command::ExportKey, [this] { ExportKey(); });
+    main_->BindCommand(platform::Command::ImportKey, [this] { ImportKey(); });
 
     context_ = std::make_unique<platform::DialogContext>(
         platform::DialogContext{store_, ui_, *wait_, api_, *settings_, main_.get()});
     InstallFeatures(*context_, *main_);
 }
 
-void Application::OpenPaths(platform::FileAction action, const QStringList& paths) {
+void Application::OpenPaths(platform::Command action, const QStringList& paths) {
     for (const QString& path : paths)
         pendingPaths_.emplace_back(action, path);
     RunPendingPaths();
@@ -149,7 +149,7 @@ void Application::RunPendingPaths() {
         pendingPaths_.pop_front();
         openingPath_ = true;
         try {
-            main_->RunFileAction(action, path);
+            main_->RunPathCommand(action, path);
         } catch (...) {
             openingPath_ = false;
             throw;
@@ -336,12 +336,12 @@ void Application::StartupSteps() {
     std::error_code noFolder;
     const LaunchRequest request =
         ParseLaunchRequest(arguments, std::filesystem::current_path(noFolder).native());
-    if (request.kind == LaunchRequest::Kind::Start && request.action) {
+    if (request.kind == LaunchRequest::Kind::Start && request.command) {
         QStringList paths;
         for (const std::string& path : request.paths)
             paths << platform::FromPath(path);
         for (auto it = paths.crbegin(); it != paths.crend(); ++it)
-            pendingPaths_.emplace_front(*request.action, *it);
+            pendingPaths_.emplace_front(*request.command, *it);
     }
     pathsMayOpen_ = true;
     RunPendingPaths();

@@ -12,7 +12,7 @@
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
-#include "platform/gui/FileAction.h"
+#include "platform/gui/Command.h"
 #include "platform/gui/Translations.h"
 #include "service/VornCryptoAPI.h"
 #include "shell/SplashAwareUserInterface.h"
@@ -76,7 +76,7 @@ class Application : public QObject {
     // Opens action's window for each path, one after another, once the start-up is through
     // and no other window waits for an answer: what a later start or a file manager handed
     // over. An action no window took leaves the program just raised.
-    void OpenPaths(platform::FileAction action, const QStringList& paths);
+    void OpenPaths(platform::Command action, const QStringList& paths);
     void ExportKey();  // the main window's "Экспорт"
     void ImportKey();  // the main window's "Импорт"
 
@@ -116,7 +116,7 @@ class Application : public QObject {
     QStringList tipLines_;
     std::function<QString(int)> chooseKeyFile_;
     // Paths handed over and not opened yet, and whether they may be opened now.
-    std::deque<std::pair<platform::FileAction, QString>> pendingPaths_;
+    std::deque<std::pair<platform::Command, QString>> pendingPaths_;
     bool pathsMayOpen_ = false;
     bool openingPath_ = false;
     bool endingSession_ = false;

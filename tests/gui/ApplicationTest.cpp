@@ -167,7 +167,7 @@ TEST_F(ApplicationTest, StoredLanguageSpeaksFromTheFirstWindowWithItsOwnTips) {
     EXPECT_EQ(app->Languages().Current(), "English");
 
     // The user switches back to the built-in language: the Russian tips return with it.
-    auto* box = test::Child<QComboBox>(&app->Main(), "cbLanguages");
+    auto* box = test::Child<QComboBox>(&app->Main(), "languageBox");
     ASSERT_NE(box, nullptr);
     const int russian = box->findText("Русский");
     box->setCurrentIndex(russian);
@@ -232,10 +232,10 @@ TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
                                                     {"-autostart", 0, 0}}) {
         auto app = Make({"vorn-xp", arg});
         int keyOpens = 0, containerOpens = 0;
-        app->Main().BindFileAction(platform::FileAction::KeyInfo,
-                                   [&](const QString&) { ++keyOpens; });
-        app->Main().BindFileAction(platform::FileAction::Decrypt,
-                                   [&](const QString&) { ++containerOpens; });
+        app->Main().BindPathCommand(platform::Command::KeyInfo,
+                                    [&](const QString&) { ++keyOpens; });
+        app->Main().BindPathCommand(platform::Command::Decrypt,
+                                    [&](const QString&) { ++containerOpens; });
         EXPECT_TRUE(app->Start());
         EXPECT_EQ(keyOpens, keys) << arg;
         EXPECT_EQ(containerOpens, containers) << arg;
@@ -246,12 +246,12 @@ TEST_F(ApplicationTest, HandedOverPathsOpenAfterTheStartAndNeverOverAnotherWindo
     Configure();
     auto app = Make({"vorn-xp", "--encrypt", "/d/own", "/d/own2"});
     QStringList opened;
-    for (const auto action : {platform::FileAction::Encrypt, platform::FileAction::Sign})
-        app->Main().BindFileAction(action, [&opened, action](const QString& path) {
-            opened << (action == platform::FileAction::Sign ? "sign " : "encrypt ") + path;
+    for (const auto action : {platform::Command::Encrypt, platform::Command::Sign})
+        app->Main().BindPathCommand(action, [&opened, action](const QString& path) {
+            opened << (action == platform::Command::Sign ? "sign " : "encrypt ") + path;
         });
     // A later start hands a path over while this one is still starting.
-    app->OpenPaths(platform::FileAction::Sign, {"/d/early"});
+    app->OpenPaths(platform::Command::Sign, {"/d/early"});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(app->Start());
     EXPECT_EQ(opened, QStringList({"encrypt /d/own", "encrypt /d/own2", "sign /d/early"}));
@@ -259,7 +259,7 @@ TEST_F(ApplicationTest, HandedOverPathsOpenAfterTheStartAndNeverOverAnotherWindo
     // While another window waits for an answer, a handed-over path waits for it.
     QDialog question;
     QTimer::singleShot(0, &question, [&] {
-        app->OpenPaths(platform::FileAction::Sign, {"/d/later"});
+        app->OpenPaths(platform::Command::Sign, {"/d/later"});
         EXPECT_EQ(opened.size(), 3);
         QTimer::singleShot(400, &question, &QDialog::accept);
     });
@@ -329,7 +329,7 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
         filters << filter;
         return answer;
     });
-    app->Main().findChild<QAction*>("Exportkey1")->trigger();
+    app->Main().findChild<QAction*>("exportKeyAction")->trigger();
     const QString armour = keys.filePath("me.asc");
     EXPECT_TRUE(QFile::exists(armour));
     ASSERT_EQ(ui.Messages().size(), 1u);
@@ -351,7 +351,7 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
         old.write("an older export");
         old.close();
         ui.QueueAnswer(yes);
-        app->Main().findChild<QAction*>("Exportkey1")->trigger();
+        app->Main().findChild<QAction*>("exportKeyAction")->trigger();
         EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
         EXPECT_EQ(ui.Messages().size(), yes ? 1u : 0u);
         QFile now(armour);
@@ -361,7 +361,7 @@ TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
 
     ui.Clear();
     answer = armour;
-    app->Main().findChild<QAction*>("Importkey1")->trigger();
+    app->Main().findChild<QAction*>("importKeyAction")->trigger();
     const QString imported = QDir(scratch.path()).filePath("me.pky");
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0], "Импорт ключа успешно произведен в текущий каталог с именем: " +
@@ -386,10 +386,10 @@ TEST_F(ApplicationTest, KeyExportAndImportReportFailuresAndCancelSaysNothing) {
     junk.write("this is no armour\n");
     junk.close();
     const std::vector<std::tuple<const char*, QString, std::vector<std::string>>> cases = {
-        {"Exportkey1", QString(), {}},
-        {"Importkey1", QString(), {}},
-        {"Exportkey1", dir.filePath("missing.pky"), {"Ошибка экспорта!"}},
-        {"Importkey1", dir.filePath("junk.asc"), {"Ошибка импорта!"}},
+        {"exportKeyAction", QString(), {}},
+        {"importKeyAction", QString(), {}},
+        {"exportKeyAction", dir.filePath("missing.pky"), {"Ошибка экспорта!"}},
+        {"importKeyAction", dir.filePath("junk.asc"), {"Ошибка импорта!"}},
     };
     for (const auto& [command, chosen, messages] : cases) {
         ui.Clear();

@@ -38,7 +38,7 @@ namespace vorn::shell {
 
 namespace fs = std::filesystem;
 using operations::FileDispatch;
-using platform::FileAction;
+using platform::Command;
 using platform::MessageIcon;
 
 namespace {
@@ -397,7 +397,7 @@ bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
         if (const std::optional<fs::path> file = DroppedFile(drop->mimeData())) {
             drop->acceptProposedAction();
             if (operations::DispatchFor(file->native()) == FileDispatch::KeyInfo)
-                host_.RunFileAction(FileAction::KeyInfo, platform::FromPath(*file));
+                host_.RunPathCommand(Command::KeyInfo, platform::FromPath(*file));
             return true;
         }
     }
@@ -449,21 +449,21 @@ void FileManagerPage::slvDblClick() {
     const fs::path file = platform::ToPath(path);
     switch (operations::DispatchFor(file.native())) {
         case FileDispatch::KeyInfo:
-            host_.RunFileAction(FileAction::KeyInfo, path);
+            host_.RunPathCommand(Command::KeyInfo, path);
             break;
         case FileDispatch::Decrypt:
-            host_.RunFileAction(FileAction::Decrypt, path);
+            host_.RunPathCommand(Command::Decrypt, path);
             break;
         case FileDispatch::UuDecode:
-            host_.RunFileAction(FileAction::UuDecode, path);
+            host_.RunPathCommand(Command::UuDecode, path);
             break;
         case FileDispatch::Verify:
-            host_.RunFileAction(FileAction::Verify, path);
+            host_.RunPathCommand(Command::Verify, path);
             break;
         case FileDispatch::OpenNote:
             if (selectEditor_)
                 selectEditor_();
-            host_.RunFileAction(FileAction::OpenNote, path);
+            host_.RunPathCommand(Command::OpenNote, path);
             break;
         case FileDispatch::Desktop:
             OpenWithDesktop(file);
@@ -516,7 +516,7 @@ void FileManagerPage::MD51Click() {
 }
 
 void FileManagerPage::N34Click() {
-    host_.RunFileAction(FileAction::Sign, SelectedPath());
+    host_.RunPathCommand(Command::Sign, SelectedPath());
     Refresh();
 }
 
@@ -529,7 +529,7 @@ void FileManagerPage::N9Click() {
         context_.ui.Beep();
         return;
     }
-    host_.RunFileAction(FileAction::Hash, path);
+    host_.RunPathCommand(Command::HashFile, path);
     Refresh();
 }
 
@@ -537,14 +537,14 @@ void FileManagerPage::N31Click() {
     const QString path = SelectedPath();
     if (path.isEmpty())
         return;
-    host_.RunFileAction(FileAction::Encrypt, path);
+    host_.RunPathCommand(Command::Encrypt, path);
     Refresh();
 }
 
 void FileManagerPage::N37Click() {
     const QString path = SelectedPath();
     if (!path.isEmpty())
-        host_.RunFileAction(FileAction::Decrypt, path);
+        host_.RunPathCommand(Command::Decrypt, path);
 }
 
 void FileManagerPage::N30Click() {
@@ -625,12 +625,12 @@ QString ChosenFolder(const QListWidget* list, const QString& current) {
 }  // namespace
 
 void FileManagerPage::N10Click() {
-    host_.RunFileAction(FileAction::Encrypt, ChosenFolder(ui_->dlb, CurrentFolder()));
+    host_.RunPathCommand(Command::Encrypt, ChosenFolder(ui_->dlb, CurrentFolder()));
     Refresh();
 }
 
 void FileManagerPage::N26Click() {
-    host_.RunFileAction(FileAction::Compress, ChosenFolder(ui_->dlb, CurrentFolder()));
+    host_.RunPathCommand(Command::Compress, ChosenFolder(ui_->dlb, CurrentFolder()));
     Refresh();
 }
 

@@ -18,7 +18,7 @@
 namespace vorn::test {
 namespace {
 
-using platform::FileAction;
+using platform::Command;
 using shell::FileManagerPage;
 
 class FileManagerPageTest : public ::testing::Test {
@@ -33,10 +33,10 @@ class FileManagerPageTest : public ::testing::Test {
         api = std::make_unique<service::VornCryptoAPI>(store, ui);
         context = std::make_unique<platform::DialogContext>(
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
-        for (FileAction action : {FileAction::KeyInfo, FileAction::Decrypt, FileAction::UuDecode,
-                                  FileAction::Verify, FileAction::OpenNote, FileAction::Hash,
-                                  FileAction::Encrypt, FileAction::Sign, FileAction::Compress}) {
-            host.BindFileAction(action, [this, action](const QString& path) {
+        for (Command action : {Command::KeyInfo, Command::Decrypt, Command::UuDecode,
+                               Command::Verify, Command::OpenNote, Command::HashFile,
+                               Command::Encrypt, Command::Sign, Command::Compress}) {
+            host.BindPathCommand(action, [this, action](const QString& path) {
                 opened.push_back({action, path});
             });
         }
@@ -81,7 +81,7 @@ class FileManagerPageTest : public ::testing::Test {
     std::unique_ptr<platform::DialogContext> context;
     FakeCommandHost host;
     std::unique_ptr<shell::FileManagerPage> page;
-    std::vector<std::pair<FileAction, QString>> opened;
+    std::vector<std::pair<Command, QString>> opened;
     int editorSelected = 0;
 };
 
@@ -107,11 +107,11 @@ TEST_F(FileManagerPageTest, ListsFilesOnlyHiddenAndByteNamesIncludedInOrder) {
 TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
     const struct {
         const char* name;
-        FileAction action;
+        Command action;
     } cases[] = {
-        {"me.pky", FileAction::KeyInfo},     {"doc.enc", FileAction::Decrypt},
-        {"key.asc", FileAction::UuDecode},   {"doc.fsig", FileAction::Verify},
-        {"NOTE.CRED", FileAction::OpenNote},
+        {"me.pky", Command::KeyInfo},     {"doc.enc", Command::Decrypt},
+        {"key.asc", Command::UuDecode},   {"doc.fsig", Command::Verify},
+        {"NOTE.CRED", Command::OpenNote},
     };
     for (const auto& c : cases)
         WriteBytes(folder / c.name, "x");
@@ -134,8 +134,8 @@ TEST_F(FileManagerPageTest, ADoubleClickOrEnterOpensTheFileOnce) {
     auto* list = Child<QListView>(page.get(), "flb");
     // The window opened by the double click runs its own loop, and the button comes up while
     // it is open: the view must not open the file again once that window has closed.
-    host.BindFileAction(FileAction::Decrypt, [this, list](const QString& path) {
-        opened.push_back({FileAction::Decrypt, path});
+    host.BindPathCommand(Command::Decrypt, [this, list](const QString& path) {
+        opened.push_back({Command::Decrypt, path});
         QTest::mouseRelease(list->viewport(), Qt::LeftButton);
     });
     Select("doc.enc");
@@ -194,9 +194,9 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
     Child<QAction>(page.get(), "N34")->trigger();
     Child<QAction>(page.get(), "N32")->trigger();
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0].first, FileAction::Encrypt);
-    EXPECT_EQ(opened[1].first, FileAction::Sign);
-    EXPECT_EQ(opened[2].first, FileAction::Hash);
+    EXPECT_EQ(opened[0].first, Command::Encrypt);
+    EXPECT_EQ(opened[1].first, Command::Sign);
+    EXPECT_EQ(opened[2].first, Command::HashFile);
     for (const auto& [action, path] : opened)
         EXPECT_EQ(platform::ToPath(path), folder / "plain.txt");
 
@@ -339,7 +339,7 @@ TEST_F(FileManagerPageTest, ADroppedKeyOpensItsInformationOtherFilesAreIgnored) 
     EXPECT_TRUE(opened.empty());
     drop({folder / "me.pky", folder / "doc.enc"});
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].first, FileAction::KeyInfo);
+    EXPECT_EQ(opened[0].first, Command::KeyInfo);
     EXPECT_EQ(platform::ToPath(opened[0].second), folder / "me.pky");
 }
 
