@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextStream>
@@ -14,16 +13,13 @@
 
 #include "crypto/pubkey/Dsa.h"
 #include "crypto/pubkey/Rsa.h"
-#include "platform/DisplayText.h"
 #include "platform/FileManagerMenus.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/DialogContext.h"
-#include "platform/gui/TargetQuestion.h"
 #include "platform/gui/WaitWindow.h"
 #include "service/HelperLibraries.h"
-#include "service/UuCodec.h"
 #include "shell/AlarmMode.h"
 #include "shell/BuildInfo.h"
 #include "shell/Features.h"
@@ -115,16 +111,6 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
                             });
     connect(main_.get(), &MainWindow::finished, this, &Application::finished);
 
-    chooseKeyFile_ = [this](int filter) {
-        const QStringList filters = {tr("Файл ключа (*.pky)"), tr("Текстовые файлы (*.txt)"),
-                                     tr("Все файлы (*)"), tr("Файлы ключа (ASCII) (*.asc)")};
-        QString selected = filters.value(filter - 1);
-        return QFileDialog::getOpenFileName(main_.get(), QString(), QString(), filters.join(";;"),
-                                            &selected);
-    };
-    main_->BindCommand(platform::Command::ExportKey, [this] { ExportKey(); });
-    main_->BindCommand(platform::Command::ImportKey, [this] { ImportKey(); });
-
     context_ = std::make_unique<platform::DialogContext>(
         platform::DialogContext{store_, ui_, *wait_, api_, *settings_, main_.get()});
     InstallFeatures(*context_, *main_);
@@ -156,46 +142,6 @@ void Application::RunPendingPaths() {
         }
         openingPath_ = false;
     }
-}
-
-void Application::ExportKey() {
-    const QString chosen = chooseKeyFile_ ? chooseKeyFile_(1) : QString();
-    const auto existing =
-        chosen.isEmpty()
-            ? std::nullopt
-            : platform::AskToReplace(ui_, service::ArmourPath(platform::ToPath(chosen)));
-    if (existing) {
-        try {
-            // The armour of a key is as private as the key file itself.
-            const std::filesystem::path armour =
-                service::UUEncode(platform::ToPath(chosen), service::kUuMode, 0600, *existing);
-            ui_.Message(Utf8(tr("Экспорт произведен успешно. Файл ключа сохранен как: ")) +
-                            platform::DisplayPath(armour),
-                        platform::MessageIcon::Information);
-            ui_.Beep();
-        } catch (const std::exception&) {
-            ui_.Message(Utf8(tr("Ошибка экспорта!")), platform::MessageIcon::Error);
-        }
-    }
-    main_->Refresh();
-}
-
-void Application::ImportKey() {
-    const QString chosen = chooseKeyFile_ ? chooseKeyFile_(4) : QString();
-    if (!chosen.isEmpty()) {
-        try {
-            scratchDir_ = api_.SetTemp();
-            const std::filesystem::path key =
-                service::UUDecode(platform::ToPath(chosen), scratchDir_, 0600);
-            // The full path: on this system "the current folder" tells the user nothing.
-            ui_.Message(Utf8(tr("Импорт ключа успешно произведен в текущий каталог с именем: ")) +
-                            platform::DisplayPath(key),
-                        platform::MessageIcon::Information);
-        } catch (const std::exception&) {
-            ui_.Message(Utf8(tr("Ошибка импорта!")), platform::MessageIcon::Error);
-        }
-    }
-    main_->Refresh();
 }
 
 Application::~Application() = default;

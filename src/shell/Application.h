@@ -68,17 +68,10 @@ class Application : public QObject {
     // Shows the main window centred (minimised when autostart is on) and runs the start-up
     // sequence once the window is up.
     void Show();
-    // Chooses a file in the key commands' open dialog with the filter of that number
-    // (1 key files, 2 texts, 3 all, 4 ASCII keys); replaceable so tests need no dialog.
-    void SetKeyFileChooser(std::function<QString(int filter)> choose) {
-        chooseKeyFile_ = std::move(choose);
-    }
     // Opens action's window for each path, one after another, once the start-up is through
     // and no other window waits for an answer: what a later start or a file manager handed
     // over. An action no window took leaves the program just raised.
     void OpenPaths(platform::Command action, const QStringList& paths);
-    void ExportKey();  // the main window's "Экспорт"
-    void ImportKey();  // the main window's "Импорт"
 
     // The start-up sequence; false when a step failed (reported) and the rest was skipped.
     bool Start();
@@ -114,7 +107,6 @@ class Application : public QObject {
     std::unique_ptr<platform::DesktopIntegration> desktop_;
     bool startMinimised_ = false;
     QStringList tipLines_;
-    std::function<QString(int)> chooseKeyFile_;
     // Paths handed over and not opened yet, and whether they may be opened now.
     std::deque<std::pair<platform::Command, QString>> pendingPaths_;
     bool pathsMayOpen_ = false;

@@ -27,6 +27,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/TipDialog.h"
 #include "shell/WelcomeWindow.h"
+#include "shell/filemanager/FileManagerPage.h"
 
 namespace vorn::shell {
 namespace {
@@ -311,93 +312,21 @@ TEST_F(ApplicationTest, FailedWipeStopsTheShutdownAndKeepsTheProgramOpen) {
 namespace vorn::shell {
 namespace {
 
-TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
+// The file lists are not left showing a folder that is being destroyed.
+TEST_F(ApplicationTest, DestroyingAFolderStepsTheFileListsOutOfItFirst) {
     Configure();
     auto app = Make();
-    int refreshes = 0;
-    app->Main().SetRefresh([&] { ++refreshes; });
-    QTemporaryDir keys;
-    const QString key = keys.filePath("me.pky");
-    QFile file(key);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\x01key bytes\xff", 12));
-    file.close();
-
-    QList<int> filters;
-    QString answer = key;
-    app->SetKeyFileChooser([&](int filter) {
-        filters << filter;
-        return answer;
-    });
-    app->Main().findChild<QAction*>("exportKeyAction")->trigger();
-    const QString armour = keys.filePath("me.asc");
-    EXPECT_TRUE(QFile::exists(armour));
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0],
-              "Экспорт произведен успешно. Файл ключа сохранен как: " + armour.toStdString());
-    EXPECT_EQ(ui.Beeps(), 1u);
-    // A key's armour and the key read back from it are readable by their owner alone.
-    EXPECT_EQ(QFile::permissions(armour),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-
-    // Exporting again replaces that armour only after "Да" for it.
-    const std::string question =
-        "Файл «" + armour.toStdString() + "» уже существует. Заменить его?";
-    for (const bool yes : {false, true}) {
-        ui.Clear();
-        QFile::remove(armour);
-        QFile old(armour);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older export");
-        old.close();
-        ui.QueueAnswer(yes);
-        app->Main().findChild<QAction*>("exportKeyAction")->trigger();
-        EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
-        EXPECT_EQ(ui.Messages().size(), yes ? 1u : 0u);
-        QFile now(armour);
-        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
-        EXPECT_EQ(now.readAll().startsWith("begin 664 me.pky"), yes);
-    }
-
-    ui.Clear();
-    answer = armour;
-    app->Main().findChild<QAction*>("importKeyAction")->trigger();
-    const QString imported = QDir(scratch.path()).filePath("me.pky");
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0], "Импорт ключа успешно произведен в текущий каталог с именем: " +
-                                    imported.toStdString());
-    QFile back(imported);
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_EQ(back.readAll(), QByteArray("\x00\x01key bytes\xff", 12));
-    EXPECT_EQ(QFile::permissions(imported),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    EXPECT_EQ(filters, QList<int>({1, 1, 1, 4}));
-    EXPECT_EQ(refreshes, 4);
-}
-
-TEST_F(ApplicationTest, KeyExportAndImportReportFailuresAndCancelSaysNothing) {
-    Configure();
-    auto app = Make();
-    int refreshes = 0;
-    app->Main().SetRefresh([&] { ++refreshes; });
     QTemporaryDir dir;
-    QFile junk(dir.filePath("junk.asc"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("this is no armour\n");
-    junk.close();
-    const std::vector<std::tuple<const char*, QString, std::vector<std::string>>> cases = {
-        {"exportKeyAction", QString(), {}},
-        {"importKeyAction", QString(), {}},
-        {"exportKeyAction", dir.filePath("missing.pky"), {"Ошибка экспорта!"}},
-        {"importKeyAction", dir.filePath("junk.asc"), {"Ошибка импорта!"}},
-    };
-    for (const auto& [command, chosen, messages] : cases) {
-        ui.Clear();
-        app->SetKeyFileChooser([chosen = chosen](int) { return chosen; });
-        app->Main().findChild<QAction*>(command)->trigger();
-        EXPECT_EQ(ui.Messages(), messages) << command << " " << chosen;
-    }
-    EXPECT_EQ(refreshes, 4);
+    const QString inner = QDir(dir.path()).filePath("inner");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("inner/deep"));
+    auto* files = app->Main().findChild<FileManagerPage*>();
+    ASSERT_NE(files, nullptr);
+    files->SetFolder(inner);
+    ASSERT_TRUE(QTest::qWaitFor([files] { return !files->IsListing(); }, 20000));
+    ui.QueueAnswer(true);
+    ASSERT_TRUE(app->Main().RunPathCommand(platform::Command::DestroyFolder, inner));
+    EXPECT_FALSE(QDir(inner).exists());
+    EXPECT_EQ(files->CurrentFolder(), dir.path());
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ enum class Command {
     // The tray's
     RestoreWindow,
     // Only with a path
-    OpenNote,  // an encrypted note (.cred) on the crypto editor page
-    Md5Stamp,  // a file: its MD5 record beside it (the file list's "Подписать MD5")
+    OpenNote,       // an encrypted note (.cred) on the crypto editor page
+    Md5Stamp,       // a file: its MD5 record beside it (the file list's "Подписать MD5")
+    DestroyFolder,  // a folder (the folder list's "Уничтожить"), after its question
 };
 
 }  // namespace vorn::platform

@@ -25,12 +25,7 @@
 #include "platform/gui/BackgroundTask.h"
 #include "platform/gui/CommandHost.h"
 #include "platform/gui/DialogContext.h"
-#include "platform/gui/TargetQuestion.h"
-#include "service/HelperLibraries.h"
-#include "service/SecureDelete.h"
 #include "service/VornCryptoAPI.h"
-#include "shell/AlarmFolder.h"
-#include "shell/BuildInfo.h"
 #include "shell/filemanager/FileListModel.h"
 #include "ui_FileManagerPage.h"
 
@@ -496,23 +491,7 @@ void FileManagerPage::M_flbPopup() {
 }
 
 void FileManagerPage::MD51Click() {
-    const QString path = SelectedPath();
-    if (path.isEmpty())
-        return;
-    const fs::path file = platform::ToPath(path);
-    fs::path record = file;
-    record += ".md5";
-    const auto existing = platform::AskToReplace(context_.ui, record);
-    if (!existing)
-        return;
-    const std::string version = Utf8(ProgramVersion());
-    const bool done = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
-        p.SetStage(tr("Подписать MD5"));
-        return service::md5summ(file, version, nullptr, *existing);
-    });
-    if (done)
-        context_.ui.Message(Utf8(tr("Подписано успешно!")), MessageIcon::Information);
-    Refresh();
+    host_.RunPathCommand(Command::Md5Stamp, SelectedPath());
 }
 
 void FileManagerPage::N34Click() {
@@ -573,41 +552,6 @@ void FileManagerPage::N27Click() {
     Refresh();
 }
 
-void FileManagerPage::Shred1Click() {
-    host_.Hint(tr("Пользуйтесь этой функцией с особой осторожностью!"));
-    ShredFile(SelectedPath());
-}
-
-void FileManagerPage::ShredPath(const QString& path) {
-    std::error_code error;
-    if (fs::is_directory(platform::ToPath(path), error))
-        DestroyFolder(path);
-    else
-        ShredFile(path);
-}
-
-void FileManagerPage::ShredFile(const QString& path) {
-    const fs::path file = platform::ToPath(path);
-    std::error_code error;
-    if (path.isEmpty() || !fs::is_regular_file(file, error))
-        return;
-    const QString shown = platform::DisplayName(file);
-    if (!context_.ui.Ask(Utf8(tr("Уничтожить файл: ") + shown + tr(" ?")),
-                         MessageIcon::Information))
-        return;
-    try {
-        platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
-            p.SetStage(tr("Уничтожение файла"));
-            context_.api.Shred(file, p);
-        });
-        Inform(tr("Файл ") + shown + tr(" уничтожен."));
-        context_.ui.Message(Utf8(tr("Файл уничтожен.")), MessageIcon::Information);
-    } catch (const std::exception&) {
-        context_.ui.Message(Utf8(tr("Ошибка удаления файла!")), MessageIcon::Error);
-    }
-    Refresh();
-}
-
 // --- The folder list -----------------------------------------------------------------------
 
 void FileManagerPage::ShowFolderMenu(const QPoint& at) {
@@ -635,47 +579,7 @@ void FileManagerPage::N26Click() {
 }
 
 void FileManagerPage::N11Click() {
-    DestroyFolder(ChosenFolder(ui_->dlb, CurrentFolder()));
-}
-
-void FileManagerPage::DestroyFolder(const QString& chosen) {
-    const fs::path folder = platform::ToPath(chosen);
-    // "/", the home folder and what holds it, or a link: refused before any question.
-    const service::FolderRefusal refusal = service::CheckFolderToDestroy(folder);
-    if (refusal != service::FolderRefusal::None) {
-        context_.ui.Beep();
-        context_.ui.Message(
-            Utf8(tr("Каталог \"%1\" не уничтожается.\n%2")
-                     .arg(platform::DisplayName(folder), AlarmFolderRefusalText(refusal))),
-            MessageIcon::Warning);
-        return;
-    }
-    if (!context_.ui.Ask(Utf8(tr("Вы действительно хотите уничтожить каталог: ") +
-                              platform::DisplayName(folder)),
-                         MessageIcon::Information))
-        return;
-    // The lists step out of the folder before it goes.
-    StartListing(folder.parent_path(), std::string());
-    try {
-        platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
-            p.SetStage(tr("Уничтожить"), platform::ProgressUnit::Entries);
-            context_.api.DeleteDir(folder);
-        });
-        Inform(tr("Каталог уничтожен"));
-        context_.ui.Beep();
-        Inform(tr("Работа DCSystem..."));
-        platform::BackgroundTask::Run(
-            context_.wait,
-            [&](platform::TaskProgress& p) {
-                p.SetStage(tr("Работа DCSystem..."), platform::ProgressUnit::Megabytes);
-                context_.api.DiskCleanSystem(50, p);
-            },
-            true);
-        Inform(tr("Работа DCSystem завершена."));
-    } catch (const std::exception& e) {
-        context_.ui.Message(e.what(), MessageIcon::Error);
-    }
-    Refresh();
+    host_.RunPathCommand(Command::DestroyFolder, ChosenFolder(ui_->dlb, CurrentFolder()));
 }
 
 }  // namespace vorn::shell

@@ -75,10 +75,6 @@ class FileManagerPage : public QWidget {
     void N37Click();
     void N30Click();
     void N27Click();
-    void Shred1Click();
-    // A path handed to the program for destruction: a folder as "Уничтожить" of the folder
-    // list, a file as the shred command; each asks its question first.
-    void ShredPath(const QString& path);
     void N10Click();
     void N26Click();
     void N11Click();
@@ -91,8 +87,6 @@ class FileManagerPage : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
-    void ShredFile(const QString& path);
-    void DestroyFolder(const QString& folder);
     void FillDrives();
     void ShowDriveOf(const std::filesystem::path& folder);
     void StartListing(const std::filesystem::path& folder, const std::string& keepSelected);

@@ -13,10 +13,7 @@ FileManagerPage& InstallFileManager(platform::DialogContext& context, MainWindow
     main.SetSelectionSource([page] { return page->SelectedPath(); });
     page->SetEditorPageSelector([&main] { main.SelectEditorPage(); });
     page->InstallDropTarget(&main);
-    main.BindCommand(platform::Command::Shred, [page] { page->Shred1Click(); });
     main.BindCommand(platform::Command::HashFile, [page] { page->N9Click(); });
-    main.BindPathCommand(platform::Command::Shred,
-                         [page](const QString& path) { page->ShredPath(path); });
     return *page;
 }
 

@@ -1,5 +1,5 @@
 // The file manager page on a scratch folder: what it lists, where a double-click and the
-// menus send a file, the size line, destroying files and folders, and dropped files.
+// menus send a file or folder, the size line, deleting a file, and dropped files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -200,21 +200,12 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
     for (const auto& [action, path] : opened)
         EXPECT_EQ(platform::ToPath(path), folder / "plain.txt");
 
-    // "Подписать MD5" writes the md5sum record beside the file.
+    // "Подписать MD5" hands it on as well.
+    opened.clear();
     Child<QAction>(page.get(), "MD51")->trigger();
-    EXPECT_TRUE(fs::exists(folder / "plain.txt.md5"));
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Подписано успешно!"});
-    // A record already there is replaced only after "Да" for it.
-    const fs::path record = folder / "plain.txt.md5";
-    for (const bool yes : {false, true}) {
-        ui.Clear();
-        WriteBytes(record, "the record of before");
-        ui.QueueAnswer(yes);
-        Child<QAction>(page.get(), "MD51")->trigger();
-        EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Файл «" + record.string() +
-                                                           "» уже существует. Заменить его?"});
-        EXPECT_EQ(test::ReadBytes(record) == "the record of before", !yes);
-    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, Command::Md5Stamp);
+    EXPECT_EQ(platform::ToPath(opened[0].second), folder / "plain.txt");
 }
 
 TEST_F(FileManagerPageTest, HashWithNothingSelectedOnlyBeeps) {
@@ -243,78 +234,17 @@ TEST_F(FileManagerPageTest, DeleteAsksThenWipesOnlyOnYes) {
     EXPECT_TRUE(FileRows().isEmpty());
 }
 
-TEST_F(FileManagerPageTest, ShredAsksThenDestroysAndReports) {
-    WriteBytes(folder / "old.doc", "old");
-    Show(folder);
-    Select("old.doc");
-    ui.QueueAnswer(true);
-    page->Shred1Click();
-    EXPECT_FALSE(fs::exists(folder / "old.doc"));
-    EXPECT_EQ(ui.Questions(),
-              std::vector<std::string>{"Уничтожить файл: " + (folder / "old.doc").string() + " ?"});
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл уничтожен."});
-    EXPECT_EQ(host.information,
-              "Файл " + QString::fromStdString((folder / "old.doc").string()) + " уничтожен.");
-}
-
-TEST_F(FileManagerPageTest, DestroyingAFolderStepsOutOfItFirst) {
-    WriteBytes(folder / "inner" / ".hidden", "x");
-    WriteBytes(folder / "inner" / "deep" / "file", "x");
+TEST_F(FileManagerPageTest, FolderMenuHandsTheChosenFolderOn) {
+    WriteBytes(folder / "inner" / "file", "x");
     Show(folder / "inner");
-    ui.QueueAnswer(true);
-    page->N11Click();
-    EXPECT_FALSE(fs::exists(folder / "inner"));
-    EXPECT_TRUE(fs::exists(folder));
-    EXPECT_EQ(platform::ToPath(page->CurrentFolder()), folder);
-    EXPECT_EQ(host.information, "Работа DCSystem завершена.");
-    EXPECT_EQ(ui.Beeps(), 1u);
-}
-
-// "/", the home folder, a folder that holds it and a link are refused before any question.
-TEST_F(FileManagerPageTest, FoldersTheRuleRefusesAreNotEvenAskedAbout) {
-    const fs::path home = root / "home" / "me";
-    fs::create_directories(home / "documents");
-    fs::create_directories(folder / "real");
-    fs::create_directory_symlink(folder / "real", folder / "alias");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    ::setenv("HOME", home.c_str(), 1);
-    Show(folder);
-    for (const fs::path& refused : {fs::path("/"), home, root / "home", folder / "alias"}) {
-        page->ShredPath(platform::FromPath(refused));
-        EXPECT_TRUE(ui.Questions().empty()) << refused;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(refused))) << refused;
-    }
-    if (oldHome)
-        ::setenv("HOME", savedHome.c_str(), 1);
-    else
-        ::unsetenv("HOME");
-    EXPECT_EQ(ui.Messages().size(), 4u);
-    EXPECT_EQ(ui.Beeps(), 4u);
-    EXPECT_TRUE(fs::exists(home / "documents"));
-    EXPECT_TRUE(fs::exists(folder / "real"));
-}
-
-TEST_F(FileManagerPageTest, AHandedOverPathIsDestroyedOnlyAfterItsOwnQuestion) {
-    // vorn-xp --shred: a file gets the shred command's question, a folder the folder's.
-    WriteBytes(folder / "keep.doc", "keep");
-    WriteBytes(folder / "gone.doc", "gone");
-    WriteBytes(folder / "dir" / "file", "x");
-    Show(folder);
-    ui.QueueAnswer(false);
-    page->ShredPath(QString::fromStdString((folder / "keep.doc").string()));
-    ui.QueueAnswer(true);
-    page->ShredPath(QString::fromStdString((folder / "gone.doc").string()));
-    ui.QueueAnswer(true);
-    page->ShredPath(QString::fromStdString((folder / "dir").string()));
-    EXPECT_TRUE(fs::exists(folder / "keep.doc"));
-    EXPECT_FALSE(fs::exists(folder / "gone.doc"));
-    EXPECT_FALSE(fs::exists(folder / "dir"));
-    EXPECT_EQ(ui.Questions(),
-              (std::vector<std::string>{
-                  "Уничтожить файл: " + (folder / "keep.doc").string() + " ?",
-                  "Уничтожить файл: " + (folder / "gone.doc").string() + " ?",
-                  "Вы действительно хотите уничтожить каталог: " + (folder / "dir").string()}));
+    for (const char* name : {"N10", "N26", "N11"})
+        Child<QAction>(page.get(), name)->trigger();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].first, Command::Encrypt);
+    EXPECT_EQ(opened[1].first, Command::Compress);
+    EXPECT_EQ(opened[2].first, Command::DestroyFolder);
+    for (const auto& [command, path] : opened)
+        EXPECT_EQ(platform::ToPath(path), folder / "inner");
 }
 
 TEST_F(FileManagerPageTest, ADroppedKeyOpensItsInformationOtherFilesAreIgnored) {

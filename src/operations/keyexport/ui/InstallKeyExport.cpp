@@ -1,0 +1,16 @@
+// Binds key export and import to the main window.
+#include "operations/keyexport/ui/InstallKeyExport.h"
+
+#include "operations/keyexport/ui/KeyExporter.h"
+#include "platform/gui/CommandHost.h"
+
+namespace vorn::operations {
+
+KeyExporter& InstallKeyExport(platform::DialogContext& context, platform::CommandHost& host) {
+    auto* exporter = new KeyExporter(context, host, host.HostWindow());
+    host.BindCommand(platform::Command::ExportKey, [exporter] { exporter->ExportKey(); });
+    host.BindCommand(platform::Command::ImportKey, [exporter] { exporter->ImportKey(); });
+    return *exporter;
+}
+
+}  // namespace vorn::operations
