@@ -1,6 +1,8 @@
 // Binds key export and import to the main window.
 #include "operations/keyexport/ui/InstallKeyExport.h"
 
+#include <QWidget>
+
 #include "operations/keyexport/ui/KeyExporter.h"
 #include "platform/gui/CommandHost.h"
 

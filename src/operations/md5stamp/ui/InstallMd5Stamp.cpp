@@ -1,6 +1,8 @@
 // Binds the MD5 stamp to the main window.
 #include "operations/md5stamp/ui/InstallMd5Stamp.h"
 
+#include <QWidget>
+
 #include "operations/md5stamp/ui/Md5Stamper.h"
 #include "platform/gui/CommandHost.h"
 

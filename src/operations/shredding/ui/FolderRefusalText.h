@@ -8,6 +8,7 @@
 
 namespace vorn::operations {
 
+// (service::FolderRefusalText is the English one of the command line.)
 QString FolderRefusalText(service::FolderRefusal refusal);
 
 }  // namespace vorn::operations

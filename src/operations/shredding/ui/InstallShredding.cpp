@@ -1,6 +1,8 @@
 // Binds destroying files and folders to the main window.
 #include "operations/shredding/ui/InstallShredding.h"
 
+#include <QWidget>
+
 #include "operations/shredding/ui/Shredder.h"
 #include "platform/gui/CommandHost.h"
 

@@ -66,7 +66,7 @@ void Shredder::DestroyFolder(const QString& chosen) {
         context_.ui.Beep();
         context_.ui.Message(
             Utf8(tr("Каталог \"%1\" не уничтожается.\n%2")
-                     .arg(platform::DisplayName(folder), FolderRefusalText(refusal))),
+                     .arg(platform::DisplayName(folder), operations::FolderRefusalText(refusal))),
             MessageIcon::Warning);
         return;
     }
