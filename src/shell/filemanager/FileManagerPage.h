@@ -65,22 +65,23 @@ class FileManagerPage : public QWidget {
     void listingFinished();
 
   public slots:
-    void flbClick();
-    void slvDblClick();
-    void M_flbPopup();
-    void MD51Click();
-    void N34Click();
-    void N9Click();
-    void N31Click();
-    void N37Click();
-    void N30Click();
-    void N27Click();
-    void N10Click();
-    void N26Click();
-    void N11Click();
-    void FlatButton1Click();
-    void FlatButton2Click();
-    void dcbChange(int index);
+    void OnFileClicked();
+    void OnFileOpened();
+    // Enables the file menu's items for the selected file, as the menu opens.
+    void UpdateFileMenu();
+    void OnMd5StampClicked();
+    void OnSignClicked();
+    void OnHashClicked();
+    void OnEncryptClicked();
+    void OnDecryptClicked();
+    void OnDeleteClicked();
+    void OnRefreshClicked();
+    void OnEncryptFolderClicked();
+    void OnCompressFolderClicked();
+    void OnDestroyFolderClicked();
+    void OnDocumentsClicked();
+    void OnDesktopClicked();
+    void OnDriveChosen(int index);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

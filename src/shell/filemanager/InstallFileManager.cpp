@@ -13,7 +13,7 @@ FileManagerPage& InstallFileManager(platform::DialogContext& context, MainWindow
     main.SetSelectionSource([page] { return page->SelectedPath(); });
     page->SetEditorPageSelector([&main] { main.SelectEditorPage(); });
     page->InstallDropTarget(&main);
-    main.BindCommand(platform::Command::HashFile, [page] { page->N9Click(); });
+    main.BindCommand(platform::Command::HashFile, [page] { page->OnHashClicked(); });
     return *page;
 }
 

@@ -33,9 +33,10 @@ class FileManagerPageTest : public ::testing::Test {
         api = std::make_unique<service::VornCryptoAPI>(store, ui);
         context = std::make_unique<platform::DialogContext>(
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
-        for (Command action : {Command::KeyInfo, Command::Decrypt, Command::UuDecode,
-                               Command::Verify, Command::OpenNote, Command::HashFile,
-                               Command::Encrypt, Command::Sign, Command::Compress}) {
+        for (Command action :
+             {Command::KeyInfo, Command::Decrypt, Command::UuDecode, Command::Verify,
+              Command::OpenNote, Command::HashFile, Command::Encrypt, Command::Sign,
+              Command::Compress, Command::Md5Stamp, Command::DestroyFolder}) {
             host.BindPathCommand(action, [this, action](const QString& path) {
                 opened.push_back({action, path});
             });
@@ -62,7 +63,7 @@ class FileManagerPageTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !page->IsListing(); }, 20000));
     }
     QStringList FileRows() {
-        auto* list = Child<QListView>(page.get(), "flb");
+        auto* list = Child<QListView>(page.get(), "fileList");
         QStringList rows;
         for (int i = 0; i < list->model()->rowCount(); ++i)
             rows << list->model()->index(i, 0).data().toString();
@@ -94,7 +95,7 @@ TEST_F(FileManagerPageTest, ListsFilesOnlyHiddenAndByteNamesIncludedInOrder) {
     Show(folder);
     EXPECT_EQ(FileRows(), (QStringList{".hidden", "A.TXT", "b.txt", "\\xCF\\xF0\\xE8.txt"}));
 
-    auto* folders = Child<QListWidget>(page.get(), "dlb");
+    auto* folders = Child<QListWidget>(page.get(), "folderList");
     ASSERT_GT(folders->count(), 0);
     EXPECT_EQ(folders->item(folders->count() - 1)->text().trimmed(), "sub");
 
@@ -119,7 +120,7 @@ TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
     for (const auto& c : cases) {
         opened.clear();
         Select(c.name);
-        page->slvDblClick();
+        page->OnFileOpened();
         ASSERT_EQ(opened.size(), 1u) << c.name;
         EXPECT_EQ(opened[0].first, c.action) << c.name;
         EXPECT_EQ(platform::ToPath(opened[0].second), folder / c.name);
@@ -131,7 +132,7 @@ TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
 TEST_F(FileManagerPageTest, ADoubleClickOrEnterOpensTheFileOnce) {
     WriteBytes(folder / "doc.enc", "x");
     Show(folder);
-    auto* list = Child<QListView>(page.get(), "flb");
+    auto* list = Child<QListView>(page.get(), "fileList");
     // The window opened by the double click runs its own loop, and the button comes up while
     // it is open: the view must not open the file again once that window has closed.
     host.BindPathCommand(Command::Decrypt, [this, list](const QString& path) {
@@ -158,15 +159,15 @@ TEST_F(FileManagerPageTest, ClickShowsTheSizeLine) {
     WriteBytes(folder / "large", std::string(2047, 'x'));
     Show(folder);
     Select("small");
-    page->flbClick();
+    page->OnFileClicked();
     EXPECT_EQ(host.information,
               QString::fromStdString((folder / "small").string()) + " | Размер: 1023 байт.");
     Select("large");
-    page->flbClick();
+    page->OnFileClicked();
     EXPECT_EQ(host.information,
               QString::fromStdString((folder / "large").string()) + " | Размер: 1 кб.");
     fs::remove(folder / "large");  // gone behind the list's back
-    page->flbClick();
+    page->OnFileClicked();
     EXPECT_EQ(host.information, "Нет доступа.");
 }
 
@@ -179,20 +180,22 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
     };
 
     Select("doc.enc");
-    page->M_flbPopup();
-    EXPECT_TRUE(enabled("N37"));
-    for (const char* name : {"MD51", "N34", "N32", "N31", "N30", "N27"})
+    page->UpdateFileMenu();
+    EXPECT_TRUE(enabled("decryptAction"));
+    for (const char* name : {"md5StampAction", "signAction", "hashAction", "encryptAction",
+                             "deleteAction", "refreshAction"})
         EXPECT_FALSE(enabled(name)) << name;
 
     Select("plain.txt");
-    page->M_flbPopup();
-    EXPECT_FALSE(enabled("N37"));
-    for (const char* name : {"MD51", "N34", "N32", "N31", "N30", "N27"})
+    page->UpdateFileMenu();
+    EXPECT_FALSE(enabled("decryptAction"));
+    for (const char* name : {"md5StampAction", "signAction", "hashAction", "encryptAction",
+                             "deleteAction", "refreshAction"})
         EXPECT_TRUE(enabled(name)) << name;
 
-    Child<QAction>(page.get(), "N31")->trigger();
-    Child<QAction>(page.get(), "N34")->trigger();
-    Child<QAction>(page.get(), "N32")->trigger();
+    Child<QAction>(page.get(), "encryptAction")->trigger();
+    Child<QAction>(page.get(), "signAction")->trigger();
+    Child<QAction>(page.get(), "hashAction")->trigger();
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].first, Command::Encrypt);
     EXPECT_EQ(opened[1].first, Command::Sign);
@@ -202,7 +205,7 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
 
     // "Подписать MD5" hands it on as well.
     opened.clear();
-    Child<QAction>(page.get(), "MD51")->trigger();
+    Child<QAction>(page.get(), "md5StampAction")->trigger();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, Command::Md5Stamp);
     EXPECT_EQ(platform::ToPath(opened[0].second), folder / "plain.txt");
@@ -210,7 +213,7 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
 
 TEST_F(FileManagerPageTest, HashWithNothingSelectedOnlyBeeps) {
     Show(folder);
-    page->N9Click();
+    page->OnHashClicked();
     EXPECT_EQ(ui.Beeps(), 1u);
     EXPECT_TRUE(opened.empty());
 }
@@ -220,11 +223,11 @@ TEST_F(FileManagerPageTest, DeleteAsksThenWipesOnlyOnYes) {
     Show(folder);
     Select("secret.txt");
     ui.QueueAnswer(false);
-    page->N30Click();
+    page->OnDeleteClicked();
     EXPECT_TRUE(fs::exists(folder / "secret.txt"));
 
     ui.QueueAnswer(true);
-    page->N30Click();
+    page->OnDeleteClicked();
     EXPECT_FALSE(fs::exists(folder / "secret.txt"));
     const std::vector<std::string> questions = ui.Questions();
     ASSERT_EQ(questions.size(), 2u);
@@ -237,7 +240,7 @@ TEST_F(FileManagerPageTest, DeleteAsksThenWipesOnlyOnYes) {
 TEST_F(FileManagerPageTest, FolderMenuHandsTheChosenFolderOn) {
     WriteBytes(folder / "inner" / "file", "x");
     Show(folder / "inner");
-    for (const char* name : {"N10", "N26", "N11"})
+    for (const char* name : {"encryptFolderAction", "compressFolderAction", "destroyFolderAction"})
         Child<QAction>(page.get(), name)->trigger();
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[0].first, Command::Encrypt);
