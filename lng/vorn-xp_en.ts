@@ -2038,6 +2038,41 @@ Every container encrypted for the old key opens only with it: once it is replace
     </message>
 </context>
 <context>
+    <name>vorn::operations::KeyExporter</name>
+    <message>
+        <source>Файл ключа (*.pky)</source>
+        <translation>Key file (*.pky)</translation>
+    </message>
+    <message>
+        <source>Текстовые файлы (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Файлы ключа (ASCII) (*.asc)</source>
+        <translation>Key files (ASCII) (*.asc)</translation>
+    </message>
+    <message>
+        <source>Экспорт произведен успешно. Файл ключа сохранен как: </source>
+        <translation>Export succeeded. The key file was saved as: </translation>
+    </message>
+    <message>
+        <source>Ошибка экспорта!</source>
+        <translation>Export error!</translation>
+    </message>
+    <message>
+        <source>Импорт ключа успешно произведен в текущий каталог с именем: </source>
+        <translation>The key was imported into the current folder under the name: </translation>
+    </message>
+    <message>
+        <source>Ошибка импорта!</source>
+        <translation>Import error!</translation>
+    </message>
+</context>
+<context>
     <name>vorn::operations::KeyInfoDialog</name>
     <message>
         <source>Выберите файл ключа</source>
@@ -2100,6 +2135,78 @@ Every container encrypted for the old key opens only with it: once it is replace
     <message>
         <source>Подпись ключа: </source>
         <translation>Key signature: </translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::Md5Stamper</name>
+    <message>
+        <source>Подписать MD5</source>
+        <translation>Sign MD5</translation>
+    </message>
+    <message>
+        <source>Подписано успешно!</source>
+        <translation>Signed successfully!</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::Shredder</name>
+    <message>
+        <source>Пользуйтесь этой функцией с особой осторожностью!</source>
+        <translation>Use this function with special care!</translation>
+    </message>
+    <message>
+        <source>Уничтожить файл: </source>
+        <translation>Destroy the file: </translation>
+    </message>
+    <message>
+        <source> ?</source>
+        <translation> ?</translation>
+    </message>
+    <message>
+        <source>Уничтожение файла</source>
+        <translation>Destroying the file</translation>
+    </message>
+    <message>
+        <source>Файл </source>
+        <translation>File </translation>
+    </message>
+    <message>
+        <source> уничтожен.</source>
+        <translation> destroyed.</translation>
+    </message>
+    <message>
+        <source>Файл уничтожен.</source>
+        <translation>File destroyed.</translation>
+    </message>
+    <message>
+        <source>Ошибка удаления файла!</source>
+        <translation>File deletion error!</translation>
+    </message>
+    <message>
+        <source>Каталог &quot;%1&quot; не уничтожается.
+%2</source>
+        <translation>The folder &quot;%1&quot; is not destroyed.
+%2</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите уничтожить каталог: </source>
+        <translation>Do you really want to destroy the folder: </translation>
+    </message>
+    <message>
+        <source>Уничтожить</source>
+        <translation>Destroy</translation>
+    </message>
+    <message>
+        <source>Каталог уничтожен</source>
+        <translation>Folder destroyed</translation>
+    </message>
+    <message>
+        <source>Работа DCSystem...</source>
+        <translation>DCSystem at work...</translation>
+    </message>
+    <message>
+        <source>Работа DCSystem завершена.</source>
+        <translation>DCSystem finished.</translation>
     </message>
 </context>
 <context>
@@ -2325,38 +2432,6 @@ Every container encrypted for the old key opens only with it: once it is replace
         <source>Очистка свободного места: %1 из %2 МБ</source>
         <translation>Cleaning free space: %1 of %2 MB</translation>
     </message>
-    <message>
-        <source>Файл ключа (*.pky)</source>
-        <translation>Key file (*.pky)</translation>
-    </message>
-    <message>
-        <source>Текстовые файлы (*.txt)</source>
-        <translation>Text files (*.txt)</translation>
-    </message>
-    <message>
-        <source>Все файлы (*)</source>
-        <translation>All files (*)</translation>
-    </message>
-    <message>
-        <source>Файлы ключа (ASCII) (*.asc)</source>
-        <translation>Key files (ASCII) (*.asc)</translation>
-    </message>
-    <message>
-        <source>Экспорт произведен успешно. Файл ключа сохранен как: </source>
-        <translation>Export succeeded. The key file was saved as: </translation>
-    </message>
-    <message>
-        <source>Ошибка экспорта!</source>
-        <translation>Export error!</translation>
-    </message>
-    <message>
-        <source>Импорт ключа успешно произведен в текущий каталог с именем: </source>
-        <translation>The key was imported into the current folder under the name: </translation>
-    </message>
-    <message>
-        <source>Ошибка импорта!</source>
-        <translation>Import error!</translation>
-    </message>
 </context>
 <context>
     <name>vorn::shell::EditorPage</name>
@@ -2428,14 +2503,6 @@ Every container encrypted for the old key opens only with it: once it is replace
         <translation> | Size: </translation>
     </message>
     <message>
-        <source>Подписать MD5</source>
-        <translation>Sign MD5</translation>
-    </message>
-    <message>
-        <source>Подписано успешно!</source>
-        <translation>Signed successfully!</translation>
-    </message>
-    <message>
         <source>Для того, что бы получить сразу несколько ХЭШ-сумм по нескольким алгоритмам воспользуйтесь кнопкой вычисления хэш-суммы на панели инструментов.</source>
         <translation>To get several hash sums under several algorithms at once, use the hash button on the tool bar.</translation>
     </message>
@@ -2446,64 +2513,6 @@ Every container encrypted for the old key opens only with it: once it is replace
     <message>
         <source>Удалить</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Пользуйтесь этой функцией с особой осторожностью!</source>
-        <translation>Use this function with special care!</translation>
-    </message>
-    <message>
-        <source>Уничтожить файл: </source>
-        <translation>Destroy the file: </translation>
-    </message>
-    <message>
-        <source> ?</source>
-        <translation> ?</translation>
-    </message>
-    <message>
-        <source>Уничтожение файла</source>
-        <translation>Destroying the file</translation>
-    </message>
-    <message>
-        <source>Файл </source>
-        <translation>File </translation>
-    </message>
-    <message>
-        <source> уничтожен.</source>
-        <translation> destroyed.</translation>
-    </message>
-    <message>
-        <source>Файл уничтожен.</source>
-        <translation>File destroyed.</translation>
-    </message>
-    <message>
-        <source>Ошибка удаления файла!</source>
-        <translation>File deletion error!</translation>
-    </message>
-    <message>
-        <source>Вы действительно хотите уничтожить каталог: </source>
-        <translation>Do you really want to destroy the folder: </translation>
-    </message>
-    <message>
-        <source>Уничтожить</source>
-        <translation>Destroy</translation>
-    </message>
-    <message>
-        <source>Каталог уничтожен</source>
-        <translation>Folder destroyed</translation>
-    </message>
-    <message>
-        <source>Работа DCSystem...</source>
-        <translation>DCSystem at work...</translation>
-    </message>
-    <message>
-        <source>Работа DCSystem завершена.</source>
-        <translation>DCSystem finished.</translation>
-    </message>
-    <message>
-        <source>Каталог &quot;%1&quot; не уничтожается.
-%2</source>
-        <translation>The folder &quot;%1&quot; is not destroyed.
-%2</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <functional>
-#include "gui/FileAction.h"
+#include "gui/Command.h"
 
 class QWidget;
 
@@ -16,13 +16,13 @@ class CommandHost {
     virtual ~CommandHost() = default;
 
     // Gives a command its work and enables every menu item, tool button and tray entry that
-    // runs it; until then they stay greyed. name is the menu item's object name ("N7").
-    virtual void BindCommand(const QString& name, std::function<void()> run) = 0;
-    // Gives a path-taking action its window: the window that binds it opens with the path
-    // filled in. One window per action; a later binding replaces an earlier one.
-    virtual void BindFileAction(FileAction action, std::function<void(const QString&)> run) = 0;
-    // Opens the action's window for path; false when no window took the action.
-    virtual bool RunFileAction(FileAction action, const QString& path) = 0;
+    // runs it; until then they stay greyed.
+    virtual void BindCommand(Command command, std::function<void()> run) = 0;
+    // Gives a command its work on a path: the window that binds it opens with the path filled
+    // in. One window per command; a later binding replaces an earlier one.
+    virtual void BindPathCommand(Command command, std::function<void(const QString&)> run) = 0;
+    // Runs the command on path; false when no window took the command.
+    virtual bool RunPathCommand(Command command, const QString& path) = 0;
     // The file selected in the file list, empty when none is (or there is no list).
     virtual QString SelectedFile() { return {}; }
     // The window dialogs are centred on and parented to.

@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "gui/FileActionNames.h"
+#include "gui/CommandNames.h"
 #include "platform/QtFileNames.h"
 
 namespace vorn::platform {
@@ -105,12 +105,12 @@ QByteArray EncodedPath(const std::filesystem::path& path) {
 }
 
 // An open message's action and paths; nullopt when any part of it is not as it must be.
-std::optional<std::pair<FileAction, QStringList>> ParseOpen(const QByteArray& body) {
+std::optional<std::pair<Command, QStringList>> ParseOpen(const QByteArray& body) {
     const QList<QByteArray> words = body.split(' ');
     if (words.size() < 2)
         return std::nullopt;
-    const std::optional<FileAction> action =
-        FileActionByName(std::string_view(words[0].constData(), words[0].size()));
+    const std::optional<Command> action =
+        CommandByName(std::string_view(words[0].constData(), words[0].size()));
     if (!action)
         return std::nullopt;
     QStringList paths;
@@ -170,10 +170,12 @@ bool SingleInstance::AskPrimaryToRaise(int timeoutMs) {
     return Send(kRaiseMessage, timeoutMs);
 }
 
-bool SingleInstance::AskPrimaryToOpen(FileAction action,
+bool SingleInstance::AskPrimaryToOpen(Command action,
                                       const std::vector<std::filesystem::path>& paths,
                                       int timeoutMs) {
-    const std::string_view name = FileActionName(action);
+    const std::string_view name = CommandName(action);
+    if (name.empty())
+        return false;  // a command no later start can hand over
     const QByteArray head = kOpenWord + QByteArray(name.data(), qsizetype(name.size()));
     QByteArray line = head;
     bool sent = true;

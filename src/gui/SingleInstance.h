@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/FileAction.h"
+#include "gui/Command.h"
 
 namespace vorn::platform {
 
@@ -23,7 +23,7 @@ namespace vorn::platform {
 //   raise\n                          come to the front
 //   open ACTION PATH [PATH ...]\n    come to the front and open ACTION's window for each PATH
 //
-// ACTION is a FileActionName ("encrypt", "key-info", ...). Each PATH is an absolute path's
+// ACTION is a CommandName ("encrypt", "key-info", ...). Each PATH is an absolute path's
 // bytes, percent-encoded (letters, digits, "-._~/" stay as they are), so blanks separate
 // paths and no byte of a name can break the line. The running copy answers "ok\n" to a
 // message it took. It takes one line per connection, of at most kMaxMessage bytes, from a
@@ -58,7 +58,7 @@ class SingleInstance : public QObject {
     bool AskPrimaryToRaise(int timeoutMs = 3000);
     // Asks it to come to the front and open action's window for each path (absolute); paths
     // too many for one message go in several. False when not every message was answered.
-    bool AskPrimaryToOpen(FileAction action, const std::vector<std::filesystem::path>& paths,
+    bool AskPrimaryToOpen(Command action, const std::vector<std::filesystem::path>& paths,
                           int timeoutMs = 3000);
 
     QString SocketPath() const { return socketPath_; }
@@ -72,11 +72,11 @@ class SingleInstance : public QObject {
     // A later start asked us to show ourselves (also before every openRequested).
     void raiseRequested();
     // A later start handed over paths for action's window; paths through FromPath.
-    void openRequested(vorn::platform::FileAction action, const QStringList& paths);
+    void openRequested(vorn::platform::Command action, const QStringList& paths);
 
   private:
     struct Request {
-        std::optional<FileAction> action;  // none: only "raise"
+        std::optional<Command> action;  // none: only "raise"
         QStringList paths;
     };
     void OnConnection();

@@ -42,6 +42,12 @@ std::string Md5sumLine(const std::string& hex, const std::string& name) {
 
 }  // namespace
 
+fs::path Md5RecordPath(const fs::path& file) {
+    fs::path record = file;
+    record += ".md5";
+    return record;
+}
+
 bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::string* why,
              ExistingTarget existing) {
     try {
@@ -60,9 +66,8 @@ bool md5summ(const fs::path& file, std::string_view /*programVersion*/, std::str
         unsigned char digest[16];
         md5.Final(digest);
         const std::string hex = crypto::HexText(digest, sizeof digest, crypto::HexCase::Lower);
-        fs::path record = file;
-        record += ".md5";
-        WriteFileAtomically(record, Md5sumLine(hex, file.filename().string()), 0666, existing);
+        WriteFileAtomically(Md5RecordPath(file), Md5sumLine(hex, file.filename().string()), 0666,
+                            existing);
         return true;
     } catch (const std::exception& e) {
         if (why != nullptr)

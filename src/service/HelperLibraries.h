@@ -19,6 +19,8 @@ namespace vorn::service {
 // On failure, `why` (when given) receives the cause in plain English ("No space left on
 // device" and the path), for callers that can show it.
 // An existing record is replaced only when `existing` says the user agreed (AtomicFile).
+// Where md5summ writes file's record: the same name with ".md5" added.
+std::filesystem::path Md5RecordPath(const std::filesystem::path& file);
 bool md5summ(const std::filesystem::path& file, std::string_view programVersion,
              std::string* why = nullptr, ExistingTarget existing = ExistingTarget::Refuse);
 

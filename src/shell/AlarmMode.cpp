@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "operations/alarm/AlarmAction.h"
+#include "operations/shredding/ui/FolderRefusalText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "service/VornCryptoAPI.h"
-#include "shell/AlarmFolder.h"
 #include "shell/GlobalHotKeys.h"
 #include "shell/KeyCombination.h"
 #include "shell/SettingsDialog.h"
@@ -77,11 +77,11 @@ void AlarmMode::Trigger() {
                 running_ = false;
                 if (refusal != service::FolderRefusal::None &&
                     refusal != service::FolderRefusal::Missing) {
-                    ui_.Message(
-                        tr("Каталог режима тревоги не уничтожен: %1\n%2")
-                            .arg(platform::DisplayName(folder), AlarmFolderRefusalText(refusal))
-                            .toStdString(),
-                        platform::MessageIcon::Error);
+                    ui_.Message(tr("Каталог режима тревоги не уничтожен: %1\n%2")
+                                    .arg(platform::DisplayName(folder),
+                                         operations::FolderRefusalText(refusal))
+                                    .toStdString(),
+                                platform::MessageIcon::Error);
                 }
                 if (!ok) {
                     ui_.Message(tr("Сбой работы режима тревоги!").toStdString(),

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextStream>
@@ -16,14 +15,11 @@
 #include "crypto/pubkey/Rsa.h"
 #include "gui/BackgroundTask.h"
 #include "gui/DialogContext.h"
-#include "gui/TargetQuestion.h"
 #include "gui/WaitWindow.h"
-#include "platform/DisplayText.h"
 #include "platform/FileManagerMenus.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "service/HelperLibraries.h"
-#include "service/UuCodec.h"
 #include "shell/AlarmMode.h"
 #include "shell/BuildInfo.h"
 #include "shell/Features.h"
@@ -115,22 +111,12 @@ Application::Application(QStringList arguments, platform::SettingsStore& store,
                             });
     connect(main_.get(), &MainWindow::finished, this, &Application::finished);
 
-    chooseKeyFile_ = [this](int filter) {
-        const QStringList filters = {tr("Файл ключа (*.pky)"), tr("Текстовые файлы (*.txt)"),
-                                     tr("Все файлы (*)"), tr("Файлы ключа (ASCII) (*.asc)")};
-        QString selected = filters.value(filter - 1);
-        return QFileDialog::getOpenFileName(main_.get(), QString(), QString(), filters.join(";;"),
-                                            &selected);
-    };
-    main_->BindCommand("Exportkey1", [this] { ExportKey(); });
-    main_->BindCommand("Importkey1", [this] { ImportKey(); });
-
     context_ = std::make_unique<platform::DialogContext>(
         platform::DialogContext{store_, ui_, *wait_, api_, *settings_, main_.get()});
     InstallFeatures(*context_, *main_);
 }
 
-void Application::OpenPaths(platform::FileAction action, const QStringList& paths) {
+void Application::OpenPaths(platform::Command action, const QStringList& paths) {
     for (const QString& path : paths)
         pendingPaths_.emplace_back(action, path);
     RunPendingPaths();
@@ -149,53 +135,13 @@ void Application::RunPendingPaths() {
         pendingPaths_.pop_front();
         openingPath_ = true;
         try {
-            main_->RunFileAction(action, path);
+            main_->RunPathCommand(action, path);
         } catch (...) {
             openingPath_ = false;
             throw;
         }
         openingPath_ = false;
     }
-}
-
-void Application::ExportKey() {
-    const QString chosen = chooseKeyFile_ ? chooseKeyFile_(1) : QString();
-    const auto existing =
-        chosen.isEmpty()
-            ? std::nullopt
-            : platform::AskToReplace(ui_, service::ArmourPath(platform::ToPath(chosen)));
-    if (existing) {
-        try {
-            // The armour of a key is as private as the key file itself.
-            const std::filesystem::path armour =
-                service::UUEncode(platform::ToPath(chosen), service::kUuMode, 0600, *existing);
-            ui_.Message(Utf8(tr("Экспорт произведен успешно. Файл ключа сохранен как: ")) +
-                            platform::DisplayPath(armour),
-                        platform::MessageIcon::Information);
-            ui_.Beep();
-        } catch (const std::exception&) {
-            ui_.Message(Utf8(tr("Ошибка экспорта!")), platform::MessageIcon::Error);
-        }
-    }
-    main_->Refresh();
-}
-
-void Application::ImportKey() {
-    const QString chosen = chooseKeyFile_ ? chooseKeyFile_(4) : QString();
-    if (!chosen.isEmpty()) {
-        try {
-            scratchDir_ = api_.SetTemp();
-            const std::filesystem::path key =
-                service::UUDecode(platform::ToPath(chosen), scratchDir_, 0600);
-            // The full path: on this system "the current folder" tells the user nothing.
-            ui_.Message(Utf8(tr("Импорт ключа успешно произведен в текущий каталог с именем: ")) +
-                            platform::DisplayPath(key),
-                        platform::MessageIcon::Information);
-        } catch (const std::exception&) {
-            ui_.Message(Utf8(tr("Ошибка импорта!")), platform::MessageIcon::Error);
-        }
-    }
-    main_->Refresh();
 }
 
 Application::~Application() = default;
@@ -336,12 +282,12 @@ void Application::StartupSteps() {
     std::error_code noFolder;
     const LaunchRequest request =
         ParseLaunchRequest(arguments, std::filesystem::current_path(noFolder).native());
-    if (request.kind == LaunchRequest::Kind::Start && request.action) {
+    if (request.kind == LaunchRequest::Kind::Start && request.command) {
         QStringList paths;
         for (const std::string& path : request.paths)
             paths << platform::FromPath(path);
         for (auto it = paths.crbegin(); it != paths.crend(); ++it)
-            pendingPaths_.emplace_front(*request.action, *it);
+            pendingPaths_.emplace_front(*request.command, *it);
     }
     pathsMayOpen_ = true;
     RunPendingPaths();

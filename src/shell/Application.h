@@ -9,11 +9,12 @@
 #include <memory>
 #include <optional>
 
-#include "gui/FileAction.h"
+#include "gui/Command.h"
 #include "gui/Translations.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserInterface.h"
+
 #include "service/VornCryptoAPI.h"
 #include "shell/SplashAwareUserInterface.h"
 
@@ -68,17 +69,10 @@ class Application : public QObject {
     // Shows the main window centred (minimised when autostart is on) and runs the start-up
     // sequence once the window is up.
     void Show();
-    // Chooses a file in the key commands' open dialog with the filter of that number
-    // (1 key files, 2 texts, 3 all, 4 ASCII keys); replaceable so tests need no dialog.
-    void SetKeyFileChooser(std::function<QString(int filter)> choose) {
-        chooseKeyFile_ = std::move(choose);
-    }
     // Opens action's window for each path, one after another, once the start-up is through
     // and no other window waits for an answer: what a later start or a file manager handed
     // over. An action no window took leaves the program just raised.
-    void OpenPaths(platform::FileAction action, const QStringList& paths);
-    void ExportKey();  // the main window's "Экспорт"
-    void ImportKey();  // the main window's "Импорт"
+    void OpenPaths(platform::Command action, const QStringList& paths);
 
     // The start-up sequence; false when a step failed (reported) and the rest was skipped.
     bool Start();
@@ -114,9 +108,8 @@ class Application : public QObject {
     std::unique_ptr<platform::DesktopIntegration> desktop_;
     bool startMinimised_ = false;
     QStringList tipLines_;
-    std::function<QString(int)> chooseKeyFile_;
     // Paths handed over and not opened yet, and whether they may be opened now.
-    std::deque<std::pair<platform::FileAction, QString>> pendingPaths_;
+    std::deque<std::pair<platform::Command, QString>> pendingPaths_;
     bool pathsMayOpen_ = false;
     bool openingPath_ = false;
     bool endingSession_ = false;

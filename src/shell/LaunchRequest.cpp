@@ -1,24 +1,23 @@
 // What the command line of vorn-xp asks for.
 #include "shell/LaunchRequest.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+
+#include "gui/CommandNames.h"
 
 namespace vorn::shell {
 
 namespace {
 
-using platform::FileAction;
+using platform::Command;
 
-constexpr std::array<std::pair<std::string_view, FileAction>, 7> kOptions = {{
-    {"--encrypt", FileAction::Encrypt},
-    {"--decrypt", FileAction::Decrypt},
-    {"--sign", FileAction::Sign},
-    {"--verify", FileAction::Verify},
-    {"--key-info", FileAction::KeyInfo},
-    {"--hash", FileAction::Hash},
-    {"--shred", FileAction::Shred},
-}};
+// The commands the command line takes, each as "--" and its name (CommandNames.h).
+constexpr std::array<Command, 7> kOptionCommands = {
+    Command::Encrypt, Command::Decrypt,  Command::Sign,  Command::Verify,
+    Command::KeyInfo, Command::HashFile, Command::Shred,
+};
 
 constexpr std::string_view kHelp =
     "Usage: vorn-xp [--ACTION PATH...]\n"
@@ -50,11 +49,14 @@ std::string Absolute(std::string_view path, std::string_view workingDir) {
     return joined + std::string(path);
 }
 
-std::optional<FileAction> ActionOf(std::string_view option) {
-    for (const auto& [name, action] : kOptions)
-        if (name == option)
-            return action;
-    return std::nullopt;
+std::optional<Command> CommandOf(std::string_view option) {
+    if (!option.starts_with("--"))
+        return std::nullopt;
+    const std::optional<Command> command = platform::CommandByName(option.substr(2));
+    if (!command || std::find(kOptionCommands.begin(), kOptionCommands.end(), *command) ==
+                        kOptionCommands.end())
+        return std::nullopt;
+    return command;
 }
 
 LaunchRequest Failed(std::string message) {
@@ -86,8 +88,8 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
             ++i;
             break;
         }
-        if (const std::optional<FileAction> action = ActionOf(argument)) {
-            request.action = action;
+        if (const std::optional<Command> command = CommandOf(argument)) {
+            request.command = command;
             ++i;
             if (i == arguments.size())
                 return Failed("vorn-xp: " + argument + " needs a path");
@@ -109,9 +111,9 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
     if (i < arguments.size() && !arguments[i].empty()) {
         const std::string& first = arguments[i];
         if (first.ends_with(".pky"))
-            request.action = FileAction::KeyInfo;
+            request.command = Command::KeyInfo;
         else if (first.ends_with(".enc"))
-            request.action = FileAction::Decrypt;
+            request.command = Command::Decrypt;
         request.paths.push_back(Absolute(first, workingDir));
     }
     return request;

@@ -6,21 +6,21 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/FileAction.h"
+#include "gui/Command.h"
 
 namespace vorn::shell {
 
 struct LaunchRequest {
     enum class Kind {
-        Start,    // start (or raise the running copy) and open what action names
+        Start,    // start (or raise the running copy) and run command on each path
         Help,     // print LaunchHelp() and end
         Version,  // print the version and end
         Error,    // print error and end with status 2
     };
     Kind kind = Kind::Start;
-    // The window to open for each path; nullopt with a path: a bare path of no known type,
+    // The command to run on each path; nullopt with a path: a bare path of no known type,
     // which only starts the program.
-    std::optional<platform::FileAction> action;
+    std::optional<platform::Command> command;
     // Absolute, as bytes; the working folder put before a relative one.
     std::vector<std::string> paths;
     std::string error;

@@ -97,9 +97,10 @@ MainWindow::MainWindow(QWidget* parent)
     BuildToolBar();
     BuildStatusBar();
     BuildTray();
-    ConnectActions();
+    ConnectCommands();
+    BindShellCommands();
     // The tab chain runs as the eye does: the language box, then the pages below it.
-    setTabOrder(languages_, ui_->PageControl1);
+    setTabOrder(languages_, ui_->pages);
     RetranslateUi();
     UpdateCommandStates();
     FitToClientArea();
@@ -118,76 +119,143 @@ MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
 }
 
-void MainWindow::ConnectActions() {
-    using Slot = void (MainWindow::*)();
-    struct Binding {
-        QAction* action;
-        Slot slot;
-        const char* command;  // the bound work it runs, or none
-    };
+void MainWindow::ConnectCommands() {
+    using platform::Command;
     Ui::MainWindow& f = *ui_;
-    const Binding bindings[] = {
-        {f.Shred1, &MainWindow::Shred1Click, "Shred1"},
-        {f.N9, &MainWindow::N9Click, "N9"},
-        {f.Exit1, &MainWindow::Exit1Click, nullptr},
-        {f.N5, &MainWindow::N5Click, "N5"},
-        {f.N6, &MainWindow::N6Click, "N6"},
-        {f.Importkey1, &MainWindow::Importkey1Click, "Importkey1"},
-        {f.Exportkey1, &MainWindow::Exportkey1Click, "Exportkey1"},
-        {f.N7, &MainWindow::N7Click, "N7"},
-        {f.N8, &MainWindow::N8Click, "N8"},
-        {f.N12, &MainWindow::N12Click, "N12"},
-        {f.N13, &MainWindow::N13Click, "N13"},
-        {f.Compress1, &MainWindow::Compress1Click, "Compress1"},
-        {f.Passwordgenerator1, &MainWindow::Passwordgenerator1Click, "Passwordgenerator1"},
-        {f.N29, &MainWindow::N29Click, "N29"},
-        {f.ASCII1, &MainWindow::ASCII1Click, "ASCII1"},
-        {f.N39, &MainWindow::N39Click, "N39"},
-        {f.Diskcleaning1, &MainWindow::ToolButton20Click, "Diskcleaning1"},
-        {f.Options1, &MainWindow::Options1Click, nullptr},
-        {f.N25, &MainWindow::N25Click, nullptr},
-        {f.N14, &MainWindow::N14Click, nullptr},
-        {f.N15, &MainWindow::N15Click, nullptr},
-        {f.License1, &MainWindow::License1Click, nullptr},
-        {f.Changes1, &MainWindow::Changes1Click, nullptr},
-        {f.N21, &MainWindow::N21Click, nullptr},
-        {f.N38, &MainWindow::N38Click, nullptr},
-        {f.Frominternet1, &MainWindow::Frominternet1Click, nullptr},
-        {f.Email1, &MainWindow::Email1Click, nullptr},
-        {f.N23, &MainWindow::N23Click, nullptr},
-        {f.N47, &MainWindow::N47Click, nullptr},
-        {f.actToolButton1, &MainWindow::Shred1Click, "Shred1"},
-        {f.actToolButton2, &MainWindow::ToolButton2Click, "N29"},
-        {f.actToolButton4, &MainWindow::N12Click, "N12"},
-        {f.actToolButton5, &MainWindow::N7Click, "N7"},
-        {f.actToolButton6, &MainWindow::N8Click, "N8"},
-        {f.actToolButton7, &MainWindow::Exportkey1Click, "Exportkey1"},
-        {f.actToolButton8, &MainWindow::Compress1Click, "Compress1"},
-        {f.actToolButton3, &MainWindow::ToolButton3Click, "Passwordgenerator1"},
-        {f.actToolButton9, &MainWindow::N39Click, "N39"},
-        {f.actToolButton18, &MainWindow::ToolButton18Click, "ASCII1"},
-        {f.actToolButton20, &MainWindow::ToolButton20Click, "Diskcleaning1"},
-        {f.actToolButton10, &MainWindow::Options1Click, nullptr},
-        {f.actToolButton11, &MainWindow::N15Click, nullptr},
-        {f.actToolButton12, &MainWindow::Frominternet1Click, nullptr},
-        {f.actToolButton13, &MainWindow::Exit1Click, nullptr},
-        {f.TrayEncrypt1, &MainWindow::N7Click, "N7"},
-        {f.TraySign1, &MainWindow::N12Click, "N12"},
-        {f.TrayPasswords1, &MainWindow::N39Click, "N39"},
-        {f.TrayOptions1, &MainWindow::Options1Click, nullptr},
-        {f.TrayRestore1, &MainWindow::RestoreClick, nullptr},
-        // "О программе..." in the tray does nothing; the about box is "?" and F1.
-        {f.TrayExit1, &MainWindow::TrayExitClick, nullptr},
+    // Hints differ a little between a menu item and its tool button, as do the items that
+    // re-read the file lists afterwards; each item says its own.
+    const char* const keyHint =
+        QT_TR_NOOP("Внимательно отнеситесь к выбору пароля при создании ключа");
+    const char* const signHint =
+        QT_TR_NOOP("Не забудте передать вместе с подписываемым файлом файл с подписью (.fsig)");
+    const char* const archiverHint =
+        QT_TR_NOOP("Архиватор поможет вам сэкономить дополнительное место на диске.");
+    const char* const diskCleaningHint = QT_TR_NOOP(
+        "Система очистки диска сделает невозможными любые попытки "
+        "восстановления информации.");
+    const char* const settingsHint = QT_TR_NOOP(
+        "Правильно настроенная система обеспечит наилучшеей быстродействие и "
+        "безопасность.");
+    const char* const manualHint = QT_TR_NOOP("Руководство пользователя.");
+    items_ = {
+        // The menus
+        {f.shredAction, Command::Shred},
+        {f.hashFileAction, Command::HashFile},
+        {f.exitAction, Command::Exit},
+        {f.createKeyAction, Command::CreateKey, keyHint, true},
+        {f.keyInfoAction, Command::KeyInfo},
+        {f.importKeyAction, Command::ImportKey},
+        {f.exportKeyAction, Command::ExportKey},
+        {f.encryptAction, Command::Encrypt},
+        {f.decryptAction, Command::Decrypt, nullptr, true},
+        {f.signAction, Command::Sign, signHint, true},
+        {f.verifyAction, Command::Verify},
+        {f.archiverAction, Command::Compress, archiverHint},
+        {f.passwordGeneratorAction, Command::PasswordGenerator,
+         QT_TR_NOOP("Генератор паролей поможет выбрать вам наилучший вариант пароля.")},
+        {f.hashingModuleAction, Command::HashingModule,
+         QT_TR_NOOP("Все виды хэширования в одном месте.")},
+        {f.uuDecoderAction, Command::UuDecode,
+         QT_TR_NOOP("ASCII-декокер решит проблему перевода информации из "
+                    "бинарного в ASCII формат."),
+         true},
+        {f.passwordManagerAction, Command::PasswordManager, nullptr, true},
+        {f.diskCleaningAction, Command::DiskCleaning, diskCleaningHint},
+        {f.settingsAction, Command::Settings, settingsHint},
+        {f.activeHintsAction, Command::ActiveHints},
+        {f.lawAction, Command::ShowLaw},
+        {f.manualAction, Command::ShowManual, manualHint},
+        {f.licenceAction, Command::ShowLicence},
+        {f.changesAction, Command::ShowChanges,
+         QT_TR_NOOP("Информация о изменениях и дополнениях в новой версии.")},
+        {f.oneTimePasswordRfcAction, Command::ShowOneTimePasswordRfc},
+        {f.errorCodesAction, Command::ShowErrorCodes},
+        {f.updateFromWebAction, Command::UpdateFromWeb},
+        {f.updateByMailAction, Command::RequestUpdateByMail},
+        {f.reportBugAction, Command::ReportBug},
+        {f.aboutAction, Command::About, nullptr, false, &MainWindow::OnAboutClicked},
+        // The tool bar (the hints item shares its action with the menu)
+        {f.shredToolAction, Command::Shred},
+        {f.hashingModuleToolAction, Command::HashingModule},
+        {f.signToolAction, Command::Sign, signHint, true},
+        {f.encryptToolAction, Command::Encrypt},
+        {f.decryptToolAction, Command::Decrypt, nullptr, true},
+        {f.exportKeyToolAction, Command::ExportKey},
+        {f.archiverToolAction, Command::Compress, archiverHint},
+        {f.passwordGeneratorToolAction, Command::PasswordGenerator,
+         QT_TR_NOOP("Генератор паролей поможет вам выбрать наилучший вариант пароля.")},
+        {f.passwordManagerToolAction, Command::PasswordManager, nullptr, true},
+        {f.uuDecoderToolAction, Command::UuDecode},
+        {f.diskCleaningToolAction, Command::DiskCleaning, diskCleaningHint},
+        {f.settingsToolAction, Command::Settings, settingsHint},
+        {f.manualToolAction, Command::ShowManual, manualHint},
+        {f.updateToolAction, Command::UpdateFromWeb},
+        {f.exitToolAction, Command::Exit},
+        // The tray ("О программе..." there does nothing; the about box is "?" and F1)
+        {f.trayEncryptAction, Command::Encrypt},
+        {f.traySignAction, Command::Sign, signHint, true},
+        {f.trayPasswordManagerAction, Command::PasswordManager, nullptr, true},
+        {f.traySettingsAction, Command::Settings, settingsHint},
+        {f.trayRestoreAction, Command::RestoreWindow},
+        {f.trayExitAction, Command::Exit},
     };
-    for (const Binding& b : bindings) {
-        connect(b.action, &QAction::triggered, this, b.slot);
-        if (b.command)
-            commandUsers_[b.command].append(b.action);
-    }
+    for (const CommandItem& item : items_)
+        connect(item.action, &QAction::triggered, this, [this, item] { RunItem(item); });
     // The hints item shares its action with the tool button, so the check mark and the
     // pressed button never disagree. Its picture stays on the button: in the menu it would
     // take the place of the check mark.
-    ui_->N25->setIconVisibleInMenu(false);
+    ui_->activeHintsAction->setIconVisibleInMenu(false);
+}
+
+// The commands the main window carries out itself; "Параметры..." follows the settings dialog.
+void MainWindow::BindShellCommands() {
+    using platform::Command;
+    BindCommand(Command::Exit, [this] { Exit(); });
+    BindCommand(Command::ActiveHints, [this] {
+        // The action has already flipped its check mark (and the button with it).
+        if (ActiveHints())
+            hintPopup_->ShowText(tr("Включена система активных подсказок."));
+    });
+    BindCommand(Command::ShowLaw, [this] { OpenDocument("law.txt"); });
+    BindCommand(Command::ShowManual, [this] { OpenDocument("um/index.htm"); });
+    BindCommand(Command::ShowLicence, [this] { OpenDocument("mit.txt"); });
+    BindCommand(Command::ShowChanges, [this] { OpenDocument("changes.txt"); });
+    BindCommand(Command::ShowOneTimePasswordRfc, [this] { openUrl_(QUrl(kRfc2289Address)); });
+    BindCommand(Command::ShowErrorCodes, [this] { OpenDocument("sz_err.txt"); });
+    BindCommand(Command::UpdateFromWeb, [this] { openUrl_(QUrl(UpdatePage())); });
+    BindCommand(Command::RequestUpdateByMail, [this] {
+        openUrl_(QUrl(UpdateRequestMail(ProgramVersion()), QUrl::TolerantMode));
+    });
+    BindCommand(Command::ReportBug,
+                [this] { openUrl_(QUrl(BugReportMail(ProgramVersion()), QUrl::TolerantMode)); });
+    BindCommand(Command::RestoreWindow, [this] {
+        RestoreWindow(false);
+        Refresh();
+    });
+}
+
+void MainWindow::RunItem(const CommandItem& item) {
+    if (item.own) {
+        (this->*item.own)();
+        return;
+    }
+    auto it = commands_.find(item.command);
+    if (it == commands_.end())
+        return;
+    if (item.hint)
+        Hint(tr(item.hint));
+    const std::function<void()> run = it->second;  // the command may rebind itself
+    run();
+    // The file lists show what the window made or removed once it closes.
+    if (item.refreshAfter)
+        Refresh();
+}
+
+std::optional<platform::Command> MainWindow::CommandOf(const QAction* action) const {
+    for (const CommandItem& item : items_)
+        if (item.action == action)
+            return item.command;
+    return std::nullopt;
 }
 
 void MainWindow::BuildToolBar() {
@@ -198,42 +266,42 @@ void MainWindow::BuildToolBar() {
     };
     Ui::MainWindow& f = *ui_;
     const Picture pictures[] = {
-        {f.actToolButton1, Pictogram::Shred, "ToolButton1"},
-        {f.actToolButton2, Pictogram::Hash, "ToolButton2"},
-        {f.actToolButton4, Pictogram::Sign, "ToolButton4"},
-        {f.actToolButton5, Pictogram::Encrypt, "ToolButton5"},
-        {f.actToolButton6, Pictogram::Decrypt, "ToolButton6"},
-        {f.actToolButton7, Pictogram::ExportKey, "ToolButton7"},
-        {f.actToolButton8, Pictogram::Archive, "ToolButton8"},
-        {f.actToolButton3, Pictogram::PasswordGenerator, "ToolButton3"},
-        {f.actToolButton9, Pictogram::PasswordManager, "ToolButton9"},
-        {f.actToolButton18, Pictogram::Armour, "ToolButton18"},
-        {f.actToolButton20, Pictogram::DiskClean, "ToolButton20"},
-        {f.actToolButton10, Pictogram::Settings, "ToolButton10"},
-        {f.N25, Pictogram::Hints, "ToolButton21"},
-        {f.actToolButton11, Pictogram::Manual, "ToolButton11"},
-        {f.actToolButton12, Pictogram::Update, "ToolButton12"},
-        {f.actToolButton13, Pictogram::Exit, "ToolButton13"},
+        {f.shredToolAction, Pictogram::Shred, "shredButton"},
+        {f.hashingModuleToolAction, Pictogram::Hash, "hashingModuleButton"},
+        {f.signToolAction, Pictogram::Sign, "signButton"},
+        {f.encryptToolAction, Pictogram::Encrypt, "encryptButton"},
+        {f.decryptToolAction, Pictogram::Decrypt, "decryptButton"},
+        {f.exportKeyToolAction, Pictogram::ExportKey, "exportKeyButton"},
+        {f.archiverToolAction, Pictogram::Archive, "archiverButton"},
+        {f.passwordGeneratorToolAction, Pictogram::PasswordGenerator, "passwordGeneratorButton"},
+        {f.passwordManagerToolAction, Pictogram::PasswordManager, "passwordManagerButton"},
+        {f.uuDecoderToolAction, Pictogram::Armour, "uuDecoderButton"},
+        {f.diskCleaningToolAction, Pictogram::DiskClean, "diskCleaningButton"},
+        {f.settingsToolAction, Pictogram::Settings, "settingsButton"},
+        {f.activeHintsAction, Pictogram::Hints, "activeHintsButton"},
+        {f.manualToolAction, Pictogram::Manual, "manualButton"},
+        {f.updateToolAction, Pictogram::Update, "updateButton"},
+        {f.exitToolAction, Pictogram::Exit, "exitButton"},
     };
     // The tool bar holds actions; its buttons carry the names the rest of the program knows.
     for (const Picture& p : pictures) {
         p.action->setIcon(PictogramIcon(p.pictogram));
-        ui_->ToolBar1->widgetForAction(p.action)->setObjectName(p.buttonName);
+        ui_->toolBar->widgetForAction(p.action)->setObjectName(p.buttonName);
     }
 
-    languages_ = new QComboBox(ui_->ToolBar1);
-    languages_->setObjectName("cbLanguages");
+    languages_ = new QComboBox(ui_->toolBar);
+    languages_->setObjectName("languageBox");
     languages_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     languages_->setMinimumWidth(110);
-    auto* spacer = new QWidget(ui_->ToolBar1);
+    auto* spacer = new QWidget(ui_->toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ui_->ToolBar1->addWidget(spacer);
-    ui_->ToolBar1->addWidget(languages_);
-    connect(languages_, &QComboBox::activated, this, &MainWindow::cbLanguagesChange);
+    ui_->toolBar->addWidget(spacer);
+    ui_->toolBar->addWidget(languages_);
+    connect(languages_, &QComboBox::activated, this, &MainWindow::OnLanguageChosen);
 }
 
 void MainWindow::BuildStatusBar() {
-    QStatusBar* bar = ui_->StatusBar1;
+    QStatusBar* bar = ui_->statusBar;
     auto panel = [bar](const char* name) {
         auto* label = new QLabel(bar);
         label->setObjectName(name);
@@ -241,10 +309,10 @@ void MainWindow::BuildStatusBar() {
         label->setFrameShadow(QFrame::Sunken);
         return label;
     };
-    clockPanel_ = panel("StatusPanelClock");
-    infoPanel_ = panel("StatusPanelInfo");
-    capsPanel_ = panel("StatusPanelCaps");
-    numPanel_ = panel("StatusPanelNum");
+    clockPanel_ = panel("clockPanel");
+    infoPanel_ = panel("informationPanel");
+    capsPanel_ = panel("capsLockPanel");
+    numPanel_ = panel("numLockPanel");
     clockPanel_->setFixedWidth(kClockPanelWidth);
     infoPanel_->setMinimumWidth(kLockPanelWidth);
     infoPanel_->setMaximumWidth(kInfoPanelWidth);
@@ -260,14 +328,15 @@ void MainWindow::BuildStatusBar() {
 }
 
 void MainWindow::BuildTray() {
-    tray_->setObjectName("TrayIcon1");
+    tray_->setObjectName("trayIcon");
     tray_->setIcon(AppIcon());
     tray_->setToolTip(QStringLiteral("VORN XP"));
-    trayMenu_->setObjectName("PopupMenuTray");
+    trayMenu_->setObjectName("trayMenu");
     Ui::MainWindow& f = *ui_;
-    trayMenu_->addActions({f.TrayEncrypt1, f.TraySign1, f.TrayPasswords1, f.TrayOptions1});
+    trayMenu_->addActions(
+        {f.trayEncryptAction, f.traySignAction, f.trayPasswordManagerAction, f.traySettingsAction});
     trayMenu_->addSeparator();
-    trayMenu_->addActions({f.TrayRestore1, f.TrayAbout1, f.TrayExit1});
+    trayMenu_->addActions({f.trayRestoreAction, f.trayAboutAction, f.trayExitAction});
     tray_->setContextMenu(trayMenu_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::Trigger)
@@ -278,8 +347,8 @@ void MainWindow::BuildTray() {
 // The texts the form cannot hold: the widgets made in code and what is composed at run time.
 void MainWindow::RetranslateUi() {
     // A screen reader names a picture-only button by the hint a sighted user reads.
-    for (QAction* action : ui_->ToolBar1->actions()) {
-        if (auto* button = qobject_cast<QToolButton*>(ui_->ToolBar1->widgetForAction(action)))
+    for (QAction* action : ui_->toolBar->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(ui_->toolBar->widgetForAction(action)))
             button->setAccessibleName(action->toolTip());
     }
     languages_->setToolTip(tr("Выберите язык"));
@@ -431,22 +500,25 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::SetSettingsDialog(SettingsDialog* dialog) {
     settings_ = dialog;
+    BindCommand(platform::Command::Settings, [this] {
+        if (settings_)
+            settings_->exec();
+    });
+}
+
+void MainWindow::BindCommand(platform::Command command, std::function<void()> run) {
+    commands_[command] = std::move(run);
     UpdateCommandStates();
 }
 
-void MainWindow::BindCommand(const QString& name, std::function<void()> run) {
-    commands_.insert(name, std::move(run));
-    UpdateCommandStates();
+void MainWindow::BindPathCommand(platform::Command action,
+                                 std::function<void(const QString&)> run) {
+    pathCommands_[action] = std::move(run);
 }
 
-void MainWindow::BindFileAction(platform::FileAction action,
-                                std::function<void(const QString&)> run) {
-    fileActions_[action] = std::move(run);
-}
-
-bool MainWindow::RunFileAction(platform::FileAction action, const QString& path) {
-    auto it = fileActions_.find(action);
-    if (it == fileActions_.end())
+bool MainWindow::RunPathCommand(platform::Command action, const QString& path) {
+    auto it = pathCommands_.find(action);
+    if (it == pathCommands_.end())
         return false;
     const std::function<void(const QString&)> run = it->second;  // may rebind itself
     run(path);
@@ -454,17 +526,12 @@ bool MainWindow::RunFileAction(platform::FileAction action, const QString& path)
 }
 
 void MainWindow::UpdateCommandStates() {
-    for (auto it = commandUsers_.cbegin(); it != commandUsers_.cend(); ++it) {
-        for (QAction* action : it.value())
-            action->setEnabled(commands_.contains(it.key()));
-    }
-    const bool haveSettings = !settings_.isNull();
-    for (QAction* action : {ui_->Options1, ui_->actToolButton10, ui_->TrayOptions1})
-        action->setEnabled(haveSettings);
+    for (const CommandItem& item : items_)
+        item.action->setEnabled(item.own || commands_.contains(item.command));
 }
 
 bool MainWindow::ActiveHints() const {
-    return ui_->N25->isChecked();
+    return ui_->activeHintsAction->isChecked();
 }
 
 void MainWindow::Hint(const QString& text) {
@@ -481,147 +548,22 @@ QString MainWindow::Information() const {
     return infoPanel_->text().mid(1);
 }
 
-bool MainWindow::RunCommand(const QString& name, const QString& hint) {
-    auto it = commands_.constFind(name);
-    if (it == commands_.cend())
-        return false;
-    Hint(hint);
-    const std::function<void()> run = it.value();  // the command may rebind itself
-    run();
-    return true;
-}
-
-void MainWindow::RunCommandThenRefresh(const QString& name, const QString& hint) {
-    // The file lists show what the window made or removed once it closes.
-    if (RunCommand(name, hint))
-        Refresh();
-}
-
-// --- Commands ----------------------------------------------------------------------------
-
-void MainWindow::Shred1Click() {
-    RunCommand("Shred1");
-}
-void MainWindow::N9Click() {
-    RunCommand("N9");
-}
-void MainWindow::N5Click() {
-    RunCommandThenRefresh("N5", tr("Внимательно отнеситесь к выбору пароля при создании ключа"));
-}
-void MainWindow::N6Click() {
-    RunCommand("N6");
-}
-void MainWindow::Importkey1Click() {
-    RunCommand("Importkey1");
-}
-void MainWindow::Exportkey1Click() {
-    RunCommand("Exportkey1");
-}
-void MainWindow::N7Click() {
-    RunCommand("N7");
-}
-void MainWindow::N8Click() {
-    RunCommandThenRefresh("N8");
-}
-void MainWindow::N12Click() {
-    RunCommandThenRefresh(
-        "N12", tr("Не забудте передать вместе с подписываемым файлом файл с подписью (.fsig)"));
-}
-void MainWindow::N13Click() {
-    RunCommand("N13");
-}
-void MainWindow::Compress1Click() {
-    RunCommand("Compress1", tr("Архиватор поможет вам сэкономить дополнительное место на диске."));
-}
-void MainWindow::Passwordgenerator1Click() {
-    RunCommand("Passwordgenerator1",
-               tr("Генератор паролей поможет выбрать вам наилучший вариант пароля."));
-}
-void MainWindow::ToolButton3Click() {
-    RunCommand("Passwordgenerator1",
-               tr("Генератор паролей поможет вам выбрать наилучший вариант пароля."));
-}
-void MainWindow::N29Click() {
-    RunCommand("N29", tr("Все виды хэширования в одном месте."));
-}
-void MainWindow::ToolButton2Click() {
-    RunCommand("N29");
-}
-void MainWindow::ASCII1Click() {
-    RunCommandThenRefresh("ASCII1", tr("ASCII-декокер решит проблему перевода информации из "
-                                       "бинарного в ASCII формат."));
-}
-void MainWindow::ToolButton18Click() {
-    RunCommand("ASCII1");
-}
-void MainWindow::N39Click() {
-    RunCommandThenRefresh("N39");
-}
-void MainWindow::ToolButton20Click() {
-    RunCommand("Diskcleaning1", tr("Система очистки диска сделает невозможными любые попытки "
-                                   "восстановления информации."));
-}
-
-void MainWindow::Options1Click() {
-    if (!settings_)
-        return;
-    Hint(
-        tr("Правильно настроенная система обеспечит наилучшеей быстродействие и "
-           "безопасность."));
-    settings_->exec();
-}
-
-void MainWindow::N25Click() {
-    // The action has already flipped its check mark (and the button with it).
-    if (ActiveHints())
-        hintPopup_->ShowText(tr("Включена система активных подсказок."));
-}
-
-void MainWindow::OpenDocument(const QString& relativePath, const QString& hint) {
-    Hint(hint);
-    openUrl_(QUrl::fromLocalFile(QDir(DocumentsDir()).filePath(relativePath)));
-}
-
-void MainWindow::N14Click() {
-    OpenDocument("law.txt");
-}
-void MainWindow::N15Click() {
-    OpenDocument("um/index.htm", tr("Руководство пользователя."));
-}
-void MainWindow::License1Click() {
-    OpenDocument("mit.txt");
-}
-void MainWindow::Changes1Click() {
-    OpenDocument("changes.txt", tr("Информация о изменениях и дополнениях в новой версии."));
-}
-void MainWindow::N21Click() {
-    openUrl_(QUrl(kRfc2289Address));
-}
-void MainWindow::N38Click() {
-    OpenDocument("sz_err.txt");
-}
-void MainWindow::Frominternet1Click() {
-    openUrl_(QUrl(UpdatePage()));
-}
-void MainWindow::Email1Click() {
-    openUrl_(QUrl(UpdateRequestMail(ProgramVersion()), QUrl::TolerantMode));
-}
-void MainWindow::N23Click() {
-    openUrl_(QUrl(BugReportMail(ProgramVersion()), QUrl::TolerantMode));
-}
-
-void MainWindow::N47Click() {
+void MainWindow::OnAboutClicked() {
     hintPopup_->SetTitle(tr("О программе"));
     hintPopup_->ShowText(tr("Ждем Ваших отзывов и предложений!"));
-    auto about = commands_.constFind("About");
-    if (about != commands_.cend()) {
-        const std::function<void()> run = about.value();
+    auto about = commands_.find(platform::Command::About);
+    if (about != commands_.end()) {
+        const std::function<void()> run = about->second;
         run();
     }
     hintPopup_->SetTitle(tr("Активные подсказки"));
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::OpenDocument(const QString& relativePath) {
+    openUrl_(QUrl::fromLocalFile(QDir(DocumentsDir()).filePath(relativePath)));
+}
+
+void MainWindow::Exit() {
     // "Выход" always ends the program, whatever the close button is set to do.
     if (settings_)
         settings_->SetCloseMinimises(false);
@@ -633,16 +575,6 @@ bool MainWindow::EndProgram() {
     const bool closed = close();
     endingProgram_ = false;
     return closed;
-}
-
-void MainWindow::RestoreClick() {
-    RestoreWindow(false);
-    if (refresh_)
-        refresh_();
-}
-
-void MainWindow::TrayExitClick() {
-    Exit1Click();
 }
 
 // --- Language ------------------------------------------------------------------------------
@@ -666,7 +598,7 @@ void MainWindow::ApplyLanguage(const QString& name) {
     FillLanguageList();
 }
 
-void MainWindow::cbLanguagesChange(int index) {
+void MainWindow::OnLanguageChosen(int index) {
     const QString name = languages_->itemText(index);
     if (name.isEmpty())
         return;
@@ -676,20 +608,20 @@ void MainWindow::cbLanguagesChange(int index) {
 }
 
 void MainWindow::SelectFileManagerPage() {
-    ui_->PageControl1->setCurrentWidget(ui_->TabSheet1);
-    ui_->TabSheet1->setFocus();
+    ui_->pages->setCurrentWidget(ui_->fileManagerTab);
+    ui_->fileManagerTab->setFocus();
 }
 
 void MainWindow::SetEditorPage(QWidget* page) {
-    ui_->TabSheet2Layout->addWidget(page);
+    ui_->editorTabLayout->addWidget(page);
 }
 
 void MainWindow::SelectEditorPage() {
-    ui_->PageControl1->setCurrentWidget(ui_->TabSheet2);
+    ui_->pages->setCurrentWidget(ui_->editorTab);
 }
 
 void MainWindow::SetFileManagerPage(QWidget* page) {
-    ui_->TabSheet1Layout->addWidget(page);
+    ui_->fileManagerTabLayout->addWidget(page);
 }
 
 // --- Closing -------------------------------------------------------------------------------

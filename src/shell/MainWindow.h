@@ -1,7 +1,6 @@
 // The main window: menus, tool bar, the two pages, status bar, active hints and the tray.
 #pragma once
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -10,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gui/CommandHost.h"
 #include "shell/HintPopup.h"
 
+class QAction;
 class QComboBox;
 class QDateTime;
 class QLabel;
@@ -40,7 +41,8 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The settings dialog is the live source of "cb_close" and the target of "Параметры...".
+    // The settings dialog is the live source of "cb_close" and the target of "Параметры...",
+    // which stays greyed until it is given.
     void SetSettingsDialog(SettingsDialog* dialog);
     // Runs the shutdown once the close query allowed closing; false keeps the program open.
     void SetShutdown(std::function<bool()> shutdown) { shutdown_ = std::move(shutdown); }
@@ -70,10 +72,10 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
 
     // platform::CommandHost
     // Until a command is bound its menu item, tool buttons and tray entry stay greyed.
-    void BindCommand(const QString& name, std::function<void()> run) override;
-    void BindFileAction(platform::FileAction action,
-                        std::function<void(const QString&)> run) override;
-    bool RunFileAction(platform::FileAction action, const QString& path) override;
+    void BindCommand(platform::Command command, std::function<void()> run) override;
+    void BindPathCommand(platform::Command command,
+                         std::function<void(const QString&)> run) override;
+    bool RunPathCommand(platform::Command command, const QString& path) override;
     QWidget* HostWindow() override { return this; }
     QString SelectedFile() override { return selectedFile_ ? selectedFile_() : QString(); }
     // Where the selected file comes from (the file manager's list).
@@ -89,7 +91,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     // Shows text in the hint pop-up while active hints are on.
     void Hint(const QString& text) override;
 
-    bool IsCommandBound(const QString& name) const { return commands_.contains(name); }
+    bool IsCommandBound(platform::Command command) const { return commands_.contains(command); }
+    // The command a menu item, tool button or tray entry runs; nullopt for one that runs none.
+    std::optional<platform::Command> CommandOf(const QAction* action) const;
     HintPopup& Hints() { return *hintPopup_; }
     bool ActiveHints() const;
     QString Information() const;
@@ -121,43 +125,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void finished();
 
   public slots:
-    // Menu and tool-bar handlers.
-    void Shred1Click();
-    void N9Click();
-    void Exit1Click();
-    void N5Click();
-    void N6Click();
-    void Importkey1Click();
-    void Exportkey1Click();
-    void N7Click();
-    void N8Click();
-    void N12Click();
-    void N13Click();
-    void Compress1Click();
-    void Passwordgenerator1Click();
-    void N29Click();
-    void ASCII1Click();
-    void N39Click();
-    void ToolButton20Click();
-    void Options1Click();
-    void N25Click();
-    void N14Click();
-    void N15Click();
-    void License1Click();
-    void Changes1Click();
-    void N21Click();
-    void N38Click();
-    void Frominternet1Click();
-    void Email1Click();
-    void N23Click();
-    void N47Click();
-    void ToolButton2Click();
-    void ToolButton3Click();
-    void ToolButton18Click();
-    void cbLanguagesChange(int index);
-    // Tray menu.
-    void RestoreClick();
-    void TrayExitClick();
+    void OnLanguageChosen(int index);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -165,16 +133,27 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ConnectActions();
+    // How an item of the menus, the tool bar or the tray runs its command.
+    struct CommandItem {
+        QAction* action;
+        platform::Command command;
+        const char* hint = nullptr;  // shown first while active hints are on (untranslated)
+        bool refreshAfter = false;   // the file lists are re-read once the command is done
+        // The shell's own way to run it, always enabled; none: the work bound to the command,
+        // enabled once it is bound.
+        void (MainWindow::*own)() = nullptr;
+    };
+
+    void ConnectCommands();
+    void BindShellCommands();
+    void RunItem(const CommandItem& item);
     void BuildToolBar();
     void BuildStatusBar();
     void BuildTray();
     void RetranslateUi();
-    // Runs a bound command after its hint; false when nothing is bound to it.
-    bool RunCommand(const QString& name, const QString& hint = QString());
-    // The same, then re-reads the file lists (the commands whose windows change files).
-    void RunCommandThenRefresh(const QString& name, const QString& hint = QString());
-    void OpenDocument(const QString& relativePath, const QString& hint = QString());
+    void OnAboutClicked();
+    void Exit();
+    void OpenDocument(const QString& relativePath);
     QString ClockText(const QDateTime& when) const;
     // Where the desktop font is wider than the panels, their texts get smaller, not cut.
     void FitPanelFonts();
@@ -185,9 +164,9 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     void SavePlacement();
 
     std::unique_ptr<Ui::MainWindow> ui_;
-    QHash<QString, QList<QAction*>> commandUsers_;  // every action that runs a command
-    QHash<QString, std::function<void()>> commands_;
-    std::map<platform::FileAction, std::function<void(const QString&)>> fileActions_;
+    std::vector<CommandItem> items_;  // every menu item, tool button and tray entry
+    std::map<platform::Command, std::function<void()>> commands_;
+    std::map<platform::Command, std::function<void(const QString&)>> pathCommands_;
     QComboBox* languages_ = nullptr;
     QLabel* clockPanel_ = nullptr;
     QLabel* infoPanel_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "operations/shredding/ui/FolderRefusalText.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -321,7 +322,7 @@ void SettingsDialog::RefuseAlarmFolder(const QString& folder, service::FolderRef
     ui_.Beep();
     ui_.Message(Utf8(tr("Каталог \"%1\" не может быть уничтожаемым каталогом.\n%2")
                          .arg(platform::DisplayName(platform::ToPath(folder)),
-                              AlarmFolderRefusalText(refusal))),
+                              operations::FolderRefusalText(refusal))),
                 platform::MessageIcon::Warning);
 }
 

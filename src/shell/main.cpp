@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
         // takes them (or, for a file it has no window for, just comes to the front).
         if (!request.paths.empty()) {
             std::vector<std::filesystem::path> paths(request.paths.begin(), request.paths.end());
-            if (request.action ? instance.AskPrimaryToOpen(*request.action, paths)
-                               : instance.AskPrimaryToRaise())
+            if (request.command ? instance.AskPrimaryToOpen(*request.command, paths)
+                                : instance.AskPrimaryToRaise())
                 return 0;
         }
         // In the language the user chose, as the running copy speaks it.
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
                      [&shell] { shell.Main().RestoreWindow(true); });
     QObject::connect(
         &instance, &vorn::platform::SingleInstance::openRequested, &shell,
-        [&shell](vorn::platform::FileAction action, const QStringList& paths) {
+        [&shell](vorn::platform::Command action, const QStringList& paths) {
             shell.OpenPaths(action, paths);
         },
         Qt::QueuedConnection);

@@ -35,9 +35,9 @@ qint64 ThreadCpuMs() {
 
 class BenchHost : public vorn::platform::CommandHost {
   public:
-    void BindCommand(const QString&, std::function<void()>) override {}
-    void BindFileAction(vorn::platform::FileAction, std::function<void(const QString&)>) override {}
-    bool RunFileAction(vorn::platform::FileAction, const QString&) override { return false; }
+    void BindCommand(vorn::platform::Command, std::function<void()>) override {}
+    void BindPathCommand(vorn::platform::Command, std::function<void(const QString&)>) override {}
+    bool RunPathCommand(vorn::platform::Command, const QString&) override { return false; }
     QWidget* HostWindow() override { return nullptr; }
     void Refresh() override {}
     void SetInformation(const QString&) override {}

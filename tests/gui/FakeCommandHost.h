@@ -13,23 +13,23 @@ namespace vorn::test {
 
 class FakeCommandHost : public platform::CommandHost {
   public:
-    std::map<QString, std::function<void()>> commands;
-    std::map<platform::FileAction, std::function<void(const QString&)>> fileActions;
+    std::map<platform::Command, std::function<void()>> commands;
+    std::map<platform::Command, std::function<void(const QString&)>> pathCommands;
     int refreshes = 0;
     QString information;
     QString selected;  // the file the list has selected
     QWidget window;
 
-    void BindCommand(const QString& name, std::function<void()> run) override {
-        commands[name] = std::move(run);
+    void BindCommand(platform::Command command, std::function<void()> run) override {
+        commands[command] = std::move(run);
     }
-    void BindFileAction(platform::FileAction action,
-                        std::function<void(const QString&)> run) override {
-        fileActions[action] = std::move(run);
+    void BindPathCommand(platform::Command action,
+                         std::function<void(const QString&)> run) override {
+        pathCommands[action] = std::move(run);
     }
-    bool RunFileAction(platform::FileAction action, const QString& path) override {
-        auto it = fileActions.find(action);
-        if (it == fileActions.end())
+    bool RunPathCommand(platform::Command action, const QString& path) override {
+        auto it = pathCommands.find(action);
+        if (it == pathCommands.end())
             return false;
         it->second(path);
         return true;

@@ -65,10 +65,10 @@ TEST(SingleInstance, HandedOverPathsArriveWholeWithTheirAction) {
     const std::vector<std::filesystem::path> paths = {
         "/home/u/мой файл.txt", "/tmp/a\"b'c $HOME `id`\nnext %41", "/tmp/\xCF\xF0\xE8.enc"};
     EXPECT_TRUE(AskWhileServing(
-        [&] { return copies.second.AskPrimaryToOpen(FileAction::Sign, paths, 5000); }));
+        [&] { return copies.second.AskPrimaryToOpen(Command::Sign, paths, 5000); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 3000));
     EXPECT_EQ(raised.count(), 1);
-    EXPECT_EQ(opened[0][0].value<FileAction>(), FileAction::Sign);
+    EXPECT_EQ(opened[0][0].value<Command>(), Command::Sign);
     const QStringList got = opened[0][1].toStringList();
     ASSERT_EQ(got.size(), 3);
     for (int i = 0; i < 3; ++i)
@@ -80,7 +80,7 @@ TEST(SingleInstance, ManyPathsTravelInSeveralMessages) {
     QSignalSpy opened(&copies.first, &SingleInstance::openRequested);
     const std::vector<std::filesystem::path> paths(400, "/" + std::string(300, 'x'));
     EXPECT_TRUE(AskWhileServing(
-        [&] { return copies.second.AskPrimaryToOpen(FileAction::Encrypt, paths, 5000); }));
+        [&] { return copies.second.AskPrimaryToOpen(Command::Encrypt, paths, 5000); }));
     qsizetype arrived = 0;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -313,7 +313,7 @@ TEST(SingleInstance, NobodyAnswersWhenNoCopyRuns) {
     QTemporaryDir dir;
     SingleInstance alone("VORN XP", dir.path());
     EXPECT_FALSE(alone.AskPrimaryToRaise(300));
-    EXPECT_FALSE(alone.AskPrimaryToOpen(FileAction::Encrypt, {"/tmp/x"}, 300));
+    EXPECT_FALSE(alone.AskPrimaryToOpen(Command::Encrypt, {"/tmp/x"}, 300));
 }
 
 TEST(SingleInstance, TheLockGoesWithTheCopyThatHeldIt) {

@@ -39,14 +39,15 @@ FileDispatch DispatchFor(std::string_view path) {
 
 FileMenuState FileMenuEnabling(FileMenuState previous, bool fileExists, std::string_view path) {
     FileMenuState state = previous;
-    state.MD51 = state.N34 = state.N32 = state.N30 = fileExists;
+    state.md5Stamp = state.sign = state.hash = state.deleteFile = fileExists;
     if (fileExists)
-        state.N31 = state.N37 = state.N27 = true;
+        state.encrypt = state.decrypt = state.refresh = true;
     if (FileExtension(path) != ".enc") {
-        state.N37 = false;
+        state.decrypt = false;
     } else {
-        state.MD51 = state.N34 = state.N32 = state.N30 = state.N31 = state.N27 = false;
-        state.N37 = true;
+        state.md5Stamp = state.sign = state.hash = state.deleteFile = state.encrypt =
+            state.refresh = false;
+        state.decrypt = true;
     }
     return state;
 }

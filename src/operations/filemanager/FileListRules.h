@@ -26,15 +26,15 @@ std::string FileExtension(std::string_view path);
 
 FileDispatch DispatchFor(std::string_view path);
 
-// The enabled state of the file list's menu items, by their names.
+// The enabled state of the file list's menu items.
 struct FileMenuState {
-    bool MD51 = true;  // "Подписать MD5"
-    bool N34 = true;   // "Подписать"
-    bool N32 = true;   // "Хэш-сумма"
-    bool N31 = true;   // "Шифровать"
-    bool N37 = true;   // "Расшифровать"
-    bool N30 = true;   // "Удалить"
-    bool N27 = true;   // "Обновить"
+    bool md5Stamp = true;    // "Подписать MD5"
+    bool sign = true;        // "Подписать"
+    bool hash = true;        // "Хэш-сумма"
+    bool encrypt = true;     // "Шифровать"
+    bool decrypt = true;     // "Расшифровать"
+    bool deleteFile = true;  // "Удалить"
+    bool refresh = true;     // "Обновить"
 
     bool operator==(const FileMenuState&) const = default;
 };

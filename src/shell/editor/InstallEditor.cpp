@@ -6,7 +6,7 @@
 #include <QSessionManager>
 #endif
 
-#include "gui/FileAction.h"
+#include "gui/Command.h"
 #include "shell/MainWindow.h"
 #include "shell/editor/EditorPage.h"
 
@@ -18,7 +18,7 @@ EditorPage& InstallEditor(platform::DialogContext& context, MainWindow& window) 
     page->SetHint([&window](const QString& text) { window.Hint(text); });
     page->SetSaved([&window] { window.Refresh(); });
     // A note chosen in the file list, on the command line or dropped opens on its page.
-    window.BindFileAction(platform::FileAction::OpenNote, [page, &window](const QString& path) {
+    window.BindPathCommand(platform::Command::OpenNote, [page, &window](const QString& path) {
         window.SelectEditorPage();
         page->OpenNote(path);
     });

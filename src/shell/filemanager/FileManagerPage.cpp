@@ -22,15 +22,11 @@
 #include "gui/BackgroundTask.h"
 #include "gui/CommandHost.h"
 #include "gui/DialogContext.h"
-#include "gui/TargetQuestion.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/Volumes.h"
-#include "service/HelperLibraries.h"
-#include "service/SecureDelete.h"
+
 #include "service/VornCryptoAPI.h"
-#include "shell/AlarmFolder.h"
-#include "shell/BuildInfo.h"
 #include "shell/filemanager/FileListModel.h"
 #include "ui_FileManagerPage.h"
 
@@ -38,7 +34,7 @@ namespace vorn::shell {
 
 namespace fs = std::filesystem;
 using operations::FileDispatch;
-using platform::FileAction;
+using platform::Command;
 using platform::MessageIcon;
 
 namespace {
@@ -95,58 +91,66 @@ FileManagerPage::FileManagerPage(platform::DialogContext& context, platform::Com
           [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }),
       alive_(std::make_shared<int>(0)) {
     ui_->setupUi(this);
-    ui_->flb->setModel(files_);
-    ui_->Splitter->setStretchFactor(0, 2);
-    ui_->Splitter->setStretchFactor(1, 3);
+    ui_->fileList->setModel(files_);
+    ui_->splitter->setStretchFactor(0, 2);
+    ui_->splitter->setStretchFactor(1, 3);
 
-    fileMenu_->setObjectName("M_flb");
-    fileMenu_->addActions({ui_->MD51, ui_->N34});
-    fileMenu_->addSeparator()->setObjectName("N35");
-    fileMenu_->addActions({ui_->N32, ui_->N31, ui_->N37, ui_->N30});
-    fileMenu_->addSeparator()->setObjectName("N36");
-    fileMenu_->addAction(ui_->N27);
-    folderMenu_->setObjectName("M_dlb");
-    folderMenu_->addActions({ui_->N10, ui_->N26, ui_->N11});
+    fileMenu_->setObjectName("fileListMenu");
+    fileMenu_->addActions({ui_->md5StampAction, ui_->signAction});
+    fileMenu_->addSeparator();
+    fileMenu_->addActions(
+        {ui_->hashAction, ui_->encryptAction, ui_->decryptAction, ui_->deleteAction});
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(ui_->refreshAction);
+    folderMenu_->setObjectName("folderListMenu");
+    folderMenu_->addActions(
+        {ui_->encryptFolderAction, ui_->compressFolderAction, ui_->destroyFolderAction});
 
-    connect(ui_->MD51, &QAction::triggered, this, &FileManagerPage::MD51Click);
-    connect(ui_->N34, &QAction::triggered, this, &FileManagerPage::N34Click);
-    connect(ui_->N32, &QAction::triggered, this, &FileManagerPage::N9Click);
-    connect(ui_->N31, &QAction::triggered, this, &FileManagerPage::N31Click);
-    connect(ui_->N37, &QAction::triggered, this, &FileManagerPage::N37Click);
-    connect(ui_->N30, &QAction::triggered, this, &FileManagerPage::N30Click);
-    connect(ui_->N27, &QAction::triggered, this, &FileManagerPage::N27Click);
-    connect(ui_->N10, &QAction::triggered, this, &FileManagerPage::N10Click);
-    connect(ui_->N26, &QAction::triggered, this, &FileManagerPage::N26Click);
-    connect(ui_->N11, &QAction::triggered, this, &FileManagerPage::N11Click);
-    connect(ui_->FlatButton1, &QPushButton::clicked, this, &FileManagerPage::FlatButton1Click);
-    connect(ui_->FlatButton2, &QPushButton::clicked, this, &FileManagerPage::FlatButton2Click);
-    connect(ui_->dcb, &QComboBox::activated, this, &FileManagerPage::dcbChange);
-    connect(ui_->flb, &QListView::clicked, this, &FileManagerPage::flbClick);
+    connect(ui_->md5StampAction, &QAction::triggered, this, &FileManagerPage::OnMd5StampClicked);
+    connect(ui_->signAction, &QAction::triggered, this, &FileManagerPage::OnSignClicked);
+    connect(ui_->hashAction, &QAction::triggered, this, &FileManagerPage::OnHashClicked);
+    connect(ui_->encryptAction, &QAction::triggered, this, &FileManagerPage::OnEncryptClicked);
+    connect(ui_->decryptAction, &QAction::triggered, this, &FileManagerPage::OnDecryptClicked);
+    connect(ui_->deleteAction, &QAction::triggered, this, &FileManagerPage::OnDeleteClicked);
+    connect(ui_->refreshAction, &QAction::triggered, this, &FileManagerPage::OnRefreshClicked);
+    connect(ui_->encryptFolderAction, &QAction::triggered, this,
+            &FileManagerPage::OnEncryptFolderClicked);
+    connect(ui_->compressFolderAction, &QAction::triggered, this,
+            &FileManagerPage::OnCompressFolderClicked);
+    connect(ui_->destroyFolderAction, &QAction::triggered, this,
+            &FileManagerPage::OnDestroyFolderClicked);
+    connect(ui_->documentsButton, &QPushButton::clicked, this,
+            &FileManagerPage::OnDocumentsClicked);
+    connect(ui_->desktopButton, &QPushButton::clicked, this, &FileManagerPage::OnDesktopClicked);
+    connect(ui_->driveBox, &QComboBox::activated, this, &FileManagerPage::OnDriveChosen);
+    connect(ui_->fileList, &QListView::clicked, this, &FileManagerPage::OnFileClicked);
     // A double click opens a file once. The view's "activated" is not used: it follows the
     // double click only after the window opened by it has closed, and would open it again.
-    connect(ui_->flb, &QListView::doubleClicked, this, &FileManagerPage::slvDblClick);
-    ui_->flb->installEventFilter(this);
-    connect(ui_->flb->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(ui_->fileList, &QListView::doubleClicked, this, &FileManagerPage::OnFileOpened);
+    ui_->fileList->installEventFilter(this);
+    connect(ui_->fileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 // The keyboard moves the selection without a click; the line follows it.
                 if (current.isValid() && !QApplication::mouseButtons())
-                    flbClick();
+                    OnFileClicked();
             });
-    connect(ui_->flb, &QWidget::customContextMenuRequested, this, &FileManagerPage::ShowFileMenu);
-    connect(ui_->dlb, &QWidget::customContextMenuRequested, this, &FileManagerPage::ShowFolderMenu);
-    connect(ui_->dlb, &QListWidget::itemActivated, this,
+    connect(ui_->fileList, &QWidget::customContextMenuRequested, this,
+            &FileManagerPage::ShowFileMenu);
+    connect(ui_->folderList, &QWidget::customContextMenuRequested, this,
+            &FileManagerPage::ShowFolderMenu);
+    connect(ui_->folderList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { SetFolder(item->data(kPathRole).toString()); });
 
     // The keys of the page: Del destroys the selected file, F5 re-reads both lists. They
     // act only while the page is the one shown.
     auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), this);
     del->setContext(Qt::WindowShortcut);
-    connect(del, &QShortcut::activated, this, &FileManagerPage::N30Click);
+    connect(del, &QShortcut::activated, this, &FileManagerPage::OnDeleteClicked);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, &FileManagerPage::Refresh);
 
-    ui_->dcb->installEventFilter(this);
+    ui_->driveBox->installEventFilter(this);
     FillDrives();
     const QString home = QDir::homePath();
     SetFolder(home.isEmpty() ? QStringLiteral("/") : home);
@@ -158,8 +162,8 @@ FileManagerPage::~FileManagerPage() {
 }
 
 QString FileManagerPage::SelectedPath() const {
-    const QModelIndex current = ui_->flb->currentIndex();
-    if (!current.isValid() || !ui_->flb->selectionModel()->isSelected(current))
+    const QModelIndex current = ui_->fileList->currentIndex();
+    if (!current.isValid() || !ui_->fileList->selectionModel()->isSelected(current))
         return {};
     return platform::FromPath(files_->PathAt(current.row()));
 }
@@ -192,8 +196,8 @@ bool FileManagerPage::SelectFile(const QString& name) {
     if (row < 0)
         return false;
     const QModelIndex index = files_->index(row);
-    ui_->flb->setCurrentIndex(index);
-    ui_->flb->scrollTo(index);
+    ui_->fileList->setCurrentIndex(index);
+    ui_->fileList->scrollTo(index);
     return true;
 }
 
@@ -221,7 +225,7 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
     files_->Reset(folder_);
 
     // The way down to the folder at once, its sub-folders as they are read.
-    ui_->dlb->clear();
+    ui_->folderList->clear();
     QStyle* style = QApplication::style();
     fs::path walked;
     int depth = 0;
@@ -229,14 +233,14 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
         walked /= part;
         const QString text = part == "/" ? QStringLiteral("/") : platform::DisplayName(part);
         auto* item = new QListWidgetItem(style->standardIcon(QStyle::SP_DirOpenIcon),
-                                         QString(depth * 2, ' ') + text, ui_->dlb);
+                                         QString(depth * 2, ' ') + text, ui_->folderList);
         item->setData(kPathRole, platform::FromPath(walked));
         ++depth;
     }
     folderDepth_ = depth;
-    firstFolderChild_ = ui_->dlb->count();
+    firstFolderChild_ = ui_->folderList->count();
     if (firstFolderChild_ > 0)
-        ui_->dlb->setCurrentRow(firstFolderChild_ - 1);
+        ui_->folderList->setCurrentRow(firstFolderChild_ - 1);
     ShowDriveOf(folder_);
 
     ListInBackground(generation, stop, true);
@@ -292,7 +296,8 @@ void FileManagerPage::AddFolderItems(std::vector<std::string>&& names, int depth
     const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     const QString indent(depth * 2, ' ');
     for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(icon, indent + platform::DisplayName(name), ui_->dlb);
+        auto* item =
+            new QListWidgetItem(icon, indent + platform::DisplayName(name), ui_->folderList);
         item->setData(kPathRole, platform::FromPath(folder_ / name));
     }
 }
@@ -303,19 +308,19 @@ void FileManagerPage::FinishListing(unsigned generation, std::vector<std::string
     if (generation != generation_)
         return;
     // The sub-folders again, now in order; the files keep their rows' selection.
-    while (ui_->dlb->count() > firstFolderChild_)
-        delete ui_->dlb->takeItem(ui_->dlb->count() - 1);
+    while (ui_->folderList->count() > firstFolderChild_)
+        delete ui_->folderList->takeItem(ui_->folderList->count() - 1);
     AddFolderItems(std::move(folders), folderDepth_);
-    const int scrolled = ui_->flb->verticalScrollBar()->value();
+    const int scrolled = ui_->fileList->verticalScrollBar()->value();
     if (files_->ReplaceAll(std::move(files)))
-        ui_->flb->verticalScrollBar()->setValue(scrolled);
+        ui_->fileList->verticalScrollBar()->setValue(scrolled);
     listing_ = false;
     if (result == operations::ListingResult::Unreadable)
         Inform(tr("Нет доступа."));
     if (!pendingSelection_.empty()) {
         const int row = files_->RowOf(pendingSelection_);
         if (row >= 0)
-            ui_->flb->setCurrentIndex(files_->index(row));
+            ui_->fileList->setCurrentIndex(files_->index(row));
         pendingSelection_.clear();
     }
     emit listingFinished();
@@ -324,13 +329,13 @@ void FileManagerPage::FinishListing(unsigned generation, std::vector<std::string
 // --- Drives --------------------------------------------------------------------------------
 
 void FileManagerPage::FillDrives() {
-    const QSignalBlocker block(ui_->dcb);
-    ui_->dcb->clear();
+    const QSignalBlocker block(ui_->driveBox);
+    ui_->driveBox->clear();
     for (const platform::Volume& volume : platform::ListVolumes()) {
         const QString point = platform::DisplayName(volume.mountPoint);
         const QString source = platform::DisplayName(volume.device);
-        ui_->dcb->addItem(VolumeIcon(volume.kind), point + "  [" + source + "]",
-                          platform::FromPath(volume.mountPoint));
+        ui_->driveBox->addItem(VolumeIcon(volume.kind), point + "  [" + source + "]",
+                               platform::FromPath(volume.mountPoint));
     }
     ShowDriveOf(folder_);
 }
@@ -340,8 +345,8 @@ void FileManagerPage::ShowDriveOf(const fs::path& folder) {
     int best = -1;
     std::size_t bestLength = 0;
     const std::string& text = folder.native();
-    for (int i = 0; i < ui_->dcb->count(); ++i) {
-        const std::string point = platform::ToPath(ui_->dcb->itemData(i).toString()).native();
+    for (int i = 0; i < ui_->driveBox->count(); ++i) {
+        const std::string point = platform::ToPath(ui_->driveBox->itemData(i).toString()).native();
         const bool above = point == "/" || text == point ||
                            (text.size() > point.size() &&
                             text.compare(0, point.size(), point) == 0 && text[point.size()] == '/');
@@ -350,39 +355,40 @@ void FileManagerPage::ShowDriveOf(const fs::path& folder) {
             bestLength = point.size();
         }
     }
-    const QSignalBlocker block(ui_->dcb);
-    ui_->dcb->setCurrentIndex(best);
+    const QSignalBlocker block(ui_->driveBox);
+    ui_->driveBox->setCurrentIndex(best);
 }
 
-void FileManagerPage::dcbChange(int index) {
-    const QString point = ui_->dcb->itemData(index).toString();
+void FileManagerPage::OnDriveChosen(int index) {
+    const QString point = ui_->driveBox->itemData(index).toString();
     if (!point.isEmpty())
         SetFolder(point);
 }
 
-void FileManagerPage::FlatButton1Click() {
+void FileManagerPage::OnDocumentsClicked() {
     SetFolder(documentsFolder_ ? documentsFolder_() : QString());
 }
 
-void FileManagerPage::FlatButton2Click() {
+void FileManagerPage::OnDesktopClicked() {
     SetFolder(desktopFolder_ ? desktopFolder_() : QString());
 }
 
 // --- Events --------------------------------------------------------------------------------
 
 bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui_->flb && event->type() == QEvent::KeyPress) {
+    if (watched == ui_->fileList && event->type() == QEvent::KeyPress) {
         // Enter on a file does what a double click does.
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & ~Qt::KeypadModifier)) {
-            slvDblClick();
+            OnFileOpened();
             return true;
         }
     }
-    if (watched == ui_->dcb && (event->type() == QEvent::MouseButtonPress ||
-                                (event->type() == QEvent::KeyPress &&
-                                 static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))) {
+    if (watched == ui_->driveBox &&
+        (event->type() == QEvent::MouseButtonPress ||
+         (event->type() == QEvent::KeyPress &&
+          static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))) {
         // Media come and go: the box lists what is mounted when it opens.
         FillDrives();
     } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
@@ -397,7 +403,7 @@ bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
         if (const std::optional<fs::path> file = DroppedFile(drop->mimeData())) {
             drop->acceptProposedAction();
             if (operations::DispatchFor(file->native()) == FileDispatch::KeyInfo)
-                host_.RunFileAction(FileAction::KeyInfo, platform::FromPath(*file));
+                host_.RunPathCommand(Command::KeyInfo, platform::FromPath(*file));
             return true;
         }
     }
@@ -421,7 +427,7 @@ void FileManagerPage::Inform(const QString& text) {
 
 // --- The file list -------------------------------------------------------------------------
 
-void FileManagerPage::flbClick() {
+void FileManagerPage::OnFileClicked() {
     const QString path = SelectedPath();
     const std::optional<std::uint64_t> size =
         path.isEmpty() ? std::nullopt : operations::ReadableFileSize(platform::ToPath(path));
@@ -442,28 +448,28 @@ void FileManagerPage::OpenWithDesktop(const fs::path& file) {
     QDesktopServices::openUrl(QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")));
 }
 
-void FileManagerPage::slvDblClick() {
+void FileManagerPage::OnFileOpened() {
     const QString path = SelectedPath();
     if (path.isEmpty())
         return;
     const fs::path file = platform::ToPath(path);
     switch (operations::DispatchFor(file.native())) {
         case FileDispatch::KeyInfo:
-            host_.RunFileAction(FileAction::KeyInfo, path);
+            host_.RunPathCommand(Command::KeyInfo, path);
             break;
         case FileDispatch::Decrypt:
-            host_.RunFileAction(FileAction::Decrypt, path);
+            host_.RunPathCommand(Command::Decrypt, path);
             break;
         case FileDispatch::UuDecode:
-            host_.RunFileAction(FileAction::UuDecode, path);
+            host_.RunPathCommand(Command::UuDecode, path);
             break;
         case FileDispatch::Verify:
-            host_.RunFileAction(FileAction::Verify, path);
+            host_.RunPathCommand(Command::Verify, path);
             break;
         case FileDispatch::OpenNote:
             if (selectEditor_)
                 selectEditor_();
-            host_.RunFileAction(FileAction::OpenNote, path);
+            host_.RunPathCommand(Command::OpenNote, path);
             break;
         case FileDispatch::Desktop:
             OpenWithDesktop(file);
@@ -473,54 +479,38 @@ void FileManagerPage::slvDblClick() {
 
 void FileManagerPage::ShowFileMenu(const QPoint& at) {
     // The menu is about the file under the pointer.
-    const QModelIndex index = ui_->flb->indexAt(at);
+    const QModelIndex index = ui_->fileList->indexAt(at);
     if (index.isValid())
-        ui_->flb->setCurrentIndex(index);
-    M_flbPopup();
-    fileMenu_->popup(ui_->flb->viewport()->mapToGlobal(at));
+        ui_->fileList->setCurrentIndex(index);
+    UpdateFileMenu();
+    fileMenu_->popup(ui_->fileList->viewport()->mapToGlobal(at));
 }
 
-void FileManagerPage::M_flbPopup() {
+void FileManagerPage::UpdateFileMenu() {
     const QString path = SelectedPath();
     const fs::path file = platform::ToPath(path);
     std::error_code error;
     const bool exists = !path.isEmpty() && fs::is_regular_file(file, error);
     menuState_ = operations::FileMenuEnabling(menuState_, exists, file.native());
-    ui_->MD51->setEnabled(menuState_.MD51);
-    ui_->N34->setEnabled(menuState_.N34);
-    ui_->N32->setEnabled(menuState_.N32);
-    ui_->N31->setEnabled(menuState_.N31);
-    ui_->N37->setEnabled(menuState_.N37);
-    ui_->N30->setEnabled(menuState_.N30);
-    ui_->N27->setEnabled(menuState_.N27);
+    ui_->md5StampAction->setEnabled(menuState_.md5Stamp);
+    ui_->signAction->setEnabled(menuState_.sign);
+    ui_->hashAction->setEnabled(menuState_.hash);
+    ui_->encryptAction->setEnabled(menuState_.encrypt);
+    ui_->decryptAction->setEnabled(menuState_.decrypt);
+    ui_->deleteAction->setEnabled(menuState_.deleteFile);
+    ui_->refreshAction->setEnabled(menuState_.refresh);
 }
 
-void FileManagerPage::MD51Click() {
-    const QString path = SelectedPath();
-    if (path.isEmpty())
-        return;
-    const fs::path file = platform::ToPath(path);
-    fs::path record = file;
-    record += ".md5";
-    const auto existing = platform::AskToReplace(context_.ui, record);
-    if (!existing)
-        return;
-    const std::string version = Utf8(ProgramVersion());
-    const bool done = platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
-        p.SetStage(tr("Подписать MD5"));
-        return service::md5summ(file, version, nullptr, *existing);
-    });
-    if (done)
-        context_.ui.Message(Utf8(tr("Подписано успешно!")), MessageIcon::Information);
+void FileManagerPage::OnMd5StampClicked() {
+    host_.RunPathCommand(Command::Md5Stamp, SelectedPath());
+}
+
+void FileManagerPage::OnSignClicked() {
+    host_.RunPathCommand(Command::Sign, SelectedPath());
     Refresh();
 }
 
-void FileManagerPage::N34Click() {
-    host_.RunFileAction(FileAction::Sign, SelectedPath());
-    Refresh();
-}
-
-void FileManagerPage::N9Click() {
+void FileManagerPage::OnHashClicked() {
     host_.Hint(
         tr("Для того, что бы получить сразу несколько ХЭШ-сумм по нескольким алгоритмам "
            "воспользуйтесь кнопкой вычисления хэш-суммы на панели инструментов."));
@@ -529,25 +519,25 @@ void FileManagerPage::N9Click() {
         context_.ui.Beep();
         return;
     }
-    host_.RunFileAction(FileAction::Hash, path);
+    host_.RunPathCommand(Command::HashFile, path);
     Refresh();
 }
 
-void FileManagerPage::N31Click() {
+void FileManagerPage::OnEncryptClicked() {
     const QString path = SelectedPath();
     if (path.isEmpty())
         return;
-    host_.RunFileAction(FileAction::Encrypt, path);
+    host_.RunPathCommand(Command::Encrypt, path);
     Refresh();
 }
 
-void FileManagerPage::N37Click() {
+void FileManagerPage::OnDecryptClicked() {
     const QString path = SelectedPath();
     if (!path.isEmpty())
-        host_.RunFileAction(FileAction::Decrypt, path);
+        host_.RunPathCommand(Command::Decrypt, path);
 }
 
-void FileManagerPage::N30Click() {
+void FileManagerPage::OnDeleteClicked() {
     const QString path = SelectedPath();
     if (path.isEmpty())
         return;
@@ -569,42 +559,7 @@ void FileManagerPage::N30Click() {
     Refresh();
 }
 
-void FileManagerPage::N27Click() {
-    Refresh();
-}
-
-void FileManagerPage::Shred1Click() {
-    host_.Hint(tr("Пользуйтесь этой функцией с особой осторожностью!"));
-    ShredFile(SelectedPath());
-}
-
-void FileManagerPage::ShredPath(const QString& path) {
-    std::error_code error;
-    if (fs::is_directory(platform::ToPath(path), error))
-        DestroyFolder(path);
-    else
-        ShredFile(path);
-}
-
-void FileManagerPage::ShredFile(const QString& path) {
-    const fs::path file = platform::ToPath(path);
-    std::error_code error;
-    if (path.isEmpty() || !fs::is_regular_file(file, error))
-        return;
-    const QString shown = platform::DisplayName(file);
-    if (!context_.ui.Ask(Utf8(tr("Уничтожить файл: ") + shown + tr(" ?")),
-                         MessageIcon::Information))
-        return;
-    try {
-        platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
-            p.SetStage(tr("Уничтожение файла"));
-            context_.api.Shred(file, p);
-        });
-        Inform(tr("Файл ") + shown + tr(" уничтожен."));
-        context_.ui.Message(Utf8(tr("Файл уничтожен.")), MessageIcon::Information);
-    } catch (const std::exception&) {
-        context_.ui.Message(Utf8(tr("Ошибка удаления файла!")), MessageIcon::Error);
-    }
+void FileManagerPage::OnRefreshClicked() {
     Refresh();
 }
 
@@ -612,9 +567,9 @@ void FileManagerPage::ShredFile(const QString& path) {
 
 void FileManagerPage::ShowFolderMenu(const QPoint& at) {
     // The menu is about the folder under the pointer, which becomes the selected one.
-    if (QListWidgetItem* item = ui_->dlb->itemAt(at))
-        ui_->dlb->setCurrentItem(item);
-    folderMenu_->popup(ui_->dlb->viewport()->mapToGlobal(at));
+    if (QListWidgetItem* item = ui_->folderList->itemAt(at))
+        ui_->folderList->setCurrentItem(item);
+    folderMenu_->popup(ui_->folderList->viewport()->mapToGlobal(at));
 }
 
 namespace {
@@ -624,58 +579,18 @@ QString ChosenFolder(const QListWidget* list, const QString& current) {
 }
 }  // namespace
 
-void FileManagerPage::N10Click() {
-    host_.RunFileAction(FileAction::Encrypt, ChosenFolder(ui_->dlb, CurrentFolder()));
+void FileManagerPage::OnEncryptFolderClicked() {
+    host_.RunPathCommand(Command::Encrypt, ChosenFolder(ui_->folderList, CurrentFolder()));
     Refresh();
 }
 
-void FileManagerPage::N26Click() {
-    host_.RunFileAction(FileAction::Compress, ChosenFolder(ui_->dlb, CurrentFolder()));
+void FileManagerPage::OnCompressFolderClicked() {
+    host_.RunPathCommand(Command::Compress, ChosenFolder(ui_->folderList, CurrentFolder()));
     Refresh();
 }
 
-void FileManagerPage::N11Click() {
-    DestroyFolder(ChosenFolder(ui_->dlb, CurrentFolder()));
-}
-
-void FileManagerPage::DestroyFolder(const QString& chosen) {
-    const fs::path folder = platform::ToPath(chosen);
-    // "/", the home folder and what holds it, or a link: refused before any question.
-    const service::FolderRefusal refusal = service::CheckFolderToDestroy(folder);
-    if (refusal != service::FolderRefusal::None) {
-        context_.ui.Beep();
-        context_.ui.Message(
-            Utf8(tr("Каталог \"%1\" не уничтожается.\n%2")
-                     .arg(platform::DisplayName(folder), AlarmFolderRefusalText(refusal))),
-            MessageIcon::Warning);
-        return;
-    }
-    if (!context_.ui.Ask(Utf8(tr("Вы действительно хотите уничтожить каталог: ") +
-                              platform::DisplayName(folder)),
-                         MessageIcon::Information))
-        return;
-    // The lists step out of the folder before it goes.
-    StartListing(folder.parent_path(), std::string());
-    try {
-        platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
-            p.SetStage(tr("Уничтожить"), platform::ProgressUnit::Entries);
-            context_.api.DeleteDir(folder);
-        });
-        Inform(tr("Каталог уничтожен"));
-        context_.ui.Beep();
-        Inform(tr("Работа DCSystem..."));
-        platform::BackgroundTask::Run(
-            context_.wait,
-            [&](platform::TaskProgress& p) {
-                p.SetStage(tr("Работа DCSystem..."), platform::ProgressUnit::Megabytes);
-                context_.api.DiskCleanSystem(50, p);
-            },
-            true);
-        Inform(tr("Работа DCSystem завершена."));
-    } catch (const std::exception& e) {
-        context_.ui.Message(e.what(), MessageIcon::Error);
-    }
-    Refresh();
+void FileManagerPage::OnDestroyFolderClicked() {
+    host_.RunPathCommand(Command::DestroyFolder, ChosenFolder(ui_->folderList, CurrentFolder()));
 }
 
 }  // namespace vorn::shell

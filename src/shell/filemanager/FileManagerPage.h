@@ -65,34 +65,29 @@ class FileManagerPage : public QWidget {
     void listingFinished();
 
   public slots:
-    void flbClick();
-    void slvDblClick();
-    void M_flbPopup();
-    void MD51Click();
-    void N34Click();
-    void N9Click();
-    void N31Click();
-    void N37Click();
-    void N30Click();
-    void N27Click();
-    void Shred1Click();
-    // A path handed to the program for destruction: a folder as "Уничтожить" of the folder
-    // list, a file as the shred command; each asks its question first.
-    void ShredPath(const QString& path);
-    void N10Click();
-    void N26Click();
-    void N11Click();
-    void FlatButton1Click();
-    void FlatButton2Click();
-    void dcbChange(int index);
+    void OnFileClicked();
+    void OnFileOpened();
+    // Enables the file menu's items for the selected file, as the menu opens.
+    void UpdateFileMenu();
+    void OnMd5StampClicked();
+    void OnSignClicked();
+    void OnHashClicked();
+    void OnEncryptClicked();
+    void OnDecryptClicked();
+    void OnDeleteClicked();
+    void OnRefreshClicked();
+    void OnEncryptFolderClicked();
+    void OnCompressFolderClicked();
+    void OnDestroyFolderClicked();
+    void OnDocumentsClicked();
+    void OnDesktopClicked();
+    void OnDriveChosen(int index);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
-    void ShredFile(const QString& path);
-    void DestroyFolder(const QString& folder);
     void FillDrives();
     void ShowDriveOf(const std::filesystem::path& folder);
     void StartListing(const std::filesystem::path& folder, const std::string& keepSelected);

@@ -13,10 +13,7 @@ FileManagerPage& InstallFileManager(platform::DialogContext& context, MainWindow
     main.SetSelectionSource([page] { return page->SelectedPath(); });
     page->SetEditorPageSelector([&main] { main.SelectEditorPage(); });
     page->InstallDropTarget(&main);
-    main.BindCommand("Shred1", [page] { page->Shred1Click(); });
-    main.BindCommand("N9", [page] { page->N9Click(); });
-    main.BindFileAction(platform::FileAction::Shred,
-                        [page](const QString& path) { page->ShredPath(path); });
+    main.BindCommand(platform::Command::HashFile, [page] { page->OnHashClicked(); });
     return *page;
 }
 

@@ -219,13 +219,13 @@ class ArchiverCommandTest : public test::ContainerWindowTest {};
 TEST_F(ArchiverCommandTest, AFolderOpensTheArchiverFilledIn) {
     test::FakeCommandHost host;
     InstallArchiver(*context, host);
-    ASSERT_EQ(host.commands.count("Compress1"), 1u);
+    ASSERT_EQ(host.commands.count(platform::Command::Compress), 1u);
     QString shown;
     test::OnNextModal([&](QWidget* modal) {
         EXPECT_EQ(modal->objectName(), "ArchiverDialog");
         shown = Child<QLineEdit>(modal, "folderEdit")->text();
     });
-    ASSERT_TRUE(host.RunFileAction(platform::FileAction::Compress, "/home/me/docs"));
+    ASSERT_TRUE(host.RunPathCommand(platform::Command::Compress, "/home/me/docs"));
     EXPECT_EQ(shown, "/home/me/docs");
 }
 

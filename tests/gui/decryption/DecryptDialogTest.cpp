@@ -358,12 +358,12 @@ TEST(InstallDecryption, N8ShowsTheDialogModallyAndRefreshesAfter) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     DecryptDialog& dialog = InstallDecryption(bare.context, host);
-    ASSERT_TRUE(host.commands.count("N8"));
-    EXPECT_TRUE(host.fileActions.count(platform::FileAction::Decrypt));
+    ASSERT_TRUE(host.commands.count(platform::Command::Decrypt));
+    EXPECT_TRUE(host.pathCommands.count(platform::Command::Decrypt));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;
     test::OnNextModal([&](QWidget* modal) { shown = modal == &dialog; });
-    host.commands["N8"]();
+    host.commands[platform::Command::Decrypt]();
     EXPECT_TRUE(shown);
     EXPECT_EQ(host.refreshes, 1);
 

@@ -545,10 +545,10 @@ TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     EncryptChoiceDialog& choice = InstallEncryption(bare.context, host);
-    ASSERT_TRUE(host.commands.count("N7"));
-    EXPECT_TRUE(host.fileActions.count(platform::FileAction::Encrypt));
+    ASSERT_TRUE(host.commands.count(platform::Command::Encrypt));
+    EXPECT_TRUE(host.pathCommands.count(platform::Command::Encrypt));
     EXPECT_EQ(choice.parentWidget(), &host.window);
-    host.commands["N7"]();
+    host.commands[platform::Command::Encrypt]();
     EXPECT_TRUE(choice.isVisible());
     EXPECT_EQ(host.refreshes, 1);
     // The dialog closing refreshes the lists once more: a container may have appeared.

@@ -212,7 +212,7 @@ TEST_F(HashCommandTest, ShowsTheDigestOfTheSettingsKindWithoutWaiting) {
     for (const auto& [number, oracle] : kinds) {
         options.hashNumber = number;
         host.information.clear();
-        ASSERT_TRUE(host.RunFileAction(platform::FileAction::Hash, Q(file)));
+        ASSERT_TRUE(host.RunPathCommand(platform::Command::HashFile, Q(file)));
         HashResultWindow* window = Window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->objectName(), "HashResultWindow");
@@ -229,7 +229,7 @@ TEST_F(HashCommandTest, ShowsTheDigestOfTheSettingsKindWithoutWaiting) {
         EXPECT_EQ(host.information, "Хэш для файла: " + Q(file) + " произведен.");
     }
     EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_EQ(host.commands.count("N29"), 1u);
+    EXPECT_EQ(host.commands.count(platform::Command::HashingModule), 1u);
 }
 
 TEST_F(HashCommandTest, FailuresAreToldAsTheCommandTellsThem) {
@@ -252,7 +252,7 @@ TEST_F(HashCommandTest, FailuresAreToldAsTheCommandTellsThem) {
         if (Window())
             Window()->hide();
         options.hashNumber = c.number;
-        host.RunFileAction(platform::FileAction::Hash, c.path);
+        host.RunPathCommand(platform::Command::HashFile, c.path);
         EXPECT_EQ(ui.Messages(), c.messages) << c.what;
         EXPECT_EQ(ui.Beeps(), c.beeps) << c.what;
         EXPECT_TRUE(host.information.isEmpty()) << c.what;  // never claimed as done
@@ -264,7 +264,7 @@ TEST_F(HashCommandTest, FailuresAreToldAsTheCommandTellsThem) {
 }
 
 TEST_F(HashCommandTest, EscapeClosesTheResultWindow) {
-    host.RunFileAction(platform::FileAction::Hash, Q(file));
+    host.RunPathCommand(platform::Command::HashFile, Q(file));
     ASSERT_TRUE(Window()->isVisible());
     QTest::keyClick(Child<QLineEdit>(Window(), "digestEdit"), Qt::Key_Escape);
     EXPECT_FALSE(Window()->isVisible());

@@ -364,10 +364,10 @@ TEST_F(KeyCreateDialogTest, TheWindowKeepsRunningWhileThePairIsMade) {
 TEST_F(KeyCreateDialogTest, N5OpensTheDialog) {
     test::FakeCommandHost host;
     KeyCreateDialog& installed = InstallKeyCreation(*context, host);
-    ASSERT_TRUE(host.commands.count("N5"));
+    ASSERT_TRUE(host.commands.count(platform::Command::CreateKey));
     bool opened = false;
     test::OnNextModal([&](QWidget* w) { opened = w == &installed; });
-    host.commands["N5"]();
+    host.commands[platform::Command::CreateKey]();
     EXPECT_TRUE(opened);
 }
 

@@ -180,20 +180,20 @@ TEST_F(KeyInfoDialogTest, AnEmptyFieldAsksForTheKeyAndCancellingSaysNoFile) {
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(KeyInfoDialogTest, N6AndTheKeyFileActionOpenTheDialog) {
+TEST_F(KeyInfoDialogTest, N6AndTheKeyCommandOpenTheDialog) {
     test::FakeCommandHost host;
     KeyInfoDialog& installed = InstallKeyInfo(*context, host);
-    ASSERT_TRUE(host.commands.count("N6"));
+    ASSERT_TRUE(host.commands.count(platform::Command::KeyInfo));
     QStringList seen;
     test::OnNextModal([&](QWidget* w) {
         EXPECT_EQ(w, &installed);
         QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QListWidget*>("infoList")->count(), 8, 5000);
         seen << w->findChild<QListWidget*>("infoList")->item(2)->text();
     });
-    EXPECT_TRUE(host.RunFileAction(platform::FileAction::KeyInfo, Q(named)));
+    EXPECT_TRUE(host.RunPathCommand(platform::Command::KeyInfo, Q(named)));
     EXPECT_EQ(seen, QStringList{"Владелец: Иван Петров"});
     test::OnNextModal();
-    host.commands["N6"]();
+    host.commands[platform::Command::KeyInfo]();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/TipDialog.h"
 #include "shell/WelcomeWindow.h"
+#include "shell/filemanager/FileManagerPage.h"
 
 namespace vorn::shell {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(ApplicationTest, StoredLanguageSpeaksFromTheFirstWindowWithItsOwnTips) {
     EXPECT_EQ(app->Languages().Current(), "English");
 
     // The user switches back to the built-in language: the Russian tips return with it.
-    auto* box = test::Child<QComboBox>(&app->Main(), "cbLanguages");
+    auto* box = test::Child<QComboBox>(&app->Main(), "languageBox");
     ASSERT_NE(box, nullptr);
     const int russian = box->findText("Русский");
     box->setCurrentIndex(russian);
@@ -232,10 +233,10 @@ TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
                                                     {"-autostart", 0, 0}}) {
         auto app = Make({"vorn-xp", arg});
         int keyOpens = 0, containerOpens = 0;
-        app->Main().BindFileAction(platform::FileAction::KeyInfo,
-                                   [&](const QString&) { ++keyOpens; });
-        app->Main().BindFileAction(platform::FileAction::Decrypt,
-                                   [&](const QString&) { ++containerOpens; });
+        app->Main().BindPathCommand(platform::Command::KeyInfo,
+                                    [&](const QString&) { ++keyOpens; });
+        app->Main().BindPathCommand(platform::Command::Decrypt,
+                                    [&](const QString&) { ++containerOpens; });
         EXPECT_TRUE(app->Start());
         EXPECT_EQ(keyOpens, keys) << arg;
         EXPECT_EQ(containerOpens, containers) << arg;
@@ -246,12 +247,12 @@ TEST_F(ApplicationTest, HandedOverPathsOpenAfterTheStartAndNeverOverAnotherWindo
     Configure();
     auto app = Make({"vorn-xp", "--encrypt", "/d/own", "/d/own2"});
     QStringList opened;
-    for (const auto action : {platform::FileAction::Encrypt, platform::FileAction::Sign})
-        app->Main().BindFileAction(action, [&opened, action](const QString& path) {
-            opened << (action == platform::FileAction::Sign ? "sign " : "encrypt ") + path;
+    for (const auto action : {platform::Command::Encrypt, platform::Command::Sign})
+        app->Main().BindPathCommand(action, [&opened, action](const QString& path) {
+            opened << (action == platform::Command::Sign ? "sign " : "encrypt ") + path;
         });
     // A later start hands a path over while this one is still starting.
-    app->OpenPaths(platform::FileAction::Sign, {"/d/early"});
+    app->OpenPaths(platform::Command::Sign, {"/d/early"});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(app->Start());
     EXPECT_EQ(opened, QStringList({"encrypt /d/own", "encrypt /d/own2", "sign /d/early"}));
@@ -259,7 +260,7 @@ TEST_F(ApplicationTest, HandedOverPathsOpenAfterTheStartAndNeverOverAnotherWindo
     // While another window waits for an answer, a handed-over path waits for it.
     QDialog question;
     QTimer::singleShot(0, &question, [&] {
-        app->OpenPaths(platform::FileAction::Sign, {"/d/later"});
+        app->OpenPaths(platform::Command::Sign, {"/d/later"});
         EXPECT_EQ(opened.size(), 3);
         QTimer::singleShot(400, &question, &QDialog::accept);
     });
@@ -311,93 +312,21 @@ TEST_F(ApplicationTest, FailedWipeStopsTheShutdownAndKeepsTheProgramOpen) {
 namespace vorn::shell {
 namespace {
 
-TEST_F(ApplicationTest, KeyExportAndImportGoThroughTheArmour) {
+// The file lists are not left showing a folder that is being destroyed.
+TEST_F(ApplicationTest, DestroyingAFolderStepsTheFileListsOutOfItFirst) {
     Configure();
     auto app = Make();
-    int refreshes = 0;
-    app->Main().SetRefresh([&] { ++refreshes; });
-    QTemporaryDir keys;
-    const QString key = keys.filePath("me.pky");
-    QFile file(key);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\x01key bytes\xff", 12));
-    file.close();
-
-    QList<int> filters;
-    QString answer = key;
-    app->SetKeyFileChooser([&](int filter) {
-        filters << filter;
-        return answer;
-    });
-    app->Main().findChild<QAction*>("Exportkey1")->trigger();
-    const QString armour = keys.filePath("me.asc");
-    EXPECT_TRUE(QFile::exists(armour));
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0],
-              "Экспорт произведен успешно. Файл ключа сохранен как: " + armour.toStdString());
-    EXPECT_EQ(ui.Beeps(), 1u);
-    // A key's armour and the key read back from it are readable by their owner alone.
-    EXPECT_EQ(QFile::permissions(armour),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-
-    // Exporting again replaces that armour only after "Да" for it.
-    const std::string question =
-        "Файл «" + armour.toStdString() + "» уже существует. Заменить его?";
-    for (const bool yes : {false, true}) {
-        ui.Clear();
-        QFile::remove(armour);
-        QFile old(armour);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older export");
-        old.close();
-        ui.QueueAnswer(yes);
-        app->Main().findChild<QAction*>("Exportkey1")->trigger();
-        EXPECT_EQ(ui.Questions(), std::vector<std::string>{question});
-        EXPECT_EQ(ui.Messages().size(), yes ? 1u : 0u);
-        QFile now(armour);
-        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
-        EXPECT_EQ(now.readAll().startsWith("begin 664 me.pky"), yes);
-    }
-
-    ui.Clear();
-    answer = armour;
-    app->Main().findChild<QAction*>("Importkey1")->trigger();
-    const QString imported = QDir(scratch.path()).filePath("me.pky");
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages()[0], "Импорт ключа успешно произведен в текущий каталог с именем: " +
-                                    imported.toStdString());
-    QFile back(imported);
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_EQ(back.readAll(), QByteArray("\x00\x01key bytes\xff", 12));
-    EXPECT_EQ(QFile::permissions(imported),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    EXPECT_EQ(filters, QList<int>({1, 1, 1, 4}));
-    EXPECT_EQ(refreshes, 4);
-}
-
-TEST_F(ApplicationTest, KeyExportAndImportReportFailuresAndCancelSaysNothing) {
-    Configure();
-    auto app = Make();
-    int refreshes = 0;
-    app->Main().SetRefresh([&] { ++refreshes; });
     QTemporaryDir dir;
-    QFile junk(dir.filePath("junk.asc"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("this is no armour\n");
-    junk.close();
-    const std::vector<std::tuple<const char*, QString, std::vector<std::string>>> cases = {
-        {"Exportkey1", QString(), {}},
-        {"Importkey1", QString(), {}},
-        {"Exportkey1", dir.filePath("missing.pky"), {"Ошибка экспорта!"}},
-        {"Importkey1", dir.filePath("junk.asc"), {"Ошибка импорта!"}},
-    };
-    for (const auto& [command, chosen, messages] : cases) {
-        ui.Clear();
-        app->SetKeyFileChooser([chosen = chosen](int) { return chosen; });
-        app->Main().findChild<QAction*>(command)->trigger();
-        EXPECT_EQ(ui.Messages(), messages) << command << " " << chosen;
-    }
-    EXPECT_EQ(refreshes, 4);
+    const QString inner = QDir(dir.path()).filePath("inner");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("inner/deep"));
+    auto* files = app->Main().findChild<FileManagerPage*>();
+    ASSERT_NE(files, nullptr);
+    files->SetFolder(inner);
+    ASSERT_TRUE(QTest::qWaitFor([files] { return !files->IsListing(); }, 20000));
+    ui.QueueAnswer(true);
+    ASSERT_TRUE(app->Main().RunPathCommand(platform::Command::DestroyFolder, inner));
+    EXPECT_FALSE(QDir(inner).exists());
+    EXPECT_EQ(files->CurrentFolder(), dir.path());
 }
 
 }  // namespace

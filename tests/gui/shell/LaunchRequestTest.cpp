@@ -9,33 +9,33 @@
 namespace vorn::shell {
 namespace {
 
-using platform::FileAction;
+using platform::Command;
 using Kind = LaunchRequest::Kind;
 
 TEST(LaunchRequest, ReadsEveryFormOfTheCommandLine) {
     const struct {
         std::vector<std::string> args;
         Kind kind;
-        std::optional<FileAction> action;
+        std::optional<Command> command;
         std::vector<std::string> paths;
     } cases[] = {
         {{}, Kind::Start, std::nullopt, {}},
         {{"-autostart"}, Kind::Start, std::nullopt, {}},
         // Bare paths keep their old meaning: the first alone, by its exact ending.
-        {{"/d/me.pky"}, Kind::Start, FileAction::KeyInfo, {"/d/me.pky"}},
-        {{"box.enc", "/d/me.pky"}, Kind::Start, FileAction::Decrypt, {"/work/box.enc"}},
+        {{"/d/me.pky"}, Kind::Start, Command::KeyInfo, {"/d/me.pky"}},
+        {{"box.enc", "/d/me.pky"}, Kind::Start, Command::Decrypt, {"/work/box.enc"}},
         {{"/d/ME.PKY"}, Kind::Start, std::nullopt, {"/d/ME.PKY"}},
         {{"/d/notes.txt"}, Kind::Start, std::nullopt, {"/d/notes.txt"}},
-        {{"-autostart", "/d/box.enc"}, Kind::Start, FileAction::Decrypt, {"/d/box.enc"}},
-        {{"--", "-odd.enc"}, Kind::Start, FileAction::Decrypt, {"/work/-odd.enc"}},
+        {{"-autostart", "/d/box.enc"}, Kind::Start, Command::Decrypt, {"/d/box.enc"}},
+        {{"--", "-odd.enc"}, Kind::Start, Command::Decrypt, {"/work/-odd.enc"}},
         // Actions take every argument after them as a path, even one that looks like an option.
-        {{"--encrypt", "/d/a", "b c"}, Kind::Start, FileAction::Encrypt, {"/d/a", "/work/b c"}},
-        {{"--decrypt", "/d/x.asc"}, Kind::Start, FileAction::Decrypt, {"/d/x.asc"}},
-        {{"--sign", "--help"}, Kind::Start, FileAction::Sign, {"/work/--help"}},
-        {{"--verify", "/d/s.fsig"}, Kind::Start, FileAction::Verify, {"/d/s.fsig"}},
-        {{"--key-info", "/d/k.pky"}, Kind::Start, FileAction::KeyInfo, {"/d/k.pky"}},
-        {{"--hash", "/d/\xCF\n$`x"}, Kind::Start, FileAction::Hash, {"/d/\xCF\n$`x"}},
-        {{"-autostart", "--shred", "/d"}, Kind::Start, FileAction::Shred, {"/d"}},
+        {{"--encrypt", "/d/a", "b c"}, Kind::Start, Command::Encrypt, {"/d/a", "/work/b c"}},
+        {{"--decrypt", "/d/x.asc"}, Kind::Start, Command::Decrypt, {"/d/x.asc"}},
+        {{"--sign", "--help"}, Kind::Start, Command::Sign, {"/work/--help"}},
+        {{"--verify", "/d/s.fsig"}, Kind::Start, Command::Verify, {"/d/s.fsig"}},
+        {{"--key-info", "/d/k.pky"}, Kind::Start, Command::KeyInfo, {"/d/k.pky"}},
+        {{"--hash", "/d/\xCF\n$`x"}, Kind::Start, Command::HashFile, {"/d/\xCF\n$`x"}},
+        {{"-autostart", "--shred", "/d"}, Kind::Start, Command::Shred, {"/d"}},
         {{"--help"}, Kind::Help, std::nullopt, {}},
         {{"-h", "--frobnicate"}, Kind::Help, std::nullopt, {}},
         {{"--version"}, Kind::Version, std::nullopt, {}},
@@ -44,7 +44,7 @@ TEST(LaunchRequest, ReadsEveryFormOfTheCommandLine) {
         const LaunchRequest request = ParseLaunchRequest(c.args, "/work");
         const std::string shown = c.args.empty() ? "(none)" : c.args.front();
         EXPECT_EQ(request.kind, c.kind) << shown << " " << request.error;
-        EXPECT_EQ(request.action, c.action) << shown;
+        EXPECT_EQ(request.command, c.command) << shown;
         EXPECT_EQ(request.paths, c.paths) << shown;
     }
 }

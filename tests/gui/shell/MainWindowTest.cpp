@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
+#include <set>
 
 #include "gui/GuiTestSupport.h"
 #include "gui/Translations.h"
@@ -31,7 +33,18 @@
 namespace vorn::shell {
 namespace {
 
+using platform::Command;
 using test::Child;
+
+// The commands the features bind (the shell carries out the others itself).
+constexpr Command kFeatureCommands[] = {
+    Command::Shred,         Command::HashFile,  Command::CreateKey,
+    Command::KeyInfo,       Command::ImportKey, Command::ExportKey,
+    Command::Encrypt,       Command::Decrypt,   Command::Sign,
+    Command::Verify,        Command::Compress,  Command::PasswordGenerator,
+    Command::HashingModule, Command::UuDecode,  Command::PasswordManager,
+    Command::DiskCleaning,
+};
 
 struct MainWindowTest : ::testing::Test {
     platform::MemorySettingsStore store;
@@ -67,18 +80,18 @@ QStringList MenuTexts(QMenu* menu) {
 
 TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithShortcuts) {
     const std::vector<std::pair<const char*, QStringList>> expected = {
-        {"File1", {"&Уничтожить файл... [Ctrl+S]", "&Хэш...", "-", "&Выход [Ctrl+X]"}},
-        {"Keys1", {"&Создать ключ", "С&войства ключа", "-", "&Импорт", "&Экспорт"}},
-        {"Crypto1", {"&Шифрование", "&Расшифровка"}},
-        {"Signature1", {"&Подписать", "П&роверить"}},
-        {"Service1",
+        {"fileMenu", {"&Уничтожить файл... [Ctrl+S]", "&Хэш...", "-", "&Выход [Ctrl+X]"}},
+        {"keysMenu", {"&Создать ключ", "С&войства ключа", "-", "&Импорт", "&Экспорт"}},
+        {"cryptoMenu", {"&Шифрование", "&Расшифровка"}},
+        {"signatureMenu", {"&Подписать", "П&роверить"}},
+        {"serviceMenu",
          {"&Архиватор", "&Генератор паролей", "Модуль &хэширования", "UUE-&Декодер",
           "&Менеджер паролей", "&Система очистки диска", "-", "&Параметры...", "-",
           "Акти&вные подсказки"}},
-        {"Information1",
+        {"informationMenu",
          {"&Закон", "&Руководство пользователя", "&Лицензия", "&Что нового", "-",
           "\"&A One-Time Password System\"", "Расшифровка &кодов ошибок"}},
-        {"Update1", {"&Через www", "&По E-mail", "-", "&Сообщить об ошибке"}},
+        {"updateMenu", {"&Через www", "&По E-mail", "-", "&Сообщить об ошибке"}},
     };
     QStringList titles;
     for (QAction* a : window.menuBar()->actions())
@@ -88,11 +101,11 @@ TEST_F(MainWindowTest, MenusHoldEveryItemInOrderWithShortcuts) {
     for (const auto& [name, items] : expected) {
         EXPECT_EQ(MenuTexts(Child<QMenu>(&window, name)), items) << name;
     }
-    EXPECT_EQ(Action("N47")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Action("aboutAction")->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 TEST_F(MainWindowTest, ToolBarHintsInOrderAndTrayMenuInOrder) {
-    auto* bar = Child<QToolBar>(&window, "ToolBar1");
+    auto* bar = Child<QToolBar>(&window, "toolBar");
     QStringList hints;
     for (QAction* a : bar->actions()) {
         if (a->isSeparator())
@@ -121,7 +134,7 @@ TEST_F(MainWindowTest, ToolBarHintsInOrderAndTrayMenuInOrder) {
                                   "Проверить обновление",
                                   "|",
                                   "Завершить работу с программой"}));
-    auto* languages = Child<QComboBox>(&window, "cbLanguages");
+    auto* languages = Child<QComboBox>(&window, "languageBox");
     EXPECT_EQ(languages->placeholderText(), "Select language");
     EXPECT_EQ(languages->toolTip(), "Выберите язык");
     EXPECT_EQ(MenuTexts(window.Tray().contextMenu()),
@@ -137,61 +150,84 @@ TEST_F(MainWindowTest, ClientAreaIsFixedAt648By399) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutTheirWorkStayDisabledUntilBound) {
-    for (const char* name : {"Shred1", "N7", "actToolButton5", "TrayEncrypt1", "N5"})
+    for (const char* name : {"shredAction", "encryptAction", "encryptToolAction",
+                             "trayEncryptAction", "createKeyAction"})
         EXPECT_FALSE(Action(name)->isEnabled()) << name;
     int runs = 0;
-    window.BindCommand("N7", [&] { ++runs; });
-    for (const char* name : {"N7", "actToolButton5", "TrayEncrypt1"})
+    window.BindCommand(Command::Encrypt, [&] { ++runs; });
+    for (const char* name : {"encryptAction", "encryptToolAction", "trayEncryptAction"})
         EXPECT_TRUE(Action(name)->isEnabled()) << name;
-    Action("TrayEncrypt1")->trigger();
-    Action("actToolButton5")->trigger();
+    Action("trayEncryptAction")->trigger();
+    Action("encryptToolAction")->trigger();
     EXPECT_EQ(runs, 2);
-    EXPECT_FALSE(Action("Shred1")->isEnabled());
+    EXPECT_FALSE(Action("shredAction")->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryItemRunsACommandAndEveryCommandHasAnItem) {
+    QList<QAction*> items;
+    for (QAction* title : window.menuBar()->actions())
+        items << (title->menu() ? title->menu()->actions() : QList<QAction*>{title});
+    items << Child<QToolBar>(&window, "toolBar")->actions()
+          << window.Tray().contextMenu()->actions();
+    std::set<Command> reached;
+    for (QAction* item : items) {
+        // "О программе..." in the tray is the one item that does nothing.
+        if (item->isSeparator() || qobject_cast<QWidgetAction*>(item) ||
+            item->objectName() == "trayAboutAction")
+            continue;
+        const std::optional<Command> command = window.CommandOf(item);
+        ASSERT_TRUE(command) << qPrintable(item->objectName());
+        reached.insert(*command);
+    }
+    // Those after RestoreWindow are given a path only: the file list, launch requests.
+    for (int i = 0; i <= static_cast<int>(Command::RestoreWindow); ++i)
+        EXPECT_TRUE(reached.count(static_cast<Command>(i))) << "command " << i;
 }
 
 TEST_F(MainWindowTest, WithActiveHintsOffOnlyAboutAndSwitchingOnShowThePopup) {
-    for (const char* name :
-         {"Shred1", "N9", "N5", "N6", "Importkey1", "Exportkey1", "N7", "N8", "N12", "N13",
-          "Compress1", "Passwordgenerator1", "N29", "ASCII1", "N39", "Diskcleaning1", "About"})
-        window.BindCommand(name, [] {});
+    for (Command command : kFeatureCommands)
+        window.BindCommand(command, [] {});
+    window.BindCommand(Command::About, [] {});
     for (QAction* action : window.findChildren<QAction*>()) {
         const QString name = action->objectName();
-        if (name.isEmpty() || !action->isEnabled() || action->menu() || name.contains("Exit") ||
-            name == "N25" || name == "N47")
+        if (name.isEmpty() || !action->isEnabled() || action->menu() || name == "exitAction" ||
+            name == "trayExitAction" || name == "activeHintsAction" || name == "aboutAction")
             continue;
-        if (name.contains("Options") || name == "actToolButton10")
+        if (window.CommandOf(action) == Command::Settings)
             test::OnNextModal();
         action->trigger();
         EXPECT_FALSE(PopupShown()) << qPrintable(name);
     }
-    EXPECT_FALSE(Action("N25")->isChecked());
+    EXPECT_FALSE(Action("activeHintsAction")->isChecked());
 
-    Action("N47")->trigger();
+    Action("aboutAction")->trigger();
     EXPECT_TRUE(PopupShown());
     EXPECT_EQ(window.Hints().ShownTitle(), "О программе");
     EXPECT_EQ(window.Hints().Text(), "Ждем Ваших отзывов и предложений!");
     EXPECT_EQ(window.Hints().Title(), "Активные подсказки");
     window.Hints().hide();
 
-    Action("N25")->trigger();
-    EXPECT_TRUE(Action("N25")->isChecked());
-    EXPECT_TRUE(Child<QToolButton>(&window, "ToolButton21")->isChecked());
+    Action("activeHintsAction")->trigger();
+    EXPECT_TRUE(Action("activeHintsAction")->isChecked());
+    EXPECT_TRUE(Child<QToolButton>(&window, "activeHintsButton")->isChecked());
     EXPECT_TRUE(PopupShown());
     EXPECT_EQ(window.Hints().Text(), "Включена система активных подсказок.");
 }
 
 TEST_F(MainWindowTest, ActiveHintsShowEachCommandsTextAndSwitchOffSilently) {
-    window.BindCommand("N5", [] {});
-    window.BindCommand("Passwordgenerator1", [] {});
-    Action("N25")->trigger();
+    window.BindCommand(Command::CreateKey, [] {});
+    window.BindCommand(Command::PasswordGenerator, [] {});
+    Action("activeHintsAction")->trigger();
     window.Hints().hide();
 
     const std::vector<std::pair<const char*, QString>> cases = {
-        {"N5", "Внимательно отнеситесь к выбору пароля при создании ключа"},
-        {"Passwordgenerator1", "Генератор паролей поможет выбрать вам наилучший вариант пароля."},
-        {"actToolButton3", "Генератор паролей поможет вам выбрать наилучший вариант пароля."},
-        {"Changes1", "Информация о изменениях и дополнениях в новой версии."},
-        {"actToolButton11", "Руководство пользователя."},
+        {"createKeyAction", "Внимательно отнеситесь к выбору пароля при создании ключа"},
+        {"passwordGeneratorAction",
+         "Генератор паролей поможет выбрать вам наилучший вариант пароля."},
+        {"passwordGeneratorToolAction",
+         "Генератор паролей поможет вам выбрать наилучший вариант пароля."},
+        {"changesAction", "Информация о изменениях и дополнениях в новой версии."},
+        {"manualToolAction", "Руководство пользователя."},
     };
     for (const auto& [name, text] : cases) {
         Action(name)->trigger();
@@ -200,20 +236,21 @@ TEST_F(MainWindowTest, ActiveHintsShowEachCommandsTextAndSwitchOffSilently) {
         window.Hints().hide();
     }
     test::OnNextModal();
-    Action("Options1")->trigger();
+    Action("settingsAction")->trigger();
     EXPECT_EQ(window.Hints().Text(),
               "Правильно настроенная система обеспечит наилучшеей быстродействие и безопасность.");
     window.Hints().hide();
 
-    Action("N25")->trigger();
-    EXPECT_FALSE(Action("N25")->isChecked());
-    EXPECT_FALSE(Child<QToolButton>(&window, "ToolButton21")->isChecked());
+    Action("activeHintsAction")->trigger();
+    EXPECT_FALSE(Action("activeHintsAction")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(&window, "activeHintsButton")->isChecked());
     EXPECT_FALSE(PopupShown());
 }
 
 TEST_F(MainWindowTest, DocumentsUpdatePageAndMailGoToTheDesktop) {
     for (const char* name :
-         {"N14", "N15", "License1", "Changes1", "N21", "N38", "Frominternet1", "Email1", "N23"})
+         {"lawAction", "manualAction", "licenceAction", "changesAction", "oneTimePasswordRfcAction",
+          "errorCodesAction", "updateFromWebAction", "updateByMailAction", "reportBugAction"})
         Action(name)->trigger();
     ASSERT_EQ(opened.size(), 9);
     const QStringList files = {"doc/law.txt", "doc/um/index.htm", "doc/mit.txt", "doc/changes.txt"};
@@ -231,7 +268,7 @@ TEST_F(MainWindowTest, DocumentsUpdatePageAndMailGoToTheDesktop) {
 
 TEST_F(MainWindowTest, ShownHintsAreMirroredIntoTheInformationPanel) {
     window.show();
-    auto* button = Child<QToolButton>(&window, "ToolButton5");
+    auto* button = Child<QToolButton>(&window, "encryptButton");
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(button, &help);
     EXPECT_EQ(window.Information(), "Шифрование");
@@ -246,7 +283,7 @@ TEST_F(MainWindowTest, CloseButtonMinimisesWhenAskedButExitAlwaysEnds) {
     EXPECT_EQ(shutdowns, 0);
     EXPECT_EQ(finished.count(), 0);
 
-    Action("Exit1")->trigger();
+    Action("exitAction")->trigger();
     EXPECT_EQ(shutdowns, 1);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(settings.CloseMinimises());
@@ -257,11 +294,11 @@ TEST_F(MainWindowTest, TrayExitEndsAndAFailedShutdownKeepsTheProgramOpen) {
     window.SetShutdown([] { return false; });
     window.show();
     settings.SetCloseMinimises(true);
-    Action("TrayExit1")->trigger();
+    Action("trayExitAction")->trigger();
     EXPECT_EQ(finished.count(), 0);
     EXPECT_TRUE(window.isVisible());
     window.SetShutdown([] { return true; });
-    Action("TrayExit1")->trigger();
+    Action("trayExitAction")->trigger();
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -282,14 +319,14 @@ struct MenuItemLook : QMenu {
 };
 
 TEST_F(MainWindowTest, ActiveHintsItemShowsACheckMarkNotItsPicture) {
-    Action("N25")->trigger();
+    Action("activeHintsAction")->trigger();
     const QStyleOptionMenuItem look =
-        MenuItemLook::Of(Child<QMenu>(&window, "Service1"), Action("N25"));
+        MenuItemLook::Of(Child<QMenu>(&window, "serviceMenu"), Action("activeHintsAction"));
     EXPECT_NE(look.checkType, QStyleOptionMenuItem::NotCheckable);
     EXPECT_TRUE(look.checked);
     EXPECT_TRUE(look.icon.isNull());
     // The tool button keeps its picture.
-    EXPECT_FALSE(Child<QToolButton>(&window, "ToolButton21")->icon().isNull());
+    EXPECT_FALSE(Child<QToolButton>(&window, "activeHintsButton")->icon().isNull());
 }
 
 // Lightness spread and strongest colour of what a widget paints.
@@ -316,7 +353,7 @@ Look LookOf(QWidget* widget) {
 TEST_F(MainWindowTest, GreyedToolButtonsLookGreyed) {
     window.show();
     int greyed = 0;
-    for (QToolButton* button : Child<QToolBar>(&window, "ToolBar1")->findChildren<QToolButton*>()) {
+    for (QToolButton* button : Child<QToolBar>(&window, "toolBar")->findChildren<QToolButton*>()) {
         if (button->isEnabled() || !button->isVisible())
             continue;
         ++greyed;
@@ -326,8 +363,8 @@ TEST_F(MainWindowTest, GreyedToolButtonsLookGreyed) {
     }
     EXPECT_GE(greyed, 10);  // every command nothing is bound to yet
 
-    window.BindCommand("N7", [] {});
-    const Look encrypt = LookOf(Child<QToolButton>(&window, "ToolButton5"));
+    window.BindCommand(Command::Encrypt, [] {});
+    const Look encrypt = LookOf(Child<QToolButton>(&window, "encryptButton"));
     EXPECT_GT(encrypt.contrast, 150);
     EXPECT_GT(encrypt.saturation, 100);
 }
@@ -335,22 +372,22 @@ TEST_F(MainWindowTest, GreyedToolButtonsLookGreyed) {
 TEST_F(MainWindowTest, StatusPanelsKeepTheirWidthsAndShowTheirTextsWhole) {
     window.show();
     const std::vector<std::pair<const char*, int>> widths = {
-        {"StatusPanelClock", 150}, {"StatusPanelCaps", 40}, {"StatusPanelNum", 40}};
+        {"clockPanel", 150}, {"capsLockPanel", 40}, {"numLockPanel", 40}};
     for (const auto& [name, width] : widths)
         EXPECT_EQ(Child<QLabel>(&window, name)->width(), width) << name;
     // The information panel gives way so the four fit in the window.
-    auto* info = Child<QLabel>(&window, "StatusPanelInfo");
+    auto* info = Child<QLabel>(&window, "informationPanel");
     EXPECT_GT(info->width(), 300);
     EXPECT_LE(info->width(), 430);
-    auto* num = Child<QLabel>(&window, "StatusPanelNum");
+    auto* num = Child<QLabel>(&window, "numLockPanel");
     EXPECT_LE(num->mapTo(&window, QPoint(num->width(), 0)).x(), window.width());
 
     // The widest texts these panels show, each in its panel's font.
-    auto* clock = Child<QLabel>(&window, "StatusPanelClock");
+    auto* clock = Child<QLabel>(&window, "clockPanel");
     const std::vector<std::pair<QLabel*, QString>> texts = {
         {clock, " 28 сентября 2026 г. 23:59:59 "},
         {clock, clock->text()},
-        {Child<QLabel>(&window, "StatusPanelCaps"), "CAPS"},
+        {Child<QLabel>(&window, "capsLockPanel"), "CAPS"},
         {num, "NUM"},
     };
     for (const auto& [panel, text] : texts)
@@ -369,16 +406,16 @@ TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
         EXPECT_FALSE(said->text(QAccessible::Name).isEmpty()) << widget->objectName();
     }
     const std::vector<std::pair<const char*, QString>> names = {
-        {"ToolButton5", "Шифрование"},
-        {"ToolButton21", "Включить систему активных подсказок"},
-        {"ToolButton13", "Завершить работу с программой"},
-        {"cbLanguages", "Выберите язык"},
-        {"TabSheet1", "Файловый менеджер"},
-        {"TabSheet2", "Крипто-Редактор"},
-        {"StatusPanelClock", "текущее время"},
-        {"StatusPanelInfo", "Информационная панель"},
-        {"StatusPanelCaps", "Состояние регистра клавиатуры"},
-        {"StatusPanelNum", "Состояние Num Lock"},
+        {"encryptButton", "Шифрование"},
+        {"activeHintsButton", "Включить систему активных подсказок"},
+        {"exitButton", "Завершить работу с программой"},
+        {"languageBox", "Выберите язык"},
+        {"fileManagerTab", "Файловый менеджер"},
+        {"editorTab", "Крипто-Редактор"},
+        {"clockPanel", "текущее время"},
+        {"informationPanel", "Информационная панель"},
+        {"capsLockPanel", "Состояние регистра клавиатуры"},
+        {"numLockPanel", "Состояние Num Lock"},
     };
     for (const auto& [name, said] : names) {
         QAccessibleInterface* a =
@@ -397,8 +434,8 @@ void Activate(QWidget* window) {
 
 TEST_F(MainWindowTest, TabReachesTheLanguageBoxAndThenThePagesBelowIt) {
     Activate(&window);
-    auto* languages = Child<QComboBox>(&window, "cbLanguages");
-    auto* pages = Child<QTabWidget>(&window, "PageControl1");
+    auto* languages = Child<QComboBox>(&window, "languageBox");
+    auto* pages = Child<QTabWidget>(&window, "pages");
     for (int presses = 0; presses < 20 && QApplication::focusWidget() != languages; ++presses) {
         QWidget* at = QApplication::focusWidget();
         QTest::keyClick(at ? at : &window, Qt::Key_Tab);
@@ -450,7 +487,7 @@ TEST_F(MainWindowTest, KeepsItsPlaceOnExitAndOnTheWayToTheTray) {
     window.SetPlacementStore(&store);
     window.show();
     window.move(30, 20);
-    Action("Exit1")->trigger();
+    Action("exitAction")->trigger();
     EXPECT_EQ(store.ReadText(platform::settings::MainWindowPosition), "30,20");
 
     window.show();
@@ -504,7 +541,7 @@ TEST_F(MainWindowTest, AStoreThatCannotKeepThePlaceDoesNotHoldUpTheExit) {
     window.SetPlacementStore(&readOnly);
     QSignalSpy finished(&window, &MainWindow::finished);
     window.show();
-    Action("Exit1")->trigger();
+    Action("exitAction")->trigger();
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -532,10 +569,8 @@ void PressMnemonic(QWidget* target, const QString& text, Qt::KeyboardModifiers m
 }
 
 TEST_P(MainWindowLanguageTest, EveryMenuItemRunsFromTheKeyboard) {
-    for (const char* name :
-         {"Shred1", "N9", "N5", "N6", "Importkey1", "Exportkey1", "N7", "N8", "N12", "N13",
-          "Compress1", "Passwordgenerator1", "N29", "ASCII1", "N39", "Diskcleaning1"})
-        window.BindCommand(name, [] {});
+    for (Command command : kFeatureCommands)
+        window.BindCommand(command, [] {});
     int menus = 0, items = 0;
     for (QAction* title : window.menuBar()->actions()) {
         QMenu* menu = title->menu();
@@ -548,7 +583,7 @@ TEST_P(MainWindowLanguageTest, EveryMenuItemRunsFromTheKeyboard) {
             ++items;
             Activate(&window);
             QSignalSpy triggered(item, &QAction::triggered);
-            if (item == Action("Options1"))
+            if (item == Action("settingsAction"))
                 test::OnNextModal();
             PressMnemonic(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
                           title->text(), Qt::AltModifier);
@@ -567,14 +602,14 @@ TEST_P(MainWindowLanguageTest, EveryMenuItemRunsFromTheKeyboard) {
     EXPECT_EQ(items, 28);
 
     Activate(&window);
-    QSignalSpy about(Action("N47"), &QAction::triggered);
+    QSignalSpy about(Action("aboutAction"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(about.count(), 1);
 }
 
 TEST_P(MainWindowLanguageTest, MirroredHintFollowsTheNextLanguage) {
     window.show();
-    auto* button = Child<QToolButton>(&window, "ToolButton5");
+    auto* button = Child<QToolButton>(&window, "encryptButton");
     QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(button, &help);
     const QString before = window.Information();

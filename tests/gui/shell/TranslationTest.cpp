@@ -55,7 +55,7 @@ struct TranslationTest : ::testing::Test {
     // The toolkit posts the change to every window; deliver it before looking.
     QString FileMenuTitle() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        return Child<QMenu>(&app->Main(), "File1")->title();
+        return Child<QMenu>(&app->Main(), "fileMenu")->title();
     }
 };
 
@@ -74,13 +74,13 @@ TEST_F(TranslationTest, ToolkitButtonsSpeakRussianFromTheFirstStart) {
 
 TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice) {
     Make();
-    auto* box = Child<QComboBox>(&app->Main(), "cbLanguages");
+    auto* box = Child<QComboBox>(&app->Main(), "languageBox");
     ASSERT_EQ(box->count(), 2) << "is lng/vorn-xp_en.qm built?";
     EXPECT_EQ(box->itemText(0), "Русский");
     EXPECT_EQ(box->itemText(1), "English");
     EXPECT_EQ(box->currentIndex(), -1);  // the prompt until a language is chosen
 
-    app->Main().cbLanguagesChange(1);
+    app->Main().OnLanguageChosen(1);
     EXPECT_EQ(store.ReadText(names::Language), "English");
     EXPECT_EQ(box->currentText(), "English");
     EXPECT_EQ(FileMenuTitle(), "&File");
@@ -90,7 +90,7 @@ TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice)
     EXPECT_EQ(Child<QPushButton>(&app->Settings(), "resetButton")->text(), "Reset");
     EXPECT_EQ(app->Wait().windowTitle(), "Please wait");
 
-    app->Main().cbLanguagesChange(0);
+    app->Main().OnLanguageChosen(0);
     EXPECT_EQ(store.ReadText(names::Language), "Русский");
     EXPECT_EQ(FileMenuTitle(), "&Файл");
     EXPECT_EQ(app->Wait().windowTitle(), "Пожалуйста подождите");
@@ -103,7 +103,7 @@ TEST_F(TranslationTest, StoredLanguageIsInForceFromTheFirstWindow) {
     EXPECT_EQ(app->Splash().Status(), "Starting...");
     EXPECT_TRUE(app->Start());
     EXPECT_EQ(FileMenuTitle(), "&File");
-    EXPECT_EQ(Child<QComboBox>(&app->Main(), "cbLanguages")->currentText(), "English");
+    EXPECT_EQ(Child<QComboBox>(&app->Main(), "languageBox")->currentText(), "English");
 }
 
 }  // namespace

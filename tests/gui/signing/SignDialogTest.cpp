@@ -178,7 +178,7 @@ TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     SignDialog& dialog = InstallSigning(bare.context, host);
-    ASSERT_TRUE(host.commands.count("N12"));
+    ASSERT_TRUE(host.commands.count(platform::Command::Sign));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;
     QString filled = "not shown";
@@ -186,7 +186,7 @@ TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
         shown = modal == &dialog;
         filled = Child<QLineEdit>(modal, "fileEdit")->text();
     });
-    host.commands["N12"]();
+    host.commands[platform::Command::Sign]();
     EXPECT_TRUE(shown);
     EXPECT_EQ(filled, "");
     EXPECT_EQ(host.refreshes, 1);
@@ -194,12 +194,12 @@ TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
     host.selected = "/tmp/selected.txt";
     test::OnNextModal(
         [&](QWidget* modal) { filled = Child<QLineEdit>(modal, "fileEdit")->text(); });
-    host.commands["N12"]();
+    host.commands[platform::Command::Sign]();
     EXPECT_EQ(filled, "/tmp/selected.txt");
 
     QString file;
     test::OnNextModal([&](QWidget* modal) { file = Child<QLineEdit>(modal, "fileEdit")->text(); });
-    EXPECT_TRUE(host.RunFileAction(platform::FileAction::Sign, "/tmp/report.txt"));
+    EXPECT_TRUE(host.RunPathCommand(platform::Command::Sign, "/tmp/report.txt"));
     EXPECT_EQ(file, "/tmp/report.txt");
 }
 

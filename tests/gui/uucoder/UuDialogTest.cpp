@@ -151,7 +151,7 @@ class UuCoderCommandTest : public test::ContainerWindowTest {};
 TEST_F(UuCoderCommandTest, ArmouredFileOpensFilledInDecodeMode) {
     test::FakeCommandHost host;
     InstallUuCoder(*context, host);
-    ASSERT_EQ(host.commands.count("ASCII1"), 1u);
+    ASSERT_EQ(host.commands.count(platform::Command::UuDecode), 1u);
     QString shownPath;
     bool decodeChosen = false;
     test::OnNextModal([&](QWidget* modal) {
@@ -159,7 +159,7 @@ TEST_F(UuCoderCommandTest, ArmouredFileOpensFilledInDecodeMode) {
         decodeChosen = Child<QRadioButton>(modal, "decodeRadio")->isChecked();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    ASSERT_TRUE(host.RunFileAction(platform::FileAction::UuDecode, "/tmp/x.asc"));
+    ASSERT_TRUE(host.RunPathCommand(platform::Command::UuDecode, "/tmp/x.asc"));
     EXPECT_EQ(shownPath, "/tmp/x.asc");
     EXPECT_TRUE(decodeChosen);
     EXPECT_EQ(host.refreshes, 1);

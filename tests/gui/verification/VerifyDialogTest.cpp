@@ -230,17 +230,17 @@ TEST(InstallVerification, N13AndTheVerifyActionShowTheDialogModally) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     VerifyDialog& dialog = InstallVerification(bare.context, host);
-    ASSERT_TRUE(host.commands.count("N13"));
+    ASSERT_TRUE(host.commands.count(platform::Command::Verify));
     EXPECT_EQ(dialog.parentWidget(), &host.window);
     bool shown = false;
     test::OnNextModal([&](QWidget* modal) { shown = modal == &dialog; });
-    host.commands["N13"]();
+    host.commands[platform::Command::Verify]();
     EXPECT_TRUE(shown);
 
     QString path;
     test::OnNextModal(
         [&](QWidget* modal) { path = Child<QLineEdit>(modal, "signatureEdit")->text(); });
-    EXPECT_TRUE(host.RunFileAction(platform::FileAction::Verify, "/tmp/report.fsig"));
+    EXPECT_TRUE(host.RunPathCommand(platform::Command::Verify, "/tmp/report.fsig"));
     EXPECT_EQ(path, "/tmp/report.fsig");
 }
 

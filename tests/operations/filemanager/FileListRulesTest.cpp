@@ -51,19 +51,19 @@ TEST(FileExtensionTest, IsTheLastDotOfTheName) {
 TEST(FileMenuEnablingTest, EveryRowOfTheTable) {
     const FileMenuState allOn{};
     FileMenuState allOff;
-    allOff.MD51 = allOff.N34 = allOff.N32 = allOff.N31 = allOff.N37 = allOff.N30 = allOff.N27 =
-        false;
+    allOff.md5Stamp = allOff.sign = allOff.hash = allOff.encrypt = allOff.decrypt =
+        allOff.deleteFile = allOff.refresh = false;
     for (const FileMenuState& previous : {allOn, allOff}) {
         // An existing file, not a container: all file commands, not "Расшифровать".
         FileMenuState plain = allOn;
-        plain.N37 = false;
+        plain.decrypt = false;
         EXPECT_EQ(FileMenuEnabling(previous, true, "/d/a.txt"), plain);
         // ".ENC" in capitals is no container for the menu.
         EXPECT_EQ(FileMenuEnabling(previous, true, "/d/a.ENC"), plain);
 
         // An existing container: "Расшифровать" alone.
         FileMenuState container = allOff;
-        container.N37 = true;
+        container.decrypt = true;
         EXPECT_EQ(FileMenuEnabling(previous, true, "/d/a.enc"), container);
         // A container that is gone: the same.
         EXPECT_EQ(FileMenuEnabling(previous, false, "/d/a.enc"), container);
@@ -71,8 +71,8 @@ TEST(FileMenuEnablingTest, EveryRowOfTheTable) {
         // No file (gone, or nothing selected): the file commands off, "Шифровать" and
         // "Обновить" as they were.
         FileMenuState none = allOff;
-        none.N31 = previous.N31;
-        none.N27 = previous.N27;
+        none.encrypt = previous.encrypt;
+        none.refresh = previous.refresh;
         EXPECT_EQ(FileMenuEnabling(previous, false, "/d/gone.txt"), none);
         EXPECT_EQ(FileMenuEnabling(previous, false, ""), none);
     }

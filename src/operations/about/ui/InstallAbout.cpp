@@ -8,7 +8,7 @@ namespace vorn::tools {
 
 void InstallAbout(platform::CommandHost& host) {
     auto* dialog = new AboutDialog(host.HostWindow());
-    host.BindCommand("About", [dialog] { dialog->exec(); });
+    host.BindCommand(platform::Command::About, [dialog] { dialog->exec(); });
 }
 
 }  // namespace vorn::tools

@@ -9,9 +9,9 @@ namespace vorn::operations {
 
 void InstallArchiver(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new ArchiverDialog(context, host.HostWindow());
-    host.BindCommand("Compress1", [dialog] { dialog->exec(); });
-    host.BindFileAction(platform::FileAction::Compress,
-                        [dialog](const QString& folder) { dialog->OpenWith(folder); });
+    host.BindCommand(platform::Command::Compress, [dialog] { dialog->exec(); });
+    host.BindPathCommand(platform::Command::Compress,
+                         [dialog](const QString& folder) { dialog->OpenWith(folder); });
 }
 
 }  // namespace vorn::operations

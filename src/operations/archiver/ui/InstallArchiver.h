@@ -9,8 +9,8 @@ class CommandHost;
 namespace vorn::operations {
 
 // Creates the archiver dialog once, for the whole run, on the host's window; binds
-// "Compress1" (menu and tool bar) to it, shown modally, and FileAction::Compress to it with
-// the folder filled in.
+// Command::Compress (menu and tool bar) to it, shown modally, and the same command with a
+// path to it with the folder filled in.
 void InstallArchiver(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

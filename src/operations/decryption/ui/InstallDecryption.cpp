@@ -9,11 +9,11 @@ namespace vorn::operations {
 
 DecryptDialog& InstallDecryption(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new DecryptDialog(context, host.HostWindow());
-    host.BindCommand("N8", [dialog, &host] {
+    host.BindCommand(platform::Command::Decrypt, [dialog, &host] {
         dialog->exec();
         host.Refresh();
     });
-    host.BindFileAction(platform::FileAction::Decrypt, [dialog, &host](const QString& path) {
+    host.BindPathCommand(platform::Command::Decrypt, [dialog, &host](const QString& path) {
         dialog->OpenWith(path);
         host.Refresh();
     });

@@ -11,8 +11,8 @@ namespace vorn::operations {
 class DecryptDialog;
 
 // Creates the decryption dialog once, for the whole run, on the host's window, and binds
-// "N8" (menu and tool bar) to it. A container handed to the
-// program (FileAction::Decrypt) opens it with the path filled in.
+// Command::Decrypt (menu and tool bar) to it. A container handed to the
+// program (Command::Decrypt) opens it with the path filled in.
 DecryptDialog& InstallDecryption(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

@@ -10,7 +10,7 @@ DiskCleanDialog& InstallDiskCleaning(platform::DialogContext& context,
                                      platform::CommandHost& host) {
     auto* dialog = new DiskCleanDialog(
         context, [&host](const QString& text) { host.SetInformation(text); }, host.HostWindow());
-    host.BindCommand("Diskcleaning1", [dialog] { dialog->exec(); });
+    host.BindCommand(platform::Command::DiskCleaning, [dialog] { dialog->exec(); });
     return *dialog;
 }
 

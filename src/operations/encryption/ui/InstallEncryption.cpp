@@ -17,11 +17,11 @@ EncryptChoiceDialog& InstallEncryption(platform::DialogContext& context,
     auto* choice = new EncryptChoiceDialog(*dialog, host.HostWindow());
     // The new container belongs in the file lists once the dialog closes.
     QObject::connect(dialog, &QDialog::finished, dialog, [&host] { host.Refresh(); });
-    host.BindCommand("N7", [choice, &host] {
+    host.BindCommand(platform::Command::Encrypt, [choice, &host] {
         choice->ShowChoice();
         host.Refresh();
     });
-    host.BindFileAction(platform::FileAction::Encrypt, [choice, &host](const QString& path) {
+    host.BindPathCommand(platform::Command::Encrypt, [choice, &host](const QString& path) {
         std::error_code ec;
         choice->EncryptPath(path, std::filesystem::is_directory(platform::ToPath(path), ec));
         host.Refresh();

@@ -11,8 +11,8 @@ namespace vorn::operations {
 class EncryptChoiceDialog;
 
 // Creates the choice window and the encryption dialog once, for the whole run, on the host's
-// window, and binds "N7" (menu, tool bar and tray) to the choice window. A path handed to the
-// program (FileAction::Encrypt) opens the dialog with it.
+// window, and binds Command::Encrypt (menu, tool bar and tray) to the choice window. A path handed
+// to the program (Command::Encrypt) opens the dialog with it.
 EncryptChoiceDialog& InstallEncryption(platform::DialogContext& context,
                                        platform::CommandHost& host);
 

@@ -10,10 +10,10 @@ namespace vorn::operations {
 
 void InstallHashing(platform::DialogContext& context, platform::CommandHost& host) {
     auto* module = new HashingDialog(context, host.HostWindow());
-    host.BindCommand("N29", [module] { module->exec(); });
+    host.BindCommand(platform::Command::HashingModule, [module] { module->exec(); });
     auto* result = new HashResultWindow(context, host.HostWindow());
-    host.BindFileAction(platform::FileAction::Hash,
-                        [result, &host](const QString& path) { result->HashFile(path, host); });
+    host.BindPathCommand(platform::Command::HashFile,
+                         [result, &host](const QString& path) { result->HashFile(path, host); });
 }
 
 }  // namespace vorn::operations

@@ -9,8 +9,8 @@ class CommandHost;
 namespace vorn::operations {
 
 // Creates the hashing module and the result window once, for the whole run, on the host's
-// window; binds "N29" (menu and tool bar) to the module, shown modally, and the path action
-// FileAction::Hash to the result window.
+// window; binds Command::HashingModule (menu and tool bar) to the module, shown modally, and
+// Command::HashFile with a path to the result window.
 void InstallHashing(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

@@ -9,7 +9,7 @@ namespace vorn::operations {
 
 KeyCreateDialog& InstallKeyCreation(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new KeyCreateDialog(context, host.HostWindow());
-    host.BindCommand("N5", [dialog, &host] {
+    host.BindCommand(platform::Command::CreateKey, [dialog, &host] {
         dialog->exec();
         host.Refresh();
     });

@@ -11,7 +11,7 @@ namespace vorn::operations {
 class KeyCreateDialog;
 
 // Creates the key creation dialog once, for the whole run, on the host's window, and binds
-// "N5" ("Создать ключ") to it.
+// Command::CreateKey ("Создать ключ") to it.
 KeyCreateDialog& InstallKeyCreation(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

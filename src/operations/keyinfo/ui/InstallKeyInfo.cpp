@@ -9,9 +9,9 @@ namespace vorn::operations {
 
 KeyInfoDialog& InstallKeyInfo(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new KeyInfoDialog(context, host.HostWindow());
-    host.BindCommand("N6", [dialog] { dialog->exec(); });
-    host.BindFileAction(platform::FileAction::KeyInfo,
-                        [dialog](const QString& path) { dialog->OpenWith(path); });
+    host.BindCommand(platform::Command::KeyInfo, [dialog] { dialog->exec(); });
+    host.BindPathCommand(platform::Command::KeyInfo,
+                         [dialog](const QString& path) { dialog->OpenWith(path); });
     return *dialog;
 }
 

@@ -11,8 +11,8 @@ namespace vorn::operations {
 class KeyInfoDialog;
 
 // Creates the key information dialog once, for the whole run, on the host's window, and
-// binds "N6" ("Свойства ключа") to it. A key file handed to the program (FileAction::KeyInfo)
-// opens it with the key read at once.
+// binds Command::KeyInfo ("Свойства ключа") to it. A key file handed to the program
+// (Command::KeyInfo) opens it with the key read at once.
 KeyInfoDialog& InstallKeyInfo(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

@@ -8,7 +8,7 @@ namespace vorn::tools {
 
 PasswordGeneratorDialog& InstallPasswordGenerator(platform::CommandHost& host) {
     auto* dialog = new PasswordGeneratorDialog(host.HostWindow());
-    host.BindCommand("Passwordgenerator1", [dialog] {
+    host.BindCommand(platform::Command::PasswordGenerator, [dialog] {
         dialog->show();
         dialog->raise();
         dialog->activateWindow();

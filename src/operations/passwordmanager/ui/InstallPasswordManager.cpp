@@ -9,7 +9,7 @@ namespace vorn::tools {
 PasswordManagerDialog& InstallPasswordManager(platform::DialogContext& context,
                                               platform::CommandHost& host) {
     auto* dialog = new PasswordManagerDialog(context, host.HostWindow());
-    host.BindCommand("N39", [dialog, &host] {
+    host.BindCommand(platform::Command::PasswordManager, [dialog, &host] {
         dialog->exec();
         host.Refresh();
     });

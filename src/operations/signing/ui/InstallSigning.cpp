@@ -12,11 +12,11 @@ SignDialog& InstallSigning(platform::DialogContext& context, platform::CommandHo
     // The new signature belongs in the file lists once the dialog closes.
     // From the menu, the tool bar or the tray the dialog opens with the file selected in the
     // file list, as the file list's own "Подписать" does.
-    host.BindCommand("N12", [dialog, &host] {
+    host.BindCommand(platform::Command::Sign, [dialog, &host] {
         dialog->OpenWith(host.SelectedFile());
         host.Refresh();
     });
-    host.BindFileAction(platform::FileAction::Sign, [dialog, &host](const QString& path) {
+    host.BindPathCommand(platform::Command::Sign, [dialog, &host](const QString& path) {
         dialog->OpenWith(path);
         host.Refresh();
     });

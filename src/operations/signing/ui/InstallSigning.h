@@ -10,9 +10,9 @@ namespace vorn::operations {
 
 class SignDialog;
 
-// Creates the signing dialog once, for the whole run, on the host's window, and binds "N12"
+// Creates the signing dialog once, for the whole run, on the host's window, and binds Command::Sign
 // (menu, tool bar and tray) to it. A file handed to the program for signing
-// (FileAction::Sign) opens it with the file filled in.
+// (Command::Sign) opens it with the file filled in.
 SignDialog& InstallSigning(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

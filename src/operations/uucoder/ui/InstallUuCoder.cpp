@@ -9,11 +9,11 @@ namespace vorn::operations {
 
 void InstallUuCoder(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new UuDialog(context, host.HostWindow());
-    host.BindCommand("ASCII1", [dialog, &host] {
+    host.BindCommand(platform::Command::UuDecode, [dialog, &host] {
         dialog->exec();
         host.Refresh();
     });
-    host.BindFileAction(platform::FileAction::UuDecode, [dialog, &host](const QString& path) {
+    host.BindPathCommand(platform::Command::UuDecode, [dialog, &host](const QString& path) {
         dialog->OpenWith(path);
         host.Refresh();
     });

@@ -8,9 +8,9 @@ class CommandHost;
 
 namespace vorn::operations {
 
-// Creates the UU dialog once, for the whole run, on the host's window; binds "ASCII1" (menu
-// and tool bar) to it, shown modally, and FileAction::UuDecode to it with the path filled in
-// and "Декодировать" chosen.
+// Creates the UU dialog once, for the whole run, on the host's window; binds Command::UuDecode
+// (menu and tool bar) to it, shown modally, and the same command with a path to it, the path filled
+// in and "Декодировать" chosen.
 void InstallUuCoder(platform::DialogContext& context, platform::CommandHost& host);
 
 }  // namespace vorn::operations

@@ -9,9 +9,9 @@ namespace vorn::operations {
 
 VerifyDialog& InstallVerification(platform::DialogContext& context, platform::CommandHost& host) {
     auto* dialog = new VerifyDialog(context, host.HostWindow());
-    host.BindCommand("N13", [dialog] { dialog->exec(); });
-    host.BindFileAction(platform::FileAction::Verify,
-                        [dialog](const QString& path) { dialog->OpenWith(path); });
+    host.BindCommand(platform::Command::Verify, [dialog] { dialog->exec(); });
+    host.BindPathCommand(platform::Command::Verify,
+                         [dialog](const QString& path) { dialog->OpenWith(path); });
     return *dialog;
 }
 

@@ -11,7 +11,7 @@ namespace vorn::operations {
 class VerifyDialog;
 
 // Creates the verification dialog once, for the whole run, on the host's window, and binds
-// "N13" (menu) to it. A signature handed to the program (FileAction::Verify) opens it with
+// Command::Verify (menu) to it. A signature handed to the program (Command::Verify) opens it with
 // the signature filled in.
 VerifyDialog& InstallVerification(platform::DialogContext& context, platform::CommandHost& host);
 

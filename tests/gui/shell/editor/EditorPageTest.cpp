@@ -1,5 +1,6 @@
 // The crypto editor page: new, open, close with the offer to save, clear, the wrong password,
 // the font box, the clipboard, and its keys beside the main window's.
+#include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -512,7 +513,7 @@ class EditorOnMainWindowTest : public EditorPageTest {
             ++shutdowns;
             return true;
         });
-        window->BindCommand("Shred1", [this] { ++shreds; });
+        window->BindCommand(platform::Command::Shred, [this] { ++shreds; });
         onWindow = &InstallEditor(*context, *window);
         Attach(*onWindow);
         active = onWindow;
@@ -533,12 +534,12 @@ class EditorOnMainWindowTest : public EditorPageTest {
 
 TEST_F(EditorOnMainWindowTest, ANoteFromTheFileListOpensOnTheEditorPage) {
     const fs::path note = WriteNote("n.cred", "pw", "hello");
-    auto* pages = Child<QTabWidget>(window.get(), "PageControl1");
-    ASSERT_EQ(pages->currentWidget()->objectName(), "TabSheet1");
-    EXPECT_TRUE(Child<QWidget>(window.get(), "TabSheet2")->isAncestorOf(onWindow));
+    auto* pages = Child<QTabWidget>(window.get(), "pages");
+    ASSERT_EQ(pages->currentWidget()->objectName(), "fileManagerTab");
+    EXPECT_TRUE(Child<QWidget>(window.get(), "editorTab")->isAncestorOf(onWindow));
     passwords = {"pw"};
-    ASSERT_TRUE(window->RunFileAction(platform::FileAction::OpenNote, Q(note)));
-    EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet2");
+    ASSERT_TRUE(window->RunPathCommand(platform::Command::OpenNote, Q(note)));
+    EXPECT_EQ(pages->currentWidget()->objectName(), "editorTab");
     EXPECT_TRUE(onWindow->NoteOpen());
     EXPECT_TRUE(field->toPlainText().endsWith("\nhello"));
 }
@@ -575,10 +576,10 @@ TEST_F(EditorOnMainWindowTest, EndingTheProgramAsksAboutAnUnsavedNote) {
     const std::vector<Way> ways = {
         {"Esc", [this] { QTest::keyClick(window.get(), Qt::Key_Escape); }},
         {"title-bar close", [this] { window->close(); }},
-        {"Выход", [this] { window->Exit1Click(); }},
-        {"tray Выход", [this] { window->TrayExitClick(); }},
+        {"Выход", [this] { Child<QAction>(window.get(), "exitAction")->trigger(); }},
+        {"tray Выход", [this] { Child<QAction>(window.get(), "trayExitAction")->trigger(); }},
     };
-    auto* pages = Child<QTabWidget>(window.get(), "PageControl1");
+    auto* pages = Child<QTabWidget>(window.get(), "pages");
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         ui.Clear();
@@ -594,7 +595,7 @@ TEST_F(EditorOnMainWindowTest, EndingTheProgramAsksAboutAnUnsavedNote) {
         EXPECT_EQ(shutdowns, 0);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(field->toPlainText(), "unsaved");
-        EXPECT_EQ(pages->currentWidget()->objectName(), "TabSheet2");
+        EXPECT_EQ(pages->currentWidget()->objectName(), "editorTab");
         // Да with the save dialog cancelled: nothing was saved, so nothing ends either.
         ui.QueueChoice(platform::Answer::Yes);
         saveAnswers = {};

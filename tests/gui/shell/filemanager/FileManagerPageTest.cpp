@@ -1,5 +1,5 @@
 // The file manager page on a scratch folder: what it lists, where a double-click and the
-// menus send a file, the size line, destroying files and folders, and dropped files.
+// menus send a file or folder, the size line, deleting a file, and dropped files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,7 +19,7 @@
 namespace vorn::test {
 namespace {
 
-using platform::FileAction;
+using platform::Command;
 using shell::FileManagerPage;
 
 class FileManagerPageTest : public ::testing::Test {
@@ -34,10 +34,11 @@ class FileManagerPageTest : public ::testing::Test {
         api = std::make_unique<service::VornCryptoAPI>(store, ui);
         context = std::make_unique<platform::DialogContext>(
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
-        for (FileAction action : {FileAction::KeyInfo, FileAction::Decrypt, FileAction::UuDecode,
-                                  FileAction::Verify, FileAction::OpenNote, FileAction::Hash,
-                                  FileAction::Encrypt, FileAction::Sign, FileAction::Compress}) {
-            host.BindFileAction(action, [this, action](const QString& path) {
+        for (Command action :
+             {Command::KeyInfo, Command::Decrypt, Command::UuDecode, Command::Verify,
+              Command::OpenNote, Command::HashFile, Command::Encrypt, Command::Sign,
+              Command::Compress, Command::Md5Stamp, Command::DestroyFolder}) {
+            host.BindPathCommand(action, [this, action](const QString& path) {
                 opened.push_back({action, path});
             });
         }
@@ -58,7 +59,7 @@ class FileManagerPageTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !page->IsListing(); }, 20000));
     }
     QStringList FileRows() {
-        auto* list = Child<QListView>(page.get(), "flb");
+        auto* list = Child<QListView>(page.get(), "fileList");
         QStringList rows;
         for (int i = 0; i < list->model()->rowCount(); ++i)
             rows << list->model()->index(i, 0).data().toString();
@@ -77,7 +78,7 @@ class FileManagerPageTest : public ::testing::Test {
     std::unique_ptr<platform::DialogContext> context;
     FakeCommandHost host;
     std::unique_ptr<shell::FileManagerPage> page;
-    std::vector<std::pair<FileAction, QString>> opened;
+    std::vector<std::pair<Command, QString>> opened;
     int editorSelected = 0;
 };
 
@@ -90,7 +91,7 @@ TEST_F(FileManagerPageTest, ListsFilesOnlyHiddenAndByteNamesIncludedInOrder) {
     Show(folder);
     EXPECT_EQ(FileRows(), (QStringList{".hidden", "A.TXT", "b.txt", "\\xCF\\xF0\\xE8.txt"}));
 
-    auto* folders = Child<QListWidget>(page.get(), "dlb");
+    auto* folders = Child<QListWidget>(page.get(), "folderList");
     ASSERT_GT(folders->count(), 0);
     EXPECT_EQ(folders->item(folders->count() - 1)->text().trimmed(), "sub");
 
@@ -103,11 +104,11 @@ TEST_F(FileManagerPageTest, ListsFilesOnlyHiddenAndByteNamesIncludedInOrder) {
 TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
     const struct {
         const char* name;
-        FileAction action;
+        Command action;
     } cases[] = {
-        {"me.pky", FileAction::KeyInfo},     {"doc.enc", FileAction::Decrypt},
-        {"key.asc", FileAction::UuDecode},   {"doc.fsig", FileAction::Verify},
-        {"NOTE.CRED", FileAction::OpenNote},
+        {"me.pky", Command::KeyInfo},     {"doc.enc", Command::Decrypt},
+        {"key.asc", Command::UuDecode},   {"doc.fsig", Command::Verify},
+        {"NOTE.CRED", Command::OpenNote},
     };
     for (const auto& c : cases)
         WriteBytes(folder / c.name, "x");
@@ -115,7 +116,7 @@ TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
     for (const auto& c : cases) {
         opened.clear();
         Select(c.name);
-        page->slvDblClick();
+        page->OnFileOpened();
         ASSERT_EQ(opened.size(), 1u) << c.name;
         EXPECT_EQ(opened[0].first, c.action) << c.name;
         EXPECT_EQ(platform::ToPath(opened[0].second), folder / c.name);
@@ -127,11 +128,11 @@ TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
 TEST_F(FileManagerPageTest, ADoubleClickOrEnterOpensTheFileOnce) {
     WriteBytes(folder / "doc.enc", "x");
     Show(folder);
-    auto* list = Child<QListView>(page.get(), "flb");
+    auto* list = Child<QListView>(page.get(), "fileList");
     // The window opened by the double click runs its own loop, and the button comes up while
     // it is open: the view must not open the file again once that window has closed.
-    host.BindFileAction(FileAction::Decrypt, [this, list](const QString& path) {
-        opened.push_back({FileAction::Decrypt, path});
+    host.BindPathCommand(Command::Decrypt, [this, list](const QString& path) {
+        opened.push_back({Command::Decrypt, path});
         QTest::mouseRelease(list->viewport(), Qt::LeftButton);
     });
     Select("doc.enc");
@@ -154,15 +155,15 @@ TEST_F(FileManagerPageTest, ClickShowsTheSizeLine) {
     WriteBytes(folder / "large", std::string(2047, 'x'));
     Show(folder);
     Select("small");
-    page->flbClick();
+    page->OnFileClicked();
     EXPECT_EQ(host.information,
               QString::fromStdString((folder / "small").string()) + " | Размер: 1023 байт.");
     Select("large");
-    page->flbClick();
+    page->OnFileClicked();
     EXPECT_EQ(host.information,
               QString::fromStdString((folder / "large").string()) + " | Размер: 1 кб.");
     fs::remove(folder / "large");  // gone behind the list's back
-    page->flbClick();
+    page->OnFileClicked();
     EXPECT_EQ(host.information, "Нет доступа.");
 }
 
@@ -175,47 +176,40 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
     };
 
     Select("doc.enc");
-    page->M_flbPopup();
-    EXPECT_TRUE(enabled("N37"));
-    for (const char* name : {"MD51", "N34", "N32", "N31", "N30", "N27"})
+    page->UpdateFileMenu();
+    EXPECT_TRUE(enabled("decryptAction"));
+    for (const char* name : {"md5StampAction", "signAction", "hashAction", "encryptAction",
+                             "deleteAction", "refreshAction"})
         EXPECT_FALSE(enabled(name)) << name;
 
     Select("plain.txt");
-    page->M_flbPopup();
-    EXPECT_FALSE(enabled("N37"));
-    for (const char* name : {"MD51", "N34", "N32", "N31", "N30", "N27"})
+    page->UpdateFileMenu();
+    EXPECT_FALSE(enabled("decryptAction"));
+    for (const char* name : {"md5StampAction", "signAction", "hashAction", "encryptAction",
+                             "deleteAction", "refreshAction"})
         EXPECT_TRUE(enabled(name)) << name;
 
-    Child<QAction>(page.get(), "N31")->trigger();
-    Child<QAction>(page.get(), "N34")->trigger();
-    Child<QAction>(page.get(), "N32")->trigger();
+    Child<QAction>(page.get(), "encryptAction")->trigger();
+    Child<QAction>(page.get(), "signAction")->trigger();
+    Child<QAction>(page.get(), "hashAction")->trigger();
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0].first, FileAction::Encrypt);
-    EXPECT_EQ(opened[1].first, FileAction::Sign);
-    EXPECT_EQ(opened[2].first, FileAction::Hash);
+    EXPECT_EQ(opened[0].first, Command::Encrypt);
+    EXPECT_EQ(opened[1].first, Command::Sign);
+    EXPECT_EQ(opened[2].first, Command::HashFile);
     for (const auto& [action, path] : opened)
         EXPECT_EQ(platform::ToPath(path), folder / "plain.txt");
 
-    // "Подписать MD5" writes the md5sum record beside the file.
-    Child<QAction>(page.get(), "MD51")->trigger();
-    EXPECT_TRUE(fs::exists(folder / "plain.txt.md5"));
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Подписано успешно!"});
-    // A record already there is replaced only after "Да" for it.
-    const fs::path record = folder / "plain.txt.md5";
-    for (const bool yes : {false, true}) {
-        ui.Clear();
-        WriteBytes(record, "the record of before");
-        ui.QueueAnswer(yes);
-        Child<QAction>(page.get(), "MD51")->trigger();
-        EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Файл «" + record.string() +
-                                                           "» уже существует. Заменить его?"});
-        EXPECT_EQ(test::ReadWholeFile(record) == "the record of before", !yes);
-    }
+    // "Подписать MD5" hands it on as well.
+    opened.clear();
+    Child<QAction>(page.get(), "md5StampAction")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, Command::Md5Stamp);
+    EXPECT_EQ(platform::ToPath(opened[0].second), folder / "plain.txt");
 }
 
 TEST_F(FileManagerPageTest, HashWithNothingSelectedOnlyBeeps) {
     Show(folder);
-    page->N9Click();
+    page->OnHashClicked();
     EXPECT_EQ(ui.Beeps(), 1u);
     EXPECT_TRUE(opened.empty());
 }
@@ -225,11 +219,11 @@ TEST_F(FileManagerPageTest, DeleteAsksThenWipesOnlyOnYes) {
     Show(folder);
     Select("secret.txt");
     ui.QueueAnswer(false);
-    page->N30Click();
+    page->OnDeleteClicked();
     EXPECT_TRUE(fs::exists(folder / "secret.txt"));
 
     ui.QueueAnswer(true);
-    page->N30Click();
+    page->OnDeleteClicked();
     EXPECT_FALSE(fs::exists(folder / "secret.txt"));
     const std::vector<std::string> questions = ui.Questions();
     ASSERT_EQ(questions.size(), 2u);
@@ -239,78 +233,17 @@ TEST_F(FileManagerPageTest, DeleteAsksThenWipesOnlyOnYes) {
     EXPECT_TRUE(FileRows().isEmpty());
 }
 
-TEST_F(FileManagerPageTest, ShredAsksThenDestroysAndReports) {
-    WriteBytes(folder / "old.doc", "old");
-    Show(folder);
-    Select("old.doc");
-    ui.QueueAnswer(true);
-    page->Shred1Click();
-    EXPECT_FALSE(fs::exists(folder / "old.doc"));
-    EXPECT_EQ(ui.Questions(),
-              std::vector<std::string>{"Уничтожить файл: " + (folder / "old.doc").string() + " ?"});
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл уничтожен."});
-    EXPECT_EQ(host.information,
-              "Файл " + QString::fromStdString((folder / "old.doc").string()) + " уничтожен.");
-}
-
-TEST_F(FileManagerPageTest, DestroyingAFolderStepsOutOfItFirst) {
-    WriteBytes(folder / "inner" / ".hidden", "x");
-    WriteBytes(folder / "inner" / "deep" / "file", "x");
+TEST_F(FileManagerPageTest, FolderMenuHandsTheChosenFolderOn) {
+    WriteBytes(folder / "inner" / "file", "x");
     Show(folder / "inner");
-    ui.QueueAnswer(true);
-    page->N11Click();
-    EXPECT_FALSE(fs::exists(folder / "inner"));
-    EXPECT_TRUE(fs::exists(folder));
-    EXPECT_EQ(platform::ToPath(page->CurrentFolder()), folder);
-    EXPECT_EQ(host.information, "Работа DCSystem завершена.");
-    EXPECT_EQ(ui.Beeps(), 1u);
-}
-
-// "/", the home folder, a folder that holds it and a link are refused before any question.
-TEST_F(FileManagerPageTest, FoldersTheRuleRefusesAreNotEvenAskedAbout) {
-    const fs::path home = root / "home" / "me";
-    fs::create_directories(home / "documents");
-    fs::create_directories(folder / "real");
-    fs::create_directory_symlink(folder / "real", folder / "alias");
-    const char* oldHome = std::getenv("HOME");
-    const std::string savedHome = oldHome ? oldHome : "";
-    ::setenv("HOME", home.c_str(), 1);
-    Show(folder);
-    for (const fs::path& refused : {fs::path("/"), home, root / "home", folder / "alias"}) {
-        page->ShredPath(platform::FromPath(refused));
-        EXPECT_TRUE(ui.Questions().empty()) << refused;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(refused))) << refused;
-    }
-    if (oldHome)
-        ::setenv("HOME", savedHome.c_str(), 1);
-    else
-        ::unsetenv("HOME");
-    EXPECT_EQ(ui.Messages().size(), 4u);
-    EXPECT_EQ(ui.Beeps(), 4u);
-    EXPECT_TRUE(fs::exists(home / "documents"));
-    EXPECT_TRUE(fs::exists(folder / "real"));
-}
-
-TEST_F(FileManagerPageTest, AHandedOverPathIsDestroyedOnlyAfterItsOwnQuestion) {
-    // vorn-xp --shred: a file gets the shred command's question, a folder the folder's.
-    WriteBytes(folder / "keep.doc", "keep");
-    WriteBytes(folder / "gone.doc", "gone");
-    WriteBytes(folder / "dir" / "file", "x");
-    Show(folder);
-    ui.QueueAnswer(false);
-    page->ShredPath(QString::fromStdString((folder / "keep.doc").string()));
-    ui.QueueAnswer(true);
-    page->ShredPath(QString::fromStdString((folder / "gone.doc").string()));
-    ui.QueueAnswer(true);
-    page->ShredPath(QString::fromStdString((folder / "dir").string()));
-    EXPECT_TRUE(fs::exists(folder / "keep.doc"));
-    EXPECT_FALSE(fs::exists(folder / "gone.doc"));
-    EXPECT_FALSE(fs::exists(folder / "dir"));
-    EXPECT_EQ(ui.Questions(),
-              (std::vector<std::string>{
-                  "Уничтожить файл: " + (folder / "keep.doc").string() + " ?",
-                  "Уничтожить файл: " + (folder / "gone.doc").string() + " ?",
-                  "Вы действительно хотите уничтожить каталог: " + (folder / "dir").string()}));
+    for (const char* name : {"encryptFolderAction", "compressFolderAction", "destroyFolderAction"})
+        Child<QAction>(page.get(), name)->trigger();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0].first, Command::Encrypt);
+    EXPECT_EQ(opened[1].first, Command::Compress);
+    EXPECT_EQ(opened[2].first, Command::DestroyFolder);
+    for (const auto& [command, path] : opened)
+        EXPECT_EQ(platform::ToPath(path), folder / "inner");
 }
 
 TEST_F(FileManagerPageTest, ADroppedKeyOpensItsInformationOtherFilesAreIgnored) {
@@ -335,7 +268,7 @@ TEST_F(FileManagerPageTest, ADroppedKeyOpensItsInformationOtherFilesAreIgnored) 
     EXPECT_TRUE(opened.empty());
     drop({folder / "me.pky", folder / "doc.enc"});
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].first, FileAction::KeyInfo);
+    EXPECT_EQ(opened[0].first, Command::KeyInfo);
     EXPECT_EQ(platform::ToPath(opened[0].second), folder / "me.pky");
 }
 
