@@ -354,7 +354,7 @@ TEST_F(DecryptDialogTest, StopKeepsWholeFilesOnlyAndTheContainer) {
     EXPECT_EQ(c->statusPanel->text(), "Расшифровка прервана!");
 }
 
-TEST(InstallDecryption, N8ShowsTheDialogModallyAndRefreshesAfter) {
+TEST(InstallDecryption, TheDecryptCommandShowsTheDialogModallyAndRefreshesAfter) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     DecryptDialog& dialog = InstallDecryption(bare.context, host);

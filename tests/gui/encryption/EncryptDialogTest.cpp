@@ -541,7 +541,7 @@ TEST_F(EncryptDialogTest, NamesThatAreNotUtf8RoundTripThroughBothWindows) {
     EXPECT_EQ(Snapshot(back), folderTree);
 }
 
-TEST(InstallEncryption, N7ShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
+TEST(InstallEncryption, TheEncryptCommandShowsTheChoiceWindowWithoutWaitingAndRefreshes) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     EncryptChoiceDialog& choice = InstallEncryption(bare.context, host);

@@ -361,7 +361,7 @@ TEST_F(KeyCreateDialogTest, TheWindowKeepsRunningWhileThePairIsMade) {
     EXPECT_TRUE(sawTick);
 }
 
-TEST_F(KeyCreateDialogTest, N5OpensTheDialog) {
+TEST_F(KeyCreateDialogTest, TheCreateKeyCommandOpensTheDialog) {
     test::FakeCommandHost host;
     KeyCreateDialog& installed = InstallKeyCreation(*context, host);
     ASSERT_TRUE(host.commands.count(platform::Command::CreateKey));

@@ -1,5 +1,6 @@
 // The key information window: the seven lines, seal and signature of a key, and each way a
-// file can fail with its message; opened from a path, from "N6" and again after closing.
+// file can fail with its message; opened from a path, from the key information command and again
+// after closing.
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -180,7 +181,7 @@ TEST_F(KeyInfoDialogTest, AnEmptyFieldAsksForTheKeyAndCancellingSaysNoFile) {
     EXPECT_TRUE(ui.Messages().empty());
 }
 
-TEST_F(KeyInfoDialogTest, N6AndTheKeyCommandOpenTheDialog) {
+TEST_F(KeyInfoDialogTest, TheKeyInfoCommandAndTheKeyActionOpenTheDialog) {
     test::FakeCommandHost host;
     KeyInfoDialog& installed = InstallKeyInfo(*context, host);
     ASSERT_TRUE(host.commands.count(platform::Command::KeyInfo));

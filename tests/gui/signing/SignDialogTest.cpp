@@ -174,7 +174,7 @@ TEST_F(SignDialogTest, BrowseButtonsUseTheirFilters) {
     EXPECT_EQ(fileEdit->text(), Q(file));
 }
 
-TEST(InstallSigning, N12AndTheSignActionShowTheDialogModally) {
+TEST(InstallSigning, TheSignCommandAndActionShowTheDialogModally) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     SignDialog& dialog = InstallSigning(bare.context, host);

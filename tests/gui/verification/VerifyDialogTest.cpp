@@ -226,7 +226,7 @@ TEST_F(VerifyDialogTest, ClosingClearsEverythingAndTheBrowseButtonFillsTheField)
     EXPECT_EQ(signatureEdit->text(), Q(signature));
 }
 
-TEST(InstallVerification, N13AndTheVerifyActionShowTheDialogModally) {
+TEST(InstallVerification, TheVerifyCommandAndActionShowTheDialogModally) {
     test::BareWindowContext bare;
     test::FakeCommandHost host;
     VerifyDialog& dialog = InstallVerification(bare.context, host);
