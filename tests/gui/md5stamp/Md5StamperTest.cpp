@@ -21,7 +21,7 @@ TEST(Md5StamperTest, WritesTheRecordBesideTheFileAndReplacesItOnlyAfterYes) {
 
     ASSERT_TRUE(host.RunPathCommand(Command::Md5Stamp, platform::FromPath(file)));
     const fs::path record = platform::ToPath(dir.filePath("plain.txt.md5"));
-    EXPECT_EQ(ReadBytes(record), "9dd4e461268c8034f5c8564e155c67a6  plain.txt\n");
+    EXPECT_EQ(ReadWholeFile(record), "9dd4e461268c8034f5c8564e155c67a6  plain.txt\n");
     EXPECT_EQ(bare.ui.Messages(), std::vector<std::string>{"Подписано успешно!"});
     EXPECT_EQ(host.refreshes, 1);
     // A record already there is replaced only after "Да" for it.
@@ -32,7 +32,7 @@ TEST(Md5StamperTest, WritesTheRecordBesideTheFileAndReplacesItOnlyAfterYes) {
         host.RunPathCommand(Command::Md5Stamp, platform::FromPath(file));
         EXPECT_EQ(bare.ui.Questions(), std::vector<std::string>{"Файл «" + record.string() +
                                                                 "» уже существует. Заменить его?"});
-        EXPECT_EQ(ReadBytes(record) == "the record of before", !yes);
+        EXPECT_EQ(ReadWholeFile(record) == "the record of before", !yes);
     }
     // Nothing selected: nothing asked, nothing written.
     bare.ui.Clear();

@@ -1,11 +1,11 @@
 // Destroying files and folders: the question first, the report after, the folders the rule
 // refuses, a path handed to the program, and the file lists stepping out of a folder.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "gui/ContainerWindowFixture.h"
 #include "operations/shredding/ui/InstallShredding.h"
 #include "operations/shredding/ui/Shredder.h"
+#include "support/TempDir.h"
 
 namespace vorn::test {
 namespace {
@@ -15,8 +15,6 @@ using platform::Command;
 class ShredderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vorn-shredding-XXXXXX").string();
-        root = ::mkdtemp(tmpl.data());
         folder = root / "files";
         fs::create_directories(root / "scratch");
         fs::create_directories(folder);
@@ -26,16 +24,13 @@ class ShredderTest : public ::testing::Test {
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
         shredder = &operations::InstallShredding(*context, host);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, ec);
-        fs::remove_all(root, ec);
-    }
     bool ShredPath(const fs::path& path) {
         return host.RunPathCommand(Command::Shred, platform::FromPath(path));
     }
 
-    fs::path root, folder;
+    testsupport::TempDir temp{"vorn-shredding"};
+    const fs::path root = temp.path();
+    fs::path folder;
     platform::MemorySettingsStore store;
     platform::RecordingUserInterface ui;
     std::unique_ptr<service::VornCryptoAPI> api;
