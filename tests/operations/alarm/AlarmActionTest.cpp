@@ -5,6 +5,7 @@
 
 #include "operations/alarm/AlarmAction.h"
 #include "platform/RecordingUserInterface.h"
+#include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
 #include "service/VornCryptoAPI.h"
 #include "support/TempDir.h"
@@ -25,7 +26,11 @@ TEST(AlarmActionTest, RemovesTheFolderWithHiddenAndReadOnlyPartsThenFills) {
     fs::create_symlink(dir / "outside", alarm / "link");
     testsupport::WriteWholeFile(dir / "outside", "must stay");
 
+    // The fill goes to a scratch folder of this test's own: the shared data folder would let
+    // a test running beside it (the fill file has one name) truncate or remove this one's.
     platform::MemorySettingsStore settings;
+    fs::create_directories(dir / "scratch");
+    settings.WriteText(platform::settings::InstallDir, (dir / "scratch").string());
     platform::RecordingUserInterface ui;
     service::VornCryptoAPI api(settings, ui);
     EXPECT_TRUE(RunAlarm(api, alarm).ok);
@@ -50,7 +55,11 @@ TEST(AlarmActionTest, AStoredFolderTheRuleRefusesStaysAndTheFailureIsReported) {
     const fs::path started = fs::current_path();
     fs::current_path(dir);
 
+    // The fill goes to a scratch folder of this test's own: the shared data folder would let
+    // a test running beside it (the fill file has one name) truncate or remove this one's.
     platform::MemorySettingsStore settings;
+    fs::create_directories(dir / "scratch");
+    settings.WriteText(platform::settings::InstallDir, (dir / "scratch").string());
     platform::RecordingUserInterface ui;
     service::VornCryptoAPI api(settings, ui);
     const char* home = std::getenv("HOME");
