@@ -50,8 +50,8 @@ TEST(ChecksumListLine, ReadsGnuAndTagFormsAsCoreutils) {
         // Escaped names: "\\", "\n" and "\r" are undone; any other escape is refused.
         {"\\" + kMd5Abc + "  a\\nb\\\\c\\rd", "MD5", "a\nb\\c\rd"},
         {kMd5Abc + "  a\\nb", "MD5", "a\\nb"},
-        {"\\" + kMd5Abc + "  a\\qb", ""},
-        {"\\" + kMd5Abc + "  ab\\", ""},
+        {"\\" + kMd5Abc + "  a\\qb", "", ""},
+        {"\\" + kMd5Abc + "  ab\\", "", ""},
         // BSD tags, also as OpenSSL writes them.
         {"SHA256 (a b) = " + kSha256Abc, "SHA256", "a b"},
         {"SHA256 (x (1)) = " + kSha256Abc, "SHA256", "x (1)"},
@@ -59,16 +59,16 @@ TEST(ChecksumListLine, ReadsGnuAndTagFormsAsCoreutils) {
         {"MD4(f)= " + kMd4Abc, "MD4", "f"},
         {"RIPEMD160(f)= " + kRmd160Abc, "RipeMD-160", "f"},
         {"RMD160 (f) = " + kRmd160Abc, "RipeMD-160", "f"},
-        {"MD5 (f) = " + kSha256Abc, ""},    // digest of the wrong length for the tag
-        {"SHA224 (f) = " + kMd5Abc, ""},    // no such kind here
-        {"SHA256 (f) " + kSha256Abc, ""},   // no '='
-        {"SHA256 (f = " + kSha256Abc, ""},  // no ')'
+        {"MD5 (f) = " + kSha256Abc, "", ""},    // digest of the wrong length for the tag
+        {"SHA224 (f) = " + kMd5Abc, "", ""},    // no such kind here
+        {"SHA256 (f) " + kSha256Abc, "", ""},   // no '='
+        {"SHA256 (f = " + kSha256Abc, "", ""},  // no ')'
         // Lengths that name no kind, bad digits, no name.
-        {std::string(31, 'a') + "  f", ""},
-        {std::string(31, 'a') + "g  f", ""},
-        {kMd5Abc + "f", ""},
-        {kMd5Abc + " ", ""},
-        {"garbage", ""},
+        {std::string(31, 'a') + "  f", "", ""},
+        {std::string(31, 'a') + "g  f", "", ""},
+        {kMd5Abc + "f", "", ""},
+        {kMd5Abc + " ", "", ""},
+        {"garbage", "", ""},
         {"", "", "", true},
         {"# comment", "", "", true},
     };
