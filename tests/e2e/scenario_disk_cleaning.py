@@ -83,11 +83,12 @@ def run(d):
         d.click(d.find("push button", "Закрыть", within=dialog))
         d.wait_gone(dialog, "the disk cleaning window")
 
-        # A volume large enough that the run is still going when "Прервать" is pressed.
-        if not mount(large, "4g"):
+        # A volume large enough that the run is still going when "Прервать" is pressed, also
+        # on an idle machine where memory fills at several gigabytes a second.
+        if not mount(large, "8g"):
             raise E2EError("a second tmpfs could not be mounted")
         dialog = open_dialog(d, main)
-        choose(d, dialog, large, 4096)
+        choose(d, dialog, large, 8192)
         d.click(d.find("push button", "Старт", within=dialog))
         answer_yes(d)
         wait = d.window("Пожалуйста подождите")
