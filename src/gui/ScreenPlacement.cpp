@@ -7,7 +7,13 @@
 
 namespace vorn::platform {
 
+bool WindowsPlaceable() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void CentreOnScreen(QWidget* w) {
+    if (!WindowsPlaceable())
+        return;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));

@@ -5,7 +5,12 @@ class QWidget;
 
 namespace vorn::platform {
 
-// Moves w to the middle of the primary screen's free area.
+// Whether the session lets a program place its windows. Wayland does not: the compositor
+// places them, and a position asked for is ignored (and a position read back is made up).
+bool WindowsPlaceable();
+
+// Moves w to the middle of the primary screen's free area; where windows cannot be placed,
+// leaves that to the desktop.
 void CentreOnScreen(QWidget* w);
 
 }  // namespace vorn::platform

@@ -26,6 +26,7 @@ namespace vorn::platform {
 namespace {
 constexpr char kRaiseMessage[] = "raise\n";
 constexpr char kOpenWord[] = "open ";
+constexpr char kActivateWord[] = "activate ";
 constexpr char kAnswer[] = "ok\n";
 // A peer that connects and says nothing is not waited for longer than this.
 constexpr int kPeerTimeoutMs = 5000;
@@ -98,6 +99,17 @@ std::pair<QString, QString> HandOverFolder(const QString& given) {
     if (ownProblem.isEmpty())
         return {own, {}};
     return {own, problem.isEmpty() ? ownProblem : problem + "; " + ownProblem};
+}
+
+// An activation token is what the desktop made up: printable ASCII, of a sane length.
+bool PlausibleToken(const QByteArray& token) {
+    if (token.isEmpty() || token.size() > SingleInstance::kMaxToken)
+        return false;
+    for (char c : token) {
+        if (c <= ' ' || c > '~')
+            return false;
+    }
+    return true;
 }
 
 QByteArray EncodedPath(const std::filesystem::path& path) {
@@ -177,13 +189,14 @@ bool SingleInstance::AskPrimaryToOpen(Command action,
     if (name.empty())
         return false;  // a command no later start can hand over
     const QByteArray head = kOpenWord + QByteArray(name.data(), qsizetype(name.size()));
+    const qsizetype room = kMaxMessage - Prefix().size();
     QByteArray line = head;
     bool sent = true;
     for (const std::filesystem::path& path : paths) {
         const QByteArray word = ' ' + EncodedPath(path);
-        if (head.size() + word.size() + 1 > kMaxMessage)
+        if (head.size() + word.size() + 1 > room)
             return false;  // no message can carry it
-        if (line.size() + word.size() + 1 > kMaxMessage) {
+        if (line.size() + word.size() + 1 > room) {
             sent = Send(line + '\n', timeoutMs) && sent;
             line = head;
         }
@@ -194,9 +207,14 @@ bool SingleInstance::AskPrimaryToOpen(Command action,
     return sent;
 }
 
-bool SingleInstance::Send(const QByteArray& line, int timeoutMs) const {
+QByteArray SingleInstance::Prefix() const {
+    return PlausibleToken(token_) ? kActivateWord + token_.toPercentEncoding() + ' ' : QByteArray();
+}
+
+bool SingleInstance::Send(const QByteArray& message, int timeoutMs) const {
     if (!problem_.isEmpty())
         return false;
+    const QByteArray line = Prefix() + message;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // Two copies started at once: the one that took the lock may not listen yet.
@@ -256,7 +274,7 @@ void SingleInstance::OnConnection() {
             socket->disconnectFromServer();
             // Answered first: what the signals start (a window's own loop) may take long.
             if (request) {
-                emit raiseRequested();
+                emit raiseRequested(request->activationToken);
                 if (request->action)
                     emit openRequested(*request->action, request->paths);
             }
@@ -264,7 +282,26 @@ void SingleInstance::OnConnection() {
     }
 }
 
-std::optional<SingleInstance::Request> SingleInstance::Parse(const QByteArray& line) {
+std::optional<SingleInstance::Request> SingleInstance::Parse(const QByteArray& message) {
+    QByteArray line = message;
+    QByteArray token;
+    if (line.startsWith(kActivateWord)) {
+        const qsizetype start = qsizetype(sizeof kActivateWord - 1);
+        const qsizetype end = line.indexOf(' ', start);
+        if (end < 0)
+            return std::nullopt;
+        token = QByteArray::fromPercentEncoding(line.mid(start, end - start));
+        if (!PlausibleToken(token))
+            return std::nullopt;
+        line = line.mid(end + 1);
+    }
+    std::optional<Request> request = ParseMessage(line);
+    if (request)
+        request->activationToken = token;
+    return request;
+}
+
+std::optional<SingleInstance::Request> SingleInstance::ParseMessage(const QByteArray& line) {
     if (line == kRaiseMessage)
         return Request{};
     if (!line.startsWith(kOpenWord))
@@ -272,7 +309,7 @@ std::optional<SingleInstance::Request> SingleInstance::Parse(const QByteArray& l
     const auto open = ParseOpen(line.mid(qsizetype(sizeof kOpenWord - 1)).chopped(1));
     if (!open)
         return std::nullopt;
-    return Request{open->first, open->second};
+    return Request{open->first, open->second, {}};
 }
 
 }  // namespace vorn::platform

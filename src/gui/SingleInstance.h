@@ -23,6 +23,10 @@ namespace vorn::platform {
 //   raise\n                          come to the front
 //   open ACTION PATH [PATH ...]\n    come to the front and open ACTION's window for each PATH
 //
+// Either may begin with "activate TOKEN ": the XDG activation token the desktop gave the later
+// start (percent-encoded like a path), without which a Wayland desktop lets no other window
+// take the focus.
+//
 // ACTION is a CommandName ("encrypt", "key-info", ...). Each PATH is an absolute path's
 // bytes, percent-encoded (letters, digits, "-._~/" stay as they are), so blanks separate
 // paths and no byte of a name can break the line. The running copy answers "ok\n" to a
@@ -63,14 +67,20 @@ class SingleInstance : public QObject {
 
     QString SocketPath() const { return socketPath_; }
 
+    // The activation token later messages carry (XDG_ACTIVATION_TOKEN of this start); empty:
+    // none. At most kMaxToken bytes of printable ASCII; another is not sent.
+    static constexpr qsizetype kMaxToken = 4096;
+    void SetActivationToken(const QByteArray& token) { token_ = token; }
+
     // For tests: the user id a peer must have (ours by default), and how long a peer that
     // sends no complete line is waited for.
     void SetPeerUidForTesting(uid_t uid) { peerUid_ = uid; }
     void SetPeerTimeoutForTesting(int ms) { peerTimeoutMs_ = ms; }
 
   signals:
-    // A later start asked us to show ourselves (also before every openRequested).
-    void raiseRequested();
+    // A later start asked us to show ourselves (also before every openRequested), with the
+    // activation token it was given (empty when none).
+    void raiseRequested(const QByteArray& activationToken);
     // A later start handed over paths for action's window; paths through FromPath.
     void openRequested(vorn::platform::Command action, const QStringList& paths);
 
@@ -78,14 +88,18 @@ class SingleInstance : public QObject {
     struct Request {
         std::optional<Command> action;  // none: only "raise"
         QStringList paths;
+        QByteArray activationToken;
     };
     void OnConnection();
-    static std::optional<Request> Parse(const QByteArray& line);
-    bool Send(const QByteArray& line, int timeoutMs) const;
+    static std::optional<Request> Parse(const QByteArray& message);
+    static std::optional<Request> ParseMessage(const QByteArray& line);  // after the token
+    QByteArray Prefix() const;  // what goes before every message: the activation token
+    bool Send(const QByteArray& message, int timeoutMs) const;
 
     QString socketPath_;
     QString lockPath_;
     QString problem_;
+    QByteArray token_;
     uid_t peerUid_;
     int peerTimeoutMs_;
     std::unique_ptr<QLockFile> lock_;

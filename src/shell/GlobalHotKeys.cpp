@@ -102,7 +102,7 @@ X11Session Session() {
 
 }  // namespace
 
-GlobalHotKeys::GlobalHotKeys(QObject* parent) : QObject(parent) {
+GlobalHotKeys::GlobalHotKeys(QObject* parent) : SystemKeys(parent) {
     if (qApp)
         qApp->installNativeEventFilter(this);
 }
@@ -121,7 +121,7 @@ bool GlobalHotKeys::Supported() {
 #endif
 }
 
-GlobalHotKeys::GrabResult GlobalHotKeys::Add(QKeyCombination combination) {
+SystemKeys::GrabResult GlobalHotKeys::Add(QKeyCombination combination) {
 #if VORN_HAVE_X11
     const X11Session session = Session();
     if (!session.root)

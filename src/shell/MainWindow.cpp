@@ -409,24 +409,41 @@ void MainWindow::GoToTray() {
     });
 }
 
-void MainWindow::RestoreWindow(bool removeTrayIcon) {
+void MainWindow::RestoreWindow(bool removeTrayIcon, const QByteArray& activationToken) {
     if (removeTrayIcon)
         tray_->hide();
+    // The window that waits for an answer comes to the front with it, minimised or not:
+    // the main window alone would only show that it is blocked.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
+    // On Wayland only a token the desktop issued lets a window take the focus. Qt's Wayland
+    // plugin spends XDG_ACTIVATION_TOKEN on the next activation and then removes it, so it
+    // is set for the window that is to end up in front.
+    const auto spendToken = [&activationToken] {
+        if (!activationToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    };
+    if (!modal)
+        spendToken();
     activateWindow();
-    // The window that waits for an answer comes to the front with it, minimised or not:
-    // the main window alone would only show that it is blocked.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    if (modal) {
         modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
         modal->show();
         modal->raise();
+        spendToken();
         modal->activateWindow();
     }
 }
 
 void MainWindow::PlaceOnScreen() {
+    // The kept place is neither used nor replaced where the desktop places the windows: the
+    // next X11 session finds it as it was. The size is the window's own either way.
+    if (!platform::WindowsPlaceable())
+        return;
     std::optional<QPoint> stored;
     if (placementStore_) {
         try {
@@ -449,7 +466,7 @@ void MainWindow::PlaceOnScreen() {
 }
 
 void MainWindow::SavePlacement() {
-    if (!placementStore_)
+    if (!placementStore_ || !platform::WindowsPlaceable())
         return;
     const QPoint at = pos();
     try {

@@ -110,7 +110,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     // Puts the file manager's page on its tab.
     void SetFileManagerPage(QWidget* page);
     // Brings the window back from the tray or from minimised, to the front.
-    void RestoreWindow(bool removeTrayIcon);
+    void RestoreWindow(bool removeTrayIcon, const QByteArray& activationToken = {});
     // Ends the program as "Выход" does but leaves the close button's setting as it is (for
     // the end of the desktop session); false when the shutdown failed and the window stays.
     bool EndProgram();

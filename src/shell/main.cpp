@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
 
     vorn::platform::SingleInstance instance(QStringLiteral("VORN XP"));
     if (!instance.TryBecomePrimary()) {
+        // The desktop's token to bring a window to the front is the running copy's to spend;
+        // this copy's own message must not use it up.
+        instance.SetActivationToken(qgetenv("XDG_ACTIVATION_TOKEN"));
+        qunsetenv("XDG_ACTIVATION_TOKEN");
         // Paths from "Open with" or a file manager's entry are no mistake: the running copy
         // takes them (or, for a file it has no window for, just comes to the front).
         if (!request.paths.empty()) {
@@ -136,7 +140,9 @@ int main(int argc, char** argv) {
     vorn::shell::Application shell(arguments, *store, ui, {});
     ui.SetParent(&shell.Main());
     QObject::connect(&instance, &vorn::platform::SingleInstance::raiseRequested, &shell,
-                     [&shell] { shell.Main().RestoreWindow(true); });
+                     [&shell](const QByteArray& activationToken) {
+                         shell.Main().RestoreWindow(true, activationToken);
+                     });
     QObject::connect(
         &instance, &vorn::platform::SingleInstance::openRequested, &shell,
         [&shell](vorn::platform::Command action, const QStringList& paths) {
