@@ -2,6 +2,11 @@
 accessibility bus, controls found by role and accessible name, the pointer and the keyboard
 through xdotool, the files checked with the `vorn` tool.
 
+With wayland=True the display is a headless Weston compositor and the program runs on Qt's
+Wayland platform. A Wayland client cannot move another's pointer or type into it, so there
+the controls are pressed and filled through the accessibility bus itself (the actions and
+editable text a screen reader uses); the scenarios read the same.
+
 Everything runs in a throw-away home folder; every process started here is ended when the
 Desktop closes, whatever happened before.
 """
@@ -56,9 +61,10 @@ class Desktop:
 
     _started = False
 
-    def __init__(self, bin_dir, size="1280x1024x24", keep=False):
+    def __init__(self, bin_dir, size="1280x1024x24", keep=False, wayland=False):
         self.bin_dir = Path(bin_dir).resolve()
         self.size = size
+        self.wayland = wayland
         self.keep = keep
         self.root = Path(tempfile.mkdtemp(prefix="vorn-e2e-"))
         self.home = self.root / "home"
@@ -120,7 +126,10 @@ class Desktop:
         if Desktop._started:
             raise E2EError("one Desktop per process: run the next one in a new process")
         Desktop._started = True
-        self._start_display()
+        if self.wayland:
+            self._start_compositor()
+        else:
+            self._start_display()
         self._start_session_bus()
         self._start_accessibility_bus()
 
@@ -151,6 +160,22 @@ class Desktop:
                     number += chunk
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
+
+    def _start_compositor(self):
+        """A headless Weston on a socket in the sandbox's runtime folder."""
+        width, height = self.size.split("x")[:2]
+        socket = "wayland-vorn-e2e"
+        runtime = Path(self.env["XDG_RUNTIME_DIR"])
+        self._spawn(
+            "weston",
+            ["weston", "--backend=headless-backend.so", f"--socket={socket}",
+             f"--width={width}", f"--height={height}", "--idle-time=0", "--no-config"],
+            stdout=subprocess.DEVNULL,
+            stderr=open(self.root / "weston.log", "wb"),
+        )
+        wait_until(lambda: (runtime / socket).exists(), "the Wayland compositor")
+        self.env["WAYLAND_DISPLAY"] = socket
+        self.display = socket
 
     def _start_session_bus(self):
         bus = self._spawn(
@@ -183,7 +208,10 @@ class Desktop:
 
         wait_until(owned, "the accessibility bus")
         # The accessibility client library reads these when it first connects.
-        os.environ["DISPLAY"] = self.display
+        if self.wayland:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.display
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
         import pyatspi  # only now: it binds to the bus it finds at first use
 
@@ -224,7 +252,8 @@ class Desktop:
 
         The controls looked for later are this copy's; an earlier copy keeps running."""
         env = dict(self.env)
-        env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(QT_QPA_PLATFORM="wayland" if self.wayland else "xcb",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         log = open(self.log_path, "ab")
         try:
             self._program = self._spawn(
@@ -498,7 +527,13 @@ class Desktop:
     def click(self, acc, button=1):
         """A click in the middle of the control with the pointer (1 left, 3 right).
 
-        An accessibility action would block while a modal dialog it opens is up."""
+        An accessibility action would block while a modal dialog it opens is up. Under
+        Wayland the control's own action stands in for a left click (see press)."""
+        if self.wayland:
+            if button != 1:
+                raise E2ESkip("no right click under Wayland without a pointer")
+            self.press(acc)
+            return
         x, y, w, h = wait_until(lambda: self._visible_extents(acc), f"{acc.name!r} on screen")
         self.point_at(x + w // 2, y + h // 2)
         self.xdotool("click", str(button))
@@ -507,6 +542,44 @@ class Desktop:
         acc.clear_cache()
         x, y, w, h = self.extents(acc)
         return (x, y, w, h) if w > 0 and h > 0 and x >= 0 and y >= 0 else None
+
+    def _accessibility_address(self):
+        if not hasattr(self, "_a11y_address"):
+            done = subprocess.run(
+                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                env=self.env, capture_output=True, text=True, check=True, timeout=DEFAULT_TIMEOUT)
+            self._a11y_address = done.stdout.strip()
+        return self._a11y_address
+
+    def press(self, acc):
+        """Asks for the control's first action (press, toggle, open the menu) as a screen
+        reader does, without waiting for it to finish: an action that opens a modal dialog
+        answers only once the dialog has closed."""
+        wait_until(lambda: self.showing(acc), f"{acc.name!r} on screen")
+        # A call that expects no reply is dropped by the program's bridge: ask for one, and
+        # leave the caller to wait for it while the scenario goes on.
+        call = self._spawn(
+            "dbus-send",
+            ["dbus-send", "--print-reply", f"--bus={self._accessibility_address()}",
+             f"--dest={acc.app.bus_name}", acc.path, "org.a11y.atspi.Action.DoAction",
+             "int32:0"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            call.wait(timeout=1)  # most actions are done at once
+        except subprocess.TimeoutExpired:
+            pass
+
+    def set_text(self, acc, text):
+        """Replaces what a field holds: typed on X11, through its editable text on Wayland."""
+        if not self.wayland:
+            self.focus(acc)
+            self.key("ctrl+a", "BackSpace")
+            if text:
+                self.type_text(text)
+            return
+        acc.queryComponent().grabFocus()
+        acc.queryEditableText().setTextContents(text)
 
     def type_text(self, text):
         """Types into the control that has the keyboard focus."""
@@ -529,7 +602,11 @@ class Desktop:
     # --- Pictures ----------------------------------------------------------------------------
 
     def screenshot(self, path, acc=None, margin=0):
-        """The whole screen, or only the control's extents (plus margin), as a PNG."""
+        """The whole screen, or only the control's extents (plus margin), as a PNG.
+
+        Weston lets no ordinary client read the screen: None there."""
+        if self.wayland:
+            return None
         path = Path(path)
         path.parent.mkdir(parents=True, exist_ok=True)
         argv = ["import", "-window", "root"]

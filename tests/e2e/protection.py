@@ -35,10 +35,7 @@ def field(d, window, label):
 def fill(d, window, label, text):
     """Replaces what a field holds with text, typed."""
     f = field(d, window, label)
-    d.focus(f)
-    d.key("ctrl+a", "BackSpace")
-    if text:
-        d.type_text(text)
+    d.set_text(f, text)
     # A password field tells nobody what it holds; what the window says of it tells.
     if f.getRoleName() != "password text":
         wait_until(lambda: d.text(f) == text, f"{label!r} to hold {text!r}")

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Runs one end-to-end scenario of vorn-xp on a private display and buses.
 
-    run.py --bin-dir build/bin [--artifacts DIR] [--keep] SCENARIO
+    run.py --bin-dir build/bin [--artifacts DIR] [--keep] [--wayland] SCENARIO
 
 SCENARIO names a file scenario_SCENARIO.py beside this one; its run(desktop) gets a
 started Desktop (display, D-Bus session, accessibility bus, empty sandboxed home) and
-launches the program itself, so it can prepare settings first. On failure a screenshot,
+launches the program itself, so it can prepare settings first. --wayland runs it on a
+headless Weston compositor with Qt's Wayland platform instead of Xvfb. On failure a screenshot,
 the accessibility tree and the program's output are kept in the artifacts folder.
 
 Exit status: 0 passed, 1 failed, 77 skipped (a tool missing outside CI).
@@ -25,11 +26,16 @@ sys.path.insert(0, str(HERE))
 
 SKIP = 77
 TOOLS = ["Xvfb", "xdotool", "dbus-daemon", "dbus-send", "import"]
+WAYLAND_TOOLS = ["weston", "dbus-daemon", "dbus-send", "wl-paste"]
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
-def missing_tools():
-    missing = [t for t in TOOLS if shutil.which(t) is None]
+def missing_tools(wayland=False):
+    tools = WAYLAND_TOOLS if wayland else TOOLS
+    missing = [t for t in tools if shutil.which(t) is None]
+    if wayland and not any(Path(d, "qt6/plugins/platforms/libqwayland-generic.so").is_file()
+                           for d in ("/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu")):
+        missing.append("qt6-wayland")
     if not os.access(LAUNCHER, os.X_OK):
         missing.append(LAUNCHER)
     try:
@@ -100,9 +106,11 @@ def main():
     parser.add_argument("--artifacts", help="where a failure's evidence goes "
                         "(default: e2e-artifacts beside the bin folder)")
     parser.add_argument("--keep", action="store_true", help="keep the sandboxed home")
+    parser.add_argument("--wayland", action="store_true",
+                        help="run on a headless Weston compositor with Qt's Wayland platform")
     args = parser.parse_args()
 
-    missing = missing_tools()
+    missing = missing_tools(args.wayland)
     if missing:
         print(f"run.py: missing {', '.join(missing)} (bash scripts/setup.sh installs them)")
         # CI installs everything; a gap there is a fault, not a reason to skip.
@@ -110,6 +118,7 @@ def main():
 
     scenario = load_scenario(args.scenario)
     artifacts = Path(args.artifacts or Path(args.bin_dir).resolve().parent / "e2e-artifacts")
+    name = f"wayland-{args.scenario}" if args.wayland else args.scenario
 
     # A timeout or Ctrl+C must still run the teardown below.
     def stop(signum, _frame):
@@ -120,19 +129,19 @@ def main():
 
     from desktop import Desktop, E2ESkip
 
-    with Desktop(args.bin_dir, keep=args.keep) as desktop:
+    with Desktop(args.bin_dir, keep=args.keep, wayland=args.wayland) as desktop:
         if args.keep:
             print(f"sandbox: {desktop.root}")
         try:
             scenario.run(desktop)
         except E2ESkip as skip:
-            print(f"e2e {args.scenario}: skipped: {skip}")
+            print(f"e2e {name}: skipped: {skip}")
             return SKIP
         except BaseException:
             traceback.print_exc()
-            keep_evidence(desktop, artifacts, args.scenario)
+            keep_evidence(desktop, artifacts, name)
             return 1
-    print(f"e2e {args.scenario}: passed")
+    print(f"e2e {name}: passed")
     return 0
 
 

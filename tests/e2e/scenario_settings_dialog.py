@@ -1,6 +1,6 @@
 """Settings changed in the settings dialog reach the settings file that `vorn` reads."""
 
-from desktop import E2EError
+from desktop import E2EError, wait_until
 
 
 def run(d):
@@ -18,15 +18,12 @@ def run(d):
     if d.checked(defragment):
         raise E2EError("the stored DefragmentMemory=0 shows as ticked")
     d.click(defragment)
-    if not d.checked(defragment):
-        raise E2EError("the click did not tick the box")
+    wait_until(lambda: d.checked(defragment), "the click to tick the box", timeout=10)
 
     # Named by its frame's title, with the unit after it.
     acs = d.find("spin button", lambda name: name.startswith("Размер поля для ACS"),
                  within=settings)
-    d.focus(acs)
-    d.key("ctrl+a")
-    d.type_text("42")
+    d.set_text(acs, "42")
 
     d.click(d.find("push button", "OK", within=settings))
     d.wait_gone(settings, "the settings dialog")
