@@ -20,6 +20,9 @@ packages=(
   xclip
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
+  # Wayland: Qt's platform plugin (also to run the program there), a headless compositor for
+  # the e2e tests, the clipboard as a Wayland program reads it, a fake desktop portal
+  qt6-wayland weston wl-clipboard python3-dbus
   # the desktop entries' check (desktop-file-validate)
   desktop-file-utils
   # a Cyrillic keyboard group for typing Russian text (setxkbmap)

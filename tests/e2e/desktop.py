@@ -254,6 +254,11 @@ class Desktop:
         env = dict(self.env)
         env.update(QT_QPA_PLATFORM="wayland" if self.wayland else "xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if self.wayland:
+            # The headless Weston has no seat but offers text input; Qt 6.4's Wayland input
+            # context then reads the missing seat when a field draws its cursor, and crashes.
+            # A desktop always has a seat; here no input context is asked for.
+            env["QT_IM_MODULE"] = "none"
         log = open(self.log_path, "ab")
         try:
             self._program = self._spawn(
@@ -272,6 +277,36 @@ class Desktop:
         finally:
             if output:
                 out.close()
+
+    def fake_portal(self, *args):
+        """Starts tests/e2e/fake_portal.py on this session bus (args: --refuse, --trigger T)
+        and waits until it owns the portal's name; returns a function that reads what the
+        program asked of it (a dict)."""
+        import json
+
+        state = self.root / "fake-portal.json"
+        self._spawn("fake-portal", ["/usr/bin/python3", str(Path(__file__).with_name(
+            "fake_portal.py")), str(state), *args], stdout=subprocess.DEVNULL,
+            stderr=open(self.root / "fake-portal.log", "wb"))
+
+        def owned():
+            reply = subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                 "string:org.freedesktop.portal.Desktop"],
+                env=self.env, capture_output=True, text=True, check=False)
+            return "boolean true" in reply.stdout
+
+        wait_until(owned, "the fake desktop portal")
+        return lambda: json.loads(state.read_text())
+
+    def press_portal_shortcut(self, shortcut_id):
+        """The fake portal reports the keys of shortcut_id pressed."""
+        subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.portal.Desktop",
+             "/org/vornxp/test", "org.vornxp.test.FakePortal.Activate",
+             f"string:{shortcut_id}"],
+            env=self.env, check=True, capture_output=True, timeout=DEFAULT_TIMEOUT)
 
     def program_log(self):
         try:

@@ -56,6 +56,12 @@ def choose_folder(d, window, button, folder):
     """Presses a folder button and picks folder in the folder dialog by typing its path."""
     d.click(d.find("push button", button, within=window))
     chooser = d.window("Укажите папку...")
+    if d.wayland:
+        # No keyboard to type with: the folder goes into the dialog's field, then "Выбрать".
+        d.set_text(d.find("text", "Каталог:", within=chooser), str(folder))
+        d.click(d.find("push button", "Выбрать", within=chooser))
+        d.wait_gone(chooser, "the folder dialog", timeout=15)
+        return
     d.key("ctrl+a")
     d.type_text(str(folder))
     # The first Return may only close the completion list that typing opened.
