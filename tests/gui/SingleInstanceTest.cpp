@@ -57,6 +57,36 @@ TEST(SingleInstance, SecondCopyIsToldApartAndRaisesTheFirst) {
     EXPECT_EQ(opened.count(), 0);
 }
 
+// The desktop's activation token of the later start travels with its message, so that the
+// running copy may take the focus on Wayland; a token that is not one is not sent.
+TEST(SingleInstance, TheActivationTokenTravelsWithTheMessage) {
+    const struct {
+        QByteArray given;
+        QByteArray arrived;
+    } cases[] = {
+        {"kwin-42_abc:1.7", "kwin-42_abc:1.7"},
+        {"%41 with+plus/slash", ""},  // a blank: no token of any desktop, not sent
+        {"", ""},
+        {QByteArray(SingleInstance::kMaxToken, 't'), QByteArray(SingleInstance::kMaxToken, 't')},
+        {QByteArray(SingleInstance::kMaxToken + 1, 't'), ""},
+    };
+    for (const auto& c : cases) {
+        Primary copies;
+        QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&copies.first, &SingleInstance::openRequested);
+        copies.second.SetActivationToken(c.given);
+        EXPECT_TRUE(AskWhileServing([&] { return copies.second.AskPrimaryToRaise(5000); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return raised.count() == 1; }, 3000));
+        EXPECT_EQ(raised[0][0].toByteArray(), c.arrived) << c.given.left(40).constData();
+        EXPECT_TRUE(AskWhileServing([&] {
+            return copies.second.AskPrimaryToOpen(Command::Sign, {"/tmp/a b.txt"}, 5000);
+        }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 3000));
+        EXPECT_EQ(raised[1][0].toByteArray(), c.arrived);
+        EXPECT_EQ(opened[0][1].toStringList(), QStringList{"/tmp/a b.txt"});
+    }
+}
+
 TEST(SingleInstance, HandedOverPathsArriveWholeWithTheirAction) {
     Primary copies;
     QSignalSpy raised(&copies.first, &SingleInstance::raiseRequested);
@@ -109,6 +139,12 @@ TEST(SingleInstance, MessagesOutsideTheProtocolAreDropped) {
         {"unknown word", "quit\n"},
         {"oversize line", oversize + "\n"},
         {"oversize without a line end", oversize},
+        // A token that no desktop makes, or no message after it.
+        {"blank in the token", "activate a%20b raise\n"},
+        {"control byte in the token", "activate a%01b raise\n"},
+        {"empty token", "activate  raise\n"},
+        {"token alone", "activate abc\n"},
+        {"token before nonsense", "activate abc quit\n"},
     };
     for (const auto& c : cases) {
         Primary copies;
