@@ -2360,10 +2360,6 @@ Every container encrypted for the old key opens only with it: once it is replace
 <context>
     <name>vorn::shell::AlarmMode</name>
     <message>
-        <source>В этом сеансе (Wayland) программа не может перехватывать клавиши: режим &quot;Тревога&quot; недоступен. Войдите в сеанс X11, чтобы им пользоваться.</source>
-        <translation>In this session (Wayland) the program cannot catch keys: the &quot;Alarm&quot; mode is unavailable. Log in to an X11 session to use it.</translation>
-    </message>
-    <message>
         <source>Комбинация клавиш %1 уже занята другой программой; режим &quot;Тревога&quot; на ней не сработает.</source>
         <translation>The key combination %1 is already taken by another program; the &quot;Alarm&quot; mode will not work on it.</translation>
     </message>
@@ -2380,6 +2376,34 @@ Every container encrypted for the old key opens only with it: once it is replace
 %2</source>
         <translation>The alarm folder was not destroyed: %1
 %2</translation>
+    </message>
+    <message>
+        <source>Режим &quot;Тревога&quot; VORN XP: уничтожить каталог тревоги и затереть свободное место</source>
+        <translation>VORN XP &quot;Alarm&quot; mode: destroy the alarm folder and overwrite free space</translation>
+    </message>
+    <message>
+        <source>Клавиши тревоги назначает рабочий стол; ожидается его ответ...</source>
+        <translation>The desktop assigns the alarm keys; waiting for its answer...</translation>
+    </message>
+    <message>
+        <source>В этом сеансе (Wayland) программа не может перехватывать клавиши, а рабочий стол не предлагает глобальных комбинаций клавиш (портал GlobalShortcuts): режим &quot;Тревога&quot; недоступен. Войдите в сеанс X11 или в рабочий стол с таким порталом (KDE Plasma, GNOME 48 и новее), чтобы им пользоваться.</source>
+        <translation>In this session (Wayland) the program cannot catch keys, and the desktop offers no global shortcuts (GlobalShortcuts portal): the &quot;Alarm&quot; mode is unavailable. Log in to an X11 session or to a desktop with such a portal (KDE Plasma, GNOME 48 or later) to use it.</translation>
+    </message>
+    <message>
+        <source>Рабочий стол назначил тревоге клавиши: %1. Изменить их можно в его настройках комбинаций клавиш.</source>
+        <translation>The desktop assigned the alarm the keys: %1. You can change them in its shortcut settings.</translation>
+    </message>
+    <message>
+        <source>Рабочий стол принял тревогу, но не назначил ей клавиш; назначьте их в его настройках комбинаций клавиш.</source>
+        <translation>The desktop accepted the alarm but assigned it no keys; assign them in its shortcut settings.</translation>
+    </message>
+    <message>
+        <source>Рабочий стол отказал в клавишах для тревоги: режим &quot;Тревога&quot; по клавишам недоступен. Добавьте комбинацию снова, чтобы повторить запрос.</source>
+        <translation>The desktop refused keys for the alarm: the &quot;Alarm&quot; mode is not available by keys. Add the combination again to repeat the request.</translation>
+    </message>
+    <message>
+        <source>Рабочий стол не смог назначить клавиши для тревоги: режим &quot;Тревога&quot; по клавишам недоступен.</source>
+        <translation>The desktop could not assign keys for the alarm: the &quot;Alarm&quot; mode is not available by keys.</translation>
     </message>
 </context>
 <context>
