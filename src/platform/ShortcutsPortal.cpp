@@ -23,21 +23,35 @@ constexpr Name kModifiers[] = {
 
 // Keys the settings name in words, by their keysym names.
 constexpr Name kKeys[] = {
-    {"Space", "space"},       {"Esc", "Escape"},       {"Tab", "Tab"},
-    {"Backspace", "BackSpace"}, {"Return", "Return"},  {"Enter", "KP_Enter"},
-    {"Ins", "Insert"},        {"Del", "Delete"},       {"Pause", "Pause"},
-    {"Print", "Print"},       {"SysReq", "Sys_Req"},   {"Home", "Home"},
-    {"End", "End"},           {"Left", "Left"},        {"Up", "Up"},
-    {"Right", "Right"},       {"Down", "Down"},        {"PgUp", "Page_Up"},
-    {"PgDown", "Page_Down"},  {"ScrollLock", "Scroll_Lock"}, {"Menu", "Menu"},
+    {"Space", "space"},
+    {"Esc", "Escape"},
+    {"Tab", "Tab"},
+    {"Backspace", "BackSpace"},
+    {"Return", "Return"},
+    {"Enter", "KP_Enter"},
+    {"Ins", "Insert"},
+    {"Del", "Delete"},
+    {"Pause", "Pause"},
+    {"Print", "Print"},
+    {"SysReq", "Sys_Req"},
+    {"Home", "Home"},
+    {"End", "End"},
+    {"Left", "Left"},
+    {"Up", "Up"},
+    {"Right", "Right"},
+    {"Down", "Down"},
+    {"PgUp", "Page_Up"},
+    {"PgDown", "Page_Down"},
+    {"ScrollLock", "Scroll_Lock"},
+    {"Menu", "Menu"},
 };
 
 // Printable keys other than letters and digits.
 constexpr Name kSymbols[] = {
-    {"-", "minus"},       {"=", "equal"},       {"+", "plus"},         {",", "comma"},
-    {".", "period"},      {"/", "slash"},       {"\\", "backslash"},   {";", "semicolon"},
-    {"'", "apostrophe"},  {"`", "grave"},       {"[", "bracketleft"},  {"]", "bracketright"},
-    {"*", "asterisk"},    {"<", "less"},        {">", "greater"},
+    {"-", "minus"},      {"=", "equal"}, {"+", "plus"},        {",", "comma"},
+    {".", "period"},     {"/", "slash"}, {"\\", "backslash"},  {";", "semicolon"},
+    {"'", "apostrophe"}, {"`", "grave"}, {"[", "bracketleft"}, {"]", "bracketright"},
+    {"*", "asterisk"},   {"<", "less"},  {">", "greater"},
 };
 
 std::string KeysymName(std::string_view key) {
@@ -54,8 +68,9 @@ std::string KeysymName(std::string_view key) {
         }
         return {};
     }
-    if (key.size() <= 3 && key[0] == 'F' &&
-        std::all_of(key.begin() + 1, key.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (key.size() <= 3 && key[0] == 'F' && std::all_of(key.begin() + 1, key.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        })) {
         const int number = std::stoi(std::string(key.substr(1)));
         return number >= 1 && number <= 35 ? std::string(key) : std::string();
     }
@@ -109,14 +124,15 @@ bool LaunchedAsApplication(std::string_view cgroup, std::string_view appId) {
     while ((at = cgroup.find("/app-", at)) != std::string_view::npos) {
         ++at;
         const std::size_t end = cgroup.find_first_of("/\n", at);
-        const std::string_view unit = cgroup.substr(at, end == std::string_view::npos ? end : end - at);
+        const std::string_view unit =
+            cgroup.substr(at, end == std::string_view::npos ? end : end - at);
         for (std::size_t found = unit.find(appId); found != std::string_view::npos;
              found = unit.find(appId, found + 1)) {
             const bool startsPart = unit[found - 1] == '-';
             const std::size_t after = found + appId.size();
-            const bool endsPart =
-                after == unit.size() || unit[after] == '-' || unit[after] == '@' ||
-                unit.substr(after) == ".scope" || unit.substr(after) == ".service";
+            const bool endsPart = after == unit.size() || unit[after] == '-' ||
+                                  unit[after] == '@' || unit.substr(after) == ".scope" ||
+                                  unit.substr(after) == ".service";
             if (startsPart && endsPart)
                 return true;
         }

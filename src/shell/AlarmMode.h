@@ -60,8 +60,8 @@ class AlarmMode : public QObject {
     platform::UserInterface& ui_;
     SettingsDialog& settings_;
     std::shared_ptr<service::VornCryptoAPI> api_;  // the alarm's own, used off the UI thread
-    SystemKeys* keys_ = nullptr;          // where combinations go now
-    QList<QKeyCombination> combinations_;  // every one added, for a change of way
+    SystemKeys* keys_ = nullptr;                   // where combinations go now
+    QList<QKeyCombination> combinations_;          // every one added, for a change of way
     std::function<void()> raise_;
     std::shared_ptr<int> alive_;  // results come back only while this lives
     bool running_ = false;

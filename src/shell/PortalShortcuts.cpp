@@ -59,7 +59,8 @@ QDBusConnection Bus() {
 
 // A session or request handle, which portals send as an object path or as a string.
 QString HandleText(const QVariant& value) {
-    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+    if (value.canConvert<QDBusObjectPath>() &&
+        value.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
@@ -67,7 +68,8 @@ QString HandleText(const QVariant& value) {
 std::vector<platform::PortalShortcut> ReadShortcuts(const QVariant& value) {
     std::vector<platform::PortalShortcut> shortcuts;
     for (const Entry& e : qdbus_cast<QList<Entry>>(value)) {
-        shortcuts.push_back({e.id.toStdString(), e.options.value("description").toString().toStdString(),
+        shortcuts.push_back({e.id.toStdString(),
+                             e.options.value("description").toString().toStdString(),
                              e.options.value("trigger_description").toString().toStdString()});
     }
     return shortcuts;
@@ -172,10 +174,10 @@ void PortalShortcuts::Bind() {
     const QString token = QStringLiteral("vorn_%1").arg(++tokens_);
     // No parent window: Qt gives no exported handle of a Wayland surface; the desktop then
     // shows its dialog on its own.
-    CallWithRequest(kShortcuts, QStringLiteral("BindShortcuts"),
-                    {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(entries),
-                     QString()},
-                    {}, token);
+    CallWithRequest(
+        kShortcuts, QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(entries), QString()},
+        {}, token);
 }
 
 void PortalShortcuts::CallWithRequest(const QString& interface, const QString& method,

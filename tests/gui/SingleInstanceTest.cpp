@@ -78,9 +78,8 @@ TEST(SingleInstance, TheActivationTokenTravelsWithTheMessage) {
         EXPECT_TRUE(AskWhileServing([&] { return copies.second.AskPrimaryToRaise(5000); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return raised.count() == 1; }, 3000));
         EXPECT_EQ(raised[0][0].toByteArray(), c.arrived) << c.given.left(40).constData();
-        EXPECT_TRUE(AskWhileServing([&] {
-            return copies.second.AskPrimaryToOpen(Command::Sign, {"/tmp/a b.txt"}, 5000);
-        }));
+        EXPECT_TRUE(AskWhileServing(
+            [&] { return copies.second.AskPrimaryToOpen(Command::Sign, {"/tmp/a b.txt"}, 5000); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 3000));
         EXPECT_EQ(raised[1][0].toByteArray(), c.arrived);
         EXPECT_EQ(opened[0][1].toStringList(), QStringList{"/tmp/a b.txt"});

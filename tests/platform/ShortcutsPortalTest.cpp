@@ -44,7 +44,8 @@ TEST(ShortcutsPortalTest, StoredCombinationsInTheXdgForm) {
 TEST(ShortcutsPortalTest, RequestPathFollowsTheSenderAndToken) {
     EXPECT_EQ(PortalRequestPath(":1.42", "vorn_bind_3"),
               "/org/freedesktop/portal/desktop/request/1_42/vorn_bind_3");
-    EXPECT_EQ(PortalRequestPath(":12.7.1", "t"), "/org/freedesktop/portal/desktop/request/12_7_1/t");
+    EXPECT_EQ(PortalRequestPath(":12.7.1", "t"),
+              "/org/freedesktop/portal/desktop/request/12_7_1/t");
 }
 
 TEST(ShortcutsPortalTest, LaunchedByTheDesktopOnlyInItsOwnUnit) {
@@ -66,8 +67,7 @@ TEST(ShortcutsPortalTest, LaunchedByTheDesktopOnlyInItsOwnUnit) {
          "app-org.kde.konsole-1234.scope\n",
          false},
         {"0::/user.slice/user-1000.slice/session-2.scope\n", false},
-        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-" + id +
-             "Extra-1.scope\n",
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-" + id + "Extra-1.scope\n",
          false},
         {"", false},
     };
