@@ -28,9 +28,12 @@ AlarmMode::AlarmMode(platform::SettingsStore& store, platform::UserInterface& ui
       alive_(std::make_shared<int>(0)) {
     connect(&settings_, &SettingsDialog::alarmHotKeyAdded, this, &AlarmMode::AddHotKey);
     // Under Wayland (natively or through XWayland) only the desktop can give keys that work
-    // in every window; an X11 grab under XWayland sees only the X11 programs' presses.
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-                         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    // in every window; an X11 grab under XWayland sees only the X11 programs' presses. Other
+    // platforms (offscreen) ask no desktop.
+    const QString platform = QGuiApplication::platformName();
+    const bool wayland =
+        platform.startsWith(QLatin1String("wayland")) ||
+        (platform == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (!wayland) {
         UseX11Grab();
         return;
