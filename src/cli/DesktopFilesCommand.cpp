@@ -13,12 +13,13 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: vorn desktop-files SHARE --program PATH\n"
-    "Writes into SHARE (the share folder of an install, such as /usr/share) the files a\n"
-    "system-wide install of VORN XP provides for the desktop program PATH: the MIME package\n"
-    "with every VORN XP file type, the program's desktop entry, its scalable icon and the\n"
-    "right-click entries of the file managers that read a system folder (Dolphin, Nemo).\n"
-    "They are the files `vorn register-types` writes for one user, under the system's names.\n"
-    "The install runs it; a program installed so writes none of them per user.\n"
+    "Writes into SHARE (the share folder of an install, such as /usr/share) the files\n"
+    "a system-wide install of VORN XP provides for the desktop program PATH: the MIME\n"
+    "package with every VORN XP file type, the program's desktop entry, its scalable\n"
+    "icon and the right-click entries of the file managers that read a system folder\n"
+    "(Dolphin, Nemo). They are the files `vorn register-types` writes for one user,\n"
+    "under the system's names. The install runs it; a program installed so writes\n"
+    "none of them per user.\n"
     "\n"
     "  --program PATH  the installed desktop program, absolute (e.g. /usr/bin/vorn-xp)\n";
 

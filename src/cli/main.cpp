@@ -32,8 +32,8 @@ void PrintUsage(std::FILE* out) {
         std::fprintf(out, "  %-14.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
     std::fprintf(out,
-                 "\nRun `vorn COMMAND --help` for the options of a command, `vorn --version` "
-                 "for the version.\n");
+                 "\nRun `vorn COMMAND --help` for the options of a command; `vorn --version`\n"
+                 "shows the version.\n");
 }
 
 }  // namespace

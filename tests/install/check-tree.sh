@@ -9,7 +9,7 @@ tree_fail() {
 
 check_tree() {
     local root=$1 prefix=$2 here list id=io.github.vornxp.VornXP
-    here=$(dirname "${BASH_SOURCE[0]}")
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     list=$here/expected-files.txt
     # Every listed file, and nothing else but the manual.
     local path
@@ -50,7 +50,7 @@ check_tree() {
         [ -z "$out" ] || tree_fail "man $page: $out"
     done
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/share/man/man1/vorn.1.gz" 2>/dev/null |
-        grep -q 'vorn register-types --remove' || tree_fail "vorn(1) lacks the commands' help"
+        grep -q 'Usage: vorn register-types' || tree_fail "vorn(1) lacks the commands' help"
 
     # Completions parse, and bash's completes commands from the installed vorn's help.
     bash -n "$root/share/bash-completion/completions/vorn" || tree_fail "bash completion"
