@@ -130,6 +130,9 @@ int Run(const std::vector<std::string>& argv) {
                 managers.empty() ? " none (no file manager found)" : managers.c_str());
     for (const std::string& problem : added.problems)
         std::printf("note: %s\n", Shown(problem).c_str());
+    // The caches of an install for every user are the package's business.
+    if (!systemShare.empty())
+        return kExitOk;
     // Asked for explicitly, the caches are rebuilt even when no file changed.
     const platform::RefreshReport refresh =
         desktop.RefreshRuns() > 0 ? desktop.LastRefresh() : desktop.RefreshDatabases();

@@ -35,7 +35,6 @@ bool RunningInstalledSystemWide();
 // entry, its scalable icon and the file-manager entries ProvidedSystemWide() names. The text is
 // what the per-user registration writes for the same program. Returns the files written,
 // relative to share. Throws DesktopIntegrationError when one cannot be written.
-std::vector<std::string> WriteSystemFiles(const std::string& share,
-                                          const std::string& programPath);
+std::vector<std::string> WriteSystemFiles(const std::string& share, const std::string& programPath);
 
 }  // namespace vorn::platform

@@ -89,7 +89,8 @@ TEST_F(Desktop, EveryEntryNamesTheIconItInstallsUnderHicolor) {
     desktop.RegisterFileType("enc", true);
     desktop.RegisterContextMenu(true);
     desktop.SetAutostart(true);
-    EXPECT_TRUE(desktop.IconFilePath().ends_with("/data/icons/hicolor/scalable/apps/io.github.vornxp.VornXP.svg"));
+    EXPECT_TRUE(desktop.IconFilePath().ends_with(
+        "/data/icons/hicolor/scalable/apps/io.github.vornxp.VornXP.svg"));
     const std::string icon = ReadWholeFile(desktop.IconFilePath());
     EXPECT_TRUE(Contains(icon, "<svg ")) << icon;
     for (const std::string& path :
