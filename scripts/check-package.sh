@@ -16,7 +16,7 @@ deb=$(ls "$build"/package/vorn-xp_*_*.deb)
 echo "package: $deb"
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\|Recommends\|Installed-Size\):/&/p'
 
-# Errors fail the check; the warnings it prints are those README's "Install" names.
+# Errors fail the check (on Debian 12 it reports no warning either, only infos).
 lintian --fail-on error --tag-display-limit 0 "$deb"
 
 tmp=$(mktemp -d)
