@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Installs what VORN XP needs on Debian 12 (only the missing packages), builds it, then
-# starts the desktop program (`run`), runs every test (`test`) or only builds (`build`).
+# starts the desktop program (`run`: only what building and running the programs need, and
+# only vorn-xp and vorn), runs every test (`test`) or only builds everything (`build`).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 action=${1:-build}
 build_dir=${VORN_BUILD_DIR:-build}
 
-packages=(
-  build-essential cmake ninja-build pkg-config ccache git
-  # the engine's aarch64 compile check (scripts/check-aarch64.sh)
-  g++-aarch64-linux-gnu
+# What building and running the two programs need: `run` installs only these.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libarchive-dev zlib1g-dev
+)
+# What the tests, benchmarks, checks and the package need besides (`build` and `test`).
+test_packages=(
+  ccache git
+  # the engine's aarch64 compile check (scripts/check-aarch64.sh)
+  g++-aarch64-linux-gnu
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
   sharutils 7zip unzip xvfb xauth xdotool x11-utils
@@ -31,7 +37,14 @@ packages=(
   clang libclang-rt-14-dev
   # the format check (scripts/check-format.sh)
   clang-format
+  # the install's and the Debian package's checks: cpack's dpkg-shlibdeps (and file),
+  # lintian, the metainfo's validator, man pages rendered
+  dpkg-dev file lintian appstream man-db
 )
+packages=("${run_packages[@]}")
+if [ "$action" != run ]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -51,9 +64,18 @@ if command -v ccache >/dev/null; then
   # Share cached objects between checkouts of the same tree.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$PWD")}" CCACHE_NOHASHDIR=1
 fi
+# `run` builds the two programs only; the tests and benchmarks come with `build` and `test`.
+if [ "$action" = run ]; then
+  extras=OFF
+  targets=(--target vorn-xp vorn)
+else
+  extras=ON
+  targets=()
+fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORN_WERROR="${VORN_WERROR:-OFF}" "${launcher[@]}"
-cmake --build "$build_dir" -j"$(nproc)"
+  -DVORN_WERROR="${VORN_WERROR:-OFF}" -DVORN_BUILD_TESTS="$extras" -DVORN_BUILD_BENCH="$extras" \
+  "${launcher[@]}"
+cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
 
 case "$action" in
   build) ;;

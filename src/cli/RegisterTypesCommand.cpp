@@ -12,6 +12,7 @@
 #include "platform/FileManagerMenus.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemInstall.h"
 
 namespace vorn::cli {
 namespace {
@@ -79,7 +80,12 @@ int Run(const std::vector<std::string>& argv) {
     const std::string program = remove && !given ? "/vorn-xp" : ProgramToRegister(given);
     platform::DesktopIntegration desktop(program);
     const platform::DesktopFolders folders = platform::DesktopFolders::Current();
-    platform::FileManagerMenus menus(program, folders, platform::InstalledFileManagers(folders));
+    // A program installed for every user has its types and some entries from the package.
+    const std::string systemShare = remove ? std::string() : platform::SystemShareDir(program);
+    platform::FileManagerMenus menus(
+        program, folders,
+        platform::PerUserFileManagers(platform::InstalledFileManagers(folders),
+                                      !systemShare.empty()));
     if (remove) {
         desktop.RemoveDesktopEntries();
         menus.Remove();
@@ -95,8 +101,10 @@ int Run(const std::vector<std::string>& argv) {
         settings->ReadText(platform::settings::Language).value_or("Русский");
     menus.NameScriptsInEnglish(language != "Русский");
     const auto choices = platform::FileTypeChoices(*settings, false);
-    desktop.RegisterFileTypes(choices);
-    desktop.RegisterContextMenu(true);
+    if (systemShare.empty()) {
+        desktop.RegisterFileTypes(choices);
+        desktop.RegisterContextMenu(true);
+    }
     const platform::FileManagerMenus::Report added = menus.Install();
 
     std::string claimed;
@@ -104,10 +112,17 @@ int Run(const std::vector<std::string>& argv) {
     for (const auto& [extension, on] : choices)
         (on ? claimed : released) += " *." + extension;
     std::printf("Program:     %s\n", Shown(program).c_str());
-    std::printf("Registered: %s\n", Shown(claimed).c_str());
-    if (!released.empty())
-        std::printf("Not registered (settings off):%s\n", Shown(released).c_str());
-    std::printf("\"Open with\" entry for all files: registered\n");
+    if (!systemShare.empty()) {
+        std::printf(
+            "Installed for every user: the file types and the Dolphin and Nemo entries come "
+            "from %s\n",
+            Shown(systemShare).c_str());
+    } else {
+        std::printf("Registered: %s\n", Shown(claimed).c_str());
+        if (!released.empty())
+            std::printf("Not registered (settings off):%s\n", Shown(released).c_str());
+        std::printf("\"Open with\" entry for all files: registered\n");
+    }
     std::string managers;
     for (const platform::FileManager manager : added.installed)
         managers += std::string(managers.empty() ? " " : ", ") + platform::FileManagerName(manager);
@@ -115,6 +130,9 @@ int Run(const std::vector<std::string>& argv) {
                 managers.empty() ? " none (no file manager found)" : managers.c_str());
     for (const std::string& problem : added.problems)
         std::printf("note: %s\n", Shown(problem).c_str());
+    // The caches of an install for every user are the package's business.
+    if (!systemShare.empty())
+        return kExitOk;
     // Asked for explicitly, the caches are rebuilt even when no file changed.
     const platform::RefreshReport refresh =
         desktop.RefreshRuns() > 0 ? desktop.LastRefresh() : desktop.RefreshDatabases();

@@ -31,7 +31,9 @@ void PrintUsage(std::FILE* out) {
     for (const Command& c : sorted)
         std::fprintf(out, "  %-14.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
-    std::fprintf(out, "\nRun `vorn COMMAND --help` for the options of a command.\n");
+    std::fprintf(out,
+                 "\nRun `vorn COMMAND --help` for the options of a command; `vorn --version`\n"
+                 "shows the version.\n");
 }
 
 }  // namespace
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::printf("vorn %s\n", VORN_PROGRAM_VERSION);
         return kExitOk;
     }
     for (const Command& c : AllCommands()) {

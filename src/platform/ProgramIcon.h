@@ -4,10 +4,13 @@
 
 #include <string_view>
 
+#include "platform/ApplicationId.h"
+
 namespace vorn::platform {
 
-// The theme name every desktop entry's Icon= gives.
-inline constexpr std::string_view kProgramIconName = "vorn-xp";
+// The theme name every desktop entry's Icon= gives: the program's id, as the installed icons
+// are named.
+inline constexpr std::string_view kProgramIconName = ApplicationId;
 
 std::string_view ProgramIconSvg();
 

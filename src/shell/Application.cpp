@@ -19,6 +19,7 @@
 #include "platform/FileManagerMenus.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
+#include "platform/SystemInstall.h"
 #include "service/HelperLibraries.h"
 #include "shell/AlarmMode.h"
 #include "shell/BuildInfo.h"
@@ -168,7 +169,9 @@ void Application::CreateMainWindow() {
         desktop_ = std::make_unique<platform::DesktopIntegration>(
             platform::CurrentProgramPath(), platform::DesktopFolders::Current(),
             options_.refreshDesktopDatabases);
-        desktop_->RegisterContextMenu(true);
+        // Installed for every user, the package provides the types and the entries.
+        if (!platform::RunningInstalledSystemWide())
+            desktop_->RegisterContextMenu(true);
         startMinimised_ = desktop_->AutostartEnabled();
     } catch (const std::exception& e) {
         ReportError(e);
@@ -176,8 +179,10 @@ void Application::CreateMainWindow() {
     // The same entries in the right-click menus of the file managers this user has.
     try {
         const platform::DesktopFolders folders = platform::DesktopFolders::Current();
-        platform::FileManagerMenus menus(platform::CurrentProgramPath(), folders,
-                                         platform::InstalledFileManagers(folders));
+        platform::FileManagerMenus menus(
+            platform::CurrentProgramPath(), folders,
+            platform::PerUserFileManagers(platform::InstalledFileManagers(folders),
+                                          platform::RunningInstalledSystemWide()));
         // Script names are captions: in the language the program speaks (none loaded: Russian).
         menus.NameScriptsInEnglish(!translations_.CurrentCode().isEmpty() &&
                                    translations_.CurrentCode() != "ru");
@@ -259,7 +264,7 @@ void Application::StartupSteps() {
     }
 
     splash_->SetStatus(tr("Привязка типа"));
-    if (desktop_) {
+    if (desktop_ && !platform::RunningInstalledSystemWide()) {
         // A type whose box is off is released again, so the desktop matches the settings.
         desktop_->RegisterFileTypes({{"enc", settings_->RegisterEnc()},
                                      {"pky", settings_->RegisterPky()},

@@ -89,12 +89,13 @@ TEST_F(Desktop, EveryEntryNamesTheIconItInstallsUnderHicolor) {
     desktop.RegisterFileType("enc", true);
     desktop.RegisterContextMenu(true);
     desktop.SetAutostart(true);
-    EXPECT_TRUE(desktop.IconFilePath().ends_with("/data/icons/hicolor/scalable/apps/vorn-xp.svg"));
+    EXPECT_TRUE(desktop.IconFilePath().ends_with(
+        "/data/icons/hicolor/scalable/apps/io.github.vornxp.VornXP.svg"));
     const std::string icon = ReadWholeFile(desktop.IconFilePath());
     EXPECT_TRUE(Contains(icon, "<svg ")) << icon;
     for (const std::string& path :
          {desktop.DesktopFilePath(), desktop.ContextMenuFilePath(), desktop.AutostartFilePath()})
-        EXPECT_TRUE(Contains(ReadWholeFile(path), "\nIcon=vorn-xp\n")) << path;
+        EXPECT_TRUE(Contains(ReadWholeFile(path), "\nIcon=io.github.vornxp.VornXP\n")) << path;
 }
 
 TEST_F(Desktop, RegisteringAgainChangesNothing) {
