@@ -13,6 +13,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libarchive-dev zlib1g-dev
+  # Qt's Wayland platform plugin: the program runs natively on a Wayland desktop
+  qt6-wayland
 )
 # What the tests, benchmarks, checks and the package need besides (`build` and `test`).
 test_packages=(
@@ -26,9 +28,9 @@ test_packages=(
   xclip
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
-  # Wayland: Qt's platform plugin (also to run the program there), a headless compositor for
-  # the e2e tests, the clipboard as a Wayland program reads it, a fake desktop portal
-  qt6-wayland weston wl-clipboard python3-dbus
+  # Wayland: a headless compositor for the e2e tests, the clipboard as a Wayland program reads
+  # it, a fake desktop portal
+  weston wl-clipboard python3-dbus
   # the desktop entries' check (desktop-file-validate)
   desktop-file-utils
   # a Cyrillic keyboard group for typing Russian text (setxkbmap)
