@@ -22,6 +22,8 @@ packages=(
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # the desktop entries' check (desktop-file-validate)
   desktop-file-utils
+  # a real file manager whose right-click entry starts the program (the Thunar scenario)
+  thunar
   # a Cyrillic keyboard group for typing Russian text (setxkbmap)
   x11-xkb-utils
   # fuzzing with clang's libFuzzer and sanitizers
