@@ -328,6 +328,8 @@ std::string NemoAction(const std::string& program, const Entry& entry) {
 
 // The FileManager-Actions form (DES-EMA) that PCManFM-Qt and PCManFM read from
 // file-manager/actions: an action with one profile; TryExec hides it once the program is gone.
+// Both Exec and TryExec have their parameters (%F, ...) expanded, so a "%" of the path is
+// written "%%".
 std::string FileManagerAction(const std::string& program, const Entry& entry) {
     std::string mime;
     switch (entry.scope) {
@@ -358,7 +360,7 @@ std::string FileManagerAction(const std::string& program, const Entry& entry) {
            std::string(kProgramIconName) +
            "\n"
            "TryExec=" +
-           DesktopEntryValue(program) +
+           DesktopEntryValue(PercentsDoubled(program)) +
            "\n"
            "Profiles=main;\n"
            "\n"
@@ -386,7 +388,7 @@ std::string FileManagerActionMenu(const std::string& program) {
            std::string(kProgramIconName) +
            "\n"
            "TryExec=" +
-           DesktopEntryValue(program) +
+           DesktopEntryValue(PercentsDoubled(program)) +
            "\n"
            "ItemsList=" +
            items + "\n";

@@ -411,19 +411,21 @@ TEST_F(FileManagerMenusTest, ThunarsStockActionsComeBackByteForByte) {
 
 // Entries that can carry a condition on the program carry it, so they go with the program.
 TEST_F(FileManagerMenusTest, EntriesNameTheProgramTheyNeed) {
-    FileManagerMenus menus = Make("/opt/My Apps;x/vorn-xp");
+    FileManagerMenus menus = Make("/opt/My Apps;x 100%/vorn-xp");
     menus.Install();
     for (const std::string& path : menus.ServiceMenuPaths())
         EXPECT_EQ(KeyValue(ReadWholeFile(path), "Desktop Entry", "TryExec"),
-                  "/opt/My Apps;x/vorn-xp")
+                  "/opt/My Apps;x 100%/vorn-xp")
             << path;
+    // PCManFM-Qt expands parameters in TryExec too: "%%" is its "%".
     for (const std::string& path : menus.FileManagerActionPaths())
         EXPECT_EQ(KeyValue(ReadWholeFile(path), "Desktop Entry", "TryExec"),
-                  "/opt/My Apps;x/vorn-xp")
+                  "/opt/My Apps;x 100%%/vorn-xp")
             << path;
     // A list value: its ";" escaped, closed by one.
     for (const std::string& path : menus.NemoActionPaths())
-        EXPECT_TRUE(Contains(ReadWholeFile(path), "\nDependencies=/opt/My Apps\\;x/vorn-xp;\n"))
+        EXPECT_TRUE(
+            Contains(ReadWholeFile(path), "\nDependencies=/opt/My Apps\\;x 100%/vorn-xp;\n"))
             << path;
     // The menu holds every action.
     const std::string menu = ReadWholeFile(menus.FileManagerActionPaths().back());
