@@ -33,6 +33,8 @@ test_packages=(
   weston wl-clipboard python3-dbus
   # the desktop entries' check (desktop-file-validate)
   desktop-file-utils
+  # a real file manager whose right-click entry starts the program (the Thunar scenario)
+  thunar
   # a Cyrillic keyboard group for typing Russian text (setxkbmap)
   x11-xkb-utils
   # fuzzing with clang's libFuzzer and sanitizers

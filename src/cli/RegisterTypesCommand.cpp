@@ -21,33 +21,41 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHelp =
     "Usage: vorn register-types [--program PATH] [--remove]\n"
-    "Registers the file types of VORN XP with the desktop for the current user, so that\n"
-    "file managers open them with the desktop program, offers \"Запустить [VORN XP]\"\n"
-    "in \"Open with\" for every file, and puts the program's entries in the right-click\n"
-    "menus of the file managers installed.\n"
+    "Registers VORN XP with the desktop for the current user: defines its file types,\n"
+    "makes it the program that opens the types its settings choose, and puts its entries\n"
+    "in the right-click menus of the file managers installed.\n"
     "\n"
-    "The types *.enc, *.pky, *.fsig and *.asc are claimed when their settings RegENC,\n"
-    "RegPKY, RegSIG and RegUUE are on (a setting that is not stored counts as off, as in\n"
-    "the settings window) and released when off; *.cred is always claimed. *.asc is\n"
-    "claimed only for uuencoded files, so PGP armour keeps its own program.\n"
+    "The types *.enc, *.pky, *.fsig, *.asc and *.cred are always defined (file managers\n"
+    "that match their menus by type need them). VORN XP opens *.enc, *.pky, *.fsig and\n"
+    "*.asc by default when their settings RegENC, RegPKY, RegSIG and RegUUE are on (a\n"
+    "setting that is not stored counts as off, as in the settings window), and *.cred\n"
+    "always. *.asc is a VORN type only for uuencoded files, so PGP armour keeps its own\n"
+    "program. VORN XP claims no other type: it never becomes the default for other files.\n"
     "\n"
     "  --program PATH  the desktop program to register (default: vorn-xp beside vorn)\n"
     "  --remove        remove the registrations and the right-click entries instead\n"
     "                  (the autostart entry stays)\n"
     "\n"
-    "Writes $XDG_DATA_HOME/mime/packages/vorn-xp.xml and, in $XDG_DATA_HOME/applications,\n"
-    "vorn-xp.desktop and vorn-xp-open.desktop (XDG_DATA_HOME defaults to ~/.local/share),\n"
+    "The program writes the same registrations each time it starts. --remove also turns\n"
+    "the setting DesktopRegistration off, so the program writes none again until you run\n"
+    "`vorn register-types` (which turns it on).\n"
+    "\n"
+    "Writes $XDG_DATA_HOME/mime/packages/vorn-xp.xml and\n"
+    "$XDG_DATA_HOME/applications/vorn-xp.desktop (XDG_DATA_HOME defaults to ~/.local/share),\n"
     "then runs update-mime-database and update-desktop-database where they are installed.\n"
     "\n"
     "Right-click entries (\"Запустить [VORN XP]\", \"Шифровать\", \"Расшифровать\",\n"
     "\"Подписать\", \"Проверить подпись\", \"Уничтожить\"), for each file manager found\n"
     "(its program on PATH or its folder present):\n"
-    "  Dolphin   $XDG_DATA_HOME/kio/servicemenus/vorn-xp-*.desktop\n"
-    "  Nautilus  $XDG_DATA_HOME/nautilus/scripts/VORN XP/ (scripts named in the language\n"
-    "            the program speaks: Russian, or English once it was switched)\n"
-    "  Caja      $XDG_CONFIG_HOME/caja/scripts/VORN XP/ (the same)\n"
-    "  Nemo      $XDG_DATA_HOME/nemo/actions/vorn-xp-*.nemo_action\n"
-    "  Thunar    $XDG_CONFIG_HOME/Thunar/uca.xml (merged; the user's own actions stay)\n";
+    "  Dolphin     $XDG_DATA_HOME/kio/servicemenus/vorn-xp-*.desktop\n"
+    "  Nautilus    $XDG_DATA_HOME/nautilus/scripts/VORN XP/ (scripts named in the language\n"
+    "              the program speaks: Russian, or English once it was switched)\n"
+    "  Caja        $XDG_CONFIG_HOME/caja/scripts/VORN XP/ (the same)\n"
+    "  Nemo        $XDG_DATA_HOME/nemo/actions/vorn-xp-*.nemo_action\n"
+    "  Thunar      $XDG_CONFIG_HOME/Thunar/uca.xml (merged; the user's own actions stay)\n"
+    "  PCManFM-Qt  $XDG_DATA_HOME/file-manager/actions/vorn-xp-*.desktop\n"
+    "Entries that can say so (desktop entries, Dolphin, Nemo, PCManFM-Qt) hide themselves\n"
+    "once the program is moved or deleted; run this again from its new place.\n";
 
 std::string ProgramToRegister(const std::optional<std::string>& given) {
     std::error_code error;
@@ -86,25 +94,26 @@ int Run(const std::vector<std::string>& argv) {
         program, folders,
         platform::PerUserFileManagers(platform::InstalledFileManagers(folders),
                                       !systemShare.empty()));
+    std::unique_ptr<platform::SettingsStore> settings = platform::OpenUserSettings();
     if (remove) {
         desktop.RemoveDesktopEntries();
         menus.Remove();
+        // Written last: the program starts writing entries again only after a registration.
+        settings->WriteFlag(platform::settings::DesktopRegistration, false);
         std::printf(
-            "Removed the file types, the \"Open with\" entry and the right-click entries of "
-            "VORN XP.\n");
+            "Removed the file types, the desktop entry and the right-click entries of VORN XP.\n"
+            "The program writes them again only after `vorn register-types`.\n");
         return kExitOk;
     }
+    settings->WriteFlag(platform::settings::DesktopRegistration, true);
 
-    std::unique_ptr<platform::SettingsStore> settings = platform::OpenUserSettings();
     // Script names are captions: Russian, as the program speaks, unless it was switched.
     const std::string language =
         settings->ReadText(platform::settings::Language).value_or("Русский");
     menus.NameScriptsInEnglish(language != "Русский");
     const auto choices = platform::FileTypeChoices(*settings, false);
-    if (systemShare.empty()) {
+    if (systemShare.empty())
         desktop.RegisterFileTypes(choices);
-        desktop.RegisterContextMenu(true);
-    }
     const platform::FileManagerMenus::Report added = menus.Install();
 
     std::string claimed;
@@ -118,10 +127,10 @@ int Run(const std::vector<std::string>& argv) {
             "from %s\n",
             Shown(systemShare).c_str());
     } else {
-        std::printf("Registered: %s\n", Shown(claimed).c_str());
+        std::printf("Opened by VORN XP:%s\n", Shown(claimed).c_str());
         if (!released.empty())
-            std::printf("Not registered (settings off):%s\n", Shown(released).c_str());
-        std::printf("\"Open with\" entry for all files: registered\n");
+            std::printf("Defined, not opened by VORN XP (settings off):%s\n",
+                        Shown(released).c_str());
     }
     std::string managers;
     for (const platform::FileManager manager : added.installed)
@@ -148,7 +157,7 @@ int Run(const std::vector<std::string>& argv) {
 }
 
 const CommandRegistration kRegistration{
-    {"register-types", "register the file types and \"Open with\" entry with the desktop", &Run}};
+    {"register-types", "register the file types and right-click entries with the desktop", &Run}};
 
 }  // namespace
 }  // namespace vorn::cli

@@ -1,4 +1,4 @@
-// Writes the freedesktop.org registrations: MIME package, desktop entries, autostart entry.
+// Writes the freedesktop.org registrations: MIME package, desktop entry, autostart entry.
 #include "platform/DesktopIntegration.h"
 
 #include "platform/ProgramIcon.h"
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <set>
 
@@ -126,7 +125,7 @@ std::string MimeTypeOf(std::string_view extension) {
 
 DesktopFolders DesktopFolders::Current() {
     try {
-        return {DataHome(), ConfigHome()};
+        return {DataHome(), ConfigHome(), ConfigDirs()};
     } catch (const std::runtime_error& e) {
         throw DesktopIntegrationError(e.what());
     }
@@ -149,7 +148,7 @@ std::string DesktopIntegration::MimePackagePath() const {
 std::string DesktopIntegration::DesktopFilePath() const {
     return folders_.dataHome + "/applications/vorn-xp.desktop";
 }
-std::string DesktopIntegration::ContextMenuFilePath() const {
+std::string DesktopIntegration::OldOpenEntryPath() const {
     return folders_.dataHome + "/applications/vorn-xp-open.desktop";
 }
 std::string DesktopIntegration::IconFilePath() const {
@@ -163,14 +162,21 @@ std::string DesktopIntegration::AutostartFilePath() const {
 
 std::vector<std::string> DesktopIntegration::RegisteredFileTypes() const {
     std::set<std::string> found;
-    QXmlStreamReader xml(QByteArray::fromStdString(ReadWholeFile(MimePackagePath())));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"mime-type")
-            continue;
-        const std::string type =
-            xml.attributes().value(QStringLiteral("type")).toString().toStdString();
+    const std::string entry = ReadWholeFile(DesktopFilePath());
+    std::size_t at = entry.find("\nMimeType=");
+    if (at == std::string::npos)
+        return {};
+    at += std::string_view("\nMimeType=").size();
+    const std::string types = entry.substr(at, entry.find('\n', at) - at);
+    std::size_t from = 0;
+    while (from < types.size()) {
+        std::size_t end = types.find(';', from);
+        if (end == std::string::npos)
+            end = types.size();
+        const std::string_view type = std::string_view(types).substr(from, end - from);
         if (type.starts_with(kMimePrefix))
-            found.insert(type.substr(kMimePrefix.size()));
+            found.insert(std::string(type.substr(kMimePrefix.size())));
+        from = end + 1;
     }
     return {found.begin(), found.end()};
 }
@@ -194,9 +200,15 @@ void DesktopIntegration::RegisterFileTypes(
 }
 
 bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensions) {
-    bool changed = extensions.empty()
-                       ? RemoveFileIfPresent(MimePackagePath())
-                       : ReplaceFileIfChanged(MimePackagePath(), MimePackage(extensions));
+    // Every type of the program is defined, claimed or not; an extension of no known type
+    // is defined while it is claimed.
+    std::vector<std::string> defined;
+    for (const FileTypeInfo& type : kFileTypes)
+        defined.emplace_back(type.extension);
+    for (const std::string& ext : extensions)
+        if (!KnownType(ext))
+            defined.push_back(ext);
+    bool changed = ReplaceFileIfChanged(MimePackagePath(), MimePackage(defined));
 
     std::string entry =
         "[Desktop Entry]\n"
@@ -215,29 +227,8 @@ bool DesktopIntegration::WriteFileTypes(const std::vector<std::string>& extensio
     }
     changed = ReplaceFileIfChanged(IconFilePath(), std::string(ProgramIconSvg())) || changed;
     changed = ReplaceFileIfChanged(DesktopFilePath(), entry) || changed;
+    changed = RemoveFileIfPresent(OldOpenEntryPath()) || changed;
     return changed;
-}
-
-void DesktopIntegration::RegisterContextMenu(bool on) {
-    bool changed = false;
-    if (on) {
-        changed = ReplaceFileIfChanged(ContextMenuFilePath(),
-                                       "[Desktop Entry]\n"
-                                       "Type=Application\n"
-                                       "Version=1.0\n"
-                                       "Name=Запустить [VORN XP]\n"
-                                       "Name[en]=Open with VORN XP\n" +
-                                           LaunchLines(programPath_, "%f") +
-                                           "NoDisplay=true\n"
-                                           "MimeType=application/octet-stream;\n");
-    } else {
-        changed = RemoveFileIfPresent(ContextMenuFilePath());
-    }
-    Refresh(changed);
-}
-
-bool DesktopIntegration::ContextMenuRegistered() const {
-    return QFileInfo::exists(Q(ContextMenuFilePath()));
 }
 
 void DesktopIntegration::SetAutostart(bool on) {
@@ -261,7 +252,7 @@ bool DesktopIntegration::AutostartEnabled() const {
 void DesktopIntegration::RemoveDesktopEntries() {
     bool changed = RemoveFileIfPresent(MimePackagePath());
     changed = RemoveFileIfPresent(DesktopFilePath()) || changed;
-    changed = RemoveFileIfPresent(ContextMenuFilePath()) || changed;
+    changed = RemoveFileIfPresent(OldOpenEntryPath()) || changed;
     changed = RemoveFileIfPresent(IconFilePath()) || changed;
     Refresh(changed);
 }

@@ -36,6 +36,9 @@ std::string MimeTypeOf(std::string_view extension);
 struct DesktopFolders {
     std::string dataHome;
     std::string configHome;
+    // The system's configuration folders ($XDG_CONFIG_DIRS), most important first: a file
+    // manager's stock settings live there until the user changes them.
+    std::vector<std::string> configDirs = {};
     static DesktopFolders Current();
 };
 
@@ -46,13 +49,15 @@ struct RefreshReport {
 };
 
 // User-scope registrations, as freedesktop.org describes them:
-// - a shared-mime-info package mime/packages/vorn-xp.xml with one type per claimed extension;
-// - applications/vorn-xp.desktop, the program, whose MimeType lists those types;
-// - applications/vorn-xp-open.desktop "Запустить [VORN XP]" for application/octet-stream,
-//   from which every file type descends, so file managers offer it in "Open with" for any
-//   file (freedesktop has no context-menu entry for all files; this is the nearest);
+// - a shared-mime-info package mime/packages/vorn-xp.xml defining every type of the program
+//   (VornFileTypes()), whatever is claimed: file managers that match their menus by type
+//   (Dolphin) need the types to exist;
+// - applications/vorn-xp.desktop, the program, whose MimeType lists the claimed types only, so
+//   it becomes the default program for those and for nothing else; it claims no catch-all type
+//   (the right-click entry for every file is the file managers' own, FileManagerMenus);
 // - icons/hicolor/scalable/apps/vorn-xp.svg, the icon every entry names;
 // - autostart/vorn-xp.desktop under the config folder, starting `"<path>" -autostart`.
+// Every entry carries TryExec, so a desktop hides it once the program is moved or deleted.
 // Every file is replaced atomically, and writing the same state again leaves the same bytes.
 class DesktopIntegration {
   public:
@@ -62,19 +67,18 @@ class DesktopIntegration {
                                 bool refreshDatabases = true);
 
     // Claims (on) or releases (off) files named *.extension; extension is letters and digits.
+    // Claimed: the program's entry lists the type, which makes it the type's default program.
+    // Released: the type stays defined, only the entry no longer lists it.
     void RegisterFileType(std::string_view extension, bool on);
     // Several changes with one refresh of the caches.
     void RegisterFileTypes(const std::vector<std::pair<std::string, bool>>& changes);
-    // The extensions claimed now, sorted.
+    // The extensions claimed now (listed by the program's entry), sorted.
     std::vector<std::string> RegisteredFileTypes() const;
-
-    void RegisterContextMenu(bool on);
-    bool ContextMenuRegistered() const;
 
     void SetAutostart(bool on);
     bool AutostartEnabled() const;
 
-    // Removes the MIME package and both desktop entries; autostart stays as it is.
+    // Removes the MIME package, the desktop entry and the icon; autostart stays as it is.
     void RemoveDesktopEntries();
     // Removes every registration this class writes, autostart included.
     void UnregisterAll();
@@ -88,7 +92,10 @@ class DesktopIntegration {
 
     std::string MimePackagePath() const;
     std::string DesktopFilePath() const;
-    std::string ContextMenuFilePath() const;
+    // applications/vorn-xp-open.desktop, the "open with" entry for every file that earlier
+    // versions wrote (it made the program the default for any unknown file); every write and
+    // every removal takes it away.
+    std::string OldOpenEntryPath() const;
     std::string AutostartFilePath() const;
     // icons/hicolor/scalable/apps/vorn-xp.svg under the data folder.
     std::string IconFilePath() const;

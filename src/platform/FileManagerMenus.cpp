@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QXmlStreamReader>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,10 @@ constexpr Entry kEntries[] = {
 
 constexpr Scope kScopes[] = {Scope::FilesAndFolders, Scope::Files, Scope::Containers,
                              Scope::Signatures};
+
+constexpr FileManager kFileManagers[] = {FileManager::Dolphin, FileManager::Nautilus,
+                                         FileManager::Caja,    FileManager::Nemo,
+                                         FileManager::Thunar,  FileManager::PcmanfmQt};
 
 constexpr std::string_view kSubmenu = "VORN XP";
 // Thunar's unique-id of our actions starts so; removal goes by it.
@@ -90,6 +95,17 @@ std::string PercentsDoubled(std::string_view text) {
         out += c;
         if (c == '%')
             out += '%';
+    }
+    return out;
+}
+
+// One item of a desktop-entry list (";"-separated): its ";" escaped as the key-file rules say.
+std::string ListValue(std::string_view text) {
+    std::string out;
+    for (const char c : DesktopEntryValue(text)) {
+        if (c == ';')
+            out += '\\';
+        out += c;
     }
     return out;
 }
@@ -157,9 +173,13 @@ std::string ServiceMenu(const std::string& program, Scope scope) {
         groups += "Icon=" + std::string(kProgramIconName) + "\n";
         groups += "Exec=" + QuoteExecArgument(program) + " " + Arguments(entry) + " %F\n";
     }
+    // TryExec: KIO leaves out a service menu whose program is gone.
     return "[Desktop Entry]\n"
            "Type=Service\n"
            "Name=VORN XP\n"
+           "TryExec=" +
+           DesktopEntryValue(program) +
+           "\n"
            "MimeType=" +
            mime +
            "\n"
@@ -171,24 +191,96 @@ std::string ServiceMenu(const std::string& program, Scope scope) {
            std::string(kSubmenu) + "\n" + groups;
 }
 
-std::string Script(const std::string& program, const Entry& entry) {
-    // The file manager runs it in the shown folder with the chosen names as arguments.
-    return "#!/bin/sh\n"
-           "# VORN XP: \"" +
-           std::string(entry.nameRu) +
-           "\" for the chosen files. Written by VORN XP; removed by\n"
-           "# `vorn register-types --remove`.\n"
-           "# The names come relative to the shown folder; \"./\" keeps one that starts with\n"
-           "# \"-\" a name for every program that reads it.\n"
-           "for name do\n"
-           "    shift\n"
-           "    case $name in\n"
-           "        /*) set -- \"$@\" \"$name\" ;;\n"
-           "        *) set -- \"$@\" \"./$name\" ;;\n"
-           "    esac\n"
-           "done\n"
-           "exec " +
-           ShellQuoted(program) + " " + Arguments(entry) + " \"$@\"\n";
+std::string Script(const std::string& program, const Entry& entry, bool english) {
+    const bool folders = entry.scope == Scope::FilesAndFolders;
+    const std::string missing =
+        english ? "VORN XP is not at " + program +
+                      " any more. Run `vorn register-types` from its new place, or remove "
+                      "these entries."
+                : "VORN XP больше не находится в " + program +
+                      ". Запустите `vorn register-types` из нового места или удалите эти пункты.";
+    const std::string remote = english ? "VORN XP works on local folders only."
+                                       : "VORN XP работает только с "
+                                         "локальными папками.";
+    // The file manager runs it in the shown folder with the chosen names as arguments; from
+    // the folder's background it passes none and names the folder in an environment variable.
+    std::string text =
+        "#!/bin/sh\n"
+        "# VORN XP: \"" +
+        std::string(entry.nameRu) +
+        "\" for the chosen files. Written by VORN XP; removed by\n"
+        "# `vorn register-types --remove`.\n"
+        "program=" +
+        ShellQuoted(program) +
+        "\n"
+        "# Scripts cannot hide themselves: once the program is gone, say so where it is seen.\n"
+        "if [ ! -x \"$program\" ]; then\n"
+        "    message=" +
+        ShellQuoted(missing) +
+        "\n"
+        "    if command -v notify-send >/dev/null 2>&1; then\n"
+        "        notify-send -i dialog-error 'VORN XP' \"$message\"\n"
+        "    fi\n"
+        "    printf '%s\\n' \"$message\" >&2\n"
+        "    exit 127\n"
+        "fi\n";
+    if (folders) {
+        text +=
+            "if [ $# -eq 0 ]; then\n"
+            "    # The folder's background: the folder shown, from its file:// address.\n"
+            "    uri=${NAUTILUS_SCRIPT_CURRENT_URI:-$CAJA_SCRIPT_CURRENT_URI}\n"
+            "    case $uri in\n"
+            "        file://*) ;;\n"
+            "        *)\n"
+            "            message=" +
+            ShellQuoted(remote) +
+            "\n"
+            "            if command -v notify-send >/dev/null 2>&1; then\n"
+            "                notify-send -i dialog-error 'VORN XP' \"$message\"\n"
+            "            fi\n"
+            "            printf '%s\\n' \"$message\" >&2\n"
+            "            exit 1 ;;\n"
+            "    esac\n"
+            "    rest=${uri#file://}\n"
+            "    rest=/${rest#*/}\n"
+            "    # Each %XX becomes the byte it stands for (an octal escape for printf %b); a\n"
+            "    # backslash is doubled so that %b leaves it as it is.\n"
+            "    coded=\n"
+            "    while [ -n \"$rest\" ]; do\n"
+            "        case $rest in\n"
+            "            %[0-9A-Fa-f][0-9A-Fa-f]*)\n"
+            "                hex=${rest#%}\n"
+            "                hex=${hex%\"${hex#??}\"}\n"
+            "                coded=$coded$(printf '\\\\0%03o' \"0x$hex\")\n"
+            "                rest=${rest#???} ;;\n"
+            "            *)\n"
+            "                char=${rest%\"${rest#?}\"}\n"
+            "                [ \"$char\" = '\\' ] && char='\\\\'\n"
+            "                coded=$coded$char\n"
+            "                rest=${rest#?} ;;\n"
+            "        esac\n"
+            "    done\n"
+            "    folder=$(printf '%b.' \"$coded\")\n"
+            "    set -- \"${folder%.}\"\n"
+            "fi\n";
+    } else {
+        text +=
+            "# Nothing chosen (the folder's background): the program only comes up.\n"
+            "[ $# -eq 0 ] && exec \"$program\"\n";
+    }
+    text +=
+        "# The names come relative to the shown folder; \"./\" keeps one that starts with\n"
+        "# \"-\" a name for every program that reads it.\n"
+        "for name do\n"
+        "    shift\n"
+        "    case $name in\n"
+        "        /*) set -- \"$@\" \"$name\" ;;\n"
+        "        *) set -- \"$@\" \"./$name\" ;;\n"
+        "    esac\n"
+        "done\n"
+        "exec \"$program\" " +
+        Arguments(entry) + " \"$@\"\n";
+    return text;
 }
 
 std::string NemoAction(const std::string& program, const Entry& entry) {
@@ -226,7 +318,80 @@ std::string NemoAction(const std::string& program, const Entry& entry) {
            "Extensions=" +
            extensions +
            "\n"
+           // Nemo leaves out an action whose dependency is missing; an absolute path is
+           // looked at as it is.
+           "Dependencies=" +
+           ListValue(program) +
+           ";\n"
            "Quote=single\n";
+}
+
+// The FileManager-Actions form (DES-EMA) that PCManFM-Qt and PCManFM read from
+// file-manager/actions: an action with one profile; TryExec hides it once the program is gone.
+// Both Exec and TryExec have their parameters (%F, ...) expanded, so a "%" of the path is
+// written "%%".
+std::string FileManagerAction(const std::string& program, const Entry& entry) {
+    std::string mime;
+    switch (entry.scope) {
+        case Scope::FilesAndFolders:
+            mime = "all/all;";
+            break;
+        case Scope::Files:
+            mime = "all/allfiles;";
+            break;
+        case Scope::Containers:
+            mime = MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
+            break;
+        case Scope::Signatures:
+            mime = MimeTypeOf("fsig") + ";";
+            break;
+    }
+    // Each path is put in quotes for %F and the line is split as a shell splits it.
+    return "[Desktop Entry]\n"
+           "Type=Action\n"
+           "Name=" +
+           std::string(entry.nameRu) +
+           "\n"
+           "Name[en]=" +
+           std::string(entry.nameEn) +
+           "\n"
+           "Tooltip=VORN XP\n"
+           "Icon=" +
+           std::string(kProgramIconName) +
+           "\n"
+           "TryExec=" +
+           DesktopEntryValue(PercentsDoubled(program)) +
+           "\n"
+           "Profiles=main;\n"
+           "\n"
+           "[X-Action-Profile main]\n"
+           "Exec=" +
+           DesktopEntryValue(PercentsDoubled(ShellQuoted(program))) + " " + Arguments(entry) +
+           " %F\n"
+           "MimeTypes=" +
+           mime +
+           "\n"
+           "SelectionCount=>0\n";
+}
+
+// The submenu "VORN XP" that holds the actions above.
+std::string FileManagerActionMenu(const std::string& program) {
+    std::string items;
+    for (const Entry& entry : kEntries)
+        items += "vorn-xp-" + std::string(entry.id) + ";";
+    return "[Desktop Entry]\n"
+           "Type=Menu\n"
+           "Name=" +
+           std::string(kSubmenu) +
+           "\n"
+           "Icon=" +
+           std::string(kProgramIconName) +
+           "\n"
+           "TryExec=" +
+           DesktopEntryValue(PercentsDoubled(program)) +
+           "\n"
+           "ItemsList=" +
+           items + "\n";
 }
 
 std::string ThunarAction(const std::string& program, const Entry& entry) {
@@ -400,9 +565,9 @@ ThunarMerge MergedThunarActions(const std::string& existing, const std::string& 
     if (rootStart < 0)
         return {std::nullopt, "it is not a list of Thunar actions"};
 
-    // Our actions go in runs, with the blanks between them. A run takes the blanks before it
-    // along (where we put it after the user's last line), or else the blanks after it, so
-    // that taking it out gives back the bytes it was put into.
+    // Our actions go in runs, with the blanks between them. Each action was put in followed by
+    // one line break, so a run goes with the line break after it and nothing else: taking it
+    // out gives back the bytes it was put into, blank lines before it included.
     const auto blank = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i)
             if (!text.at(i).isSpace())
@@ -417,12 +582,8 @@ ThunarMerge MergedThunarActions(const std::string& existing, const std::string& 
             runs.push_back(range);
     }
     for (Range& run : runs) {
-        const qsizetype start = run.from;
-        while (run.from > 0 && text.at(run.from - 1).isSpace())
-            --run.from;
-        if (run.from == start)
-            while (run.to < text.size() && text.at(run.to).isSpace())
-                ++run.to;
+        if (run.to < text.size() && text.at(run.to) == u'\n')
+            ++run.to;
     }
     cut = runs;
 
@@ -470,6 +631,8 @@ const char* FileManagerName(FileManager manager) {
             return "Nemo (Cinnamon)";
         case FileManager::Thunar:
             return "Thunar (Xfce)";
+        case FileManager::PcmanfmQt:
+            return "PCManFM-Qt (LXQt)";
     }
     return "";
 }
@@ -495,6 +658,9 @@ FileManagerPresence InstalledFileManagers(const DesktopFolders& folders) {
                 return onPath("nemo") || folder(folders.dataHome + "/nemo");
             case FileManager::Thunar:
                 return onPath("thunar") || folder(folders.configHome + "/Thunar");
+            case FileManager::PcmanfmQt:
+                return onPath("pcmanfm-qt") || onPath("pcmanfm") ||
+                       folder(folders.dataHome + "/file-manager/actions");
         }
         return false;
     };
@@ -539,10 +705,28 @@ std::string FileManagerMenus::ThunarActionsPath() const {
     return folders_.configHome + "/Thunar/uca.xml";
 }
 
+std::string FileManagerMenus::SystemThunarActions() const {
+    for (const std::string& dir : folders_.configDirs) {
+        std::string text;
+        const std::string path = dir + "/Thunar/uca.xml";
+        if (QFileInfo::exists(QString::fromStdString(path)) && ReadFileIfPresent(path, text))
+            return text;
+    }
+    return {};
+}
+
+std::vector<std::string> FileManagerMenus::FileManagerActionPaths() const {
+    std::vector<std::string> paths;
+    for (const Entry& entry : kEntries)
+        paths.push_back(folders_.dataHome + "/file-manager/actions/vorn-xp-" +
+                        std::string(entry.id) + ".desktop");
+    paths.push_back(folders_.dataHome + "/file-manager/actions/vorn-xp.desktop");
+    return paths;
+}
+
 FileManagerMenus::Report FileManagerMenus::Install() {
     Report report;
-    for (const FileManager manager : {FileManager::Dolphin, FileManager::Nautilus,
-                                      FileManager::Caja, FileManager::Nemo, FileManager::Thunar}) {
+    for (const FileManager manager : kFileManagers) {
         if (presence_ && presence_(manager) && Write(manager, true, report))
             report.installed.push_back(manager);
     }
@@ -551,8 +735,7 @@ FileManagerMenus::Report FileManagerMenus::Install() {
 
 FileManagerMenus::Report FileManagerMenus::Remove() {
     Report report;
-    for (const FileManager manager : {FileManager::Dolphin, FileManager::Nautilus,
-                                      FileManager::Caja, FileManager::Nemo, FileManager::Thunar})
+    for (const FileManager manager : kFileManagers)
         Write(manager, false, report);
     return report;
 }
@@ -586,7 +769,7 @@ bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
             for (const bool english : {!englishScripts_, englishScripts_}) {
                 const std::vector<std::string> paths = ScriptPaths(scripts, english);
                 for (std::size_t i = 0; i < paths.size(); ++i)
-                    put(paths[i], Script(programPath_, kEntries[i]), true,
+                    put(paths[i], Script(programPath_, kEntries[i], english), true,
                         on && english == englishScripts_);
                 dropFolder(paths);
             }
@@ -596,6 +779,15 @@ bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
             const std::vector<std::string> paths = NemoActionPaths();
             for (std::size_t i = 0; i < paths.size(); ++i)
                 put(paths[i], NemoAction(programPath_, kEntries[i]), false, on);
+            return true;
+        }
+        case FileManager::PcmanfmQt: {
+            const std::vector<std::string> paths = FileManagerActionPaths();
+            for (std::size_t i = 0; i < paths.size(); ++i)
+                put(paths[i],
+                    i < std::size(kEntries) ? FileManagerAction(programPath_, kEntries[i])
+                                            : FileManagerActionMenu(programPath_),
+                    false, on);
             return true;
         }
         case FileManager::Thunar: {
@@ -609,7 +801,13 @@ bool FileManagerMenus::Write(FileManager manager, bool on, Report& report) {
                 report.problems.push_back(path + " cannot be read; left as it is");
                 return false;
             }
-            const ThunarMerge merged = MergedThunarActions(existing, ours, on);
+            // Thunar reads the user's file alone once there is one: a user who never changed
+            // the stock actions (in the system's folder) keeps them in the file we write.
+            if (on && existing.empty() && !QFileInfo::exists(QString::fromStdString(path)))
+                existing = SystemThunarActions();
+            ThunarMerge merged = MergedThunarActions(existing, ours, on);
+            if (!merged.bytes && !QFileInfo::exists(QString::fromStdString(path)))
+                merged = MergedThunarActions({}, ours, on);  // a stock file we cannot take
             if (!merged.bytes) {
                 report.problems.push_back(path + ": " + merged.problem + "; left as it is");
                 return false;

@@ -38,6 +38,10 @@ inline constexpr std::string_view MainWindowPosition = "MainWindowPosition";
 inline constexpr std::string_view KeyFilePassphrase = "KeyFilePassphrase";
 inline constexpr std::string_view SignLinePassphrase = "SignLinePassphrase";
 inline constexpr std::string_view SignFilePassphrase = "SignFilePassphrase";
+// Whether the program writes its per-user desktop registrations (file types, desktop entry,
+// right-click entries) when it starts; missing counts as on. `vorn register-types --remove`
+// turns it off, so that a removal lasts; `vorn register-types` turns it on again.
+inline constexpr std::string_view DesktopRegistration = "DesktopRegistration";
 
 }  // namespace settings
 

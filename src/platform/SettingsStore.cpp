@@ -140,6 +140,7 @@ constexpr SettingInfo kKnown[] = {
     {settings::KeyContactEmail, SettingType::Text},
     {settings::KeyContactWWW, SettingType::Text},
     {settings::MainWindowPosition, SettingType::Text},
+    {settings::DesktopRegistration, SettingType::Flag},
     {settings::KeyFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignLinePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},
     {settings::SignFilePassphrase, SettingType::Text, INT32_MIN, INT32_MAX, true},

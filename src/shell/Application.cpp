@@ -169,33 +169,41 @@ void Application::CreateMainWindow() {
         desktop_ = std::make_unique<platform::DesktopIntegration>(
             platform::CurrentProgramPath(), platform::DesktopFolders::Current(),
             options_.refreshDesktopDatabases);
-        // Installed for every user, the package provides the types and the entries.
-        if (!platform::RunningInstalledSystemWide())
-            desktop_->RegisterContextMenu(true);
         startMinimised_ = desktop_->AutostartEnabled();
     } catch (const std::exception& e) {
         ReportError(e);
     }
-    // The same entries in the right-click menus of the file managers this user has.
-    try {
-        const platform::DesktopFolders folders = platform::DesktopFolders::Current();
-        platform::FileManagerMenus menus(
-            platform::CurrentProgramPath(), folders,
-            platform::PerUserFileManagers(platform::InstalledFileManagers(folders),
-                                          platform::RunningInstalledSystemWide()));
-        // Script names are captions: in the language the program speaks (none loaded: Russian).
-        menus.NameScriptsInEnglish(!translations_.CurrentCode().isEmpty() &&
-                                   translations_.CurrentCode() != "ru");
-        for (const std::string& problem : menus.Install().problems)
-            qWarning("vorn-xp: %s", problem.c_str());
-    } catch (const std::exception& e) {
-        ReportError(e);
+    // The program's entries in the right-click menus of the file managers this user has;
+    // after `vorn register-types --remove` none, until the user registers again.
+    if (WritesDesktopRegistrations()) {
+        try {
+            const platform::DesktopFolders folders = platform::DesktopFolders::Current();
+            platform::FileManagerMenus menus(
+                platform::CurrentProgramPath(), folders,
+                platform::PerUserFileManagers(platform::InstalledFileManagers(folders),
+                                              platform::RunningInstalledSystemWide()));
+            // Script names are captions: in the language the program speaks (none: Russian).
+            menus.NameScriptsInEnglish(!translations_.CurrentCode().isEmpty() &&
+                                       translations_.CurrentCode() != "ru");
+            for (const std::string& problem : menus.Install().problems)
+                qWarning("vorn-xp: %s", problem.c_str());
+        } catch (const std::exception& e) {
+            ReportError(e);
+        }
     }
     main_->SetTranslations(&translations_);
     main_->SetPlacementStore(&store_);
     main_->FillLanguageList();
     // The tip window comes later in the window order; it takes the lines then.
     tipLines_ = lines.value_or(QStringList());
+}
+
+bool Application::WritesDesktopRegistrations() const {
+    try {
+        return store_.ReadFlag(names::DesktopRegistration).value_or(true);
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 std::optional<QStringList> Application::ReadTips() const {
@@ -264,7 +272,7 @@ void Application::StartupSteps() {
     }
 
     splash_->SetStatus(tr("Привязка типа"));
-    if (desktop_ && !platform::RunningInstalledSystemWide()) {
+    if (desktop_ && WritesDesktopRegistrations() && !platform::RunningInstalledSystemWide()) {
         // A type whose box is off is released again, so the desktop matches the settings.
         desktop_->RegisterFileTypes({{"enc", settings_->RegisterEnc()},
                                      {"pky", settings_->RegisterPky()},
@@ -279,8 +287,8 @@ void Application::StartupSteps() {
         splash_->hide();
     main_->setWindowTitle("Vorn XP| v " + ProgramVersion());
 
-    // A bare *.pky or *.enc (exact lower case, as the file types are registered) or an
-    // action option; what later starts handed over meanwhile follows.
+    // A bare file of one of the program's types (as the file list's double-click takes it) or
+    // an action option; what later starts handed over meanwhile follows.
     std::vector<std::string> arguments;
     for (qsizetype i = 1; i < arguments_.size(); ++i)
         arguments.push_back(platform::ToPath(arguments_.at(i)).native());

@@ -96,6 +96,8 @@ class Application : public QObject {
     void Vectors();
     // The tips in the current language; nullopt when no tips file can be read.
     std::optional<QStringList> ReadTips() const;
+    // Whether the start writes the desktop registrations: the user has not removed them.
+    bool WritesDesktopRegistrations() const;
     void RunPendingPaths();
 
     QStringList arguments_;

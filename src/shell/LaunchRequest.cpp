@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/CommandNames.h"
+#include "operations/filemanager/FileListRules.h"
 
 namespace vorn::shell {
 
@@ -36,9 +37,12 @@ constexpr std::string_view kHelp =
     "  --version             show the version\n"
     "\n"
     "Every argument after an action is a path; several paths open the window once for each,\n"
-    "one after another. A FILE alone opens *.pky in the key information window and *.enc in\n"
-    "the decryption window; other files just start the program. Every window shows the path\n"
-    "and waits for the user: nothing is encrypted, signed or destroyed without a click.\n";
+    "one after another. A FILE alone (what a double-click in a file manager hands over)\n"
+    "opens the window the program's own file list opens for it, whatever the case of its\n"
+    "extension: *.pky the key information, *.enc the decryption, *.asc the UU decoder,\n"
+    "*.fsig the verification, *.cred the crypto editor; other files just start the program.\n"
+    "Every window shows the path and waits for the user: nothing is encrypted, signed or\n"
+    "destroyed without a click.\n";
 
 std::string Absolute(std::string_view path, std::string_view workingDir) {
     if (path.starts_with('/'))
@@ -57,6 +61,24 @@ std::optional<Command> CommandOf(std::string_view option) {
                         kOptionCommands.end())
         return std::nullopt;
     return command;
+}
+
+std::optional<Command> BareFileCommand(std::string_view path) {
+    switch (operations::DispatchFor(path)) {
+        case operations::FileDispatch::KeyInfo:
+            return Command::KeyInfo;
+        case operations::FileDispatch::Decrypt:
+            return Command::Decrypt;
+        case operations::FileDispatch::UuDecode:
+            return Command::UuDecode;
+        case operations::FileDispatch::Verify:
+            return Command::Verify;
+        case operations::FileDispatch::OpenNote:
+            return Command::OpenNote;
+        case operations::FileDispatch::Desktop:
+            break;
+    }
+    return std::nullopt;
 }
 
 LaunchRequest Failed(std::string message) {
@@ -107,13 +129,11 @@ LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,
         }
         break;
     }
-    // A bare path: only the first counts, by its exact ending.
+    // A bare path (a double-click on a claimed type): only the first counts, and it opens the
+    // window the file list's double-click opens, by the same rule.
     if (i < arguments.size() && !arguments[i].empty()) {
         const std::string& first = arguments[i];
-        if (first.ends_with(".pky"))
-            request.command = Command::KeyInfo;
-        else if (first.ends_with(".enc"))
-            request.command = Command::Decrypt;
+        request.command = BareFileCommand(first);
         request.paths.push_back(Absolute(first, workingDir));
     }
     return request;

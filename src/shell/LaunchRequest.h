@@ -44,8 +44,9 @@ SplitArguments SplitToolkitArguments(const std::vector<std::string>& arguments);
 // Reads the arguments after the program name:
 //   [-autostart] [--ACTION PATH...]   ACTION: encrypt, decrypt, sign, verify, key-info, hash,
 //                                     shred; every argument after it is a path
-//   [-autostart] [--] [PATH...]       the first PATH alone counts: *.pky opens the key
-//                                     information, *.enc the decryption (exact lower case)
+//   [-autostart] [--] [PATH...]       the first PATH alone counts and opens the window the
+//                                     file list's double-click opens (operations::DispatchFor:
+//                                     *.pky, *.enc, *.asc, *.fsig, *.cred in any case)
 //   --help | -h, --version
 // "-autostart" is what the autostart entry adds; it changes nothing here.
 LaunchRequest ParseLaunchRequest(const std::vector<std::string>& arguments,

@@ -38,8 +38,23 @@ TEST(RegisterTypesCommand, ClaimsOnlyTheNotesUntilTheSettingsSayMore) {
     for (const char* type : {"enc", "pky", "fsig", "asc", "cred"})
         EXPECT_TRUE(Has(entry, std::string("application/x-vorn-") + type + ";")) << type;
     EXPECT_TRUE(Has(entry, "Exec=\"" + kProgram.toStdString() + "\" %f\n")) << entry;
-    EXPECT_TRUE(QFile::exists(home.Path("data/applications/vorn-xp-open.desktop")));
+    // No catch-all entry that would make VORN XP the default for every unknown file.
+    EXPECT_FALSE(QFile::exists(home.Path("data/applications/vorn-xp-open.desktop")));
     EXPECT_TRUE(Has(ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.fsig"));
+}
+
+// With every setting off the types are still defined: Dolphin's "Расшифровать" and
+// "Проверить подпись" match by type and must show for a user who changed nothing.
+TEST(RegisterTypesCommand, TheTypesAreDefinedWhateverTheSettings) {
+    VornHome home;
+    const VornResult r = home.Run({"register-types", "--program", kProgram});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string package = ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml"));
+    for (const char* type : {"enc", "pky", "fsig", "asc", "cred"})
+        EXPECT_TRUE(Has(package, std::string("<glob pattern=\"*.") + type + "\"/>")) << package;
+    EXPECT_TRUE(
+        Has(r.out, "Defined, not opened by VORN XP (settings off): *.enc *.pky *.fsig *.asc"))
+        << r.out;
 }
 
 TEST(RegisterTypesCommand, FollowsTheSettingsAndRunsAgainCleanly) {
@@ -47,29 +62,40 @@ TEST(RegisterTypesCommand, FollowsTheSettingsAndRunsAgainCleanly) {
     ASSERT_EQ(home.Run({"settings", "set", "RegENC", "0"}).exitCode, 0);
     ASSERT_EQ(home.Run({"settings", "set", "RegPKY", "1"}).exitCode, 0);
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
-    const std::string package = ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml"));
-    EXPECT_FALSE(Has(package, "*.enc"));
-    EXPECT_FALSE(Has(package, "*.asc"));
-    EXPECT_TRUE(Has(package, "*.pky"));
-    EXPECT_TRUE(Has(package, "*.cred"));  // the editor's notes are always claimed
+    const QString entryPath = home.Path("data/applications/vorn-xp.desktop");
+    const std::string entry = ReadWholeFile(entryPath);
+    EXPECT_FALSE(Has(entry, "x-vorn-enc;"));
+    EXPECT_FALSE(Has(entry, "x-vorn-asc;"));
+    EXPECT_TRUE(Has(entry, "x-vorn-pky;"));
+    EXPECT_TRUE(Has(entry, "x-vorn-cred;"));  // the editor's notes are always claimed
 
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
-    EXPECT_EQ(ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml")), package);
+    EXPECT_EQ(ReadWholeFile(entryPath), entry);
 
     // Turning a type off later releases it.
     ASSERT_EQ(home.Run({"settings", "set", "RegPKY", "off"}).exitCode, 0);
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
-    EXPECT_FALSE(Has(ReadWholeFile(home.Path("data/mime/packages/vorn-xp.xml")), "*.pky"));
+    EXPECT_FALSE(Has(ReadWholeFile(entryPath), "x-vorn-pky;"));
 }
 
-TEST(RegisterTypesCommand, RemoveTakesEverythingButAutostart) {
+// A removal lasts: it turns the setting the program's start obeys off, and only registering
+// again turns it on.
+TEST(RegisterTypesCommand, RemoveTakesEverythingButAutostartAndLasts) {
     VornHome home;
     ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
+    EXPECT_TRUE(Has(home.Run({"settings", "get", "DesktopRegistration"}).out, "1"));
     const VornResult r = home.Run({"register-types", "--remove"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     for (const char* file : {"data/mime/packages/vorn-xp.xml", "data/applications/vorn-xp.desktop",
                              "data/applications/vorn-xp-open.desktop"})
         EXPECT_FALSE(QFile::exists(home.Path(file))) << file;
+    EXPECT_TRUE(Has(home.Run({"settings", "get", "DesktopRegistration"}).out, "0"));
+    EXPECT_TRUE(Has(r.out, "only after `vorn register-types`")) << r.out;
+
+    ASSERT_EQ(home.Run({"register-types", "--program", kProgram}).exitCode, 0);
+    EXPECT_TRUE(Has(home.Run({"settings", "get", "DesktopRegistration"}).out, "1"));
+    EXPECT_TRUE(QFile::exists(home.Path("data/applications/vorn-xp.desktop")));
+    EXPECT_TRUE(Has(home.Run({"register-types", "--help"}).out, "DesktopRegistration"));
 }
 
 TEST(RegisterTypesCommand, RightClickEntriesGoToTheFileManagersFoundAndComeAwayAgain) {

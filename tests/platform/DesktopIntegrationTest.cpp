@@ -72,10 +72,14 @@ TEST_F(Desktop, FileTypesGoToThePackageAndTheEntry) {
     desktop.RegisterFileType("PKY", true);  // the shell's extensions know no case
 
     EXPECT_EQ(desktop.RegisteredFileTypes(), (std::vector<std::string>{"enc", "pky"}));
+    // Every type of the program is defined, claimed or not: menus that match by type need it.
     const std::string package = ReadWholeFile(desktop.MimePackagePath());
-    EXPECT_TRUE(Contains(package, "<mime-type type=\"application/x-vorn-enc\">")) << package;
-    EXPECT_TRUE(Contains(package, "<glob pattern=\"*.enc\"/>"));
-    EXPECT_TRUE(Contains(package, "<glob pattern=\"*.pky\"/>"));
+    for (const FileTypeInfo& type : VornFileTypes()) {
+        const std::string ext(type.extension);
+        EXPECT_TRUE(Contains(package, "<mime-type type=\"application/x-vorn-" + ext + "\">"))
+            << package;
+        EXPECT_TRUE(Contains(package, "<glob pattern=\"*." + ext + "\"/>")) << ext;
+    }
     EXPECT_TRUE(Contains(package, "Зашифрованные файлы"));
 
     const std::string entry = ReadWholeFile(desktop.DesktopFilePath());
@@ -87,45 +91,37 @@ TEST_F(Desktop, FileTypesGoToThePackageAndTheEntry) {
 TEST_F(Desktop, EveryEntryNamesTheIconItInstallsUnderHicolor) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileType("enc", true);
-    desktop.RegisterContextMenu(true);
     desktop.SetAutostart(true);
     EXPECT_TRUE(desktop.IconFilePath().ends_with(
         "/data/icons/hicolor/scalable/apps/io.github.vornxp.VornXP.svg"));
     const std::string icon = ReadWholeFile(desktop.IconFilePath());
     EXPECT_TRUE(Contains(icon, "<svg ")) << icon;
-    for (const std::string& path :
-         {desktop.DesktopFilePath(), desktop.ContextMenuFilePath(), desktop.AutostartFilePath()})
+    for (const std::string& path : {desktop.DesktopFilePath(), desktop.AutostartFilePath()})
         EXPECT_TRUE(Contains(ReadWholeFile(path), "\nIcon=io.github.vornxp.VornXP\n")) << path;
 }
 
 TEST_F(Desktop, RegisteringAgainChangesNothing) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
-    desktop.RegisterContextMenu(true);
     const std::string package = ReadWholeFile(desktop.MimePackagePath());
     const std::string entry = ReadWholeFile(desktop.DesktopFilePath());
-    const std::string open = ReadWholeFile(desktop.ContextMenuFilePath());
 
     desktop.RegisterFileType("enc", true);
     desktop.RegisterFileTypes({{"cred", true}, {"enc", true}});
-    desktop.RegisterContextMenu(true);
     EXPECT_EQ(ReadWholeFile(desktop.MimePackagePath()), package);
     EXPECT_EQ(ReadWholeFile(desktop.DesktopFilePath()), entry);
-    EXPECT_EQ(ReadWholeFile(desktop.ContextMenuFilePath()), open);
 }
 
 TEST_F(Desktop, CachesAreRebuiltOnlyAfterAChange) {
     // With the tools absent a refresh still counts; it just finds nothing to run.
     DesktopIntegration desktop("/opt/vorn-xp", Folders(), true);
     desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
-    desktop.RegisterContextMenu(true);
-    EXPECT_EQ(desktop.RefreshRuns(), 2);
+    EXPECT_EQ(desktop.RefreshRuns(), 1);
     desktop.RegisterFileTypes({{"cred", true}, {"enc", true}});
-    desktop.RegisterContextMenu(true);
     desktop.RegisterFileType("pky", false);
-    EXPECT_EQ(desktop.RefreshRuns(), 2);
+    EXPECT_EQ(desktop.RefreshRuns(), 1);
     desktop.RegisterFileType("pky", true);
-    EXPECT_EQ(desktop.RefreshRuns(), 3);
+    EXPECT_EQ(desktop.RefreshRuns(), 2);
 }
 
 TEST_F(Desktop, ReleasingTypesKeepsTheOthers) {
@@ -137,8 +133,9 @@ TEST_F(Desktop, ReleasingTypesKeepsTheOthers) {
     EXPECT_FALSE(Contains(ReadWholeFile(desktop.DesktopFilePath()), "x-vorn-pky"));
 
     desktop.RegisterFileTypes({{"enc", false}, {"asc", false}});
-    EXPECT_FALSE(Exists(desktop.MimePackagePath()));
     EXPECT_TRUE(desktop.RegisteredFileTypes().empty());
+    // The types stay defined; the program is only no longer their default.
+    EXPECT_TRUE(Contains(ReadWholeFile(desktop.MimePackagePath()), "*.enc"));
     // The program stays in the menu, only without types.
     EXPECT_FALSE(Contains(ReadWholeFile(desktop.DesktopFilePath()), "MimeType="));
 }
@@ -155,19 +152,54 @@ TEST_F(Desktop, BadExtensionWritesNothing) {
     EXPECT_EQ(ReadWholeFile(desktop.MimePackagePath()), package);
 }
 
-TEST_F(Desktop, ContextMenuEntryOffersTheProgramForEveryFile) {
+// The program claims its own types and nothing else: no catch-all type, so it never becomes
+// the default for an unknown file; the catch-all entry older versions wrote goes away.
+TEST_F(Desktop, NoCatchAllTypeAndTheOldOpenEntryGoes) {
     DesktopIntegration desktop = Make();
-    EXPECT_FALSE(desktop.ContextMenuRegistered());
-    desktop.RegisterContextMenu(true);
-    EXPECT_TRUE(desktop.ContextMenuRegistered());
-    const std::string open = ReadWholeFile(desktop.ContextMenuFilePath());
-    EXPECT_TRUE(Contains(open, "\nName=Запустить [VORN XP]\n")) << open;
-    EXPECT_TRUE(Contains(open, "\nExec=\"/opt/My Apps/vorn-xp\" %f\n")) << open;
-    EXPECT_TRUE(Contains(open, "\nMimeType=application/octet-stream;\n")) << open;
-    EXPECT_TRUE(Contains(open, "\nNoDisplay=true\n")) << open;
-    desktop.RegisterContextMenu(false);
-    EXPECT_FALSE(desktop.ContextMenuRegistered());
-    desktop.RegisterContextMenu(false);  // already gone: no error
+    const std::string old =
+        "[Desktop Entry]\nType=Application\nName=Запустить [VORN XP]\n"
+        "Exec=\"/opt/My Apps/vorn-xp\" %f\nNoDisplay=true\nMimeType=application/octet-stream;\n";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Folders().dataHome + "/applications")));
+    QFile file(QString::fromStdString(desktop.OldOpenEntryPath()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old.data(), qint64(old.size()));
+    file.close();
+
+    desktop.RegisterFileTypes(
+        {{"enc", true}, {"pky", true}, {"fsig", true}, {"asc", true}, {"cred", true}});
+    EXPECT_FALSE(Exists(desktop.OldOpenEntryPath()));
+    const std::string entry = ReadWholeFile(desktop.DesktopFilePath());
+    EXPECT_FALSE(Contains(entry, "octet-stream")) << entry;
+    EXPECT_FALSE(Contains(entry, "all/")) << entry;
+    const QStringList written =
+        QDir(QString::fromStdString(Folders().dataHome + "/applications")).entryList(QDir::Files);
+    EXPECT_EQ(written, QStringList{"vorn-xp.desktop"});
+}
+
+// As GLib's file managers see it: VORN XP opens the claimed types by default, and neither an
+// unknown binary file nor a VORN type left unclaimed.
+TEST_F(Desktop, TheDesktopOpensOnlyTheClaimedTypesWithTheProgram) {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty() || QStandardPaths::findExecutable("update-desktop-database").isEmpty())
+        GTEST_SKIP() << "gio or update-desktop-database is not installed";
+    DesktopIntegration desktop("/bin/true", Folders(), true);
+    desktop.RegisterFileTypes({{"enc", true}, {"fsig", false}, {"cred", true}});
+    const auto defaultFor = [&](const char* type) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", QString::fromStdString(Folders().dataHome));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(Folders().configHome));
+        process.setProcessEnvironment(env);
+        process.start(gio, {"mime", type});
+        process.waitForFinished(20000);
+        const std::string said = process.readAllStandardOutput().toStdString();
+        // "Default application for “TYPE”: NAME.desktop", then the lists of candidates.
+        return said.substr(0, said.find('\n'));
+    };
+    EXPECT_TRUE(Contains(defaultFor("application/x-vorn-enc"), "vorn-xp.desktop"));
+    EXPECT_TRUE(Contains(defaultFor("application/x-vorn-cred"), "vorn-xp.desktop"));
+    EXPECT_FALSE(Contains(defaultFor("application/x-vorn-fsig"), "vorn-xp"));
+    EXPECT_FALSE(Contains(defaultFor("application/octet-stream"), "vorn-xp"));
 }
 
 TEST_F(Desktop, AutostartEntryStartsTheQuotedProgram) {
@@ -187,11 +219,10 @@ TEST_F(Desktop, AutostartEntryStartsTheQuotedProgram) {
 TEST_F(Desktop, UnregisterAllLeavesNoFile) {
     DesktopIntegration desktop = Make();
     desktop.RegisterFileTypes({{"enc", true}, {"cred", true}});
-    desktop.RegisterContextMenu(true);
     desktop.SetAutostart(true);
     desktop.UnregisterAll();
     for (const std::string& path :
-         {desktop.MimePackagePath(), desktop.DesktopFilePath(), desktop.ContextMenuFilePath(),
+         {desktop.MimePackagePath(), desktop.DesktopFilePath(), desktop.OldOpenEntryPath(),
           desktop.AutostartFilePath(), desktop.IconFilePath()})
         EXPECT_FALSE(Exists(path)) << path;
 }
@@ -263,7 +294,7 @@ TEST_F(Desktop, GlibStartsTheProgramFromOddPaths) {
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         DesktopIntegration desktop(program.toStdString(), Folders(), false);
-        desktop.RegisterContextMenu(true);
+        desktop.RegisterFileType("pky", true);
         desktop.SetAutostart(true);
         const auto launch = [&](const std::string& entry, const QStringList& files) {
             QFile::remove(program + ".args");
@@ -274,7 +305,7 @@ TEST_F(Desktop, GlibStartsTheProgramFromOddPaths) {
                 QThread::msleep(50);
             return ReadWholeFile((program + ".args").toStdString());
         };
-        EXPECT_EQ(launch(desktop.ContextMenuFilePath(), {dir_.path() + "/my key.pky"}),
+        EXPECT_EQ(launch(desktop.DesktopFilePath(), {dir_.path() + "/my key.pky"}),
                   (dir_.path() + "/my key.pky\n").toStdString())
             << folder;
         EXPECT_EQ(launch(desktop.AutostartFilePath(), {}), "-autostart\n") << folder;

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -107,8 +109,9 @@ std::vector<std::string> RunWithPath(const std::string& command, const std::stri
 
 struct FileManagerMenusTest : ::testing::Test {
     QTemporaryDir dir;
-    std::set<FileManager> present = {FileManager::Dolphin, FileManager::Nautilus, FileManager::Caja,
-                                     FileManager::Nemo, FileManager::Thunar};
+    std::set<FileManager> present = {FileManager::Dolphin, FileManager::Nautilus,
+                                     FileManager::Caja,    FileManager::Nemo,
+                                     FileManager::Thunar,  FileManager::PcmanfmQt};
 
     DesktopFolders Folders() const {
         return {(dir.path() + "/data").toStdString(), (dir.path() + "/config").toStdString()};
@@ -128,11 +131,12 @@ TEST_F(FileManagerMenusTest, OnlyInstalledFileManagersGetEntries) {
     for (const std::string& path : menus.NemoActionPaths())
         EXPECT_TRUE(Exists(path)) << path;
     EXPECT_TRUE(Exists(menus.ThunarActionsPath()));
-    for (const auto& paths :
-         {menus.ServiceMenuPaths(), menus.NautilusScriptPaths(), menus.CajaScriptPaths()})
+    for (const auto& paths : {menus.ServiceMenuPaths(), menus.NautilusScriptPaths(),
+                              menus.CajaScriptPaths(), menus.FileManagerActionPaths()})
         for (const std::string& path : paths)
             EXPECT_FALSE(Exists(path)) << path;
     EXPECT_FALSE(QDir(dir.path() + "/data/kio").exists());
+    EXPECT_FALSE(QDir(dir.path() + "/data/file-manager").exists());
 }
 
 TEST_F(FileManagerMenusTest, ServiceMenusAreExecutableValidEntriesWithEveryCommand) {
@@ -150,7 +154,8 @@ TEST_F(FileManagerMenusTest, ServiceMenusAreExecutableValidEntriesWithEveryComma
           "Name=Уничтожить\nName[en]=Destroy\n", "Exec=\"/opt/My Apps/vorn-xp\" --encrypt %F\n",
           "Exec=\"/opt/My Apps/vorn-xp\" -- %F\n",
           "MimeType=application/x-vorn-enc;application/x-vorn-asc;\nActions=decrypt;\n",
-          "MimeType=application/x-vorn-fsig;\nActions=verify;\n", "X-KDE-Submenu=VORN XP\n"})
+          "MimeType=application/x-vorn-fsig;\nActions=verify;\n", "X-KDE-Submenu=VORN XP\n",
+          "TryExec=/opt/My Apps/vorn-xp\n"})
         EXPECT_TRUE(Contains(all, line)) << line;
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
@@ -160,15 +165,17 @@ TEST_F(FileManagerMenusTest, ServiceMenusAreExecutableValidEntriesWithEveryComma
         QProcess validate;
         validate.start(validator, {QString::fromStdString(path)});
         ASSERT_TRUE(validate.waitForFinished(30000));
-        // The freedesktop validator knows no KDE service menus: it refuses MimeType and Actions
-        // in a Service and KDE's all/all types. Anything else it says is a real fault.
+        // The freedesktop validator knows no KDE service menus: it refuses MimeType, Actions
+        // and TryExec (which KIO reads) in a Service, and KDE's all/all types. Anything else
+        // it says is a real fault.
         const QStringList said =
             QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError())
                 .split('\n', Qt::SkipEmptyParts);
         for (const QString& line : said) {
             const bool kdeOnly =
                 (line.contains("the type is \"Service\"") &&
-                 (line.contains("key \"MimeType\"") || line.contains("key \"Actions\""))) ||
+                 (line.contains("key \"MimeType\"") || line.contains("key \"Actions\"") ||
+                  line.contains("key \"TryExec\""))) ||
                 line.contains("\"all\" is an unregistered media type");
             EXPECT_TRUE(kdeOnly) << line.toStdString();
         }
@@ -206,6 +213,9 @@ TEST_F(FileManagerMenusTest, EveryEntryHandsAnyPathOverAsOneArgument) {
         for (std::size_t p; (p = command.find(entity)) != std::string::npos;)
             command.replace(p, entity.size(), c);
     EXPECT_EQ(RunWithPath(command, odd, record), encrypt);
+    // PCManFM-Qt: the profile's Exec line, each path quoted for %F.
+    const std::string action = ReadWholeFile(menus.FileManagerActionPaths()[1]);
+    EXPECT_EQ(RunWithPath(KeyValue(action, "X-Action-Profile main", "Exec"), odd, record), encrypt);
     // Nautilus and Caja: the script gets the chosen names as its arguments.
     for (const std::string& script : {menus.NautilusScriptPaths()[1], menus.CajaScriptPaths()[1]})
         EXPECT_EQ(RunWithPath(ShellWord(script) + " %F", odd, record), encrypt) << script;
@@ -225,6 +235,7 @@ TEST_F(FileManagerMenusTest, InstallingAgainChangesNothing) {
     for (const auto& more : {menus.NautilusScriptPaths(),
                              menus.CajaScriptPaths(),
                              menus.NemoActionPaths(),
+                             menus.FileManagerActionPaths(),
                              {menus.ThunarActionsPath()}})
         paths.insert(paths.end(), more.begin(), more.end());
     std::vector<std::string> before;
@@ -232,7 +243,7 @@ TEST_F(FileManagerMenusTest, InstallingAgainChangesNothing) {
         before.push_back(ReadWholeFile(path));
     const FileManagerMenus::Report again = menus.Install();
     EXPECT_FALSE(again.changed);
-    EXPECT_EQ(again.installed.size(), 5u);
+    EXPECT_EQ(again.installed.size(), 6u);
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(ReadWholeFile(paths[i]), before[i]) << paths[i];
 }
@@ -323,7 +334,12 @@ TEST_F(FileManagerMenusTest, ThunarFilesAreKeptByteForByteInTheirOwnEncoding) {
     const std::string noDeclarationCrLf =
         "<actions>\r\n<action><name>\xD0\xAF</name><unique-id>1-3</unique-id>"
         "<command>y</command></action></actions>";
-    for (const std::string& before : {latin1, comment, noDeclarationCrLf}) {
+    // As Thunar's stock file ends: a blank line before the end, no line break after it.
+    const std::string blankLineAtTheEnd =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+        "\t<name>Mine</name>\n\t<unique-id>1-4</unique-id>\n\t<command>z</command>\n"
+        "</action>\n\n</actions>";
+    for (const std::string& before : {latin1, comment, noDeclarationCrLf, blankLineAtTheEnd}) {
         QTemporaryDir fresh;
         FileManagerMenus menus(
             "/opt/vorn-xp",
@@ -357,6 +373,134 @@ TEST_F(FileManagerMenusTest, ThunarFilesAreKeptByteForByteInTheirOwnEncoding) {
         EXPECT_EQ(ReadWholeFile(menus.ThunarActionsPath()), before);
     }
     EXPECT_TRUE(Contains(latin1, "Caf\xE9"));
+}
+
+// Thunar's stock actions, as Debian installs them: taken in and out again byte for byte,
+// whether the user copied them or Thunar still reads them from the system's folder.
+TEST_F(FileManagerMenusTest, ThunarsStockActionsComeBackByteForByte) {
+    const std::string stockPath = "/etc/xdg/Thunar/uca.xml";
+    std::string stock;
+    if (!QFileInfo::exists(QString::fromStdString(stockPath)) ||
+        !ReadFileIfPresent(stockPath, stock) || stock.empty())
+        GTEST_SKIP() << "Thunar is not installed (no " << stockPath << ")";
+    present = {FileManager::Thunar};
+    {
+        FileManagerMenus menus = Make();
+        Put(menus.ThunarActionsPath(), stock);
+        EXPECT_TRUE(menus.Install().problems.empty());
+        EXPECT_TRUE(Contains(ReadWholeFile(menus.ThunarActionsPath()), "vorn-xp-encrypt"));
+        menus.Remove();
+        EXPECT_EQ(ReadWholeFile(menus.ThunarActionsPath()), stock);
+    }
+    // No file of the user's yet: the stock one is the start, so its actions stay in Thunar.
+    QTemporaryDir fresh;
+    const QString system = fresh.path() + "/xdg";
+    Put((system + "/Thunar/uca.xml").toStdString(), stock);
+    FileManagerMenus menus("/opt/vorn-xp",
+                           {(fresh.path() + "/d").toStdString(),
+                            (fresh.path() + "/c").toStdString(),
+                            {(fresh.path() + "/none").toStdString(), system.toStdString()}},
+                           [](FileManager m) { return m == FileManager::Thunar; });
+    EXPECT_TRUE(menus.Install().problems.empty());
+    const std::string merged = ReadWholeFile(menus.ThunarActionsPath());
+    EXPECT_TRUE(merged.starts_with(stock.substr(0, stock.rfind("</actions>")))) << merged;
+    EXPECT_TRUE(Contains(merged, "vorn-xp-encrypt"));
+    menus.Remove();
+    EXPECT_EQ(ReadWholeFile(menus.ThunarActionsPath()), stock);
+}
+
+// Entries that can carry a condition on the program carry it, so they go with the program.
+TEST_F(FileManagerMenusTest, EntriesNameTheProgramTheyNeed) {
+    FileManagerMenus menus = Make("/opt/My Apps;x 100%/vorn-xp");
+    menus.Install();
+    for (const std::string& path : menus.ServiceMenuPaths())
+        EXPECT_EQ(KeyValue(ReadWholeFile(path), "Desktop Entry", "TryExec"),
+                  "/opt/My Apps;x 100%/vorn-xp")
+            << path;
+    // PCManFM-Qt expands parameters in TryExec too: "%%" is its "%".
+    for (const std::string& path : menus.FileManagerActionPaths())
+        EXPECT_EQ(KeyValue(ReadWholeFile(path), "Desktop Entry", "TryExec"),
+                  "/opt/My Apps;x 100%%/vorn-xp")
+            << path;
+    // A list value: its ";" escaped, closed by one.
+    for (const std::string& path : menus.NemoActionPaths())
+        EXPECT_TRUE(
+            Contains(ReadWholeFile(path), "\nDependencies=/opt/My Apps\\;x 100%/vorn-xp;\n"))
+            << path;
+    // The menu holds every action.
+    const std::string menu = ReadWholeFile(menus.FileManagerActionPaths().back());
+    EXPECT_EQ(KeyValue(menu, "Desktop Entry", "Type"), "Menu");
+    EXPECT_EQ(KeyValue(menu, "Desktop Entry", "ItemsList"),
+              "vorn-xp-open;vorn-xp-encrypt;vorn-xp-decrypt;vorn-xp-sign;vorn-xp-verify;"
+              "vorn-xp-shred;");
+    const std::string decrypt = ReadWholeFile(menus.FileManagerActionPaths()[2]);
+    EXPECT_EQ(KeyValue(decrypt, "X-Action-Profile main", "MimeTypes"),
+              "application/x-vorn-enc;application/x-vorn-asc;");
+    EXPECT_EQ(KeyValue(decrypt, "Desktop Entry", "Name[en]"), "Decrypt");
+}
+
+// Nautilus and Caja run a script from the folder's background with no names: "Шифровать" and
+// "Уничтожить" take the folder shown (from its address), the others only bring the program
+// up; a folder that is not local is refused; a program that is gone is reported.
+TEST_F(FileManagerMenusTest, ScriptsFromTheFolderBackground) {
+    const QString programDir = dir.path() + "/bin";
+    ASSERT_TRUE(QDir().mkpath(programDir));
+    const std::string program = (programDir + "/vorn-xp").toStdString();
+    Put(program, "#!/bin/sh\nfor a; do printf '%s\\0' \"$a\"; done > \"$RECORD\"\n");
+    QFile::setPermissions(QString::fromStdString(program),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = dir.path() + "/Мои файлы 'q' \"dq\" $x `y` \\b 100% #?&;[a]";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(folder).toEncoded());
+    ASSERT_TRUE(uri.contains("%")) << uri.toStdString();
+    FileManagerMenus menus = Make(program);
+    menus.Install();
+    const QString record = dir.path() + "/record";
+    const auto run = [&](const std::string& script, const char* variable, const QString& value,
+                         int* status = nullptr) {
+        QFile::remove(record);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RECORD", record);
+        env.insert(variable, value);
+        env.remove("DISPLAY");  // no notification bubbles from a test
+        env.insert("PATH", "/usr/bin:/bin");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
+        process.start(QString::fromStdString(script), {});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        if (status)
+            *status = process.exitCode();
+        std::vector<std::string> args;
+        if (!QFile::exists(record))
+            return std::optional<std::vector<std::string>>();
+        const std::string got = ReadWholeFile(record.toStdString());
+        std::size_t from = 0;
+        for (std::size_t nul; (nul = got.find('\0', from)) != std::string::npos; from = nul + 1)
+            args.push_back(got.substr(from, nul - from));
+        return std::optional<std::vector<std::string>>(args);
+    };
+    const std::string local = folder.toStdString();
+    using Args = std::optional<std::vector<std::string>>;
+    EXPECT_EQ(run(menus.NautilusScriptPaths()[1], "NAUTILUS_SCRIPT_CURRENT_URI", uri),
+              (Args{{"--encrypt", local}}));
+    EXPECT_EQ(run(menus.CajaScriptPaths()[1], "CAJA_SCRIPT_CURRENT_URI", uri),
+              (Args{{"--encrypt", local}}));
+    EXPECT_EQ(run(menus.CajaScriptPaths()[5], "CAJA_SCRIPT_CURRENT_URI", "file:///"),
+              (Args{{"--shred", "/"}}));
+    // A file's entry with no file: the program comes up, with no option to refuse.
+    EXPECT_EQ(run(menus.NautilusScriptPaths()[3], "NAUTILUS_SCRIPT_CURRENT_URI", uri),
+              (Args{std::vector<std::string>{}}));
+    int status = 0;
+    EXPECT_EQ(run(menus.NautilusScriptPaths()[1], "NAUTILUS_SCRIPT_CURRENT_URI",
+                  "sftp://host/home/u", &status),
+              Args());
+    EXPECT_EQ(status, 1);
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(program)));
+    EXPECT_EQ(run(menus.NautilusScriptPaths()[1], "NAUTILUS_SCRIPT_CURRENT_URI", uri, &status),
+              Args());
+    EXPECT_EQ(status, 127);
 }
 
 TEST_F(FileManagerMenusTest, AThunarFileThatCannotBeReadIsLeftAlone) {
@@ -396,8 +540,9 @@ TEST_F(FileManagerMenusTest, RemovalLeavesTheUsersOwnEntries) {
     present.clear();
     const FileManagerMenus::Report report = menus.Remove();
     EXPECT_TRUE(report.changed);
-    for (const auto& paths : {menus.ServiceMenuPaths(), menus.NautilusScriptPaths(),
-                              menus.CajaScriptPaths(), menus.NemoActionPaths()})
+    for (const auto& paths :
+         {menus.ServiceMenuPaths(), menus.NautilusScriptPaths(), menus.CajaScriptPaths(),
+          menus.NemoActionPaths(), menus.FileManagerActionPaths()})
         for (const std::string& path : paths)
             EXPECT_FALSE(Exists(path)) << path;
     for (const std::string& path : {userScript, userNemo, userService})

@@ -21,11 +21,18 @@ TEST(LaunchRequest, ReadsEveryFormOfTheCommandLine) {
     } cases[] = {
         {{}, Kind::Start, std::nullopt, {}},
         {{"-autostart"}, Kind::Start, std::nullopt, {}},
-        // Bare paths keep their old meaning: the first alone, by its exact ending.
+        // A bare path, as a double-click hands it over: the first alone opens what the file
+        // list's double-click opens, the extension in any case.
         {{"/d/me.pky"}, Kind::Start, Command::KeyInfo, {"/d/me.pky"}},
         {{"box.enc", "/d/me.pky"}, Kind::Start, Command::Decrypt, {"/work/box.enc"}},
-        {{"/d/ME.PKY"}, Kind::Start, std::nullopt, {"/d/ME.PKY"}},
+        {{"/d/ME.PKY"}, Kind::Start, Command::KeyInfo, {"/d/ME.PKY"}},
+        {{"/d/UPPER.ENC"}, Kind::Start, Command::Decrypt, {"/d/UPPER.ENC"}},
+        {{"/d/report.fsig"}, Kind::Start, Command::Verify, {"/d/report.fsig"}},
+        {{"/d/Report.FSig"}, Kind::Start, Command::Verify, {"/d/Report.FSig"}},
+        {{"/d/note.cred"}, Kind::Start, Command::OpenNote, {"/d/note.cred"}},
+        {{"/d/key.asc"}, Kind::Start, Command::UuDecode, {"/d/key.asc"}},
         {{"/d/notes.txt"}, Kind::Start, std::nullopt, {"/d/notes.txt"}},
+        {{"/d/.enc/notes"}, Kind::Start, std::nullopt, {"/d/.enc/notes"}},
         {{"-autostart", "/d/box.enc"}, Kind::Start, Command::Decrypt, {"/d/box.enc"}},
         {{"--", "-odd.enc"}, Kind::Start, Command::Decrypt, {"/work/-odd.enc"}},
         // Actions take every argument after them as a path, even one that looks like an option.
