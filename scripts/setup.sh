@@ -13,6 +13,8 @@ packages=(
   g++-aarch64-linux-gnu
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libarchive-dev zlib1g-dev
+  # ZIP CRC-32 and inflate several times faster than zlib (optional: -DVORN_WITH_ISAL=OFF)
+  libisal-dev
   # tests: GoogleTest, the OpenSSL and Crypto++ oracles, interop peers, a display server
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libcrypto++-dev
   sharutils 7zip unzip xvfb xauth xdotool x11-utils
