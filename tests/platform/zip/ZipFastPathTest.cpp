@@ -179,6 +179,9 @@ TEST_F(ZipFastInflate, DamageInALargeDeflatedEntryIsFound) {
     struct Case {
         const char* label;
         std::function<void(Bytes&, std::size_t central)> change;
+        // Sizes are held against the directory's only by the inflater here; libarchive's
+        // seeking reader takes the data's own end (and its CRC still matches).
+        bool inflatedHereOnly = false;
     };
     const auto dataOf = [](const Bytes& z, std::size_t c) {
         const std::size_t local = Le(z, c + 42, 4);
@@ -192,12 +195,15 @@ TEST_F(ZipFastInflate, DamageInALargeDeflatedEntryIsFound) {
         {"the packed size short by half",
          [](Bytes& z, std::size_t c) { PutLe(z, c + 20, Le(z, c + 20, 4) / 2, 4); }},
         {"the size declared larger",
-         [](Bytes& z, std::size_t c) { PutLe(z, c + 24, Le(z, c + 24, 4) + 1, 4); }},
+         [](Bytes& z, std::size_t c) { PutLe(z, c + 24, Le(z, c + 24, 4) + 1, 4); }, true},
         {"the size declared smaller",
-         [](Bytes& z, std::size_t c) { PutLe(z, c + 24, Le(z, c + 24, 4) - 1, 4); }},
+         [](Bytes& z, std::size_t c) { PutLe(z, c + 24, Le(z, c + 24, 4) - 1, 4); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.inflatedHereOnly && !Reader::FastInflate()) {
+            continue;
+        }
         Bytes damaged = zip;
         c.change(damaged, CentralOf(damaged, entry));
         const fs::path target = tmp.path() / c.label;
