@@ -6,7 +6,8 @@
 #
 # Needs build/bin/vorn (or VORN_BIN), gnupg, 7zip (7zz) and GNU time (/usr/bin/time); none of
 # them are needed by the build or the tests (Debian: apt-get install gnupg 7zip time).
-# Goals: each vorn time at most 0.8 of each peer's, peak memory under 64 MiB.
+# Goals: each vorn time at most 0.8 of each peer's (decryption: 0.6 of random, 0.5 of text),
+# peak memory under 64 MiB. Every row prints the ratio against both peers.
 # VORN_BEFORE=path/to/another/vorn adds that build's times, taken in the same turns.
 set -euo pipefail
 
@@ -112,3 +113,10 @@ for input in text.log random.bin; do
        " 7z $(stat -c %s "$work/s.zip") bytes"
 done
 echo "  load: $(uptime | sed 's/.*load average/load average/')"
+# What the figures were measured with: the crypto kernels allowed (VORN_CRYPTO_KERNEL narrows
+# them, e.g. avx2,shani,aesni for a CPU without AVX-512) and who does ZIP's CRC and inflate.
+zip_kernels=zlib
+ldd "$vorn" 2>/dev/null | grep -q libisal && zip_kernels=ISA-L
+echo "  kernels: VORN_CRYPTO_KERNEL=${VORN_CRYPTO_KERNEL:-(all)}; CPU has" \
+     "$(grep -o -w -E 'avx512f|avx2|sha_ni|aes|vaes|vpclmulqdq' /proc/cpuinfo | sort -u | tr '\n' ' ')" \
+     "; ZIP CRC-32 and inflate by $zip_kernels"

@@ -13,6 +13,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libarchive-dev zlib1g-dev
+  # ZIP CRC-32 and inflate several times faster than zlib (optional: -DVORN_WITH_ISAL=OFF)
+  libisal-dev
   # Qt's Wayland platform plugin: the program runs natively on a Wayland desktop
   qt6-wayland
 )

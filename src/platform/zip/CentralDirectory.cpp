@@ -264,7 +264,8 @@ std::optional<std::vector<DirectoryEntry>> PlainDirectory(std::uint64_t size,
             return std::nullopt;
         dataEnd = offset + kLocalSize + nameSize + packed;
         found.push_back({cd.substr(at + kCentralSize, nameSize),
-                         static_cast<std::uint32_t>(Le(cd, at + 16, 4))});
+                         static_cast<std::uint32_t>(Le(cd, at + 16, 4)), method, packed,
+                         Le(cd, at + 24, 4), offset});
     }
     if (at != cd.size() || found.size() != entries || dataEnd > directoryOffset)
         return std::nullopt;

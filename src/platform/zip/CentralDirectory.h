@@ -69,6 +69,10 @@ using ArchiveBytesAt = std::function<std::string(std::uint64_t offset, std::size
 struct DirectoryEntry {
     std::string name;  // as stored
     std::uint32_t crc = 0;
+    unsigned method = 0;            // 0 stored, 8 deflated
+    std::uint64_t packed = 0;       // bytes of data as stored
+    std::uint64_t size = 0;         // bytes of data once inflated
+    std::uint64_t localHeader = 0;  // where its local header starts
 };
 
 // The central directory's entries, in order, when an archive of `size` bytes can be read by

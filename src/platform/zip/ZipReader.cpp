@@ -4,9 +4,15 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <istream>
 
+#if defined(VORN_HAVE_ISAL)
+#include <isa-l/igzip_lib.h>
+#endif
+
+#include "crypto/Wipe.h"
 #include "platform/Utf8.h"
 #include "platform/zip/Crc32.h"
 #include "platform/zip/Utf8Locale.h"
@@ -86,7 +92,50 @@ Reader::Reader(ZipRandomSource& source, std::vector<DirectoryEntry> directory)
         return archive_read_open1(a_);
     });
 }
+// ISA-L's raw-deflate state with its own buffers for the packed and the inflated bytes,
+// which are wiped when the reader goes (they hold plain data).
+struct Reader::Inflater {
+    static constexpr std::size_t kIn = 256 * 1024;
+    static constexpr std::size_t kOut = 512 * 1024;
+#if defined(VORN_HAVE_ISAL)
+    inflate_state state{};
+#endif
+    std::vector<std::uint8_t> in = std::vector<std::uint8_t>(kIn);
+    std::vector<std::uint8_t> out = std::vector<std::uint8_t>(kOut);
+    std::size_t inAt = 0, inEnd = 0;  // unused bytes of `in`
+    bool started = false;             // the local header was read
+    std::uint64_t packedLeft = 0;     // packed bytes not yet given to the inflater
+    std::uint64_t total = 0;          // inflated so far
+    bool finished = false;            // the deflate stream ended
+    ~Inflater() {
+        crypto::SecureZero(in.data(), in.size());
+        crypto::SecureZero(out.data(), out.size());
+    }
+};
+
+Reader::~Reader() {
+    archive_read_free(a_);
+}
+
+namespace {
+std::atomic<std::uint64_t> fastInflated{0};
+}  // namespace
+
+std::uint64_t Reader::FastInflatedEntries() {
+    return fastInflated.load();
+}
+
+bool Reader::FastInflate() {
+#if defined(VORN_HAVE_ISAL)
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool Reader::Next(archive_entry*& entry) {
+    inflating_ = false;
+    current_ = nullptr;
     const int status = archive_read_next_header(a_, &entry);
     if (status == ARCHIVE_EOF) {
         return false;
@@ -101,13 +150,142 @@ bool Reader::Next(archive_entry*& entry) {
         if (entry_ >= directory_.size() || name == nullptr || directory_[entry_].name != name) {
             throw ZipError("damaged ZIP archive: its entries are not those of its directory");
         }
-        expectedCrc_ = directory_[entry_++].crc;
+        current_ = &directory_[entry_++];
+        expectedCrc_ = current_->crc;
+        // The directory gave its sizes, which the one-pass reader would not know.
+        inflating_ = FastInflate() && current_->method == 8 &&
+                     current_->packed >= kFastInflateFrom && KindOf(entry) == ZipEntryKind::File;
+        if (inflating_) {
+            if (!inflater_) {
+                inflater_ = std::make_unique<Inflater>();
+            }
+            Inflater& f = *inflater_;
+            f.inAt = f.inEnd = 0;
+            f.started = false;
+            f.packedLeft = current_->packed;
+            f.total = 0;
+            f.finished = false;
+#if defined(VORN_HAVE_ISAL)
+            isal_inflate_init(&f.state);
+#endif
+        }
     }
     return true;
 }
 
+// The source is read here behind libarchive's back, but libarchive only ever asks for
+// positions of its own (SeekCallback goes by its account), so it finds the next entry
+// where it expects it.
+bool Reader::TakePacked(const std::string& name) {
+    Inflater& f = *inflater_;
+    if (!f.started) {
+        // The data starts after the local header's name and extra field.
+        random_->Seek(current_->localHeader);
+        std::size_t got = 0;
+        while (got < 30) {
+            const std::size_t n = random_->Read(f.in.data() + got, f.in.size() - got);
+            if (n == 0) {
+                break;
+            }
+            got += n;
+        }
+        if (got < 30 || f.in[0] != 'P' || f.in[1] != 'K' || f.in[2] != 3 || f.in[3] != 4) {
+            throw ZipError("damaged ZIP entry " + name +
+                           ": no local header where the "
+                           "directory puts it");
+        }
+        const std::uint64_t dataAt = 30 + std::uint64_t{f.in[26]} + (std::uint64_t{f.in[27]} << 8) +
+                                     f.in[28] + (std::uint64_t{f.in[29]} << 8);
+        f.started = true;
+        if (dataAt <= got) {
+            f.inAt = static_cast<std::size_t>(dataAt);
+            f.inEnd = got;
+        } else {
+            random_->Seek(current_->localHeader + dataAt);
+        }
+    }
+    if (f.inAt == f.inEnd) {
+        if (f.packedLeft == 0) {
+            return false;
+        }
+        f.inAt = 0;
+        f.inEnd = random_->Read(f.in.data(), static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                 f.in.size(), f.packedLeft)));
+        if (f.inEnd == 0) {
+            throw ZipError("damaged ZIP entry " + name + ": its data is cut short");
+        }
+    }
+    const auto give =
+        static_cast<std::size_t>(std::min<std::uint64_t>(f.inEnd - f.inAt, f.packedLeft));
+    if (give == 0) {
+        return false;
+    }
+#if defined(VORN_HAVE_ISAL)
+    f.state.next_in = f.in.data() + f.inAt;
+    f.state.avail_in = static_cast<std::uint32_t>(give);
+#endif
+    f.inAt += give;
+    f.packedLeft -= give;
+    return true;
+}
+
+bool Reader::InflateBlock(const std::uint8_t*& data, std::size_t& size, std::uint64_t& offset,
+                          const std::string& name) {
+    Inflater& f = *inflater_;
+#if defined(VORN_HAVE_ISAL)
+    const auto damaged = [&name](const char* why) {
+        return ZipError("damaged ZIP entry " + name + ": " + why);
+    };
+    while (!f.finished) {
+        f.state.next_out = f.out.data();
+        f.state.avail_out = static_cast<std::uint32_t>(f.out.size());
+        // A call may end having taken input without giving output (a block's tables).
+        while (f.state.avail_out == f.out.size() && !f.finished) {
+            if (f.state.avail_in == 0) {
+                TakePacked(name);
+            }
+            const std::uint32_t inBefore = f.state.avail_in;
+            if (isal_inflate(&f.state) < 0) {
+                throw damaged("bad deflate data");
+            }
+            f.finished = f.state.block_state == ISAL_BLOCK_FINISH;
+            if (!f.finished && f.state.avail_out == f.out.size() && f.state.avail_in == inBefore) {
+                // Nothing taken and nothing given: the stream stops short of its end.
+                throw damaged(inBefore == 0 ? "its deflate data ends too soon"
+                                            : "bad deflate data");
+            }
+        }
+        size = f.out.size() - f.state.avail_out;
+        if (f.total + size > current_->size) {
+            throw damaged("more data than the directory declares");
+        }
+        if (size > 0) {
+            data = f.out.data();
+            offset = f.total;
+            f.total += size;
+            return true;
+        }
+    }
+    if (f.total != current_->size) {
+        throw damaged("less data than the directory declares");
+    }
+    inflating_ = false;
+    fastInflated.fetch_add(1);
+    return false;
+#else
+    (void)data;
+    (void)size;
+    (void)offset;
+    (void)f;
+    throw ZipError("damaged ZIP entry " + name);
+#endif
+}
+
 bool Reader::Block(const std::uint8_t*& data, std::size_t& size, std::uint64_t& offset,
                    const std::string& name) {
+    if (inflating_) {
+        return InflateBlock(data, size, offset, name);
+    }
     const void* block = nullptr;
     la_int64_t at = 0;
     const int status = archive_read_data_block(a_, &block, &size, &at);

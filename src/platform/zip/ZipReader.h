@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +27,7 @@ class Reader {
     // Reads by the central directory of an archive of plain layout, whose entries
     // PlainDirectory gave.
     Reader(ZipRandomSource& source, std::vector<DirectoryEntry> directory);
-    ~Reader() { archive_read_free(a_); }
+    ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
@@ -41,12 +42,21 @@ class Reader {
         return ownCrc_ ? std::optional<std::uint32_t>(expectedCrc_) : std::nullopt;
     }
 
-    // The next piece of the current entry's data, in libarchive's own buffer (no copy);
-    // false at its end, after the CRC was checked.
+    // The next piece of the current entry's data, in the reader's own buffer (no copy);
+    // false at its end, after the CRC was checked (where the reader checks it).
     bool Block(const std::uint8_t*& data, std::size_t& size, std::uint64_t& offset,
                const std::string& name);
 
     void Skip(const std::string& name);
+
+    // True when large deflated entries read by the directory are inflated by ISA-L, which
+    // is several times faster than zlib (what libarchive uses); the rest stays libarchive's.
+    static bool FastInflate();
+    // Deflated entries packed into fewer bytes than this are left to libarchive: taking one
+    // over costs a jump of the source and back.
+    static constexpr std::uint64_t kFastInflateFrom = 256 * 1024;
+    // Entries this process inflated so, for the tests to see the path taken.
+    static std::uint64_t FastInflatedEntries();
 
     // Pulls what the archive reader left unread, so the whole source is seen.
     void Drain();
@@ -82,11 +92,21 @@ class Reader {
     bool CopyOut(std::uint64_t offset, std::size_t size, std::vector<std::uint8_t>& out) const;
     EntryOrigin OriginOfCurrentEntry(std::string_view name) const;
 
+    // The current entry's data inflated here rather than by libarchive (FastInflate).
+    struct Inflater;
+    bool InflateBlock(const std::uint8_t*& data, std::size_t& size, std::uint64_t& offset,
+                      const std::string& name);
+    // Fills the inflater's input from the source; false at the end of the packed data.
+    bool TakePacked(const std::string& name);
+
     const ZipSource noStream_;
     const ZipSource& source_;
     ZipRandomSource* random_ = nullptr;
     std::vector<DirectoryEntry> directory_;
-    std::size_t entry_ = 0;  // the next one of directory_
+    std::size_t entry_ = 0;                    // the next one of directory_
+    const DirectoryEntry* current_ = nullptr;  // of directory_, when reading by it
+    std::unique_ptr<Inflater> inflater_;
+    bool inflating_ = false;  // the current entry is inflated here
     bool ownCrc_ = false;
     std::uint32_t expectedCrc_ = 0;
     la_int64_t position_ = 0;  // of the random source, for relative seeks
