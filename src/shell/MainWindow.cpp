@@ -1,6 +1,7 @@
 // The main window: menus, tool bar, the two pages, status bar, active hints and the tray.
 #include "shell/MainWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -358,8 +359,13 @@ void MainWindow::RetranslateUi() {
     clockPanel_->setToolTip(tr("текущее время"));
     infoPanel_->setToolTip(tr("Информационная панель"));
     capsPanel_->setToolTip(tr("Состояние регистра клавиатуры"));
-    for (QLabel* panel : {clockPanel_, infoPanel_, capsPanel_})
-        panel->setAccessibleName(panel->toolTip());
+    capsPanel_->setAccessibleName(capsPanel_->toolTip());
+    // The clock and the information panel say what they show; what they are is their
+    // description.
+    for (QLabel* panel : {clockPanel_, infoPanel_}) {
+        panel->setAccessibleDescription(panel->toolTip());
+        ShowOnPanel(panel, panel->text());
+    }
     numPanel_->setAccessibleName(tr("Состояние Num Lock"));
 
     hintPopup_->SetTitle(tr("Активные подсказки"));
@@ -380,7 +386,7 @@ void MainWindow::changeEvent(QEvent* event) {
         // The controls hear of the new language after this window; read the hint after them.
         QTimer::singleShot(0, this, [this] {
             if (mirroredHint_)
-                infoPanel_->setText(" " + mirroredHint_->toolTip());
+                ShowOnPanel(infoPanel_, " " + mirroredHint_->toolTip());
         });
     } else if (event->type() == QEvent::WindowStateChange) {
         // A window that waits for an answer (a dialog, the wait window) blocks the tray icon:
@@ -477,10 +483,20 @@ void MainWindow::FitPanelFonts() {
 }
 
 void MainWindow::UpdateClock() {
-    clockPanel_->setText(ClockText(QDateTime::currentDateTime()));
+    ShowOnPanel(clockPanel_, ClockText(QDateTime::currentDateTime()));
     const auto locks = platform::QueryKeyboardLocks();
     capsPanel_->setText(locks && locks->capsLock ? "CAPS" : "");
     numPanel_->setText(locks && locks->numLock ? "NUM" : "");
+}
+
+// A panel's text is also its accessible name, so that a screen reader reads what is shown and
+// hears of each change (a name change event); an empty panel is named by what it is.
+void MainWindow::ShowOnPanel(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    const QString said = text.trimmed();
+    panel->setAccessibleName(said.isEmpty() ? panel->toolTip() : said);
+    QAccessibleEvent changed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -488,7 +504,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == this && !widget->toolTip().isEmpty()) {
-            infoPanel_->setText(" " + widget->toolTip());
+            ShowOnPanel(infoPanel_, " " + widget->toolTip());
             mirroredHint_ = widget;
         }
     } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -542,7 +558,7 @@ void MainWindow::Hint(const QString& text) {
 void MainWindow::SetInformation(const QString& text) {
     // A report of its own: whoever wrote it writes it again in a new language.
     mirroredHint_ = nullptr;
-    infoPanel_->setText(" " + text);
+    ShowOnPanel(infoPanel_, " " + text);
 }
 QString MainWindow::Information() const {
     return infoPanel_->text().mid(1);
@@ -622,6 +638,8 @@ void MainWindow::SelectEditorPage() {
 
 void MainWindow::SetFileManagerPage(QWidget* page) {
     ui_->fileManagerTabLayout->addWidget(page);
+    // The page hands the focus on to its file list: where the program starts and returns.
+    ui_->fileManagerTab->setFocusProxy(page);
 }
 
 // --- Closing -------------------------------------------------------------------------------

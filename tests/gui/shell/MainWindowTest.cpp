@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <algorithm>
 #include <set>
 
 #include "gui/GuiTestSupport.h"
@@ -412,8 +413,6 @@ TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
         {"languageBox", "Выберите язык"},
         {"fileManagerTab", "Файловый менеджер"},
         {"editorTab", "Крипто-Редактор"},
-        {"clockPanel", "текущее время"},
-        {"informationPanel", "Информационная панель"},
         {"capsLockPanel", "Состояние регистра клавиатуры"},
         {"numLockPanel", "Состояние Num Lock"},
     };
@@ -423,6 +422,43 @@ TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->text(QAccessible::Name), said) << name;
     }
+}
+
+// What a screen reader hears of the status bar: the panels' texts, and each change as it
+// comes.
+std::vector<std::pair<QObject*, QAccessible::Event>>* heard = nullptr;
+void Hear(QAccessibleEvent* event) {
+    if (heard)
+        heard->emplace_back(event->object(), event->type());
+}
+
+TEST_F(MainWindowTest, TheClockAndTheInformationPanelSayWhatTheyShow) {
+    window.show();
+    auto* info = Child<QLabel>(&window, "informationPanel");
+    auto* clock = Child<QLabel>(&window, "clockPanel");
+    auto said = [](QWidget* w, QAccessible::Text what) {
+        return QAccessible::queryAccessibleInterface(w)->text(what);
+    };
+    EXPECT_EQ(said(info, QAccessible::Description), "Информационная панель");
+    EXPECT_EQ(said(clock, QAccessible::Description), "текущее время");
+    EXPECT_EQ(said(clock, QAccessible::Name), clock->text().trimmed());
+    EXPECT_FALSE(said(clock, QAccessible::Name).isEmpty());
+
+    std::vector<std::pair<QObject*, QAccessible::Event>> events;
+    heard = &events;
+    const bool active = QAccessible::isActive();
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(Hear);
+    window.SetInformation("Каталог уничтожен");
+    QAccessible::installUpdateHandler(before);
+    QAccessible::setActive(active);
+    heard = nullptr;
+    EXPECT_EQ(said(info, QAccessible::Name), "Каталог уничтожен");
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        std::pair<QObject*, QAccessible::Event>(info, QAccessible::NameChanged)),
+              events.end());
+    window.SetInformation("");
+    EXPECT_EQ(said(info, QAccessible::Name), "Информационная панель");
 }
 
 void Activate(QWidget* window) {

@@ -10,6 +10,7 @@
 #include "gui/BackgroundTask.h"
 #include "gui/DialogContext.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "gui/TargetQuestion.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
@@ -54,6 +55,11 @@ void UuDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         form_->retranslateUi(this);
     QDialog::changeEvent(event);
+}
+
+void UuDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
+    QDialog::showEvent(event);
 }
 
 void UuDialog::OnBrowseFileClicked() {
