@@ -196,6 +196,18 @@
         <source>&amp;Закрыть</source>
         <translation>C&amp;lose</translation>
     </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Финиш</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
+    </message>
 </context>
 <context>
     <name>DiskCleanDialog</name>
@@ -412,6 +424,18 @@ is DESTROYED. Limit 4 GB.</translation>
         <source>&amp;Закрыть</source>
         <translation>C&amp;lose</translation>
     </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Финиш</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
+    </message>
 </context>
 <context>
     <name>FileManagerPage</name>
@@ -478,6 +502,14 @@ is DESTROYED. Limit 4 GB.</translation>
     <message>
         <source>Уничтожить</source>
         <translation>Destroy</translation>
+    </message>
+    <message>
+        <source>Мои документы</source>
+        <translation>My documents</translation>
+    </message>
+    <message>
+        <source>Рабочий стол</source>
+        <translation>Desktop</translation>
     </message>
 </context>
 <context>
@@ -558,7 +590,7 @@ is DESTROYED. Limit 4 GB.</translation>
     </message>
     <message>
         <source>&amp;Имя владельца:</source>
-        <translation>&amp;Owner's name:</translation>
+        <translation>&amp;Owner&apos;s name:</translation>
     </message>
     <message>
         <source>---</source>
@@ -635,6 +667,14 @@ is DESTROYED. Limit 4 GB.</translation>
     <message>
         <source>&amp;Закрыть</source>
         <translation>C&amp;lose</translation>
+    </message>
+    <message>
+        <source>Сохранить ключ как...</source>
+        <translation>Save key as...</translation>
+    </message>
+    <message>
+        <source>Размер ключа</source>
+        <translation>Key size</translation>
     </message>
 </context>
 <context>
@@ -789,6 +829,18 @@ is DESTROYED. Limit 4 GB.</translation>
     <message>
         <source>&amp;Закрыть</source>
         <translation>C&amp;lose</translation>
+    </message>
+    <message>
+        <source>Выберите файл ключа</source>
+        <translation>Choose the key file</translation>
+    </message>
+    <message>
+        <source>Начато</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Окончено</source>
+        <translation>Finished</translation>
     </message>
 </context>
 <context>
@@ -2513,6 +2565,10 @@ Every container encrypted for the old key opens only with it: once it is replace
     <message>
         <source>Удалить</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>уровень %1</source>
+        <translation>level %1</translation>
     </message>
 </context>
 <context>

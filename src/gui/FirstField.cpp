@@ -9,8 +9,8 @@ namespace {
 
 // A field: a control Tab stops at, other than the tab bar of a set of pages.
 bool TakesTab(const QWidget* w, const QWidget* window) {
-    return w->window() == window && !w->inherits("QTabBar") && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-           w->isVisibleTo(window);
+    return w->window() == window && !w->inherits("QTabBar") && (w->focusPolicy() & Qt::TabFocus) &&
+           w->isEnabled() && w->isVisibleTo(window);
 }
 
 // An unchecked button of an exclusive group hands over to its checked neighbour: a Space on

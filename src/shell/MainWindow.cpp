@@ -1,7 +1,6 @@
 // The main window: menus, tool bar, the two pages, status bar, active hints and the tray.
 #include "shell/MainWindow.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -490,13 +489,12 @@ void MainWindow::UpdateClock() {
 }
 
 // A panel's text is also its accessible name, so that a screen reader reads what is shown and
-// hears of each change (a name change event); an empty panel is named by what it is.
+// hears of each change (setting the name sends a name change event, on AT-SPI
+// object:property-change:accessible-name); an empty panel is named by what it is.
 void MainWindow::ShowOnPanel(QLabel* panel, const QString& text) {
     panel->setText(text);
     const QString said = text.trimmed();
     panel->setAccessibleName(said.isEmpty() ? panel->toolTip() : said);
-    QAccessibleEvent changed(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -319,7 +319,8 @@ void FileManagerPage::TypeAheadFolder(const QString& typed) {
     QListWidget* list = ui_->folderList;
     if (list->count() == 0)
         return;
-    const bool again = typedAt_.isValid() && !typedAt_.hasExpired(QApplication::keyboardInputInterval());
+    const bool again =
+        typedAt_.isValid() && !typedAt_.hasExpired(QApplication::keyboardInputInterval());
     typedPrefix_ = again ? typedPrefix_ + typed : typed;
     typedAt_.start();
     // A new run looks past the current folder; a longer prefix may still fit it.

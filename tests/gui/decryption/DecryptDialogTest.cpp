@@ -104,7 +104,8 @@ TEST_F(DecryptDialogTest, ControlsCaptionsHintsAndFirstState) {
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "parametersGroup")->title(),
               " Параметры расшифровки ");
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "statisticsGroup")->title(), " Статистика ");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "sourceLabel")->text(), "&Выберите файл для расшифровки:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "sourceLabel")->text(),
+              "&Выберите файл для расшифровки:");
     EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой &персональный ключ:");
     EXPECT_EQ(Child<QLabel>(dialog.get(), "targetFolderLabel")->text(),
               "&Укажите путь для сохранения информации:");

@@ -4,8 +4,8 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "crypto/Wipe.h"
