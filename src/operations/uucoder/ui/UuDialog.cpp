@@ -10,7 +10,6 @@
 #include "gui/BackgroundTask.h"
 #include "gui/DialogContext.h"
 #include "gui/FileDrop.h"
-#include "gui/FirstField.h"
 #include "gui/TargetQuestion.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
@@ -55,11 +54,6 @@ void UuDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         form_->retranslateUi(this);
     QDialog::changeEvent(event);
-}
-
-void UuDialog::showEvent(QShowEvent* event) {
-    platform::FocusFirstField(this);
-    QDialog::showEvent(event);
 }
 
 void UuDialog::OnBrowseFileClicked() {

@@ -36,8 +36,6 @@ class UuDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
-    // Each opening starts on the first field.
-    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<Ui::UuDialog> form_;
