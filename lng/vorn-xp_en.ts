@@ -40,8 +40,8 @@
         <translation>Modules in use</translation>
     </message>
     <message>
-        <source>ОК</source>
-        <translation>OK</translation>
+        <source>&amp;ОК</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
@@ -86,8 +86,8 @@
         <translation>Compression module</translation>
     </message>
     <message>
-        <source>Выберите папку:</source>
-        <translation>Choose a folder:</translation>
+        <source>&amp;Выберите папку:</source>
+        <translation>&amp;Choose a folder:</translation>
     </message>
     <message>
         <source>Обзор папки…</source>
@@ -102,8 +102,8 @@
         <translation>Compression options</translation>
     </message>
     <message>
-        <source>Пароль:</source>
-        <translation>Password:</translation>
+        <source>&amp;Пароль:</source>
+        <translation>&amp;Password:</translation>
     </message>
     <message>
         <source>Пароль архива</source>
@@ -114,12 +114,12 @@
         <translation>Compression progress</translation>
     </message>
     <message>
-        <source>Сжать</source>
-        <translation>Compress</translation>
+        <source>&amp;Сжать</source>
+        <translation>C&amp;ompress</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
     </message>
 </context>
 <context>
@@ -133,8 +133,8 @@
         <translation> Decryption settings </translation>
     </message>
     <message>
-        <source>Выберите файл для расшифровки:</source>
-        <translation>Choose the file to decrypt:</translation>
+        <source>&amp;Выберите файл для расшифровки:</source>
+        <translation>&amp;Choose the file to decrypt:</translation>
     </message>
     <message>
         <source>Выберите файл-источник (*.ASC или *.ENC)</source>
@@ -145,32 +145,32 @@
         <translation>Browse for the file to decrypt…</translation>
     </message>
     <message>
-        <source>Выберите свой персональный ключ:</source>
-        <translation>Choose your personal key:</translation>
+        <source>Выберите свой &amp;персональный ключ:</source>
+        <translation>Choose &amp;your personal key:</translation>
     </message>
     <message>
         <source>Обзор ключа…</source>
         <translation>Browse for key…</translation>
     </message>
     <message>
-        <source>Укажите путь для сохранения информации:</source>
-        <translation>Choose where to save the contents:</translation>
+        <source>&amp;Укажите путь для сохранения информации:</source>
+        <translation>Choose &amp;where to save the contents:</translation>
     </message>
     <message>
         <source>Обзор папки для сохранения…</source>
         <translation>Browse for the target folder…</translation>
     </message>
     <message>
-        <source>Введите пароль к своему ключу:</source>
-        <translation>Enter the password of your key:</translation>
+        <source>Введите па&amp;роль к своему ключу:</source>
+        <translation>&amp;Enter the password of your key:</translation>
     </message>
     <message>
-        <source>Удалять оригинал</source>
-        <translation>Delete the original</translation>
+        <source>Удалять &amp;оригинал</source>
+        <translation>&amp;Delete the original</translation>
     </message>
     <message>
-        <source>Форсировать ACS</source>
-        <translation>Force ACS</translation>
+        <source>&amp;Форсировать ACS</source>
+        <translation>&amp;Force ACS</translation>
     </message>
     <message>
         <source> Статистика </source>
@@ -189,12 +189,24 @@
         <translation>Size:</translation>
     </message>
     <message>
-        <source>Старт!</source>
-        <translation>Start!</translation>
+        <source>&amp;Старт!</source>
+        <translation>&amp;Start!</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Финиш</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>
@@ -208,24 +220,24 @@
         <translation>Cleaning options</translation>
     </message>
     <message>
-        <source>Очищаемый диск:</source>
-        <translation>Disk to clean:</translation>
+        <source>&amp;Очищаемый диск:</source>
+        <translation>&amp;Disk to clean:</translation>
     </message>
     <message>
         <source>Свободно для очистки (Mb):</source>
         <translation>Free to clean (MB):</translation>
     </message>
     <message>
-        <source>Старт</source>
-        <translation>Start</translation>
+        <source>&amp;Старт</source>
+        <translation>&amp;Start</translation>
     </message>
     <message>
-        <source>Стоп</source>
-        <translation>Stop</translation>
+        <source>С&amp;топ</source>
+        <translation>S&amp;top</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>Справка</source>
@@ -271,12 +283,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Font</translation>
     </message>
     <message>
-        <source>очистить</source>
-        <translation>clear</translation>
+        <source>о&amp;чистить</source>
+        <translation>c&amp;lear</translation>
     </message>
     <message>
-        <source>закрыть</source>
-        <translation>close</translation>
+        <source>&amp;закрыть</source>
+        <translation>cl&amp;ose</translation>
     </message>
     <message>
         <source>Текст заметки</source>
@@ -294,20 +306,20 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation> What to encrypt? </translation>
     </message>
     <message>
-        <source>Файл</source>
-        <translation>File</translation>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
     </message>
     <message>
         <source>или</source>
         <translation>or</translation>
     </message>
     <message>
-        <source>Каталог</source>
-        <translation>Folder</translation>
+        <source>&amp;Каталог</source>
+        <translation>F&amp;older</translation>
     </message>
     <message>
-        <source>Далее &gt;&gt;</source>
-        <translation>Next &gt;&gt;</translation>
+        <source>&amp;Далее &gt;&gt;</source>
+        <translation>&amp;Next &gt;&gt;</translation>
     </message>
 </context>
 <context>
@@ -321,8 +333,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Encryption settings</translation>
     </message>
     <message>
-        <source>Выберите файл для шифрования:</source>
-        <translation>Choose the file to encrypt:</translation>
+        <source>&amp;Выберите файл для шифрования:</source>
+        <translation>&amp;Choose the file to encrypt:</translation>
     </message>
     <message>
         <source>Имя файла и путь к нему не должны содержать пробелов!</source>
@@ -333,8 +345,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Browse for the source…</translation>
     </message>
     <message>
-        <source>Выберите свой персональный ключ:</source>
-        <translation>Choose your personal key:</translation>
+        <source>Выберите свой &amp;персональный ключ:</source>
+        <translation>Choose &amp;your personal key:</translation>
     </message>
     <message>
         <source>Укажите путь к ключу при помощи которого будет произведено шифрование</source>
@@ -345,8 +357,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Browse for key…</translation>
     </message>
     <message>
-        <source>Сохранить файл как:</source>
-        <translation>Save the file as:</translation>
+        <source>&amp;Сохранить файл как:</source>
+        <translation>&amp;Save the file as:</translation>
     </message>
     <message>
         <source>Укажите местоположение результирующего файла</source>
@@ -357,32 +369,32 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Browse for the file to save…</translation>
     </message>
     <message>
-        <source>Код транзакции:</source>
-        <translation>Transaction code:</translation>
+        <source>&amp;Код транзакции:</source>
+        <translation>&amp;Transaction code:</translation>
     </message>
     <message>
         <source>Код транзакции</source>
         <translation>Transaction code</translation>
     </message>
     <message>
-        <source>Удалять оригинал</source>
-        <translation>Delete the original</translation>
+        <source>&amp;Удалять оригинал</source>
+        <translation>&amp;Delete the original</translation>
     </message>
     <message>
         <source>Удалить исходный файл после шифрования</source>
         <translation>Delete the source file after encryption</translation>
     </message>
     <message>
-        <source>Вывод в ASCII</source>
-        <translation>Output as ASCII</translation>
+        <source>Вывод в &amp;ASCII</source>
+        <translation>&amp;Output as ASCII</translation>
     </message>
     <message>
         <source>Расширение файла измениться на .ASC!</source>
         <translation>The file extension will change to .ASC!</translation>
     </message>
     <message>
-        <source>Форсировать ACS</source>
-        <translation>Force ACS</translation>
+        <source>&amp;Форсировать ACS</source>
+        <translation>&amp;Force ACS</translation>
     </message>
     <message>
         <source>Запустить систему активной чистки в форсированном режиме</source>
@@ -405,12 +417,24 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Size:</translation>
     </message>
     <message>
+        <source>С&amp;тарт</source>
+        <translation>St&amp;art</translation>
+    </message>
+    <message>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
+    </message>
+    <message>
         <source>Старт</source>
         <translation>Start</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>Финиш</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
     </message>
 </context>
 <context>
@@ -424,12 +448,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Drive</translation>
     </message>
     <message>
-        <source>Мои документы</source>
-        <translation>My documents</translation>
+        <source>&amp;Мои документы</source>
+        <translation>&amp;My documents</translation>
     </message>
     <message>
-        <source>Рабочий стол</source>
-        <translation>Desktop</translation>
+        <source>Р&amp;абочий стол</source>
+        <translation>D&amp;esktop</translation>
     </message>
     <message>
         <source>Каталоги</source>
@@ -478,6 +502,14 @@ is DESTROYED. Limit 4 GB.</translation>
     <message>
         <source>Уничтожить</source>
         <translation>Destroy</translation>
+    </message>
+    <message>
+        <source>Мои документы</source>
+        <translation>My documents</translation>
+    </message>
+    <message>
+        <source>Рабочий стол</source>
+        <translation>Desktop</translation>
     </message>
 </context>
 <context>
@@ -530,8 +562,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Hashing result</translation>
     </message>
     <message>
-        <source>Результат</source>
-        <translation>Result</translation>
+        <source>&amp;Результат</source>
+        <translation>&amp;Result</translation>
     </message>
 </context>
 <context>
@@ -549,44 +581,44 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>&gt; Please fill in these fields &lt;</translation>
     </message>
     <message>
-        <source>Метка ключа:</source>
-        <translation>Key label:</translation>
+        <source>&amp;Метка ключа:</source>
+        <translation>&amp;Key label:</translation>
     </message>
     <message>
         <source>Метка для вашего ключа. Название вашего сертификата будет совпадать с введенной меткой</source>
         <translation>A label for your key. Your certificate will be named after it</translation>
     </message>
     <message>
-        <source>Имя владельца:</source>
-        <translation>Owner&apos;s name:</translation>
+        <source>&amp;Имя владельца:</source>
+        <translation>&amp;Owner&apos;s name:</translation>
     </message>
     <message>
         <source>---</source>
         <translation>---</translation>
     </message>
     <message>
-        <source>E-mail:</source>
-        <translation>E-mail:</translation>
+        <source>&amp;E-mail:</source>
+        <translation>&amp;E-mail:</translation>
     </message>
     <message>
-        <source>WWW:</source>
-        <translation>WWW:</translation>
+        <source>&amp;WWW:</source>
+        <translation>&amp;WWW:</translation>
     </message>
     <message>
         <source>Создание ключа</source>
         <translation>Key creation</translation>
     </message>
     <message>
-        <source>Сохранить ключ как...</source>
-        <translation>Save key as...</translation>
+        <source>&amp;Сохранить ключ как...</source>
+        <translation>&amp;Save key as...</translation>
     </message>
     <message>
         <source>Укажите имя и место для создаваемого ключа</source>
         <translation>Choose the name and place of the new key</translation>
     </message>
     <message>
-        <source>Размер ключа:</source>
-        <translation>Key size:</translation>
+        <source>&amp;Размер ключа:</source>
+        <translation>Ke&amp;y size:</translation>
     </message>
     <message>
         <source>Размер ключа RSA. Некоторые системы не поддерживают ключи более 2048 бит. Чем больше ключ, тем медленнее происходит процесс шифрования</source>
@@ -597,28 +629,28 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>&gt; Password &lt;</translation>
     </message>
     <message>
-        <source>Введите пароль:</source>
-        <translation>Enter the password:</translation>
+        <source>&amp;Введите пароль:</source>
+        <translation>Enter &amp;the password:</translation>
     </message>
     <message>
         <source>Обратите внимание на регистр и языковую раскладку клавиатуры</source>
         <translation>Mind the letter case and the keyboard layout</translation>
     </message>
     <message>
-        <source>Повторите ввод:</source>
-        <translation>Repeat it:</translation>
+        <source>&amp;Повторите ввод:</source>
+        <translation>&amp;Repeat it:</translation>
     </message>
     <message>
         <source>Повторите введенный пароль</source>
         <translation>Repeat the password you typed</translation>
     </message>
     <message>
-        <source>Скрывать текст</source>
-        <translation>Hide text</translation>
+        <source>Скрывать &amp;текст</source>
+        <translation>&amp;Hide text</translation>
     </message>
     <message>
-        <source>Клавиатура...</source>
-        <translation>Keyboard...</translation>
+        <source>&amp;Клавиатура...</source>
+        <translation>Key&amp;board...</translation>
     </message>
     <message>
         <source>Форма ввода пароля с помощью мыши</source>
@@ -629,12 +661,20 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Strength of the password typed</translation>
     </message>
     <message>
-        <source>Создать</source>
-        <translation>Create</translation>
+        <source>С&amp;оздать</source>
+        <translation>&amp;Create</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
+    </message>
+    <message>
+        <source>Сохранить ключ как...</source>
+        <translation>Save key as...</translation>
+    </message>
+    <message>
+        <source>Размер ключа</source>
+        <translation>Key size</translation>
     </message>
 </context>
 <context>
@@ -716,8 +756,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Key signatures</translation>
     </message>
     <message>
-        <source>Открытый ключ:</source>
-        <translation>Public key:</translation>
+        <source>&amp;Открытый ключ:</source>
+        <translation>&amp;Public key:</translation>
     </message>
     <message>
         <source>Открытый ключ: экспонента</source>
@@ -728,8 +768,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Public key: modulus</translation>
     </message>
     <message>
-        <source>Закрытый ключ:</source>
-        <translation>Private key:</translation>
+        <source>Закрытый &amp;ключ:</source>
+        <translation>Private &amp;key:</translation>
     </message>
     <message>
         <source>Закрытый ключ: экспонента</source>
@@ -744,8 +784,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>The key was created successfully!</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 <context>
@@ -755,8 +795,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>User key information</translation>
     </message>
     <message>
-        <source>Выберите файл ключа</source>
-        <translation>Choose the key file</translation>
+        <source>&amp;Выберите файл ключа</source>
+        <translation>&amp;Choose the key file</translation>
     </message>
     <message>
         <source>Обзор файла ключа…</source>
@@ -779,16 +819,28 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Key information</translation>
     </message>
     <message>
-        <source>Печать ключа:</source>
-        <translation>Key seal:</translation>
+        <source>&amp;Печать ключа:</source>
+        <translation>&amp;Key seal:</translation>
     </message>
     <message>
-        <source>Получить</source>
-        <translation>Read</translation>
+        <source>П&amp;олучить</source>
+        <translation>&amp;Read</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
+    </message>
+    <message>
+        <source>Выберите файл ключа</source>
+        <translation>Choose the key file</translation>
+    </message>
+    <message>
+        <source>Начато</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Окончено</source>
+        <translation>Finished</translation>
     </message>
 </context>
 <context>
@@ -1056,8 +1108,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Password</translation>
     </message>
     <message>
-        <source>Длина пароля:</source>
-        <translation>Password length:</translation>
+        <source>&amp;Длина пароля:</source>
+        <translation>&amp;Password length:</translation>
     </message>
     <message>
         <source>Задайте длинну пароля.
@@ -1066,24 +1118,24 @@ is DESTROYED. Limit 4 GB.</translation>
 (At most 128 characters)</translation>
     </message>
     <message>
-        <source>Создать</source>
-        <translation>Generate</translation>
+        <source>&amp;Создать</source>
+        <translation>&amp;Generate</translation>
     </message>
     <message>
         <source>Сгенерировать пароль.</source>
         <translation>Generate a password.</translation>
     </message>
     <message>
-        <source>Копировать</source>
-        <translation>Copy</translation>
+        <source>&amp;Копировать</source>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
         <source>Копировать пароль в буфер обмена.</source>
         <translation>Copy the password to the clipboard.</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
     </message>
     <message>
         <source>Закрыть.</source>
@@ -1101,12 +1153,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation> Activate the personal manager </translation>
     </message>
     <message>
-        <source>Введите пароль:</source>
-        <translation>Enter the password:</translation>
+        <source>&amp;Введите пароль:</source>
+        <translation>&amp;Enter the password:</translation>
     </message>
     <message>
-        <source>Активировать</source>
-        <translation>Activate</translation>
+        <source>&amp;Активировать</source>
+        <translation>&amp;Activate</translation>
     </message>
     <message>
         <source>Активация системы персонального менеджера</source>
@@ -1117,88 +1169,88 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Personal manager</translation>
     </message>
     <message>
-        <source>Метка:</source>
-        <translation>Label:</translation>
+        <source>&amp;Метка:</source>
+        <translation>&amp;Label:</translation>
     </message>
     <message>
-        <source>Имя:</source>
-        <translation>Name:</translation>
+        <source>&amp;Имя:</source>
+        <translation>&amp;Name:</translation>
     </message>
     <message>
-        <source>Пароль:</source>
-        <translation>Password:</translation>
+        <source>&amp;Пароль:</source>
+        <translation>&amp;Password:</translation>
     </message>
     <message>
-        <source>URL:</source>
-        <translation>URL:</translation>
+        <source>&amp;URL:</source>
+        <translation>&amp;URL:</translation>
     </message>
     <message>
-        <source>E-mail:</source>
-        <translation>E-mail:</translation>
+        <source>&amp;E-mail:</source>
+        <translation>E-&amp;mail:</translation>
     </message>
     <message>
-        <source>Прочее:</source>
-        <translation>Other:</translation>
+        <source>П&amp;рочее:</source>
+        <translation>&amp;Other:</translation>
     </message>
     <message>
-        <source>Копировать</source>
-        <translation>Copy</translation>
+        <source>&amp;Копировать</source>
+        <translation>Cop&amp;y</translation>
     </message>
     <message>
         <source>Копировать пароль в буфер обмена.</source>
         <translation>Copy the password to the clipboard.</translation>
     </message>
     <message>
-        <source>Добавить</source>
-        <translation>Add</translation>
+        <source>&amp;Добавить</source>
+        <translation>A&amp;dd</translation>
     </message>
     <message>
         <source>Кнопка для добавления новой записи в базу</source>
         <translation>Start a new entry for the store</translation>
     </message>
     <message>
-        <source>Читать  далее</source>
-        <translation>Read next</translation>
+        <source>&amp;Читать  далее</source>
+        <translation>&amp;Read next</translation>
     </message>
     <message>
         <source>Читать следующую запись</source>
         <translation>Read the next entry</translation>
     </message>
     <message>
-        <source>Перейти на URL</source>
-        <translation>Go to URL</translation>
+        <source>Перейти &amp;на URL</source>
+        <translation>&amp;Go to URL</translation>
     </message>
     <message>
         <source>Перейти к URL</source>
         <translation>Go to the URL</translation>
     </message>
     <message>
-        <source>Записать</source>
-        <translation>Write</translation>
+        <source>Запи&amp;сать</source>
+        <translation>&amp;Write</translation>
     </message>
     <message>
         <source>Сохранение новой записи</source>
         <translation>Save a new entry</translation>
     </message>
     <message>
-        <source>Изменить</source>
-        <translation>Change</translation>
+        <source>Изм&amp;енить</source>
+        <translation>C&amp;hange</translation>
     </message>
     <message>
         <source>Изменить текущую запись</source>
         <translation>Change the current entry</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>Выйти из персонального менеджера</source>
         <translation>Leave the personal manager</translation>
     </message>
     <message>
-        <source>Показать</source>
-        <translation>Show</translation>
+        <source>П&amp;оказать</source>
+        <translation>&amp;Show</translation>
     </message>
     <message>
         <source>Показать пароль или снова скрыть его.</source>
@@ -1223,36 +1275,36 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Hash to use</translation>
     </message>
     <message>
-        <source>Message Digest 4</source>
-        <translation>Message Digest 4</translation>
+        <source>Message Digest &amp;4</source>
+        <translation>Message Digest &amp;4</translation>
     </message>
     <message>
         <source>Алгоритм хэширования применяемый при шифровании, вычислении хэш-суммы файла и транзакции</source>
         <translation>Hash algorithm used for encryption, file checksums and transactions</translation>
     </message>
     <message>
-        <source>Message Digest 5</source>
-        <translation>Message Digest 5</translation>
+        <source>Message Digest &amp;5</source>
+        <translation>Message Digest &amp;5</translation>
     </message>
     <message>
-        <source>RipeMD 128</source>
-        <translation>RipeMD 128</translation>
+        <source>RipeMD 12&amp;8</source>
+        <translation>RipeMD 12&amp;8</translation>
     </message>
     <message>
-        <source>RipeMD 160</source>
-        <translation>RipeMD 160</translation>
+        <source>RipeMD 1&amp;60</source>
+        <translation>RipeMD 1&amp;60</translation>
     </message>
     <message>
-        <source>SHA1</source>
-        <translation>SHA1</translation>
+        <source>SHA&amp;1</source>
+        <translation>SHA&amp;1</translation>
     </message>
     <message>
         <source>Зарезервировать расширения:</source>
         <translation>Claim extensions:</translation>
     </message>
     <message>
-        <source>*.ENC</source>
-        <translation>*.ENC</translation>
+        <source>*.&amp;ENC</source>
+        <translation>*.&amp;ENC</translation>
     </message>
     <message>
         <source>Зашифрованные файлы</source>
@@ -1263,8 +1315,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>*.ENC — Encrypted files</translation>
     </message>
     <message>
-        <source>*.PKY</source>
-        <translation>*.PKY</translation>
+        <source>*.&amp;PKY</source>
+        <translation>*.&amp;PKY</translation>
     </message>
     <message>
         <source>Файлы ключей</source>
@@ -1275,8 +1327,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>*.PKY — Key files</translation>
     </message>
     <message>
-        <source>*.FSIG</source>
-        <translation>*.FSIG</translation>
+        <source>*.&amp;FSIG</source>
+        <translation>*.&amp;FSIG</translation>
     </message>
     <message>
         <source>Файлы цифровой подписи VORN</source>
@@ -1287,8 +1339,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>*.FSIG — VORN digital signature files</translation>
     </message>
     <message>
-        <source>*.ASC</source>
-        <translation>*.ASC</translation>
+        <source>*.&amp;ASC</source>
+        <translation>*.AS&amp;C</translation>
     </message>
     <message>
         <source>ASCII - файлы</source>
@@ -1315,40 +1367,40 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>MB</translation>
     </message>
     <message>
-        <source>Дефрагментация оперативной памяти при выходе</source>
-        <translation>Defragment memory on exit</translation>
+        <source>&amp;Дефрагментация оперативной памяти при выходе</source>
+        <translation>&amp;Defragment memory on exit</translation>
     </message>
     <message>
         <source>Дополнительная принудительная очистка памяти для повышения уровня безопасности</source>
         <translation>Extra forced memory cleaning for more security</translation>
     </message>
     <message>
-        <source>Советы при запуске программы</source>
-        <translation>Tips at program start</translation>
+        <source>&amp;Советы при запуске программы</source>
+        <translation>&amp;Tips at program start</translation>
     </message>
     <message>
         <source>Включить отображение советов при запуске программы</source>
         <translation>Show tips when the program starts</translation>
     </message>
     <message>
-        <source>Инициализировать вектора при запуске программы</source>
-        <translation>Initialise vectors at program start</translation>
+        <source>&amp;Инициализировать вектора при запуске программы</source>
+        <translation>&amp;Initialise vectors at program start</translation>
     </message>
     <message>
         <source>Повышает уровень безопасности, но может увеличить время загрузки программы.</source>
         <translation>Raises security but may make the program start more slowly.</translation>
     </message>
     <message>
-        <source>Запускать программу при загрузке компьютера</source>
-        <translation>Start the program when the computer starts</translation>
+        <source>&amp;Запускать программу при загрузке компьютера</source>
+        <translation>&amp;Start the program when the computer starts</translation>
     </message>
     <message>
         <source>Включить режим автозагрузки</source>
         <translation>Switch on autostart</translation>
     </message>
     <message>
-        <source>При нажатии на X сворачивать программу</source>
-        <translation>Minimise the program when X is clicked</translation>
+        <source>&amp;При нажатии на X сворачивать программу</source>
+        <translation>&amp;Minimise the program when X is clicked</translation>
     </message>
     <message>
         <source>Режим &quot;Тревога&quot; </source>
@@ -1363,12 +1415,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Key combination of the &quot;Alarm&quot; mode: Ctrl, Alt or Win with a key. Backspace or Delete empty the field.</translation>
     </message>
     <message>
-        <source>Добавить</source>
-        <translation>Add</translation>
+        <source>Д&amp;обавить</source>
+        <translation>&amp;Add</translation>
     </message>
     <message>
-        <source>Уничтожаемый каталог:</source>
-        <translation>Folder to destroy:</translation>
+        <source>&amp;Уничтожаемый каталог:</source>
+        <translation>F&amp;older to destroy:</translation>
     </message>
     <message>
         <source>:::</source>
@@ -1399,12 +1451,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Version:</translation>
     </message>
     <message>
-        <source>Сбросить</source>
-        <translation>Reset</translation>
+        <source>С&amp;бросить</source>
+        <translation>&amp;Reset</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>O&amp;K</translation>
     </message>
 </context>
 <context>
@@ -1429,32 +1481,32 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Signature</translation>
     </message>
     <message>
-        <source>Что подписать?</source>
-        <translation>What to sign?</translation>
+        <source>&amp;Что подписать?</source>
+        <translation>&amp;What to sign?</translation>
     </message>
     <message>
         <source>Обзор файла для подписи…</source>
         <translation>Browse for the file to sign…</translation>
     </message>
     <message>
-        <source>Подписать ключом:</source>
-        <translation>Sign with key:</translation>
+        <source>&amp;Подписать ключом:</source>
+        <translation>&amp;Sign with key:</translation>
     </message>
     <message>
         <source>Обзор ключа…</source>
         <translation>Browse for key…</translation>
     </message>
     <message>
-        <source>Пароль к ключу:</source>
-        <translation>Key password:</translation>
+        <source>Пароль &amp;к ключу:</source>
+        <translation>&amp;Key password:</translation>
     </message>
     <message>
-        <source>Подписать</source>
-        <translation>Sign</translation>
+        <source>П&amp;одписать</source>
+        <translation>S&amp;ign</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 <context>
@@ -1505,16 +1557,16 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Mode</translation>
     </message>
     <message>
-        <source>Кодировать</source>
-        <translation>Encode</translation>
+        <source>&amp;Кодировать</source>
+        <translation>&amp;Encode</translation>
     </message>
     <message>
-        <source>Декодировать</source>
-        <translation>Decode</translation>
+        <source>&amp;Декодировать</source>
+        <translation>&amp;Decode</translation>
     </message>
     <message>
-        <source>Имя файла:</source>
-        <translation>File name:</translation>
+        <source>&amp;Имя файла:</source>
+        <translation>&amp;File name:</translation>
     </message>
     <message>
         <source>Обзор файла…</source>
@@ -1525,12 +1577,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Choose a file</translation>
     </message>
     <message>
-        <source>Старт</source>
-        <translation>Start</translation>
+        <source>&amp;Старт</source>
+        <translation>&amp;Start</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>&amp;Close</translation>
     </message>
 </context>
 <context>
@@ -1540,8 +1592,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Signature verification</translation>
     </message>
     <message>
-        <source>Выберите файл подписи:</source>
-        <translation>Choose the signature file:</translation>
+        <source>&amp;Выберите файл подписи:</source>
+        <translation>&amp;Choose the signature file:</translation>
     </message>
     <message>
         <source>выберите файл подписи</source>
@@ -1572,12 +1624,12 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>Seal:</translation>
     </message>
     <message>
-        <source>Проверить</source>
-        <translation>Verify</translation>
+        <source>&amp;Проверить</source>
+        <translation>&amp;Verify</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
     </message>
 </context>
 <context>
@@ -1595,8 +1647,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation> Text output </translation>
     </message>
     <message>
-        <source>Hide input text</source>
-        <translation>Hide input text</translation>
+        <source>&amp;Hide input text</source>
+        <translation>&amp;Hide input text</translation>
     </message>
     <message>
         <source>Text output</source>
@@ -1626,8 +1678,8 @@ process finishes.</translation>
         <translation>Progress</translation>
     </message>
     <message>
-        <source>Прервать</source>
-        <translation>Stop</translation>
+        <source>&amp;Прервать</source>
+        <translation>&amp;Stop</translation>
     </message>
 </context>
 <context>
@@ -1657,8 +1709,8 @@ The system uses open algorithms:
   • text encoding: Base64 and UUE.</translation>
     </message>
     <message>
-        <source>Продолжить</source>
-        <translation>Continue</translation>
+        <source>&amp;Продолжить</source>
+        <translation>&amp;Continue</translation>
     </message>
 </context>
 <context>
@@ -1830,12 +1882,12 @@ The system uses open algorithms:
         <translation>Encrypted files (*.enc)</translation>
     </message>
     <message>
-        <source>Выберите каталог для шифрования:</source>
-        <translation>Choose the folder to encrypt:</translation>
+        <source>&amp;Выберите каталог для шифрования:</source>
+        <translation>&amp;Choose the folder to encrypt:</translation>
     </message>
     <message>
-        <source>Выберите файл для шифрования:</source>
-        <translation>Choose the file to encrypt:</translation>
+        <source>&amp;Выберите файл для шифрования:</source>
+        <translation>&amp;Choose the file to encrypt:</translation>
     </message>
     <message>
         <source>Выберите папку...</source>
@@ -1882,8 +1934,8 @@ The system uses open algorithms:
         <translation>Forced disk cleaning</translation>
     </message>
     <message>
-        <source>Код транзакции:</source>
-        <translation>Transaction code:</translation>
+        <source>&amp;Код транзакции:</source>
+        <translation>&amp;Transaction code:</translation>
     </message>
     <message>
         <source>Оригинал не удален: %1</source>
@@ -2537,6 +2589,10 @@ Every container encrypted for the old key opens only with it: once it is replace
     <message>
         <source>Удалить</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>уровень %1</source>
+        <translation>level %1</translation>
     </message>
 </context>
 <context>

@@ -358,8 +358,13 @@ void MainWindow::RetranslateUi() {
     clockPanel_->setToolTip(tr("текущее время"));
     infoPanel_->setToolTip(tr("Информационная панель"));
     capsPanel_->setToolTip(tr("Состояние регистра клавиатуры"));
-    for (QLabel* panel : {clockPanel_, infoPanel_, capsPanel_})
-        panel->setAccessibleName(panel->toolTip());
+    capsPanel_->setAccessibleName(capsPanel_->toolTip());
+    // The clock and the information panel say what they show; what they are is their
+    // description.
+    for (QLabel* panel : {clockPanel_, infoPanel_}) {
+        panel->setAccessibleDescription(panel->toolTip());
+        ShowOnPanel(panel, panel->text());
+    }
     numPanel_->setAccessibleName(tr("Состояние Num Lock"));
 
     hintPopup_->SetTitle(tr("Активные подсказки"));
@@ -380,7 +385,7 @@ void MainWindow::changeEvent(QEvent* event) {
         // The controls hear of the new language after this window; read the hint after them.
         QTimer::singleShot(0, this, [this] {
             if (mirroredHint_)
-                infoPanel_->setText(" " + mirroredHint_->toolTip());
+                ShowOnPanel(infoPanel_, " " + mirroredHint_->toolTip());
         });
     } else if (event->type() == QEvent::WindowStateChange) {
         // A window that waits for an answer (a dialog, the wait window) blocks the tray icon:
@@ -494,10 +499,19 @@ void MainWindow::FitPanelFonts() {
 }
 
 void MainWindow::UpdateClock() {
-    clockPanel_->setText(ClockText(QDateTime::currentDateTime()));
+    ShowOnPanel(clockPanel_, ClockText(QDateTime::currentDateTime()));
     const auto locks = platform::QueryKeyboardLocks();
     capsPanel_->setText(locks && locks->capsLock ? "CAPS" : "");
     numPanel_->setText(locks && locks->numLock ? "NUM" : "");
+}
+
+// A panel's text is also its accessible name, so that a screen reader reads what is shown and
+// hears of each change (setting the name sends a name change event, on AT-SPI
+// object:property-change:accessible-name); an empty panel is named by what it is.
+void MainWindow::ShowOnPanel(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    const QString said = text.trimmed();
+    panel->setAccessibleName(said.isEmpty() ? panel->toolTip() : said);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -505,7 +519,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == this && !widget->toolTip().isEmpty()) {
-            infoPanel_->setText(" " + widget->toolTip());
+            ShowOnPanel(infoPanel_, " " + widget->toolTip());
             mirroredHint_ = widget;
         }
     } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
@@ -559,7 +573,7 @@ void MainWindow::Hint(const QString& text) {
 void MainWindow::SetInformation(const QString& text) {
     // A report of its own: whoever wrote it writes it again in a new language.
     mirroredHint_ = nullptr;
-    infoPanel_->setText(" " + text);
+    ShowOnPanel(infoPanel_, " " + text);
 }
 QString MainWindow::Information() const {
     return infoPanel_->text().mid(1);
@@ -639,6 +653,8 @@ void MainWindow::SelectEditorPage() {
 
 void MainWindow::SetFileManagerPage(QWidget* page) {
     ui_->fileManagerTabLayout->addWidget(page);
+    // The page hands the focus on to its file list: where the program starts and returns.
+    ui_->fileManagerTab->setFocusProxy(page);
 }
 
 // --- Closing -------------------------------------------------------------------------------

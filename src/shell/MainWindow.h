@@ -158,6 +158,7 @@ class MainWindow : public QMainWindow, public platform::CommandHost {
     // Where the desktop font is wider than the panels, their texts get smaller, not cut.
     void FitPanelFonts();
     void UpdateClock();
+    void ShowOnPanel(QLabel* panel, const QString& text);
     void UpdateCommandStates();
     void FitToClientArea();
     void GoToTray();

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
+#include "gui/FirstField.h"
 #include "operations/shredding/ui/FolderRefusalText.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
@@ -66,6 +68,7 @@ SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInt
                          form_->registerUueBox})
         connect(b, &QCheckBox::clicked, this, &SettingsDialog::OnExtensionClicked);
     form_->alarmKeyEdit->installEventFilter(this);
+    NameKeyField();
     form_->acsSizeSpin->installEventFilter(this);
     for (QObject* child : form_->acsSizeSpin->children())
         child->installEventFilter(this);
@@ -74,9 +77,17 @@ SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInt
 SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
+        NameKeyField();
+    }
     QDialog::changeEvent(event);
+}
+
+// The hot-key box takes the keys in a field of its own, the part a screen reader lands on.
+void SettingsDialog::NameKeyField() {
+    if (auto* typed = form_->alarmKeyEdit->findChild<QLineEdit*>())
+        typed->setAccessibleName(form_->alarmKeyEdit->accessibleName());
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -175,6 +186,8 @@ bool SettingsDialog::RegisterUue() const {
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
+    // The hash kind checked, not the first of its buttons: a Space there would change it.
+    platform::FocusFirstField(this);
     ShowVersionAndAutostart();
     QDialog::showEvent(event);
 }

@@ -99,6 +99,7 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
   private:
     // At each showing: the program's version, and whether the autostart entry exists.
     void ShowVersionAndAutostart();
+    void NameKeyField();
     void Hint(const QString& text);
     // Says why a combination the system keeps for itself is not taken.
     void RefuseReservedKey(QKeyCombination combination);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -103,6 +104,13 @@ EditorPage::EditorPage(platform::DialogContext& context, QWidget* parent)
     connect(form_->clearButton, &QPushButton::clicked, this, &EditorPage::OnClearClicked);
     connect(form_->closeButton, &QPushButton::clicked, this, &EditorPage::OnCloseClicked);
     connect(form_->fontBox, &QFontComboBox::currentFontChanged, this, &EditorPage::OnFontChosen);
+    NameFontField();
+}
+
+// The font box is typed in: its field is where the focus lands, and speaks the box's name.
+void EditorPage::NameFontField() {
+    if (QLineEdit* typed = form_->fontBox->lineEdit())
+        typed->setAccessibleName(form_->fontBox->accessibleName());
 }
 
 EditorPage::~EditorPage() {
@@ -414,8 +422,10 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorPage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         form_->retranslateUi(this);
+        NameFontField();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -72,6 +72,7 @@ class EditorPage : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void NameFontField();
     // Asks the password; false when it was not given or cannot be a note's password. Asked
     // twice for a new note, since the typed characters are not shown.
     bool AskPassword(bool confirm);

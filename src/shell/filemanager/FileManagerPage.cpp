@@ -128,6 +128,8 @@ FileManagerPage::FileManagerPage(platform::DialogContext& context, platform::Com
     // double click only after the window opened by it has closed, and would open it again.
     connect(ui_->fileList, &QListView::doubleClicked, this, &FileManagerPage::OnFileOpened);
     ui_->fileList->installEventFilter(this);
+    setFocusProxy(ui_->fileList);
+    ui_->folderList->installEventFilter(this);
     connect(ui_->fileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 // The keyboard moves the selection without a click; the line follows it.
@@ -235,6 +237,7 @@ void FileManagerPage::StartListing(const fs::path& folder, const std::string& ke
         auto* item = new QListWidgetItem(style->standardIcon(QStyle::SP_DirOpenIcon),
                                          QString(depth * 2, ' ') + text, ui_->folderList);
         item->setData(kPathRole, platform::FromPath(walked));
+        SetLevel(item, text, depth);
         ++depth;
     }
     folderDepth_ = depth;
@@ -296,9 +299,39 @@ void FileManagerPage::AddFolderItems(std::vector<std::string>&& names, int depth
     const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     const QString indent(depth * 2, ' ');
     for (const std::string& name : names) {
-        auto* item =
-            new QListWidgetItem(icon, indent + platform::DisplayName(name), ui_->folderList);
+        const QString shown = platform::DisplayName(name);
+        auto* item = new QListWidgetItem(icon, indent + shown, ui_->folderList);
         item->setData(kPathRole, platform::FromPath(folder_ / name));
+        SetLevel(item, shown, depth);
+    }
+}
+
+// The panel shows the way down by indenting; a screen reader hears the name without the
+// indent and the level as the item's description.
+void FileManagerPage::SetLevel(QListWidgetItem* item, const QString& name, int depth) {
+    item->setData(Qt::AccessibleTextRole, name);
+    item->setData(Qt::AccessibleDescriptionRole, tr("уровень %1").arg(depth + 1));
+}
+
+// Typing selects the next folder whose name starts with what was typed in a run of keys, as
+// in any list; the indent is not part of the name.
+void FileManagerPage::TypeAheadFolder(const QString& typed) {
+    QListWidget* list = ui_->folderList;
+    if (list->count() == 0)
+        return;
+    const bool again =
+        typedAt_.isValid() && !typedAt_.hasExpired(QApplication::keyboardInputInterval());
+    typedPrefix_ = again ? typedPrefix_ + typed : typed;
+    typedAt_.start();
+    // A new run looks past the current folder; a longer prefix may still fit it.
+    const int current = std::max(list->currentRow(), 0);
+    const int from = again ? current : current + 1;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item((from + i) % list->count());
+        if (item->text().trimmed().startsWith(typedPrefix_, Qt::CaseInsensitive)) {
+            list->setCurrentItem(item);
+            return;
+        }
     }
 }
 
@@ -376,6 +409,15 @@ void FileManagerPage::OnDesktopClicked() {
 // --- Events --------------------------------------------------------------------------------
 
 bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->folderList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            TypeAheadFolder(typed);
+            return true;
+        }
+    }
     if (watched == ui_->fileList && event->type() == QEvent::KeyPress) {
         // Enter on a file does what a double click does.
         const auto* key = static_cast<QKeyEvent*>(event);

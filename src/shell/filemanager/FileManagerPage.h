@@ -1,6 +1,7 @@
 // The file manager page: drives, folders and files, and the commands on the selection.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "operations/filemanager/FileListRules.h"
 #include "operations/filemanager/FolderListing.h"
 
+class QListWidgetItem;
 class QMenu;
 
 namespace Ui {
@@ -94,6 +96,8 @@ class FileManagerPage : public QWidget {
     void ListInBackground(unsigned generation, const std::shared_ptr<std::atomic<bool>>& stop,
                           bool showBatches);
     void AddFolderItems(std::vector<std::string>&& names, int depth);
+    void SetLevel(QListWidgetItem* item, const QString& name, int depth);
+    void TypeAheadFolder(const QString& typed);
     void FinishListing(unsigned generation, std::vector<std::string>&& folders,
                        std::vector<std::string>&& files, operations::ListingResult result);
     std::string SelectedName() const;
@@ -121,6 +125,8 @@ class FileManagerPage : public QWidget {
     int firstFolderChild_ = 0;
     int folderDepth_ = 0;
     bool listing_ = false;
+    QString typedPrefix_;  // the folder panel's type-ahead
+    QElapsedTimer typedAt_;
 };
 
 }  // namespace vorn::shell

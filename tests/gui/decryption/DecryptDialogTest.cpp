@@ -104,22 +104,23 @@ TEST_F(DecryptDialogTest, ControlsCaptionsHintsAndFirstState) {
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "parametersGroup")->title(),
               " Параметры расшифровки ");
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "statisticsGroup")->title(), " Статистика ");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "sourceLabel")->text(), "Выберите файл для расшифровки:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой персональный ключ:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "sourceLabel")->text(),
+              "&Выберите файл для расшифровки:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой &персональный ключ:");
     EXPECT_EQ(Child<QLabel>(dialog.get(), "targetFolderLabel")->text(),
-              "Укажите путь для сохранения информации:");
+              "&Укажите путь для сохранения информации:");
     EXPECT_EQ(Child<QLabel>(dialog.get(), "passwordLabel")->text(),
-              "Введите пароль к своему ключу:");
+              "Введите па&роль к своему ключу:");
     EXPECT_EQ(c->sourceEdit->toolTip(), "Выберите файл-источник (*.ASC или *.ENC)");
     EXPECT_EQ(c->browseSourceButton->toolTip(), "Выберите файл-источник (*.ASC или *.ENC)");
     EXPECT_TRUE(c->targetFolderEdit->isReadOnly());
     EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c->deleteSourceBox->text(), "Удалять оригинал");
-    EXPECT_EQ(c->wipeFreeSpaceBox->text(), "Форсировать ACS");
+    EXPECT_EQ(c->deleteSourceBox->text(), "Удалять &оригинал");
+    EXPECT_EQ(c->wipeFreeSpaceBox->text(), "&Форсировать ACS");
     EXPECT_FALSE(c->deleteSourceBox->isChecked());
     EXPECT_FALSE(c->wipeFreeSpaceBox->isChecked());
-    EXPECT_EQ(c->startButton->text(), "Старт!");
-    EXPECT_EQ(c->closeButton->text(), "Закрыть");
+    EXPECT_EQ(c->startButton->text(), "&Старт!");
+    EXPECT_EQ(c->closeButton->text(), "&Закрыть");
     EXPECT_EQ(c->keyEdit->text(), Q(key));
     test::ExpectAccessibleNames(dialog.get());
     EXPECT_EQ(test::TabOrder(c->sourceEdit, 11),

@@ -101,10 +101,10 @@ TEST_F(EncryptDialogTest, ControlsCaptionsHintsAndFirstState) {
     EXPECT_EQ(dialog->windowTitle(), "Шифрование");
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "parametersGroup")->title(), "Параметры шифрования");
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "statisticsGroup")->title(), "Статистика");
-    EXPECT_EQ(c->sourceLabel->text(), "Выберите файл для шифрования:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой персональный ключ:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "targetLabel")->text(), "Сохранить файл как:");
-    EXPECT_EQ(c->transactionCodeLabel->text(), "Код транзакции:");
+    EXPECT_EQ(c->sourceLabel->text(), "&Выберите файл для шифрования:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Выберите свой &персональный ключ:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "targetLabel")->text(), "&Сохранить файл как:");
+    EXPECT_EQ(c->transactionCodeLabel->text(), "&Код транзакции:");
     EXPECT_TRUE(c->transactionCodeEdit->isReadOnly());
     for (QWidget* w :
          {static_cast<QWidget*>(c->sourceEdit), static_cast<QWidget*>(c->browseSourceButton)})
@@ -116,17 +116,17 @@ TEST_F(EncryptDialogTest, ControlsCaptionsHintsAndFirstState) {
     for (QWidget* w :
          {static_cast<QWidget*>(c->targetEdit), static_cast<QWidget*>(c->browseTargetButton)})
         EXPECT_EQ(w->toolTip(), "Укажите местоположение результирующего файла");
-    EXPECT_EQ(c->deleteSourceBox->text(), "Удалять оригинал");
+    EXPECT_EQ(c->deleteSourceBox->text(), "&Удалять оригинал");
     EXPECT_EQ(c->deleteSourceBox->toolTip(), "Удалить исходный файл после шифрования");
-    EXPECT_EQ(c->asciiOutputBox->text(), "Вывод в ASCII");
+    EXPECT_EQ(c->asciiOutputBox->text(), "Вывод в &ASCII");
     EXPECT_EQ(c->asciiOutputBox->toolTip(), "Расширение файла измениться на .ASC!");
-    EXPECT_EQ(c->wipeFreeSpaceBox->text(), "Форсировать ACS");
+    EXPECT_EQ(c->wipeFreeSpaceBox->text(), "&Форсировать ACS");
     EXPECT_EQ(c->wipeFreeSpaceBox->toolTip(),
               "Запустить систему активной чистки в форсированном режиме");
     for (QCheckBox* b : {c->deleteSourceBox, c->asciiOutputBox, c->wipeFreeSpaceBox})
         EXPECT_FALSE(b->isChecked());
-    EXPECT_EQ(c->startButton->text(), "Старт");
-    EXPECT_EQ(c->closeButton->text(), "Закрыть");
+    EXPECT_EQ(c->startButton->text(), "С&тарт");
+    EXPECT_EQ(c->closeButton->text(), "&Закрыть");
     EXPECT_EQ(c->keyEdit->text(), Q(key));
     test::ExpectAccessibleNames(dialog.get());
     EXPECT_EQ(
@@ -144,8 +144,8 @@ TEST_F(EncryptDialogTest, ChoiceWindowStaysOnTopAndTellsTheDialogWhatTheSourceIs
     EXPECT_EQ(Child<QGroupBox>(choice.get(), "choiceGroup")->title(), " Что шифровать? ");
     auto* file = Child<QRadioButton>(choice.get(), "fileRadio");
     auto* folder = Child<QRadioButton>(choice.get(), "folderRadio");
-    EXPECT_EQ(file->text(), "Файл");
-    EXPECT_EQ(folder->text(), "Каталог");
+    EXPECT_EQ(file->text(), "&Файл");
+    EXPECT_EQ(folder->text(), "&Каталог");
     EXPECT_EQ(Child<QLabel>(choice.get(), "orLabel")->text(), "или");
     EXPECT_TRUE(file->isChecked());
     test::ExpectAccessibleNames(choice.get());
@@ -162,7 +162,7 @@ TEST_F(EncryptDialogTest, ChoiceWindowStaysOnTopAndTellsTheDialogWhatTheSourceIs
     });
     Child<QPushButton>(choice.get(), "nextButton")->click();
     EXPECT_FALSE(choice->isVisible());
-    EXPECT_EQ(shownLabel, "Выберите каталог для шифрования:");
+    EXPECT_EQ(shownLabel, "&Выберите каталог для шифрования:");
 }
 
 TEST_F(EncryptDialogTest, ChecksInOrderWithTheirMessageBeepAndFocus) {
@@ -276,7 +276,7 @@ TEST_F(EncryptDialogTest, AFileRoundTripsThroughBothWindowsWithStatistics) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, Kind::Beep);
     EXPECT_EQ(calls[1].text, "Шифрование завершено!");
-    EXPECT_EQ(c->transactionCodeLabel->text(), "Код транзакции:");
+    EXPECT_EQ(c->transactionCodeLabel->text(), "&Код транзакции:");
     EXPECT_TRUE(
         QRegularExpression("^[0-9A-F]{40}$").match(c->transactionCodeEdit->text()).hasMatch())
         << c->transactionCodeEdit->text();
@@ -319,7 +319,7 @@ TEST_F(EncryptDialogTest, AFolderRoundTripsAndIsDestroyedAfterItsContainerWasRea
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"Шифрование завершено!\n\nОригинал уничтожен."});
     EXPECT_EQ(ui.Calls().back().icon, platform::MessageIcon::Information);
-    EXPECT_EQ(c->transactionCodeLabel->text(), "Код транзакции:");
+    EXPECT_EQ(c->transactionCodeLabel->text(), "&Код транзакции:");
     EXPECT_FALSE(fs::exists(folder));
 
     const fs::path out = root / "back";

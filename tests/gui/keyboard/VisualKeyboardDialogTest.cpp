@@ -30,7 +30,7 @@ TEST(VisualKeyboardTest, KeysTypeTheirCharactersAndHidingShowsStars) {
     EXPECT_EQ(Child<QGroupBox>(&keyboard, "outputBox")->title(), " Text output ");
     auto* hide = Child<QCheckBox>(&keyboard, "hideInputBox");
     auto* output = Child<QLineEdit>(&keyboard, "outputEdit");
-    EXPECT_EQ(hide->text(), "Hide input text");
+    EXPECT_EQ(hide->text(), "&Hide input text");
     EXPECT_FALSE(hide->isChecked());
 
     // The keys are named for what they type, left to right and top to bottom.

@@ -122,12 +122,12 @@ TEST_F(KeyCreateDialogTest, ControlsCaptionsHintsAndFirstState) {
     EXPECT_EQ(c->strengthBar->maximum(), 128);
     EXPECT_EQ(c->keySizeCombo->count(), 8);
     EXPECT_EQ(c->keySizeCombo->currentText(), "512");
-    EXPECT_EQ(c->hidePasswordBox->text(), "Скрывать текст");
+    EXPECT_EQ(c->hidePasswordBox->text(), "Скрывать &текст");
     EXPECT_TRUE(c->hidePasswordBox->isChecked());
     EXPECT_EQ(c->passwordEdit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(c->repeatPasswordEdit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c->createButton->text(), "Создать");
-    EXPECT_EQ(c->closeButton->text(), "Закрыть");
+    EXPECT_EQ(c->createButton->text(), "С&оздать");
+    EXPECT_EQ(c->closeButton->text(), "&Закрыть");
     test::ExpectAccessibleNames(dialog.get());
     EXPECT_EQ(test::TabOrder(c->keyLabelEdit, 4),
               QStringList({"keyLabelEdit", "ownerNameEdit", "emailEdit", "wwwEdit"}));

@@ -412,8 +412,6 @@ TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
         {"languageBox", "Выберите язык"},
         {"fileManagerTab", "Файловый менеджер"},
         {"editorTab", "Крипто-Редактор"},
-        {"clockPanel", "текущее время"},
-        {"informationPanel", "Информационная панель"},
         {"capsLockPanel", "Состояние регистра клавиатуры"},
         {"numLockPanel", "Состояние Num Lock"},
     };
@@ -423,6 +421,27 @@ TEST_F(MainWindowTest, EveryControlHasANameAScreenReaderSays) {
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->text(QAccessible::Name), said) << name;
     }
+}
+
+// What a screen reader hears of the status bar: the panels' texts. (Setting the name sends
+// the change event; the offscreen platform has no accessibility bridge to watch it: the
+// AT-SPI event was checked with a listener on the real program.)
+TEST_F(MainWindowTest, TheClockAndTheInformationPanelSayWhatTheyShow) {
+    window.show();
+    auto* info = Child<QLabel>(&window, "informationPanel");
+    auto* clock = Child<QLabel>(&window, "clockPanel");
+    auto said = [](QWidget* w, QAccessible::Text what) {
+        return QAccessible::queryAccessibleInterface(w)->text(what);
+    };
+    EXPECT_EQ(said(info, QAccessible::Description), "Информационная панель");
+    EXPECT_EQ(said(clock, QAccessible::Description), "текущее время");
+    EXPECT_EQ(said(clock, QAccessible::Name), clock->text().trimmed());
+    EXPECT_FALSE(said(clock, QAccessible::Name).isEmpty());
+
+    window.SetInformation("Каталог уничтожен");
+    EXPECT_EQ(said(info, QAccessible::Name), "Каталог уничтожен");
+    window.SetInformation("");
+    EXPECT_EQ(said(info, QAccessible::Name), "Информационная панель");
 }
 
 void Activate(QWidget* window) {

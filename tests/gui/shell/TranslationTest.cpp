@@ -86,8 +86,8 @@ TEST_F(TranslationTest, PickingEnglishRetranslatesEveryWindowAndStoresTheChoice)
     EXPECT_EQ(FileMenuTitle(), "&File");
     EXPECT_EQ(app->Settings().windowTitle(), "System options");
     EXPECT_EQ(Child<QCheckBox>(&app->Settings(), "closeMinimisesBox")->text(),
-              "Minimise the program when X is clicked");
-    EXPECT_EQ(Child<QPushButton>(&app->Settings(), "resetButton")->text(), "Reset");
+              "&Minimise the program when X is clicked");
+    EXPECT_EQ(Child<QPushButton>(&app->Settings(), "resetButton")->text(), "&Reset");
     EXPECT_EQ(app->Wait().windowTitle(), "Please wait");
 
     app->Main().OnLanguageChosen(0);

@@ -52,13 +52,13 @@ TEST_F(SignDialogTest, ControlsCaptionsAndFirstState) {
     EXPECT_EQ(dialog->objectName(), "SignDialog");
     EXPECT_EQ(dialog->windowTitle(), "Подпись");
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "fileLabel")->text(), "Что подписать?");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "Подписать ключом:");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "passwordLabel")->text(), "Пароль к ключу:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "fileLabel")->text(), "&Что подписать?");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "keyLabel")->text(), "&Подписать ключом:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "passwordLabel")->text(), "Пароль &к ключу:");
     EXPECT_EQ(Child<QPushButton>(dialog.get(), "browseFileButton")->text(), ":::");
     EXPECT_EQ(Child<QPushButton>(dialog.get(), "browseKeyButton")->text(), ":::");
-    EXPECT_EQ(signButton->text(), "Подписать");
-    EXPECT_EQ(closeButton->text(), "Закрыть");
+    EXPECT_EQ(signButton->text(), "П&одписать");
+    EXPECT_EQ(closeButton->text(), "&Закрыть");
     EXPECT_EQ(passwordEdit->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(fileEdit->text().isEmpty());
     EXPECT_EQ(keyEdit->text(), Q(key));  // the default key of the settings

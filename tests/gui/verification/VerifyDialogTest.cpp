@@ -64,7 +64,7 @@ class VerifyDialogTest : public test::ContainerWindowTest {
 TEST_F(VerifyDialogTest, ControlsCaptionsAndFirstState) {
     EXPECT_EQ(dialog->objectName(), "VerifyDialog");
     EXPECT_EQ(dialog->windowTitle(), "Проверка подписи");
-    EXPECT_EQ(Child<QLabel>(dialog.get(), "signatureLabel")->text(), "Выберите файл подписи:");
+    EXPECT_EQ(Child<QLabel>(dialog.get(), "signatureLabel")->text(), "&Выберите файл подписи:");
     EXPECT_EQ(Child<QPushButton>(dialog.get(), "browseSignatureButton")->toolTip(),
               "выберите файл подписи");
     EXPECT_EQ(Child<QGroupBox>(dialog.get(), "infoGroup")->title(), " Информация о подписи ");
@@ -72,8 +72,8 @@ TEST_F(VerifyDialogTest, ControlsCaptionsAndFirstState) {
     EXPECT_EQ(Child<QLabel>(dialog.get(), "signedAtLabel")->text(), "Дата подписи:");
     EXPECT_EQ(Child<QLabel>(dialog.get(), "signedFileLabel")->text(), "Подписан файл:");
     EXPECT_EQ(Child<QLabel>(dialog.get(), "sealLabel")->text(), "Печать:");
-    EXPECT_EQ(verifyButton->text(), "Проверить");
-    EXPECT_EQ(closeButton->text(), "Закрыть");
+    EXPECT_EQ(verifyButton->text(), "&Проверить");
+    EXPECT_EQ(closeButton->text(), "&Закрыть");
     EXPECT_EQ(Rows(), QStringList({"", "", "", ""}));
     EXPECT_TRUE(verdictLabel->text().isEmpty());
     EXPECT_TRUE(contentLabel->text().isEmpty());

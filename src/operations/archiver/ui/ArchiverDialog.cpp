@@ -13,6 +13,7 @@
 #include "gui/BackgroundTask.h"
 #include "gui/DialogContext.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "gui/LabelFeed.h"
 #include "gui/TargetQuestion.h"
 #include "operations/archiver/Archiver.h"
@@ -70,6 +71,11 @@ void ArchiverDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         form_->retranslateUi(this);
     QDialog::changeEvent(event);
+}
+
+void ArchiverDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
+    QDialog::showEvent(event);
 }
 
 void ArchiverDialog::OnBrowseFolderClicked() {

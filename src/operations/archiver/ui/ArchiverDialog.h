@@ -41,6 +41,8 @@ class ArchiverDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Each opening starts on the first field.
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<Ui::ArchiverDialog> form_;

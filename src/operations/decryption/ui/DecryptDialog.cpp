@@ -15,6 +15,7 @@
 #include "gui/DialogContext.h"
 #include "gui/FileChooser.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "gui/KeyboardLocks.h"
 #include "gui/LabelFeed.h"
 #include "gui/SettingsView.h"
@@ -125,6 +126,7 @@ bool DecryptDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DecryptDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
     PrepareFields();
     ShowCapsLock();
     capsTimer_.start();

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 
+#include "gui/FirstField.h"
 #include "operations/encryption/ui/EncryptDialog.h"
 #include "ui_EncryptChoiceDialog.h"
 
@@ -33,6 +34,11 @@ void EncryptChoiceDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         form_->retranslateUi(this);
     QDialog::changeEvent(event);
+}
+
+void EncryptChoiceDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
+    QDialog::showEvent(event);
 }
 
 void EncryptChoiceDialog::ShowChoice() {

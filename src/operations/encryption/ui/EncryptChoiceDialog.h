@@ -33,6 +33,8 @@ class EncryptChoiceDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Each opening starts on the first field.
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<Ui::EncryptChoiceDialog> form_;

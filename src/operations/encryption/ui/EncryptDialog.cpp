@@ -12,6 +12,7 @@
 #include "gui/DialogContext.h"
 #include "gui/FileChooser.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "gui/LabelFeed.h"
 #include "gui/SettingsView.h"
 #include "gui/TargetQuestion.h"
@@ -97,22 +98,23 @@ void EncryptDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         const QString code = form_->transactionCodeEdit->text();
         form_->retranslateUi(this);
-        form_->sourceLabel->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
-                                                     : tr("Выберите файл для шифрования:"));
+        form_->sourceLabel->setText(SourceIsFolder() ? tr("&Выберите каталог для шифрования:")
+                                                     : tr("&Выберите файл для шифрования:"));
         form_->transactionCodeEdit->setText(code);
     }
     QDialog::changeEvent(event);
 }
 
 void EncryptDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
     PrepareFields();
     QDialog::showEvent(event);
 }
 
 void EncryptDialog::PrepareFields() {
     form_->keyEdit->setText(context_.options.DefaultKey());
-    form_->sourceLabel->setText(SourceIsFolder() ? tr("Выберите каталог для шифрования:")
-                                                 : tr("Выберите файл для шифрования:"));
+    form_->sourceLabel->setText(SourceIsFolder() ? tr("&Выберите каталог для шифрования:")
+                                                 : tr("&Выберите файл для шифрования:"));
     findChild<QLabel*>("statusPanel")->clear();
 }
 
@@ -273,7 +275,7 @@ void EncryptDialog::OnStartClicked() {
     if (fieldError(result.outcome))  // the key went away between the check and the work
         return;
 
-    form_->transactionCodeLabel->setText(tr("Код транзакции:"));
+    form_->transactionCodeLabel->setText(tr("&Код транзакции:"));
     form_->transactionCodeEdit->setText(QString::fromStdString(result.transactionCode));
     if (!result.sizeLabel.empty())
         form_->sizeValue->setText(QString::fromStdString(result.sizeLabel));

@@ -10,6 +10,7 @@
 #include "gui/BackgroundTask.h"
 #include "gui/DialogContext.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "operations/hashing/HashingModule.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
@@ -62,6 +63,11 @@ void HashingDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         form_->retranslateUi(this);
     QDialog::changeEvent(event);
+}
+
+void HashingDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
+    QDialog::showEvent(event);
 }
 
 void HashingDialog::OnBrowseInputFileClicked() {

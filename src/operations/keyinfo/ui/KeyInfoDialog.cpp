@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "gui/DialogContext.h"
+#include "gui/FirstField.h"
 #include "operations/keyinfo/KeyInfo.h"
 #include "platform/Cp1251Qt.h"
 #include "platform/DisplayText.h"
@@ -62,6 +63,7 @@ void KeyInfoDialog::changeEvent(QEvent* event) {
 }
 
 void KeyInfoDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
     QDialog::showEvent(event);
     // After the window is up, so that a chooser or a message opens over it.
     QTimer::singleShot(0, this, &KeyInfoDialog::ReadOnOpening);

@@ -3,10 +3,13 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "crypto/Wipe.h"
+#include "gui/FirstField.h"
 #include "gui/SecretClipboard.h"
 #include "service/VornCryptoAPI.h"
 #include "ui_PasswordGeneratorDialog.h"
@@ -16,6 +19,11 @@ namespace vorn::tools {
 namespace {
 constexpr int kShortest = 10;
 constexpr int kLongest = 128;
+
+// A text as a screen reader says it: without the "&" that marks its mnemonic.
+QString WithoutMnemonic(QString text) {
+    return text.remove(QRegularExpression("&(?!&)"));
+}
 }  // namespace
 
 PasswordGeneratorDialog::PasswordGeneratorDialog(QWidget* parent, int clearAfterMs)
@@ -38,10 +46,10 @@ PasswordGeneratorDialog::~PasswordGeneratorDialog() = default;
 
 void PasswordGeneratorDialog::NameControls() {
     for (QToolButton* b : {form_->copyButton, form_->generateButton, form_->closeButton})
-        b->setAccessibleName(b->text());
+        b->setAccessibleName(WithoutMnemonic(b->text()));
     // The field inside the spin box takes the focus; it speaks the label's words too.
     if (auto* typed = form_->lengthSpin->findChild<QLineEdit*>())
-        typed->setAccessibleName(form_->lengthLabel->text());
+        typed->setAccessibleName(WithoutMnemonic(form_->lengthLabel->text()));
 }
 
 int PasswordGeneratorDialog::Length() const {
@@ -86,6 +94,23 @@ void PasswordGeneratorDialog::changeEvent(QEvent* event) {
         NameControls();
     }
     QDialog::changeEvent(event);
+}
+
+void PasswordGeneratorDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
+    QDialog::showEvent(event);
+}
+
+// Enter presses the button that has the focus and otherwise "Создать", as a dialog does with
+// push buttons and its default one; its buttons here are tool buttons, which it leaves alone.
+void PasswordGeneratorDialog::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        auto* focused = qobject_cast<QToolButton*>(focusWidget());
+        (focused ? focused : form_->generateButton)->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vorn::tools

@@ -34,6 +34,9 @@ class PasswordGeneratorDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Each opening starts on the first field.
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -10,6 +10,7 @@
 #include "gui/DialogContext.h"
 #include "gui/FileChooser.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "gui/SettingsView.h"
 #include "gui/TargetQuestion.h"
 #include "operations/container/Container.h"
@@ -59,6 +60,7 @@ void SignDialog::changeEvent(QEvent* event) {
 }
 
 void SignDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
     PrepareFields();
     QDialog::showEvent(event);
 }

@@ -10,6 +10,7 @@
 #include "gui/DialogContext.h"
 #include "gui/FileChooser.h"
 #include "gui/FileDrop.h"
+#include "gui/FirstField.h"
 #include "operations/verification/Verification.h"
 #include "platform/Cp1251.h"
 #include "platform/QtFileNames.h"
@@ -61,6 +62,11 @@ void VerifyDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         form_->retranslateUi(this);
     QDialog::changeEvent(event);
+}
+
+void VerifyDialog::showEvent(QShowEvent* event) {
+    platform::FocusFirstField(this);
+    QDialog::showEvent(event);
 }
 
 void VerifyDialog::done(int result) {

@@ -41,6 +41,8 @@ class VerifyDialog : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Each opening starts on the first field.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void ClearFields();  // each closing: the next opening starts afresh

@@ -101,6 +101,39 @@ TEST_F(FileManagerPageTest, ListsFilesOnlyHiddenAndByteNamesIncludedInOrder) {
     EXPECT_EQ(platform::ToPath(page->CurrentFolder()), folder);
 }
 
+TEST_F(FileManagerPageTest, FolderPanelFindsTypedNamesAndTellsEachLevel) {
+    for (const char* name : {"alpha", "home", "hosts", "Hot"})
+        fs::create_directories(folder / name);
+    Show(folder);
+    auto* folders = Child<QListWidget>(page.get(), "folderList");
+    auto current = [folders] {
+        return folders->currentItem() ? folders->currentItem()->text().trimmed() : QString();
+    };
+    auto type = [folders](const char* keys) {
+        for (const char* k = keys; *k; ++k)
+            QTest::keyClick(folders, *k);
+    };
+    folders->setFocus();
+    // A run of keys narrows down; the indent is no part of a name; case does not matter.
+    type("ho");
+    EXPECT_EQ(current(), "home");
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    type("hot");
+    EXPECT_EQ(current(), "Hot");
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    type("a");
+    EXPECT_EQ(current(), "alpha");
+
+    // The way down is told by level, the name without its indent.
+    const int depth = int(std::distance(folder.begin(), folder.end()));
+    const QList<QListWidgetItem*> hosts = folders->findItems("hosts", Qt::MatchEndsWith);
+    ASSERT_EQ(hosts.size(), 1);
+    EXPECT_EQ(hosts[0]->data(Qt::AccessibleTextRole).toString(), "hosts");
+    EXPECT_EQ(hosts[0]->data(Qt::AccessibleDescriptionRole).toString(),
+              QString("уровень %1").arg(depth + 1));
+    EXPECT_EQ(folders->item(0)->data(Qt::AccessibleDescriptionRole).toString(), "уровень 1");
+}
+
 TEST_F(FileManagerPageTest, DoubleClickSendsEachKindToItsWindow) {
     const struct {
         const char* name;
