@@ -18,6 +18,8 @@ packages=(
   sharutils 7zip unzip xvfb xauth xdotool x11-utils
   # the clipboard as another program reads it (password generator and manager)
   xclip
+  # loop-mounted btrfs and ext4 for the shredder's notes on where overwriting cannot reach
+  btrfs-progs e2fsprogs
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # the desktop entries' check (desktop-file-validate)

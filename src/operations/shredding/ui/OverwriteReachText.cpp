@@ -1,0 +1,84 @@
+// Where overwriting cannot reach the old data, in the program's language.
+#include "operations/shredding/ui/OverwriteReachText.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace vorn::operations {
+
+namespace {
+QString Tr(const char* text) {
+    return QCoreApplication::translate("OverwriteReach", text);
+}
+}  // namespace
+
+QString OverwriteReachText(const std::vector<ReachFinding>& findings, ReachScope scope) {
+    if (findings.empty())
+        return {};
+    QStringList lines;
+    for (const ReachFinding& f : findings) {
+        const QString detail = QString::fromStdString(f.detail);
+        switch (f.kind) {
+            case ReachKind::CopyOnWrite:
+                lines << Tr("Файловая система %1 пишет изменения в новые блоки (copy-on-write): "
+                            "перезапись не достанет прежних блоков, а снимки могут хранить их. "
+                            "Храните здесь тайное только зашифрованным или шифруйте весь диск.")
+                             .arg(detail);
+                break;
+            case ReachKind::SharedBlocks:
+                lines << Tr("Блоки файла общие с другим файлом или снимком (reflink): перезапись "
+                            "этого имени оставит общую копию как была. Уничтожьте и другие "
+                            "копии или храните тайное только зашифрованным.");
+                break;
+            case ReachKind::Flash:
+                lines << (f.discard ? Tr("Диск %1 твердотельный (SSD или флеш-память): "
+                                         "накопитель сам решает, куда ложится запись, и "
+                                         "старые данные могут остаться в ячейках, до которых "
+                                         "перезапись не доходит (об освобождённых блоках он "
+                                         "извещён, но стирает их, когда сочтёт нужным). "
+                                         "Шифруйте весь диск или храните тайное только "
+                                         "зашифрованным.")
+                                    : Tr("Диск %1 твердотельный (SSD или флеш-память): "
+                                         "накопитель сам решает, куда ложится запись, и "
+                                         "старые данные могут остаться в ячейках, до которых "
+                                         "перезапись не доходит. Шифруйте весь диск или "
+                                         "храните тайное только зашифрованным."))
+                             .arg(detail);
+                break;
+            case ReachKind::Network:
+                lines << Tr("Файл лежит на другом компьютере (%1): что станет с его блоками, "
+                            "решает сервер, и перезапись отсюда этого не обещает. Шифруйте "
+                            "тайное до того, как сохранить его там.")
+                             .arg(detail);
+                break;
+            case ReachKind::UserSpace:
+                lines << Tr("Файловую систему %1 ведёт программа (FUSE): где на самом деле "
+                            "лежат данные, часто на другом компьютере, решает она, и перезапись "
+                            "отсюда этого не обещает. Шифруйте тайное до того, как сохранить "
+                            "его там.")
+                             .arg(detail);
+                break;
+            case ReachKind::Memory:
+                lines << Tr("Файл в оперативной памяти (%1): на диск он не попадал (если не "
+                            "был выгружен в подкачку) и исчезнет при выключении.")
+                             .arg(detail);
+                break;
+            case ReachKind::Encrypted:
+                lines << Tr("Данные зашифрованы ниже (%1): открытый текст на диск не попадал; "
+                            "то, до чего перезапись не доходит, защищено, пока тайной остаётся "
+                            "ключ.")
+                             .arg(detail);
+                break;
+        }
+    }
+    if (scope == ReachScope::FreeSpace)
+        lines << Tr("Очистка свободного места касается только этой файловой системы: копии на "
+                    "других дисках, в снимках и в подкачке остаются.");
+    return lines.join(QStringLiteral("\n\n"));
+}
+
+QString WithReachNote(const QString& question, const QString& note) {
+    return note.isEmpty() ? question : question + QStringLiteral("\n\n") + note;
+}
+
+}  // namespace vorn::operations
