@@ -11,6 +11,7 @@ enum class Command {
     // File
     Shred,     // a file (the selected one) or a folder, always after the window's own question
     HashFile,  // a file (the selected one), under the hash kind the settings name
+    CheckSums,  // with a path: a checksum list (SHA256SUMS, *.sha256, *.md5…), its files checked
     Exit,
     // Keys
     CreateKey,

@@ -159,7 +159,7 @@ TEST(ShredCommand, SaysNothingOnExt4OnARotatingDisk) {
     const std::string sys = home.Path("facts/sys/dev/block/").toStdString() + ext4.DeviceNumber();
     fs::create_directories(sys + "/queue");
     fs::create_directories(home.Path("facts/proc/self").toStdString());
-    fs::copy_file("/proc/self/mountinfo", home.Path("facts/proc/self/mountinfo").toStdString());
+    testsupport::CopyMountInfo(home.Path("facts/proc/self/mountinfo").toStdString());
     Spit(QString::fromStdString(sys + "/queue/rotational"), "1\n");
     const QString file = QString::fromStdString((ext4.mountPoint() / "f").string());
     Spit(file, "secret");

@@ -69,4 +69,11 @@ class LoopMount {
     std::string why_;
 };
 
+// This process's mountinfo copied to a fake root (the /proc file has no size to copy by).
+inline void CopyMountInfo(const std::filesystem::path& to) {
+    std::filesystem::create_directories(to.parent_path());
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+}
+
 }  // namespace vorn::testsupport

@@ -106,19 +106,22 @@ bool Within(const std::string& path, const std::string& mountPoint) {
 }
 
 // The mount of the device st_dev names whose mount point holds the path (the deepest, as a
-// later mount over a place hides the earlier ones); any mount of the device if none holds it.
+// later mount over a place hides the earlier ones). btrfs gives each sub-volume a device
+// number of its own that mountinfo does not show: then the deepest mount point holding the
+// path is taken.
 const Mount* MountOf(const std::vector<Mount>& mounts, dev_t dev, const std::string& path) {
-    const Mount* best = nullptr;
-    const Mount* any = nullptr;
+    const Mount* byDevice = nullptr;
+    const Mount* byPlace = nullptr;
     for (const Mount& m : mounts) {
-        if (m.major != major(dev) || m.minor != minor(dev))
+        if (!Within(path, m.mountPoint))
             continue;
-        any = &m;
-        if (Within(path, m.mountPoint) &&
-            (best == nullptr || m.mountPoint.size() >= best->mountPoint.size()))
-            best = &m;
+        if (byPlace == nullptr || m.mountPoint.size() >= byPlace->mountPoint.size())
+            byPlace = &m;
+        if (m.major == major(dev) && m.minor == minor(dev) &&
+            (byDevice == nullptr || m.mountPoint.size() >= byDevice->mountPoint.size()))
+            byDevice = &m;
     }
-    return best != nullptr ? best : any;
+    return byDevice != nullptr ? byDevice : byPlace;
 }
 
 // A block device's folder in sysfs (followed through its links when they lead somewhere).

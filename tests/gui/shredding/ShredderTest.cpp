@@ -159,7 +159,7 @@ TEST_F(ShredderTest, TheQuestionIsPlainOnExt4OnARotatingDisk) {
         GTEST_SKIP() << ext4.why();
     testsupport::TempDir facts{"vorn-fakesys"};
     fs::create_directories(facts / "proc/self");
-    fs::copy_file("/proc/self/mountinfo", facts / "proc/self/mountinfo");
+    testsupport::CopyMountInfo(facts / "proc/self/mountinfo");
     WriteBytes(facts / "sys/dev/block" / ext4.DeviceNumber() / "queue/rotational", "1\n");
     const fs::path root = facts.path();
     shredder->SetReachProbe(

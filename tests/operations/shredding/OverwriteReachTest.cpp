@@ -209,7 +209,7 @@ TEST(OverwriteReach, LoopMountedExt4OnARotatingDiskHasNoFinding) {
     Write(file, std::string(100000, 'e'));
     TempDir root{"vorn-fakesys"};
     fs::create_directories(root / "proc/self");
-    fs::copy_file("/proc/self/mountinfo", root / "proc/self/mountinfo");
+    testsupport::CopyMountInfo(root / "proc/self/mountinfo");
     Write(root / "sys/dev/block" / ext4.DeviceNumber() / "queue/rotational", "1\n");
     Write(root / "sys/dev/block" / ext4.DeviceNumber() / "queue/discard_max_bytes", "0\n");
     const StorageFacts facts = ReadStorageFacts(file, {root.path()});
