@@ -100,8 +100,8 @@ class ReachNotes {
         std::error_code ec;
         if (quiet_ || !fs::exists(fs::symlink_status(path, ec)))
             return;
-        const std::string note = operations::EnglishReachNote(
-            operations::OverwriteReachOf(path), operations::ReachScope::Files);
+        const std::string note = operations::EnglishReachNote(operations::OverwriteReachOf(path),
+                                                              operations::ReachScope::Files);
         if (note.empty() || !told_.insert(note).second)
             return;
         std::fprintf(stderr, "vorn shred: note on %s:\n%s", Shown(path).c_str(), note.c_str());

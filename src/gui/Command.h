@@ -9,8 +9,8 @@ namespace vorn::platform {
 // handed over or chosen in the file list); a feature binds either or both.
 enum class Command {
     // File
-    Shred,     // a file (the selected one) or a folder, always after the window's own question
-    HashFile,  // a file (the selected one), under the hash kind the settings name
+    Shred,      // a file (the selected one) or a folder, always after the window's own question
+    HashFile,   // a file (the selected one), under the hash kind the settings name
     CheckSums,  // with a path: a checksum list (SHA256SUMS, *.sha256, *.md5…), its files checked
     Exit,
     // Keys

@@ -15,8 +15,8 @@ using platform::Command;
 
 // The commands the command line takes, each as "--" and its name (CommandNames.h).
 constexpr std::array<Command, 8> kOptionCommands = {
-    Command::Encrypt,  Command::Decrypt,   Command::Sign,  Command::Verify,
-    Command::KeyInfo,  Command::HashFile,  Command::CheckSums, Command::Shred,
+    Command::Encrypt, Command::Decrypt,  Command::Sign,      Command::Verify,
+    Command::KeyInfo, Command::HashFile, Command::CheckSums, Command::Shred,
 };
 
 constexpr std::string_view kHelp =

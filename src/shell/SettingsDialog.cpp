@@ -308,8 +308,8 @@ void SettingsDialog::NoteAlarmFolderReach(const QString& folder) {
         store_.ReadText(names::AlarmDir) == std::optional<std::string>(Utf8(folder)))
         return;
     notedAlarmFolder_ = folder;
-    const QString note =
-        operations::OverwriteReachText(reach_(platform::ToPath(folder)), operations::ReachScope::Files);
+    const QString note = operations::OverwriteReachText(reach_(platform::ToPath(folder)),
+                                                        operations::ReachScope::Files);
     if (note.isEmpty())
         return;
     ui_.Message(Utf8(operations::WithReachNote(

@@ -138,8 +138,7 @@ TEST(ShredCommand, NotesWhereTheOverwriteCannotReachUnlessQuiet) {
     EXPECT_FALSE(QFile::exists(disk + "/a"));
     EXPECT_FALSE(QFile::exists(disk + "/b"));
     EXPECT_NE(r.err.find("note on " + (disk + "/a").toStdString()), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("(btrfs) writes changes to new blocks (copy-on-write)"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("(btrfs) writes changes to new blocks (copy-on-write)"), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("encrypted"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("note on " + (disk + "/b").toStdString()), std::string::npos) << r.err;

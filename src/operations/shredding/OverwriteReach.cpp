@@ -288,11 +288,11 @@ std::vector<ReachFinding> FindingsOf(const StorageFacts& facts) {
     if (m == kTmpfs || m == kRamfs || facts.fileSystem == "tmpfs" || facts.fileSystem == "ramfs")
         found.push_back({ReachKind::Memory, name});
     if (facts.rotational == false)
-        found.push_back({ReachKind::Flash, facts.device.empty() ? where : facts.device,
-                         facts.discard});
+        found.push_back(
+            {ReachKind::Flash, facts.device.empty() ? where : facts.device, facts.discard});
     if (m == kEcryptfs || facts.fileSystem == "ecryptfs" || facts.encryptedFolder ||
         facts.encryptedDevice) {
-        const std::string how = facts.encryptedDevice  ? "dm-crypt"
+        const std::string how = facts.encryptedDevice   ? "dm-crypt"
                                 : facts.encryptedFolder ? "fscrypt"
                                                         : "ecryptfs";
         found.push_back({ReachKind::Encrypted, how});
@@ -317,9 +317,10 @@ std::string EnglishReachNote(const std::vector<ReachFinding>& findings, ReachSco
                         "encrypted here, or use full-disk encryption.\n";
                 break;
             case ReachKind::SharedBlocks:
-                note += "The file shares its blocks with another file or a snapshot (reflink): "
-                        "overwriting this name leaves the shared copy as it was. Destroy the "
-                        "other copies too, or store secrets only encrypted.\n";
+                note +=
+                    "The file shares its blocks with another file or a snapshot (reflink): "
+                    "overwriting this name leaves the shared copy as it was. Destroy the "
+                    "other copies too, or store secrets only encrypted.\n";
                 break;
             case ReachKind::Flash:
                 note += "The disk (" + f.detail +
@@ -354,8 +355,9 @@ std::string EnglishReachNote(const std::vector<ReachFinding>& findings, ReachSco
         }
     }
     if (scope == ReachScope::FreeSpace)
-        note += "Cleaning free space covers only this file system: copies on other disks, in "
-                "snapshots and in swap stay.\n";
+        note +=
+            "Cleaning free space covers only this file system: copies on other disks, in "
+            "snapshots and in swap stay.\n";
     return note;
 }
 

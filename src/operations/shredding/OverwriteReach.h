@@ -15,15 +15,15 @@ namespace vorn::operations {
 
 // What the kernel says about the storage under one path.
 struct StorageFacts {
-    std::uint64_t magic = 0;            // statfs f_type; 0 when unknown
-    std::string fileSystem;             // the mount's type as mountinfo names it ("fuse.sshfs")
-    std::string source;                 // the mount source ("/dev/loop0", "server:/export")
-    bool encryptedFolder = false;       // fscrypt: statx STATX_ATTR_ENCRYPTED
-    bool sharedExtents = false;         // FIEMAP: a block shared with a reflink or snapshot
-    std::optional<bool> rotational;     // the block device's queue/rotational; none: no device
-    bool discard = false;               // the device takes discard (queue/discard_max_bytes > 0)
-    bool encryptedDevice = false;       // a dm-crypt device (dm uuid "CRYPT-...") underneath
-    std::string device;                 // the block device's kernel name ("sda", "dm-0")
+    std::uint64_t magic = 0;         // statfs f_type; 0 when unknown
+    std::string fileSystem;          // the mount's type as mountinfo names it ("fuse.sshfs")
+    std::string source;              // the mount source ("/dev/loop0", "server:/export")
+    bool encryptedFolder = false;    // fscrypt: statx STATX_ATTR_ENCRYPTED
+    bool sharedExtents = false;      // FIEMAP: a block shared with a reflink or snapshot
+    std::optional<bool> rotational;  // the block device's queue/rotational; none: no device
+    bool discard = false;            // the device takes discard (queue/discard_max_bytes > 0)
+    bool encryptedDevice = false;    // a dm-crypt device (dm uuid "CRYPT-...") underneath
+    std::string device;              // the block device's kernel name ("sda", "dm-0")
     bool operator==(const StorageFacts&) const = default;
 };
 
@@ -39,7 +39,7 @@ enum class ReachKind {
 
 struct ReachFinding {
     ReachKind kind;
-    std::string detail;  // the file system's or the device's name, for the sentence
+    std::string detail;    // the file system's or the device's name, for the sentence
     bool discard = false;  // Flash: the kernel passes freed blocks on to the drive
     bool operator==(const ReachFinding&) const = default;
 };

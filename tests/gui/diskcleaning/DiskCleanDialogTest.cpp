@@ -80,7 +80,8 @@ TEST_F(DiskCleanDialogTest, TheQuestionNotesWhereTheFillCannotReach) {
     std::vector<fs::path> asked;
     dialog->SetReachProbe([&](const fs::path& path) {
         asked.push_back(path);
-        return std::vector<operations::ReachFinding>{{operations::ReachKind::Flash, "nvme0n1", true}};
+        return std::vector<operations::ReachFinding>{
+            {operations::ReachKind::Flash, "nvme0n1", true}};
     });
     ui.QueueAnswer(false);
     Press("startButton");

@@ -73,9 +73,9 @@ class ChecksumCheckWindowTest : public test::ContainerWindowTest {
         std::vector<std::string> rows;
         for (int i = 0; i < Results()->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = Results()->topLevelItem(i);
-            rows.push_back((item->text(0) + "|" + item->text(1) + "|" +
-                            item->foreground(1).color().name())
-                               .toStdString());
+            rows.push_back(
+                (item->text(0) + "|" + item->text(1) + "|" + item->foreground(1).color().name())
+                    .toStdString());
         }
         return rows;
     }
@@ -145,8 +145,8 @@ TEST_F(ChecksumCheckWindowTest, AStopKeepsTheVerdictsSoFar) {
     const fs::path pipe = folder / "pipe.iso";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     // good.iso, then the pipe: its file is read only after the stop was asked.
-    WriteBytes(list, Output(folder, "sha256sum good.iso") + std::string(64, '0') +
-                         "  pipe.iso\n" + Output(folder, "sha256sum bad.iso"));
+    WriteBytes(list, Output(folder, "sha256sum good.iso") + std::string(64, '0') + "  pipe.iso\n" +
+                         Output(folder, "sha256sum bad.iso"));
     bool fed = false;
     QTimer stop;
     stop.setInterval(5);
@@ -176,8 +176,8 @@ TEST_F(ChecksumCheckWindowTest, AStopKeepsTheVerdictsSoFar) {
 TEST_F(ChecksumCheckWindowTest, ThePathCommandChecksTheList) {
     test::FakeCommandHost host;
     InstallHashing(*context, host);
-    ASSERT_TRUE(host.RunPathCommand(platform::Command::CheckSums,
-                                    QString::fromStdString(list.string())));
+    ASSERT_TRUE(
+        host.RunPathCommand(platform::Command::CheckSums, QString::fromStdString(list.string())));
     auto* window = host.window.findChild<ChecksumCheckWindow*>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());

@@ -26,7 +26,8 @@ class ShredderTest : public ::testing::Test {
         shredder = &operations::InstallShredding(*context, host);
         // The questions' texts here do not depend on the disk the test folder is on (a
         // tmpfs /tmp would add its note); the notes have tests of their own below.
-        shredder->SetReachProbe([](const fs::path&) { return std::vector<operations::ReachFinding>{}; });
+        shredder->SetReachProbe(
+            [](const fs::path&) { return std::vector<operations::ReachFinding>{}; });
     }
     bool ShredPath(const fs::path& path) {
         return host.RunPathCommand(Command::Shred, platform::FromPath(path));
@@ -131,7 +132,8 @@ TEST_F(ShredderTest, TheQuestionNotesACopyOnWriteFileSystemAndStillLetsTheUserGo
     testsupport::LoopMount btrfs("btrfs");
     if (!btrfs.mounted())
         GTEST_SKIP() << btrfs.why();
-    shredder->SetReachProbe([](const fs::path& path) { return operations::OverwriteReachOf(path); });
+    shredder->SetReachProbe(
+        [](const fs::path& path) { return operations::OverwriteReachOf(path); });
     const fs::path file = btrfs.mountPoint() / "old.doc";
     WriteBytes(file, "old");
     fs::create_directories(btrfs.mountPoint() / "dir");

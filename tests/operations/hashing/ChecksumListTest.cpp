@@ -108,9 +108,9 @@ TEST(ChecksumListLine, NamesAreEscapedOnlyWhenTheyHoldANewline) {
 }
 
 TEST(ChecksumListName, TellsAListFromAFileToHashByItsName) {
-    for (const char* list : {"SHA256SUMS", "MD5SUMS", "sha256sums", "SHA512SUMS.txt",
-                             "/pub/iso/SHA1SUMS", "x.iso.sha256", "X.ISO.SHA256", "a.md5",
-                             "a.sha1", "a.sha384", "a.sha512"})
+    for (const char* list :
+         {"SHA256SUMS", "MD5SUMS", "sha256sums", "SHA512SUMS.txt", "/pub/iso/SHA1SUMS",
+          "x.iso.sha256", "X.ISO.SHA256", "a.md5", "a.sha1", "a.sha384", "a.sha512"})
         EXPECT_TRUE(IsChecksumListName(list)) << list;
     for (const char* file : {"SUMS", "notes.txt", "sums.doc", "x.iso", "md5", ".md5", "a.md5.enc",
                              "a.sha256.asc", "SUMSx", "/SHA256SUMS/x"})

@@ -46,7 +46,9 @@ TEST(OverwriteReach, FindingsFollowTheFacts) {
     const Case cases[] = {
         {"ext4 on a rotating disk", {0xEF53, "ext4", "/dev/sda1", false, false, rotating}, {}, ""},
         {"ext4, no block device known", {0xEF53, "ext4", "/dev/sda1"}, {}, ""},
-        {"btrfs", {0x9123683E, "btrfs", "/dev/sdb", false, false, rotating}, {K::CopyOnWrite},
+        {"btrfs",
+         {0x9123683E, "btrfs", "/dev/sdb", false, false, rotating},
+         {K::CopyOnWrite},
          "btrfs"},
         {"btrfs reflink",
          {0x9123683E, "btrfs", "/dev/sdb", false, true, rotating},
@@ -54,15 +56,19 @@ TEST(OverwriteReach, FindingsFollowTheFacts) {
          "btrfs"},
         {"ZFS", {0x2FC12FC1, "zfs", "tank/home"}, {K::CopyOnWrite}, "zfs"},
         {"bcachefs", {0xCA451A4E, "bcachefs", "/dev/sdc"}, {K::CopyOnWrite}, "bcachefs"},
-        {"XFS reflink", {0x58465342, "xfs", "/dev/sdd", false, true, rotating},
-         {K::SharedBlocks}, "xfs"},
+        {"XFS reflink",
+         {0x58465342, "xfs", "/dev/sdd", false, true, rotating},
+         {K::SharedBlocks},
+         "xfs"},
         {"NFS", {0x6969, "nfs4", "server:/export"}, {K::Network}, "server:/export"},
         {"SMB", {0xFF534D42, "cifs", "//server/share"}, {K::Network}, "//server/share"},
         {"sshfs", {0x65735546, "fuse.sshfs", "me@host:/"}, {K::UserSpace}, "fuse.sshfs"},
         {"tmpfs", {0x01021994, "tmpfs", "tmpfs"}, {K::Memory}, "tmpfs"},
         {"ramfs", {0x858458F6, "ramfs", "ramfs"}, {K::Memory}, "ramfs"},
         {"ecryptfs", {0xF15F, "ecryptfs", "/home/.me"}, {K::Encrypted}, "ecryptfs"},
-        {"fscrypt folder", {0xEF53, "ext4", "/dev/sda1", true, false, rotating}, {K::Encrypted},
+        {"fscrypt folder",
+         {0xEF53, "ext4", "/dev/sda1", true, false, rotating},
+         {K::Encrypted},
          "fscrypt"},
         {"SSD with discard",
          {0xEF53, "ext4", "/dev/nvme0n1p2", false, false, solid, true, false, "nvme0n1"},
@@ -84,7 +90,8 @@ TEST(OverwriteReach, FindingsFollowTheFacts) {
 
 TEST(OverwriteReach, TheEnglishNoteSaysWhatToDoInstead) {
     EXPECT_EQ(EnglishReachNote({}, ReachScope::FreeSpace), "");
-    const std::string cow = EnglishReachNote({{ReachKind::CopyOnWrite, "btrfs"}}, ReachScope::Files);
+    const std::string cow =
+        EnglishReachNote({{ReachKind::CopyOnWrite, "btrfs"}}, ReachScope::Files);
     EXPECT_NE(cow.find("copy-on-write"), std::string::npos) << cow;
     EXPECT_NE(cow.find("encrypt"), std::string::npos) << cow;
     EXPECT_EQ(cow.find("free space"), std::string::npos) << cow;

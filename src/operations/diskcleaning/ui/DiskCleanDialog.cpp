@@ -147,14 +147,14 @@ void DiskCleanDialog::OnStartClicked() {
     const QString note = operations::OverwriteReachText(
         reach_ ? reach_(volume->mountPoint) : std::vector<operations::ReachFinding>{},
         operations::ReachScope::FreeSpace);
-    if (!context_.ui.Ask(operations::WithReachNote(tr("Процесс очистки диска может занять довольно\n"
-                                                      "продолжительное время, в зависимости от\n"
-                                                      "размера очищаемой области. Начать процесс "
-                                                      "очистки?"),
-                                                   note)
-                             .toStdString(),
-                         note.isEmpty() ? platform::MessageIcon::Information
-                                        : platform::MessageIcon::Warning))
+    if (!context_.ui.Ask(
+            operations::WithReachNote(tr("Процесс очистки диска может занять довольно\n"
+                                         "продолжительное время, в зависимости от\n"
+                                         "размера очищаемой области. Начать процесс "
+                                         "очистки?"),
+                                      note)
+                .toStdString(),
+            note.isEmpty() ? platform::MessageIcon::Information : platform::MessageIcon::Warning))
         return;
     const QString failed =
         tr("Ошибка в системе очистки! Возможно диск переполнен или защищен от записи!");

@@ -42,7 +42,8 @@ QString Megabytes(std::uint64_t bytes) {
 
 QString ChooseChecksumList(QWidget* parent, const QString& near) {
     return QFileDialog::getOpenFileName(
-        parent, QCoreApplication::translate("ChecksumCheckWindow", "Выберите список контрольных сумм"),
+        parent,
+        QCoreApplication::translate("ChecksumCheckWindow", "Выберите список контрольных сумм"),
         near,
         QCoreApplication::translate("ChecksumCheckWindow", "Списки контрольных сумм") +
             QStringLiteral(" (*SUMS *sums *SUMS.txt *sums.txt *.md5 *.sha1 *.sha256 *.sha384 "
@@ -181,8 +182,7 @@ void ChecksumCheckWindow::CheckList(const QString& list) {
                     ++counts_.unreadable;
                     break;
             }
-            auto* item = new QTreeWidgetItem(
-                {platform::DisplayString(v.name), word});
+            auto* item = new QTreeWidgetItem({platform::DisplayString(v.name), word});
             item->setForeground(1, colour);
             QFont bold = item->font(1);
             bold.setBold(v.verdict != ChecksumVerdict::kOk);

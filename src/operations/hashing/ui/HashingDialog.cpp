@@ -4,10 +4,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QMimeData>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QListWidgetItem>
+#include <QMimeData>
 #include <exception>
 
 #include "gui/BackgroundTask.h"

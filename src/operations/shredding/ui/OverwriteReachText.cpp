@@ -26,9 +26,10 @@ QString OverwriteReachText(const std::vector<ReachFinding>& findings, ReachScope
                              .arg(detail);
                 break;
             case ReachKind::SharedBlocks:
-                lines << Tr("Блоки файла общие с другим файлом или снимком (reflink): перезапись "
-                            "этого имени оставит общую копию как была. Уничтожьте и другие "
-                            "копии или храните тайное только зашифрованным.");
+                lines << Tr(
+                    "Блоки файла общие с другим файлом или снимком (reflink): перезапись "
+                    "этого имени оставит общую копию как была. Уничтожьте и другие "
+                    "копии или храните тайное только зашифрованным.");
                 break;
             case ReachKind::Flash:
                 lines << (f.discard ? Tr("Диск %1 твердотельный (SSD или флеш-память): "
@@ -72,8 +73,9 @@ QString OverwriteReachText(const std::vector<ReachFinding>& findings, ReachScope
         }
     }
     if (scope == ReachScope::FreeSpace)
-        lines << Tr("Очистка свободного места касается только этой файловой системы: копии на "
-                    "других дисках, в снимках и в подкачке остаются.");
+        lines << Tr(
+            "Очистка свободного места касается только этой файловой системы: копии на "
+            "других дисках, в снимках и в подкачке остаются.");
     return lines.join(QStringLiteral("\n\n"));
 }
 

@@ -30,8 +30,8 @@ Shredder::Shredder(platform::DialogContext& context, platform::CommandHost& host
       reach_([](const fs::path& path) { return OverwriteReachOf(path); }) {}
 
 bool Shredder::AskWithReachNote(const QString& question, const fs::path& path) {
-    const QString note = OverwriteReachText(reach_ ? reach_(path) : std::vector<ReachFinding>{},
-                                            ReachScope::Files);
+    const QString note =
+        OverwriteReachText(reach_ ? reach_(path) : std::vector<ReachFinding>{}, ReachScope::Files);
     return context_.ui.Ask(Utf8(WithReachNote(question, note)),
                            note.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
 }
