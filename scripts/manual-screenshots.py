@@ -287,6 +287,7 @@ def shoot_modules(d, out, code, main):
     (sample.parent / "scan.png").unlink()
     d.click(d.find("push button", texts["check_list"], within=module))
     chooser = d.window(texts["choose_list"])
+    d.key("ctrl+a")
     d.type_text(str(sample.parent / "SHA256SUMS"))
     d.key("Return")
     d.wait_gone(chooser, "the list chooser")

@@ -31,6 +31,7 @@ def run(d):
                               "Модуль хэширования файла")
     d.click(d.find("push button", "Проверить по списку…", within=module))
     chooser = d.window("Выберите список контрольных сумм")
+    d.key("ctrl+a")
     d.type_text(str(folder / "SHA256SUMS"))
     d.key("Return")
     d.wait_gone(chooser, "the file chooser")
