@@ -1138,6 +1138,10 @@ is DESTROYED. Limit 4 GB.</translation>
         <source>Данные зашифрованы ниже (%1): открытый текст на диск не попадал; то, до чего перезапись не доходит, защищено, пока тайной остаётся ключ.</source>
         <translation>The data is encrypted underneath (%1): the plaintext never reached the disk; what the overwrite does not reach stays safe as long as the key stays secret.</translation>
     </message>
+    <message>
+        <source>Этот том в оперативной памяти (%1): его данные на диск не попадали (если не были выгружены в подкачку) и исчезнут при выключении.</source>
+        <translation>This volume is in memory (%1): its data never reached a disk (unless swapped out) and is gone at power-off.</translation>
+    </message>
 </context>
 <context>
     <name>PasswordGeneratorDialog</name>
@@ -1802,7 +1806,7 @@ The system uses open algorithms:
     </message>
     <message>
         <source>Строк не в формате списка: %1.</source>
-        <translation>Lines not in a list's form: %1.</translation>
+        <translation>Lines not in a list&apos;s form: %1.</translation>
     </message>
     <message>
         <source>Проверка прервана: остальные файлы не проверены.</source>

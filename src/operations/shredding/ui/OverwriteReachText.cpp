@@ -64,10 +64,16 @@ QString OverwriteReachText(const std::vector<ReachFinding>& findings, ReachScope
                              .arg(detail);
                 break;
             case ReachKind::Memory:
-                lines << QCoreApplication::translate(
-                             "OverwriteReach",
-                             "Файл в оперативной памяти (%1): на диск он не попадал (если не "
-                             "был выгружен в подкачку) и исчезнет при выключении.")
+                lines << (scope == ReachScope::FreeSpace
+                              ? QCoreApplication::translate(
+                                    "OverwriteReach",
+                                    "Этот том в оперативной памяти (%1): его данные на диск не "
+                                    "попадали (если не были выгружены в подкачку) и исчезнут "
+                                    "при выключении.")
+                              : QCoreApplication::translate(
+                                    "OverwriteReach",
+                                    "Файл в оперативной памяти (%1): на диск он не попадал (если "
+                                    "не был выгружен в подкачку) и исчезнет при выключении."))
                              .arg(detail);
                 break;
             case ReachKind::Encrypted:
