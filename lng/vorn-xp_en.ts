@@ -1142,6 +1142,14 @@ is DESTROYED. Limit 4 GB.</translation>
         <source>Этот том в оперативной памяти (%1): его данные на диск не попадали (если не были выгружены в подкачку) и исчезнут при выключении.</source>
         <translation>This volume is in memory (%1): its data never reached a disk (unless swapped out) and is gone at power-off.</translation>
     </message>
+    <message>
+        <source>Блоки файла общие с другим файлом или снимком (reflink): перезапись этого имени оставит общую копию как была. Уничтожьте и другие копии или храните тайное только зашифрованным.</source>
+        <translation>The file shares its blocks with another file or a snapshot (reflink): overwriting this name leaves the shared copy as it was. Destroy the other copies too, or keep secrets only encrypted.</translation>
+    </message>
+    <message>
+        <source>Очистка свободного места касается только этой файловой системы: копии на других дисках, в снимках и в подкачке остаются.</source>
+        <translation>Cleaning free space covers only this file system: copies on other disks, in snapshots and in swap stay.</translation>
+    </message>
 </context>
 <context>
     <name>PasswordGeneratorDialog</name>

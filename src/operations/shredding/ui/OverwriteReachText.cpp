@@ -22,7 +22,8 @@ QString OverwriteReachText(const std::vector<ReachFinding>& findings, ReachScope
                              .arg(detail);
                 break;
             case ReachKind::SharedBlocks:
-                lines << Tr(
+                lines << QCoreApplication::translate(
+                    "OverwriteReach",
                     "Блоки файла общие с другим файлом или снимком (reflink): перезапись "
                     "этого имени оставит общую копию как была. Уничтожьте и другие "
                     "копии или храните тайное только зашифрованным.");
@@ -87,7 +88,8 @@ QString OverwriteReachText(const std::vector<ReachFinding>& findings, ReachScope
         }
     }
     if (scope == ReachScope::FreeSpace)
-        lines << Tr(
+        lines << QCoreApplication::translate(
+            "OverwriteReach",
             "Очистка свободного места касается только этой файловой системы: копии на "
             "других дисках, в снимках и в подкачке остаются.");
     return lines.join(QStringLiteral("\n\n"));
