@@ -63,7 +63,7 @@ LANGUAGES = {
         "check_list": "Проверить по списку…",
         "choose_list": "Выберите список контрольных сумм",
         "checksum_list": "Проверка по списку контрольных сумм",
-        "check_summary": "Итог проверки",
+        "check_summary": "Совпали",
         "uu_item": "UUE-Декодер",
         "uu": "UUE-Кодер/Декодер",
         "file_name": "Имя файла:",
@@ -120,7 +120,7 @@ LANGUAGES = {
         "check_list": "Check against a list…",
         "choose_list": "Choose a checksum list",
         "checksum_list": "Checking against a checksum list",
-        "check_summary": "Check summary",
+        "check_summary": "Matched",
         "uu_item": "UUE decoder",
         "uu": "UUE encoder/decoder",
         "file_name": "File name:",
@@ -292,8 +292,8 @@ def shoot_modules(d, out, code, main):
     d.key("Return")
     d.wait_gone(chooser, "the list chooser")
     checker = d.window(texts["checksum_list"])
-    summary = d.find("label", texts["check_summary"], within=checker)
-    wait_until(lambda: d.text(summary) != "", "the check to end")
+    wait_until(lambda: any(t.startswith(texts["check_summary"]) for t in d.texts(checker)),
+               "the check to end")
     saved.append(d.screenshot(out / f"checksum-list-{code}.png", checker))
     d.click(d.find("push button", texts["close"], within=checker))
     d.wait_gone(checker, "the checksum list window")

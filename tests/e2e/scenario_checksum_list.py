@@ -37,8 +37,10 @@ def run(d):
     d.wait_gone(chooser, "the file chooser")
 
     window = d.window("Проверка по списку контрольных сумм")
-    summary = d.find("label", "Итог проверки", within=window)
-    wait_until(lambda: d.text(summary).startswith("Совпали"), "the check to end")
+    def summary():
+        return next((t for t in d.texts(window) if t.startswith("Совпали")), "")
+
+    wait_until(summary, "the check to end")
     results = d.find(None, "Результаты проверки", within=window)
     cells = [d.text(c) for c in d.find_all("table cell", within=results)]
     if not cells:
@@ -47,8 +49,10 @@ def run(d):
     want = [("good.iso", "совпадает"), ("bad.iso", "НЕ СОВПАДАЕТ"), ("gone.iso", "нет файла")]
     if pairs[-3:] != want:
         raise E2EError(f"the window shows {cells}, not {want}")
-    if d.text(summary) != "Совпали: 1, не совпали: 1, не прочитаны: 1.":
-        raise E2EError(f"the summary says {d.text(summary)!r}")
+    if summary() != "Совпали: 1, не совпали: 1, не прочитаны: 1.":
+        raise E2EError(f"the summary says {summary()!r}")
+    if not any(t.startswith("Файлов: 3 из 3; мегабайт:") for t in d.texts(window)):
+        raise E2EError(f"the progress line is not among {d.texts(window)}")
 
     d.click(d.find("push button", "Копировать", within=window))
     wait_until(lambda: clipboard(d) == expected, "the result on the clipboard")
