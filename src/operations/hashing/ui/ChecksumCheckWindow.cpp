@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -69,6 +70,17 @@ ChecksumCheckWindow::ChecksumCheckWindow(platform::DialogContext& context, QWidg
     connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &ChecksumCheckWindow::OnCopyClicked);
+    // The list would copy only its current cell: Ctrl+C there copies the whole result too.
+    form_->resultList->installEventFilter(this);
+}
+
+bool ChecksumCheckWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_->resultList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        OnCopyClicked();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 ChecksumCheckWindow::~ChecksumCheckWindow() = default;

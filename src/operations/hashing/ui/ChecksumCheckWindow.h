@@ -42,6 +42,7 @@ class ChecksumCheckWindow : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct Counts {
