@@ -9,9 +9,8 @@ namespace vorn::platform {
 // handed over or chosen in the file list); a feature binds either or both.
 enum class Command {
     // File
-    Shred,      // a file (the selected one) or a folder, always after the window's own question
-    HashFile,   // a file (the selected one), under the hash kind the settings name
-    CheckSums,  // with a path: a checksum list (SHA256SUMS, *.sha256, *.md5…), its files checked
+    Shred,     // a file (the selected one) or a folder, always after the window's own question
+    HashFile,  // a file (the selected one), under the hash kind the settings name
     Exit,
     // Keys
     CreateKey,
@@ -49,6 +48,7 @@ enum class Command {
     OpenNote,       // an encrypted note (.cred) on the crypto editor page
     Md5Stamp,       // a file: its MD5 record beside it (the file list's "Подписать MD5")
     DestroyFolder,  // a folder (the folder list's "Уничтожить"), after its question
+    CheckSums,      // a checksum list (SHA256SUMS, *.sha256, *.md5…): its files checked
 };
 
 }  // namespace vorn::platform
