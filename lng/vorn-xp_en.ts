@@ -123,6 +123,61 @@
     </message>
 </context>
 <context>
+    <name>ChecksumCheckWindow</name>
+    <message>
+        <source>Проверка по списку контрольных сумм</source>
+        <translation>Checking against a checksum list</translation>
+    </message>
+    <message>
+        <source>Результаты проверки</source>
+        <translation>Check results</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Ход проверки</source>
+        <translation>Check progress</translation>
+    </message>
+    <message>
+        <source>Итог проверки</source>
+        <translation>Check summary</translation>
+    </message>
+    <message>
+        <source>Другой список…</source>
+        <translation>Another list…</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Строки «ИМЯ: OK» и «ИМЯ: FAILED», как их пишет sha256sum -c (Ctrl+C)</source>
+        <translation>The lines “NAME: OK” and “NAME: FAILED” as sha256sum -c writes them (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Выберите список контрольных сумм</source>
+        <translation>Choose a checksum list</translation>
+    </message>
+    <message>
+        <source>Списки контрольных сумм</source>
+        <translation>Checksum lists</translation>
+    </message>
+    <message>
+        <source>Все файлы</source>
+        <translation>All files</translation>
+    </message>
+</context>
+<context>
     <name>DecryptDialog</name>
     <message>
         <source>Расшифровка</source>
@@ -564,6 +619,14 @@ is DESTROYED. Limit 4 GB.</translation>
     <message>
         <source>&amp;Результат</source>
         <translation>&amp;Result</translation>
+    </message>
+    <message>
+        <source>Проверить по списку…</source>
+        <translation>Check against a list…</translation>
+    </message>
+    <message>
+        <source>Проверить файлы по списку контрольных сумм (SHA256SUMS, *.sha256, *.md5…); список можно и перетащить на окно</source>
+        <translation>Check files against a checksum list (SHA256SUMS, *.sha256, *.md5…); a list can also be dropped on the window</translation>
     </message>
 </context>
 <context>
@@ -1095,6 +1158,49 @@ is DESTROYED. Limit 4 GB.</translation>
     <message>
         <source>Выход</source>
         <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>OverwriteReach</name>
+    <message>
+        <source>Файловая система %1 пишет изменения в новые блоки (copy-on-write): перезапись не достанет прежних блоков, а снимки могут хранить их. Храните здесь тайное только зашифрованным или шифруйте весь диск.</source>
+        <translation>The file system %1 writes changes to new blocks (copy-on-write): overwriting cannot reach the old blocks, and snapshots may keep them. Keep secrets here only encrypted, or encrypt the whole disk.</translation>
+    </message>
+    <message>
+        <source>Диск %1 твердотельный (SSD или флеш-память): накопитель сам решает, куда ложится запись, и старые данные могут остаться в ячейках, до которых перезапись не доходит (об освобождённых блоках он извещён, но стирает их, когда сочтёт нужным). Шифруйте весь диск или храните тайное только зашифрованным.</source>
+        <translation>The disk %1 is solid-state (an SSD or flash memory): the drive decides where a write lands, and old data may stay in cells the overwrite does not reach (it is told of freed blocks but erases them when it sees fit). Encrypt the whole disk, or keep secrets only encrypted.</translation>
+    </message>
+    <message>
+        <source>Диск %1 твердотельный (SSD или флеш-память): накопитель сам решает, куда ложится запись, и старые данные могут остаться в ячейках, до которых перезапись не доходит. Шифруйте весь диск или храните тайное только зашифрованным.</source>
+        <translation>The disk %1 is solid-state (an SSD or flash memory): the drive decides where a write lands, and old data may stay in cells the overwrite does not reach. Encrypt the whole disk, or keep secrets only encrypted.</translation>
+    </message>
+    <message>
+        <source>Файл лежит на другом компьютере (%1): что станет с его блоками, решает сервер, и перезапись отсюда этого не обещает. Шифруйте тайное до того, как сохранить его там.</source>
+        <translation>The file is on another machine (%1): the server decides what happens to its blocks, and no overwrite from here can promise it. Encrypt secrets before storing them there.</translation>
+    </message>
+    <message>
+        <source>Файловую систему %1 ведёт программа (FUSE): где на самом деле лежат данные, часто на другом компьютере, решает она, и перезапись отсюда этого не обещает. Шифруйте тайное до того, как сохранить его там.</source>
+        <translation>The file system %1 is run by a program (FUSE): where the data really lies, often on another machine, is up to it, and no overwrite from here can promise it. Encrypt secrets before storing them there.</translation>
+    </message>
+    <message>
+        <source>Файл в оперативной памяти (%1): на диск он не попадал (если не был выгружен в подкачку) и исчезнет при выключении.</source>
+        <translation>The file is in memory (%1): it never reached a disk (unless it was swapped out) and is gone at power-off.</translation>
+    </message>
+    <message>
+        <source>Данные зашифрованы ниже (%1): открытый текст на диск не попадал; то, до чего перезапись не доходит, защищено, пока тайной остаётся ключ.</source>
+        <translation>The data is encrypted underneath (%1): the plaintext never reached the disk; what the overwrite does not reach stays safe as long as the key stays secret.</translation>
+    </message>
+    <message>
+        <source>Этот том в оперативной памяти (%1): его данные на диск не попадали (если не были выгружены в подкачку) и исчезнут при выключении.</source>
+        <translation>This volume is in memory (%1): its data never reached a disk (unless swapped out) and is gone at power-off.</translation>
+    </message>
+    <message>
+        <source>Блоки файла общие с другим файлом или снимком (reflink): перезапись этого имени оставит общую копию как была. Уничтожьте и другие копии или храните тайное только зашифрованным.</source>
+        <translation>The file shares its blocks with another file or a snapshot (reflink): overwriting this name leaves the shared copy as it was. Destroy the other copies too, or keep secrets only encrypted.</translation>
+    </message>
+    <message>
+        <source>Очистка свободного места касается только этой файловой системы: копии на других дисках, в снимках и в подкачке остаются.</source>
+        <translation>Cleaning free space covers only this file system: copies on other disks, in snapshots and in swap stay.</translation>
     </message>
 </context>
 <context>
@@ -1742,6 +1848,57 @@ The system uses open algorithms:
     <message>
         <source>Ошибка сжатия! /Err ZIP/</source>
         <translation>Compression error! /Err ZIP/</translation>
+    </message>
+</context>
+<context>
+    <name>vorn::operations::ChecksumCheckWindow</name>
+    <message>
+        <source>Файлов: %1 из %2; мегабайт: %3 из %4</source>
+        <translation>Files: %1 of %2; megabytes: %3 of %4</translation>
+    </message>
+    <message>
+        <source>В списке нет ни одной строки контрольной суммы.</source>
+        <translation>The list holds no checksum line.</translation>
+    </message>
+    <message>
+        <source>Совпали: %1, не совпали: %2, не прочитаны: %3.</source>
+        <translation>Matched: %1, did not match: %2, not read: %3.</translation>
+    </message>
+    <message>
+        <source>Строк не в формате списка: %1.</source>
+        <translation>Lines not in a list&apos;s form: %1.</translation>
+    </message>
+    <message>
+        <source>Проверка прервана: остальные файлы не проверены.</source>
+        <translation>The check was stopped: the other files are not checked.</translation>
+    </message>
+    <message>
+        <source>Список: %1</source>
+        <translation>List: %1</translation>
+    </message>
+    <message>
+        <source>Не удаётся открыть список &quot;%1&quot;.</source>
+        <translation>Cannot open the list &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>совпадает</source>
+        <translation>matches</translation>
+    </message>
+    <message>
+        <source>НЕ СОВПАДАЕТ</source>
+        <translation>DOES NOT MATCH</translation>
+    </message>
+    <message>
+        <source>нет файла</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>не читается: %1</source>
+        <translation>unreadable: %1</translation>
+    </message>
+    <message>
+        <source>Проверка по списку</source>
+        <translation>Checking against a list</translation>
     </message>
 </context>
 <context>
@@ -2594,6 +2751,10 @@ Every container encrypted for the old key opens only with it: once it is replace
         <source>уровень %1</source>
         <translation>level %1</translation>
     </message>
+    <message>
+        <source>Проверить по списку…</source>
+        <translation>Check against a list…</translation>
+    </message>
 </context>
 <context>
     <name>vorn::shell::MainWindow</name>
@@ -2729,6 +2890,10 @@ Every container encrypted for the old key opens only with it: once it is replace
     <message>
         <source>Сочетание %1 занято системой: Ctrl+Alt+F1…F12 переключают консоли, Ctrl+Alt+Backspace и Ctrl+Alt+Delete перехватывают X-сервер и консоль. Тревога по нему не сработает; выберите другое сочетание.</source>
         <translation>The system keeps %1 for itself: Ctrl+Alt+F1…F12 switch consoles, Ctrl+Alt+Backspace and Ctrl+Alt+Delete are taken by the X server and the console. The alarm would never fire on it; choose another combination.</translation>
+    </message>
+    <message>
+        <source>По тревоге каталог &quot;%1&quot; будет уничтожен, но перезапись может не достать прежних данных:</source>
+        <translation>At an alarm the folder &quot;%1&quot; is destroyed, but the overwrite may not reach its old data:</translation>
     </message>
 </context>
 <context>

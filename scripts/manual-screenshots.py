@@ -10,7 +10,7 @@ settings-L.png, main-window-L.png (the file manager page filled) and file-manage
 (its file menu open); then key-creation-L.png, visual-keyboard-L.png,
 key-created-L.png and key-info-L.png; then, with a key made, the encryption, decryption,
 signing and verification windows (encrypt-L.png, decrypt-L.png, sign-L.png, verify-L.png);
-then hashing-module-L.png, uu-coder-L.png and archiver-L.png; then crypto-editor-L.png (a
+then hashing-module-L.png, checksum-list-L.png (a SHA256SUMS checked), uu-coder-L.png and archiver-L.png; then crypto-editor-L.png (a
 new note being typed); and password-manager-L.png, password-generator-L.png,
 disk-cleaning-L.png and about-L.png. A later window adds its own steps here.
 """
@@ -60,6 +60,10 @@ LANGUAGES = {
         "algorithms": "Алгоритмы хэширования",
         "result": "Результат",
         "output": "Результат хэширования",
+        "check_list": "Проверить по списку…",
+        "choose_list": "Выберите список контрольных сумм",
+        "checksum_list": "Проверка по списку контрольных сумм",
+        "check_summary": "Совпали",
         "uu_item": "UUE-Декодер",
         "uu": "UUE-Кодер/Декодер",
         "file_name": "Имя файла:",
@@ -113,6 +117,10 @@ LANGUAGES = {
         "algorithms": "Hash algorithms",
         "result": "Result",
         "output": "Hashing result",
+        "check_list": "Check against a list…",
+        "choose_list": "Choose a checksum list",
+        "checksum_list": "Checking against a checksum list",
+        "check_summary": "Matched",
         "uu_item": "UUE decoder",
         "uu": "UUE encoder/decoder",
         "file_name": "File name:",
@@ -268,6 +276,30 @@ def shoot_modules(d, out, code, main):
     output = d.find("text", texts["output"], within=module)
     wait_until(lambda: d.text(output).count("\n") >= 2, "three digests")
     saved.append(d.screenshot(out / f"hashing-module-{code}.png", module))
+
+    # A download's SHA256SUMS: the report matches, the draft was altered, the scan is gone.
+    for name in ("draft.odt", "scan.png"):
+        (sample.parent / name).write_bytes(name.encode() * 3000)
+    sums = subprocess.run(["sha256sum", sample.name, "draft.odt", "scan.png"], cwd=sample.parent,
+                          capture_output=True, text=True, check=True).stdout
+    (sample.parent / "SHA256SUMS").write_text(sums)
+    (sample.parent / "draft.odt").write_bytes(b"altered")
+    (sample.parent / "scan.png").unlink()
+    d.click(d.find("push button", texts["check_list"], within=module))
+    chooser = d.window(texts["choose_list"])
+    d.key("ctrl+a")
+    d.type_text(str(sample.parent / "SHA256SUMS"))
+    d.key("Return")
+    d.wait_gone(chooser, "the list chooser")
+    checker = d.window(texts["checksum_list"])
+    wait_until(lambda: any(t.startswith(texts["check_summary"]) for t in d.texts(checker)),
+               "the check to end")
+    saved.append(d.screenshot(out / f"checksum-list-{code}.png", checker))
+    d.click(d.find("push button", texts["close"], within=checker))
+    d.wait_gone(checker, "the checksum list window")
+    (sample.parent / "SHA256SUMS").unlink()
+    (sample.parent / "draft.odt").unlink()
+
     d.key("Escape")
     d.wait_gone(module, "the hashing module")
 

@@ -28,6 +28,8 @@ test_packages=(
   sharutils 7zip unzip xvfb xauth xdotool x11-utils
   # the clipboard as another program reads it (password generator and manager)
   xclip
+  # loop-mounted btrfs and ext4 for the shredder's notes on where overwriting cannot reach
+  btrfs-progs e2fsprogs
   # end-to-end desktop tests: a private D-Bus session and accessibility bus, screenshots
   python3 python3-pyatspi at-spi2-core dbus-daemon dbus-bin imagemagick
   # Wayland: a headless compositor for the e2e tests, the clipboard as a Wayland program reads

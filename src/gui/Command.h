@@ -48,6 +48,7 @@ enum class Command {
     OpenNote,       // an encrypted note (.cred) on the crypto editor page
     Md5Stamp,       // a file: its MD5 record beside it (the file list's "Подписать MD5")
     DestroyFolder,  // a folder (the folder list's "Уничтожить"), after its question
+    CheckSums,      // a checksum list (SHA256SUMS, *.sha256, *.md5…): its files checked
 };
 
 }  // namespace vorn::platform

@@ -7,13 +7,14 @@
 namespace vorn::platform {
 
 namespace {
-constexpr std::array<std::pair<Command, std::string_view>, 10> kNames = {{
+constexpr std::array<std::pair<Command, std::string_view>, 11> kNames = {{
     {Command::Encrypt, "encrypt"},
     {Command::Decrypt, "decrypt"},
     {Command::Sign, "sign"},
     {Command::Verify, "verify"},
     {Command::KeyInfo, "key-info"},
     {Command::HashFile, "hash"},
+    {Command::CheckSums, "check-sums"},
     {Command::Shred, "shred"},
     {Command::OpenNote, "open-note"},
     {Command::UuDecode, "uu-decode"},

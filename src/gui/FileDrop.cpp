@@ -11,8 +11,6 @@
 
 namespace vorn::platform {
 
-namespace {
-
 // The first dropped address when it names something on this machine.
 QString LocalPathOf(const QMimeData* data) {
     if (!data || !data->hasUrls())
@@ -29,6 +27,8 @@ QString LocalPathOf(const QMimeData* data) {
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     return FromPath(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
+
+namespace {
 
 class FileDropFilter : public QObject {
   public:

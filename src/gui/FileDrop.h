@@ -2,6 +2,8 @@
 #pragma once
 
 class QLineEdit;
+class QMimeData;
+class QString;
 
 namespace vorn::platform {
 
@@ -9,5 +11,9 @@ namespace vorn::platform {
 // (text, remote addresses) are left to the field. A read-only field takes file drops too,
 // since dropping is one more way of choosing, like its browse button.
 void AcceptFileDrops(QLineEdit* field);
+
+// The first dropped address when it names something on this machine (its name's bytes kept,
+// UTF-8 or not); empty otherwise.
+QString LocalPathOf(const QMimeData* data);
 
 }  // namespace vorn::platform

@@ -15,9 +15,9 @@ namespace {
 using platform::Command;
 
 // The commands the command line takes, each as "--" and its name (CommandNames.h).
-constexpr std::array<Command, 7> kOptionCommands = {
-    Command::Encrypt, Command::Decrypt,  Command::Sign,  Command::Verify,
-    Command::KeyInfo, Command::HashFile, Command::Shred,
+constexpr std::array<Command, 8> kOptionCommands = {
+    Command::Encrypt, Command::Decrypt,  Command::Sign,      Command::Verify,
+    Command::KeyInfo, Command::HashFile, Command::CheckSums, Command::Shred,
 };
 
 constexpr std::string_view kHelp =
@@ -32,6 +32,8 @@ constexpr std::string_view kHelp =
     "  --verify FILE...      verify signatures, *.fsig (the verification window)\n"
     "  --key-info FILE...    show personal keys, *.pky (the key information window)\n"
     "  --hash FILE...        hash files (the hashing window)\n"
+    "  --check-sums LIST...  check the files a checksum list names (SHA256SUMS, *.sha256,\n"
+    "                        *.md5...; the checksum list window)\n"
     "  --shred PATH...       destroy files or folders; the window asks first\n"
     "  -h, --help            show this help\n"
     "  --version             show the version\n"

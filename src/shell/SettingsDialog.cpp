@@ -11,6 +11,7 @@
 
 #include "gui/FirstField.h"
 #include "operations/shredding/ui/FolderRefusalText.h"
+#include "operations/shredding/ui/OverwriteReachText.h"
 #include "platform/QtFileNames.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -40,7 +41,8 @@ SettingsDialog::SettingsDialog(platform::SettingsStore& store, platform::UserInt
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form_(std::make_unique<Ui::SettingsDialog>()),
       store_(store),
-      ui_(ui) {
+      ui_(ui),
+      reach_([](const std::filesystem::path& path) { return operations::OverwriteReachOf(path); }) {
     form_->setupUi(this);
     acceptedHotKey_ = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
     form_->alarmKeyEdit->setKeySequence(acceptedHotKey_);
@@ -311,6 +313,24 @@ void SettingsDialog::OnBrowseAlarmDirClicked() {
         return;
     }
     form_->alarmDirEdit->setText(chosen);
+    NoteAlarmFolderReach(chosen);
+}
+
+void SettingsDialog::NoteAlarmFolderReach(const QString& folder) {
+    if (folder == notedAlarmFolder_ || !reach_ ||
+        store_.ReadText(names::AlarmDir) == std::optional<std::string>(Utf8(folder)))
+        return;
+    notedAlarmFolder_ = folder;
+    const QString note = operations::OverwriteReachText(reach_(platform::ToPath(folder)),
+                                                        operations::ReachScope::Files);
+    if (note.isEmpty())
+        return;
+    ui_.Message(Utf8(operations::WithReachNote(
+                    tr("По тревоге каталог \"%1\" будет уничтожен, но перезапись может не "
+                       "достать прежних данных:")
+                        .arg(platform::DisplayName(platform::ToPath(folder))),
+                    note)),
+                platform::MessageIcon::Warning);
 }
 
 bool SettingsDialog::AcceptAlarmFolder() {
@@ -328,6 +348,7 @@ bool SettingsDialog::AcceptAlarmFolder() {
     }
     if (folder != typed)
         form_->alarmDirEdit->setText(folder);
+    NoteAlarmFolderReach(folder);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "gui/SettingsView.h"
+#include "operations/shredding/OverwriteReach.h"
 #include "service/SecureDelete.h"
 
 class QRadioButton;
@@ -63,6 +64,8 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     // The two choosers; replaceable so that tests need no file dialog.
     void SetKeyFileChooser(std::function<QString()> choose) { chooseKeyFile_ = std::move(choose); }
     void SetFolderChooser(std::function<QString()> choose) { chooseFolder_ = std::move(choose); }
+    // What the alarm folder's note says about where overwriting cannot reach; tests fake it.
+    void SetReachProbe(operations::ReachProbe probe) { reach_ = std::move(probe); }
     // The desktop's autostart entry: whether it exists, and writing or removing it.
     void SetAutostart(std::function<bool()> exists, std::function<void(bool)> set) {
         autostartExists_ = std::move(exists);
@@ -108,6 +111,8 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     // reason said and the field focused, when it may not be the alarm's folder.
     bool AcceptAlarmFolder();
     void RefuseAlarmFolder(const QString& folder, service::FolderRefusal refusal);
+    // Once per newly chosen folder: where the alarm's overwrite cannot reach its old data.
+    void NoteAlarmFolderReach(const QString& folder);
     QList<QRadioButton*> HashButtons() const;
 
     std::unique_ptr<Ui::SettingsDialog> form_;
@@ -119,6 +124,8 @@ class SettingsDialog : public QDialog, public platform::SettingsView {
     std::function<void(bool)> setAutostart_;
     std::function<QString()> chooseKeyFile_;
     std::function<QString()> chooseFolder_;
+    operations::ReachProbe reach_;
+    QString notedAlarmFolder_;  // the alarm folder whose note was shown
 };
 
 }  // namespace shell

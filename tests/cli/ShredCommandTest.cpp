@@ -7,6 +7,7 @@
 
 #include "cli/CliFiles.h"
 #include "cli/SettingsCliRun.h"
+#include "support/LoopMount.h"
 
 namespace vorn::cli {
 namespace {
@@ -119,6 +120,60 @@ TEST(ShredCommand, Usage) {
     EXPECT_EQ(home.Run({"shred"}).exitCode, 2);
     EXPECT_EQ(home.Run({"shred", "--help"}).exitCode, 0);
     EXPECT_EQ(home.Run({"shred", "-r", home.Path("absent")}).exitCode, 1);
+}
+
+// On btrfs the overwrite cannot reach the old blocks: stderr says so once, and what to do
+// instead, and the file is destroyed all the same; --quiet keeps the note out.
+TEST(ShredCommand, NotesWhereTheOverwriteCannotReachUnlessQuiet) {
+    testsupport::LoopMount btrfs("btrfs");
+    if (!btrfs.mounted())
+        GTEST_SKIP() << btrfs.why();
+    VornHome home;
+    const QString disk = QString::fromStdString(btrfs.mountPoint().string());
+    Spit(disk + "/a", "secret a");
+    Spit(disk + "/b", "secret b");
+    Spit(disk + "/c", "secret c");
+    const VornResult r = home.Run({"shred", disk + "/a", disk + "/b"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(QFile::exists(disk + "/a"));
+    EXPECT_FALSE(QFile::exists(disk + "/b"));
+    EXPECT_NE(r.err.find("note on " + (disk + "/a").toStdString()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(btrfs) writes changes to new blocks (copy-on-write)"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("encrypted"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("note on " + (disk + "/b").toStdString()), std::string::npos) << r.err;
+
+    const VornResult quiet = home.Run({"shred", "--quiet", disk + "/c"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_FALSE(QFile::exists(disk + "/c"));
+}
+
+// ext4 on what /sys calls a rotating disk: overwriting reaches the blocks, nothing is said.
+TEST(ShredCommand, SaysNothingOnExt4OnARotatingDisk) {
+    testsupport::LoopMount ext4("ext4");
+    if (!ext4.mounted())
+        GTEST_SKIP() << ext4.why();
+    VornHome home;
+    const std::string sys = home.Path("facts/sys/dev/block/").toStdString() + ext4.DeviceNumber();
+    fs::create_directories(sys + "/queue");
+    fs::create_directories(home.Path("facts/proc/self").toStdString());
+    testsupport::CopyMountInfo(home.Path("facts/proc/self/mountinfo").toStdString());
+    Spit(QString::fromStdString(sys + "/queue/rotational"), "1\n");
+    const QString file = QString::fromStdString((ext4.mountPoint() / "f").string());
+    Spit(file, "secret");
+    const VornResult r =
+        home.Run({"shred", file}, {RLIM_INFINITY, {"VORN_FACTS_ROOT=" + home.Path("facts")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(QFile::exists(file));
+
+    // The same disk said to be an SSD gets its note.
+    Spit(QString::fromStdString(sys + "/queue/rotational"), "0\n");
+    Spit(file, "secret");
+    const VornResult ssd =
+        home.Run({"shred", file}, {RLIM_INFINITY, {"VORN_FACTS_ROOT=" + home.Path("facts")}});
+    EXPECT_NE(ssd.err.find("is an SSD or flash memory"), std::string::npos) << ssd.err;
 }
 
 }  // namespace

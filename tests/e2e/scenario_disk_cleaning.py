@@ -17,9 +17,15 @@ def mount(folder, size):
 
 
 def answer_yes(d):
+    # The volumes are tmpfs: the question adds where the fill cannot reach (nothing of a
+    # RAM disk was ever on a disk) and that it covers only this file system.
     box = d.message("Процесс очистки диска может занять довольно\n"
                     "продолжительное время, в зависимости от\n"
-                    "размера очищаемой области. Начать процесс очистки?")
+                    "размера очищаемой области. Начать процесс очистки?\n\n"
+                    "Этот том в оперативной памяти (tmpfs): его данные на диск не попадали "
+                    "(если не были выгружены в подкачку) и исчезнут при выключении.\n\n"
+                    "Очистка свободного места касается только этой файловой системы: копии на "
+                    "других дисках, в снимках и в подкачке остаются.")
     d.click(d.find("push button", lambda n: n.replace("&", "") in ("Yes", "Да"), within=box))
 
 

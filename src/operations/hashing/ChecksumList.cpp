@@ -124,7 +124,8 @@ struct FileDigests {
 
 // Reads the file once and digests it under every kind given.
 FileDigests DigestFile(const std::filesystem::path& path,
-                       const std::set<const crypto::HashKind*>& kinds) {
+                       const std::set<const crypto::HashKind*>& kinds,
+                       const std::function<bool(std::uint64_t)>& bytesRead, bool& stopped) {
     FileDigests result;
     auto fail = [&](int error) {
         result.failure = error == ENOENT ? ChecksumVerdict::kMissing : ChecksumVerdict::kUnreadable;
@@ -161,6 +162,12 @@ FileDigests DigestFile(const std::filesystem::path& path,
             break;
         for (auto& h : hashes)
             h->Update(buffer.data(), static_cast<std::uint32_t>(got));
+        if (bytesRead && !bytesRead(static_cast<std::uint64_t>(got))) {
+            for (auto& h : hashes)
+                h->Wipe();
+            stopped = true;
+            return result;
+        }
     }
     std::size_t at = 0;
     for (const crypto::HashKind* kind : kinds) {
@@ -215,6 +222,23 @@ const crypto::HashKind* KindOfTag(std::string_view tag) {
         if (t.tag == tag)
             return t.kind();
     return nullptr;
+}
+
+bool IsChecksumListName(std::string_view name) {
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    std::string lower;
+    for (char c : name)
+        lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string_view stem = name;
+    if (lower.ends_with(".txt"))
+        stem.remove_suffix(4);
+    if (stem.size() > 4 && (stem.ends_with("SUMS") || stem.ends_with("sums")))
+        return true;
+    for (std::string_view extension : {".md5", ".sha1", ".sha256", ".sha384", ".sha512"})
+        if (lower.size() > extension.size() && lower.ends_with(extension))
+            return true;
+    return false;
 }
 
 ParsedChecksumLine ParseChecksumLine(std::string_view line, ChecksumListState& state) {
@@ -293,7 +317,8 @@ std::string EscapedChecksumName(std::string_view name) {
 
 ChecksumTotals CheckChecksumList(std::istream& list, const std::filesystem::path& folder,
                                  const std::function<void(const ChecksumEntry&, ChecksumVerdict,
-                                                          const std::string& detail)>& report) {
+                                                          const std::string& detail)>& report,
+                                 const ChecksumProgress& progress) {
     ChecksumTotals totals;
     ChecksumListState state;
     std::vector<ChecksumEntry> entries;
@@ -315,12 +340,33 @@ ChecksumTotals CheckChecksumList(std::istream& list, const std::filesystem::path
     for (const ChecksumEntry& e : entries)
         kindsOf[pathOf(e)].insert(e.kind);
 
+    if (progress.planned) {
+        std::uint64_t bytes = 0;
+        for (const auto& [path, kinds] : kindsOf) {
+            std::error_code ec;
+            const std::uint64_t size = std::filesystem::is_regular_file(path, ec)
+                                           ? std::filesystem::file_size(path, ec)
+                                           : 0;
+            bytes += ec ? 0 : size;
+        }
+        progress.planned(entries.size(), bytes);
+    }
+
     std::map<std::filesystem::path, FileDigests> digests;
     for (const ChecksumEntry& e : entries) {
         const std::filesystem::path path = pathOf(e);
         auto found = digests.find(path);
-        if (found == digests.end())
-            found = digests.emplace(path, DigestFile(path, kindsOf[path])).first;
+        if (found == digests.end()) {
+            if (progress.fileStarted)
+                progress.fileStarted(e, path);
+            bool stopped = false;
+            FileDigests file = DigestFile(path, kindsOf[path], progress.bytesRead, stopped);
+            if (stopped) {
+                totals.stopped = true;
+                break;
+            }
+            found = digests.emplace(path, std::move(file)).first;
+        }
         const FileDigests& file = found->second;
         ChecksumVerdict verdict = file.failure;
         if (verdict == ChecksumVerdict::kOk)

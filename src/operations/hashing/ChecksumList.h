@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -49,6 +50,12 @@ struct ParsedChecksumLine {
     ChecksumEntry entry;
 };
 
+// Whether a file's name says it is a checksum list, so that dropping or opening it means
+// "check by it" rather than "hash it": a name ending in "SUMS" or "sums" (SHA256SUMS,
+// MD5SUMS, sha256sums), also with ".txt" after it, or the extension (any case) of a kind the
+// lists use: .md5, .sha1, .sha256, .sha384, .sha512.
+bool IsChecksumListName(std::string_view fileName);
+
 // One line without its '\n' (a trailing '\r' is dropped).
 ParsedChecksumLine ParseChecksumLine(std::string_view line, ChecksumListState& state);
 
@@ -70,6 +77,19 @@ struct ChecksumTotals {
     std::size_t mismatched = 0;  // files read whose digest differs
     std::size_t unreadable = 0;  // files that could not be opened or read, missing ones too
     std::size_t missing = 0;     // of those, files that do not exist
+    bool stopped = false;        // the check was stopped before the last entry
+};
+
+// What a window follows while a list is checked; every member may be left empty.
+struct ChecksumProgress {
+    // Once the list is read: the entries to check, and the bytes of the distinct files
+    // among them that exist (what will be read).
+    std::function<void(std::size_t entries, std::uint64_t bytes)> planned;
+    // Before a file is read (once per file, however many lines name it).
+    std::function<void(const ChecksumEntry&, const std::filesystem::path&)> fileStarted;
+    // After each piece read, with its size; false stops the check there: that file and the
+    // entries after it get no verdict.
+    std::function<bool(std::uint64_t bytes)> bytesRead;
 };
 
 // Reads a whole list, then checks its entries in list order, calling report after each.
@@ -77,6 +97,7 @@ struct ChecksumTotals {
 // more kinds, is read once: the first time it is reached, for every kind the list asks of it.
 ChecksumTotals CheckChecksumList(std::istream& list, const std::filesystem::path& folder,
                                  const std::function<void(const ChecksumEntry&, ChecksumVerdict,
-                                                          const std::string& detail)>& report);
+                                                          const std::string& detail)>& report,
+                                 const ChecksumProgress& progress = {});
 
 }  // namespace vorn::operations

@@ -22,6 +22,7 @@
 #include "gui/BackgroundTask.h"
 #include "gui/CommandHost.h"
 #include "gui/DialogContext.h"
+#include "operations/hashing/ChecksumList.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "platform/Volumes.h"
@@ -98,8 +99,14 @@ FileManagerPage::FileManagerPage(platform::DialogContext& context, platform::Com
     fileMenu_->setObjectName("fileListMenu");
     fileMenu_->addActions({ui_->md5StampAction, ui_->signAction});
     fileMenu_->addSeparator();
-    fileMenu_->addActions(
-        {ui_->hashAction, ui_->encryptAction, ui_->decryptAction, ui_->deleteAction});
+    // Offered for a checksum list only (SHA256SUMS, *.sha256, *.md5…).
+    checkSumsAction_ = new QAction(this);
+    checkSumsAction_->setObjectName("checkSumsAction");
+    fileMenu_->addActions({ui_->hashAction, checkSumsAction_, ui_->encryptAction,
+                           ui_->decryptAction, ui_->deleteAction});
+    NameCheckSumsAction();
+    connect(checkSumsAction_, &QAction::triggered, this,
+            [this] { host_.RunPathCommand(Command::CheckSums, SelectedPath()); });
     fileMenu_->addSeparator();
     fileMenu_->addAction(ui_->refreshAction);
     folderMenu_->setObjectName("folderListMenu");
@@ -458,8 +465,10 @@ void FileManagerPage::InstallDropTarget(QWidget* window) {
 }
 
 void FileManagerPage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui_->retranslateUi(this);
+        NameCheckSumsAction();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -537,10 +546,16 @@ void FileManagerPage::UpdateFileMenu() {
     ui_->md5StampAction->setEnabled(menuState_.md5Stamp);
     ui_->signAction->setEnabled(menuState_.sign);
     ui_->hashAction->setEnabled(menuState_.hash);
+    checkSumsAction_->setVisible(exists &&
+                                 operations::IsChecksumListName(file.filename().string()));
     ui_->encryptAction->setEnabled(menuState_.encrypt);
     ui_->decryptAction->setEnabled(menuState_.decrypt);
     ui_->deleteAction->setEnabled(menuState_.deleteFile);
     ui_->refreshAction->setEnabled(menuState_.refresh);
+}
+
+void FileManagerPage::NameCheckSumsAction() {
+    checkSumsAction_->setText(tr("Проверить по списку…"));
 }
 
 void FileManagerPage::OnMd5StampClicked() {

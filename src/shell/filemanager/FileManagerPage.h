@@ -14,6 +14,7 @@
 #include "operations/filemanager/FolderListing.h"
 
 class QListWidgetItem;
+class QAction;
 class QMenu;
 
 namespace Ui {
@@ -102,6 +103,7 @@ class FileManagerPage : public QWidget {
                        std::vector<std::string>&& files, operations::ListingResult result);
     std::string SelectedName() const;
     void ShowFileMenu(const QPoint& at);
+    void NameCheckSumsAction();
     void ShowFolderMenu(const QPoint& at);
     void Inform(const QString& text);
     void OpenWithDesktop(const std::filesystem::path& file);
@@ -112,6 +114,7 @@ class FileManagerPage : public QWidget {
     FileListModel* files_;
     QMenu* fileMenu_;
     QMenu* folderMenu_;
+    QAction* checkSumsAction_ = nullptr;  // "Проверить по списку…", for a checksum list
     operations::FileMenuState menuState_;
     std::filesystem::path folder_;
     std::function<void()> selectEditor_;

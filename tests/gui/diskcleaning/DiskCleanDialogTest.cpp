@@ -73,6 +73,33 @@ TEST_F(DiskCleanDialogTest, NoToTheQuestionDoesNothing) {
     EXPECT_TRUE(fs::is_empty(disk));
 }
 
+// The question names what the fill cannot reach on the chosen volume, and that free space is
+// only this file system's; a volume with nothing to say gets the plain question.
+TEST_F(DiskCleanDialogTest, TheQuestionNotesWhereTheFillCannotReach) {
+    Open({Disk()});
+    std::vector<fs::path> asked;
+    dialog->SetReachProbe([&](const fs::path& path) {
+        asked.push_back(path);
+        return std::vector<operations::ReachFinding>{
+            {operations::ReachKind::Flash, "nvme0n1", true}};
+    });
+    ui.QueueAnswer(false);
+    Press("startButton");
+    ASSERT_EQ(ui.Questions().size(), 1u);
+    const std::string question = ui.Questions()[0];
+    EXPECT_TRUE(question.starts_with("Процесс очистки диска")) << question;
+    EXPECT_NE(question.find("Диск nvme0n1 твердотельный"), std::string::npos) << question;
+    EXPECT_NE(question.find("касается только этой файловой системы"), std::string::npos)
+        << question;
+    EXPECT_EQ(asked, std::vector<fs::path>{disk});
+
+    dialog->SetReachProbe([](const fs::path&) { return std::vector<operations::ReachFinding>{}; });
+    ui.QueueAnswer(false);
+    Press("startButton");
+    ASSERT_EQ(ui.Questions().size(), 2u);
+    EXPECT_EQ(ui.Questions()[1].find("файловой системы"), std::string::npos) << ui.Questions()[1];
+}
+
 TEST_F(DiskCleanDialogTest, RunsToTheEndReportsEachMegabyteAndLeavesNothing) {
     if (!MountSmallDisk("3m"))
         GTEST_SKIP() << "cannot mount a small file system here";

@@ -92,8 +92,9 @@ TEST_F(HashingDialogTest, ListsTheTenKindsSortedAndUncheckedWithNamedControls) {
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
     test::ExpectAccessibleNames(dialog.get());
-    EXPECT_EQ(test::TabOrder(box, 5), QStringList({"inputFileEdit", "browseInputFileButton",
-                                                   "algorithmList", "resultEdit", "hashButton"}));
+    EXPECT_EQ(test::TabOrder(box, 6),
+              QStringList({"inputFileEdit", "browseInputFileButton", "algorithmList", "resultEdit",
+                           "hashButton", "checkListButton"}));
 }
 
 TEST_F(HashingDialogTest, DigestsFollowTheListOrderWhateverTheFileSize) {

@@ -42,6 +42,7 @@ TEST(LaunchRequest, ReadsEveryFormOfTheCommandLine) {
         {{"--verify", "/d/s.fsig"}, Kind::Start, Command::Verify, {"/d/s.fsig"}},
         {{"--key-info", "/d/k.pky"}, Kind::Start, Command::KeyInfo, {"/d/k.pky"}},
         {{"--hash", "/d/\xCF\n$`x"}, Kind::Start, Command::HashFile, {"/d/\xCF\n$`x"}},
+        {{"--check-sums", "SHA256SUMS"}, Kind::Start, Command::CheckSums, {"/work/SHA256SUMS"}},
         {{"-autostart", "--shred", "/d"}, Kind::Start, Command::Shred, {"/d"}},
         {{"--help"}, Kind::Help, std::nullopt, {}},
         {{"-h", "--frobnicate"}, Kind::Help, std::nullopt, {}},

@@ -60,6 +60,13 @@ struct SettingsDialogTest : ::testing::Test {
     SettingsDialog dialog{store, ui};
     Controls c{&dialog};
     QTemporaryDir secret;  // the alarm folder the full store names
+    // The alarm folder's note does not depend on the disk the test folders are on; it has a
+    // test of its own.
+    const bool quietReach = [this] {
+        dialog.SetReachProbe(
+            [](const std::filesystem::path&) { return std::vector<operations::ReachFinding>{}; });
+        return true;
+    }();
 
     void FillStore() {
         store.WriteFlag(names::DefragmentMemory, true);
@@ -241,6 +248,44 @@ TEST_F(SettingsDialogTest, AlarmFolderTakesOnlyAFolderTheAlarmMayDestroy) {
     EXPECT_EQ(c.alarmDirEdit->text(), home + "/alarm-x");
     QFile::remove(home + "/alarm-link");
     QDir(home + "/alarm-x").removeRecursively();
+}
+
+// The alarm destroys its folder silently: where the overwrite cannot reach, the settings say
+// so once, when the folder is chosen (by the chooser or typed), and still take it.
+TEST_F(SettingsDialogTest, AChosenAlarmFolderWhereOverwritingCannotReachGetsItsNoteOnce) {
+    QTemporaryDir dir;
+    std::vector<std::filesystem::path> asked;
+    dialog.SetReachProbe([&](const std::filesystem::path& path) {
+        asked.push_back(path);
+        return std::vector<operations::ReachFinding>{{operations::ReachKind::Network, "nas:/vol"}};
+    });
+    dialog.show();
+    dialog.SetFolderChooser([&] { return dir.path(); });
+    Child<QPushButton>(&dialog, "browseAlarmDirButton")->click();
+    EXPECT_EQ(c.alarmDirEdit->text(), dir.path());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    const std::string note = ui.Messages()[0];
+    EXPECT_NE(note.find("По тревоге каталог \"" + dir.path().toStdString() + "\" будет уничтожен"),
+              std::string::npos)
+        << note;
+    EXPECT_NE(note.find("Файл лежит на другом компьютере (nas:/vol)"), std::string::npos) << note;
+    // OK on the same folder says nothing more, and stores it.
+    Child<QPushButton>(&dialog, "okButton")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(store.ReadText(names::AlarmDir), dir.path().toStdString());
+    // The stored folder is not noted again; another one typed is.
+    QTemporaryDir other;
+    dialog.show();
+    c.alarmDirEdit->setText(dir.path());
+    Child<QPushButton>(&dialog, "okButton")->click();
+    EXPECT_EQ(ui.Messages().size(), 1u);
+    dialog.show();
+    c.alarmDirEdit->setText(other.path());
+    Child<QPushButton>(&dialog, "okButton")->click();
+    EXPECT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(store.ReadText(names::AlarmDir), other.path().toStdString());
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(SettingsDialogTest, ResetBringsTheAcsFigureBackToItsPlainColour) {

@@ -5,6 +5,7 @@
 #include "gui/ContainerWindowFixture.h"
 #include "operations/shredding/ui/InstallShredding.h"
 #include "operations/shredding/ui/Shredder.h"
+#include "support/LoopMount.h"
 #include "support/TempDir.h"
 
 namespace vorn::test {
@@ -23,6 +24,10 @@ class ShredderTest : public ::testing::Test {
         context = std::make_unique<platform::DialogContext>(
             platform::DialogContext{store, ui, wait, *api, options, nullptr});
         shredder = &operations::InstallShredding(*context, host);
+        // The questions' texts here do not depend on the disk the test folder is on (a
+        // tmpfs /tmp would add its note); the notes have tests of their own below.
+        shredder->SetReachProbe(
+            [](const fs::path&) { return std::vector<operations::ReachFinding>{}; });
     }
     bool ShredPath(const fs::path& path) {
         return host.RunPathCommand(Command::Shred, platform::FromPath(path));
@@ -119,6 +124,54 @@ TEST_F(ShredderTest, AHandedOverPathIsDestroyedOnlyAfterItsOwnQuestion) {
                   "Уничтожить файл: " + (folder / "keep.doc").string() + " ?",
                   "Уничтожить файл: " + (folder / "gone.doc").string() + " ?",
                   "Вы действительно хотите уничтожить каталог: " + (folder / "dir").string()}));
+}
+
+// On a loop-mounted btrfs the question says the overwrite cannot reach the old blocks and
+// what to do instead; the user may still go on, and the file goes.
+TEST_F(ShredderTest, TheQuestionNotesACopyOnWriteFileSystemAndStillLetsTheUserGoOn) {
+    testsupport::LoopMount btrfs("btrfs");
+    if (!btrfs.mounted())
+        GTEST_SKIP() << btrfs.why();
+    shredder->SetReachProbe(
+        [](const fs::path& path) { return operations::OverwriteReachOf(path); });
+    const fs::path file = btrfs.mountPoint() / "old.doc";
+    WriteBytes(file, "old");
+    fs::create_directories(btrfs.mountPoint() / "dir");
+    ui.QueueAnswer(true);
+    ui.QueueAnswer(false);
+    ASSERT_TRUE(ShredPath(file));
+    ASSERT_TRUE(ShredPath(btrfs.mountPoint() / "dir"));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(btrfs.mountPoint() / "dir"));
+    ASSERT_EQ(ui.Questions().size(), 2u);
+    const std::string question = ui.Questions()[0];
+    EXPECT_TRUE(question.starts_with("Уничтожить файл: " + file.string() + " ?\n\n")) << question;
+    EXPECT_NE(question.find("Файловая система btrfs пишет изменения в новые блоки (copy-on-write)"),
+              std::string::npos)
+        << question;
+    EXPECT_NE(question.find("шифруйте весь диск"), std::string::npos) << question;
+    EXPECT_NE(ui.Questions()[1].find("copy-on-write"), std::string::npos) << ui.Questions()[1];
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"Файл уничтожен."});
+}
+
+// ext4 on what /sys calls a rotating disk: the question is the plain one.
+TEST_F(ShredderTest, TheQuestionIsPlainOnExt4OnARotatingDisk) {
+    testsupport::LoopMount ext4("ext4");
+    if (!ext4.mounted())
+        GTEST_SKIP() << ext4.why();
+    testsupport::TempDir facts{"vorn-fakesys"};
+    fs::create_directories(facts / "proc/self");
+    testsupport::CopyMountInfo(facts / "proc/self/mountinfo");
+    WriteBytes(facts / "sys/dev/block" / ext4.DeviceNumber() / "queue/rotational", "1\n");
+    const fs::path root = facts.path();
+    shredder->SetReachProbe(
+        [root](const fs::path& path) { return operations::OverwriteReachOf(path, {root}); });
+    const fs::path file = ext4.mountPoint() / "old.doc";
+    WriteBytes(file, "old");
+    ui.QueueAnswer(true);
+    ASSERT_TRUE(ShredPath(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{"Уничтожить файл: " + file.string() + " ?"});
 }
 
 }  // namespace

@@ -107,6 +107,16 @@ TEST(ChecksumListLine, NamesAreEscapedOnlyWhenTheyHoldANewline) {
     EXPECT_EQ(EscapedChecksumName("m\\i\nx\r"), "\\m\\\\i\\nx\\r");
 }
 
+TEST(ChecksumListName, TellsAListFromAFileToHashByItsName) {
+    for (const char* list :
+         {"SHA256SUMS", "MD5SUMS", "sha256sums", "SHA512SUMS.txt", "/pub/iso/SHA1SUMS",
+          "x.iso.sha256", "X.ISO.SHA256", "a.md5", "a.sha1", "a.sha384", "a.sha512"})
+        EXPECT_TRUE(IsChecksumListName(list)) << list;
+    for (const char* file : {"SUMS", "notes.txt", "sums.doc", "x.iso", "md5", ".md5", "a.md5.enc",
+                             "a.sha256.asc", "SUMSx", "/SHA256SUMS/x"})
+        EXPECT_FALSE(IsChecksumListName(file)) << file;
+}
+
 class ChecksumListCheck : public ::testing::Test {
   protected:
     testsupport::TempDir temp_{"vorn-checksum-list"};
@@ -181,6 +191,60 @@ TEST_F(ChecksumListCheck, ReadsAFileOnceForAllItsKinds) {
     finished = true;
     writer.join();
     EXPECT_EQ(t.ok, 3u);
+}
+
+// What a window follows: the plan (entries, bytes of the distinct files that exist), each
+// file's start once however many lines name it, every byte read; a stop leaves the file being
+// read and the rest without a verdict.
+TEST_F(ChecksumListCheck, TellsItsProgressAndStopsWhenAsked) {
+    Write("big", std::string(200000, 'b'));
+    Write("abc", "abc");
+    const std::string list = kMd5Abc + "  abc\n" + kSha1Abc + "  abc\n" + kMd5Abc + "  gone\n" +
+                             kMd5Abc + "  big\n" + kMd5Abc + "  abc\n";
+    std::size_t plannedEntries = 0;
+    std::uint64_t plannedBytes = 0, read = 0;
+    std::vector<std::string> started;
+    std::vector<Seen> seen;
+    ChecksumProgress progress;
+    progress.planned = [&](std::size_t entries, std::uint64_t bytes) {
+        plannedEntries = entries;
+        plannedBytes = bytes;
+    };
+    progress.fileStarted = [&](const ChecksumEntry& e, const fs::path&) {
+        started.push_back(e.name);
+    };
+    progress.bytesRead = [&](std::uint64_t bytes) {
+        read += bytes;
+        return true;
+    };
+    auto report = [&](const ChecksumEntry& e, ChecksumVerdict v, const std::string&) {
+        seen.push_back({e.name, v});
+    };
+    {
+        std::istringstream in(list);
+        const ChecksumTotals t = CheckChecksumList(in, temp_.path(), report, progress);
+        EXPECT_FALSE(t.stopped);
+    }
+    EXPECT_EQ(plannedEntries, 5u);
+    EXPECT_EQ(plannedBytes, 200003u);
+    EXPECT_EQ(read, 200003u);
+    EXPECT_EQ(started, (std::vector<std::string>{"abc", "gone", "big"}));
+    EXPECT_EQ(seen.size(), 5u);
+
+    // Stopped inside "big": the two "abc" lines and "gone" have their verdicts, nothing else.
+    seen.clear();
+    read = 0;
+    progress.bytesRead = [&](std::uint64_t bytes) {
+        read += bytes;
+        return read < 100000;
+    };
+    std::istringstream in(list);
+    const ChecksumTotals t = CheckChecksumList(in, temp_.path(), report, progress);
+    EXPECT_TRUE(t.stopped);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].name, "gone");
+    EXPECT_EQ(t.ok, 2u);
+    EXPECT_EQ(t.missing, 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gui/DialogContext.h"
 #include "gui/TaskProgress.h"
 #include "operations/diskcleaning/DiskCleaning.h"
+#include "operations/shredding/ui/OverwriteReachText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "service/VornCryptoAPI.h"
@@ -61,7 +62,8 @@ DiskCleanDialog::DiskCleanDialog(platform::DialogContext& context,
       form_(std::make_unique<Ui::DiskCleanDialog>()),
       context_(context),
       information_(std::move(information)),
-      volumes_(&platform::ListVolumes) {
+      volumes_(&platform::ListVolumes),
+      reach_([](const std::filesystem::path& path) { return operations::OverwriteReachOf(path); }) {
     form_->setupUi(this);
     NameControls();
     form_->progressBar->setMaximum(1);
@@ -142,11 +144,17 @@ void DiskCleanDialog::OnStartClicked() {
     const platform::Volume* volume = ChosenVolume();
     if (running_ || volume == nullptr)
         return;
-    if (!context_.ui.Ask(tr("Процесс очистки диска может занять довольно\n"
-                            "продолжительное время, в зависимости от\n"
-                            "размера очищаемой области. Начать процесс очистки?")
-                             .toStdString(),
-                         platform::MessageIcon::Information))
+    const QString note = operations::OverwriteReachText(
+        reach_ ? reach_(volume->mountPoint) : std::vector<operations::ReachFinding>{},
+        operations::ReachScope::FreeSpace);
+    if (!context_.ui.Ask(
+            operations::WithReachNote(tr("Процесс очистки диска может занять довольно\n"
+                                         "продолжительное время, в зависимости от\n"
+                                         "размера очищаемой области. Начать процесс "
+                                         "очистки?"),
+                                      note)
+                .toStdString(),
+            note.isEmpty() ? platform::MessageIcon::Information : platform::MessageIcon::Warning))
         return;
     const QString failed =
         tr("Ошибка в системе очистки! Возможно диск переполнен или защищен от записи!");

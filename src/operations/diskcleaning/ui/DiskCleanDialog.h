@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "operations/shredding/OverwriteReach.h"
 #include "platform/Volumes.h"
 
 namespace Ui {
@@ -34,6 +35,9 @@ class DiskCleanDialog : public QDialog {
         volumes_ = std::move(source);
     }
 
+    // What the start question says about where overwriting cannot reach; tests fake it.
+    void SetReachProbe(operations::ReachProbe probe) { reach_ = std::move(probe); }
+
   public slots:
     void OnVolumeChanged();  // shows the chosen volume's free space
     void OnStartClicked();   // "Старт"
@@ -57,6 +61,7 @@ class DiskCleanDialog : public QDialog {
     std::function<void(const QString&)> information_;
     std::function<std::vector<platform::Volume>()> volumes_;
     std::vector<platform::Volume> listed_;
+    operations::ReachProbe reach_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> step_{0};
     QTimer stepTimer_;

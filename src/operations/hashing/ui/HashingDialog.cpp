@@ -1,17 +1,22 @@
 // "Модуль хэширования файла": one file digested under any choice of the ten hash kinds at once.
 #include "operations/hashing/ui/HashingDialog.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QListWidgetItem>
+#include <QMimeData>
 #include <exception>
 
 #include "gui/BackgroundTask.h"
 #include "gui/DialogContext.h"
 #include "gui/FileDrop.h"
 #include "gui/FirstField.h"
+#include "operations/hashing/ChecksumList.h"
 #include "operations/hashing/HashingModule.h"
+#include "operations/hashing/ui/ChecksumCheckWindow.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "ui_HashingDialog.h"
@@ -39,6 +44,61 @@ HashingDialog::HashingDialog(platform::DialogContext& context, QWidget* parent)
     connect(form_->browseInputFileButton, &QPushButton::clicked, this,
             &HashingDialog::OnBrowseInputFileClicked);
     connect(form_->hashButton, &QPushButton::clicked, this, &HashingDialog::OnHashClicked);
+    chooseList_ = [this] { return ChooseChecksumList(this, form_->inputFileEdit->text()); };
+    connect(form_->checkListButton, &QPushButton::clicked, this,
+            &HashingDialog::OnCheckListClicked);
+    setAcceptDrops(true);
+    form_->inputFileEdit->installEventFilter(this);
+}
+
+void HashingDialog::SetListChooser(std::function<QString()> chooser) {
+    if (chooser)
+        chooseList_ = std::move(chooser);
+}
+
+void HashingDialog::OnCheckListClicked() {
+    const QString list = chooseList_();
+    if (!list.isEmpty())
+        CheckList(list);
+}
+
+void HashingDialog::CheckList(const QString& list) {
+    if (checker_ == nullptr)
+        checker_ = new ChecksumCheckWindow(context_, this);
+    checker_->CheckList(list);
+}
+
+bool HashingDialog::TakeDrop(QDropEvent* event) {
+    const QString file = platform::LocalPathOf(event->mimeData());
+    if (file.isEmpty())
+        return false;
+    event->acceptProposedAction();
+    if (IsChecksumListName(platform::ToPath(file).filename().string()))
+        CheckList(file);
+    else
+        form_->inputFileEdit->setText(file);
+    return true;
+}
+
+void HashingDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!platform::LocalPathOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void HashingDialog::dropEvent(QDropEvent* event) {
+    TakeDrop(event);
+}
+
+bool HashingDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A list dropped on the input field is checked too: the field's own handler (behind this
+    // one) takes any other file.
+    if (watched == form_->inputFileEdit && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = platform::LocalPathOf(drop->mimeData());
+        if (!file.isEmpty() && IsChecksumListName(platform::ToPath(file).filename().string()))
+            return TakeDrop(drop);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 HashingDialog::~HashingDialog() = default;

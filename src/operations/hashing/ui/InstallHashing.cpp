@@ -3,6 +3,7 @@
 
 #include "gui/CommandHost.h"
 #include "gui/DialogContext.h"
+#include "operations/hashing/ui/ChecksumCheckWindow.h"
 #include "operations/hashing/ui/HashResultWindow.h"
 #include "operations/hashing/ui/HashingDialog.h"
 
@@ -14,6 +15,9 @@ void InstallHashing(platform::DialogContext& context, platform::CommandHost& hos
     auto* result = new HashResultWindow(context, host.HostWindow());
     host.BindPathCommand(platform::Command::HashFile,
                          [result, &host](const QString& path) { result->HashFile(path, host); });
+    auto* checker = new ChecksumCheckWindow(context, host.HostWindow());
+    host.BindPathCommand(platform::Command::CheckSums,
+                         [checker](const QString& list) { checker->CheckList(list); });
 }
 
 }  // namespace vorn::operations

@@ -6,6 +6,7 @@
 #include "gui/DialogContext.h"
 #include "operations/shredding/Shredding.h"
 #include "operations/shredding/ui/FolderRefusalText.h"
+#include "operations/shredding/ui/OverwriteReachText.h"
 #include "platform/QtFileNames.h"
 #include "platform/UserInterface.h"
 #include "service/SecureDelete.h"
@@ -23,7 +24,17 @@ std::string Utf8(const QString& text) {
 }  // namespace
 
 Shredder::Shredder(platform::DialogContext& context, platform::CommandHost& host, QObject* parent)
-    : QObject(parent), context_(context), host_(host) {}
+    : QObject(parent),
+      context_(context),
+      host_(host),
+      reach_([](const fs::path& path) { return OverwriteReachOf(path); }) {}
+
+bool Shredder::AskWithReachNote(const QString& question, const fs::path& path) {
+    const QString note =
+        OverwriteReachText(reach_ ? reach_(path) : std::vector<ReachFinding>{}, ReachScope::Files);
+    return context_.ui.Ask(Utf8(WithReachNote(question, note)),
+                           note.isEmpty() ? MessageIcon::Information : MessageIcon::Warning);
+}
 
 void Shredder::ShredSelectedFile() {
     host_.Hint(tr("Пользуйтесь этой функцией с особой осторожностью!"));
@@ -42,8 +53,7 @@ void Shredder::ShredFile(const QString& path) {
     if (ShredTargetOf(file) != ShredTarget::File)
         return;
     const QString shown = platform::DisplayName(file);
-    if (!context_.ui.Ask(Utf8(tr("Уничтожить файл: ") + shown + tr(" ?")),
-                         MessageIcon::Information))
+    if (!AskWithReachNote(tr("Уничтожить файл: ") + shown + tr(" ?"), file))
         return;
     try {
         platform::BackgroundTask::Run(context_.wait, [&](platform::TaskProgress& p) {
@@ -70,9 +80,9 @@ void Shredder::DestroyFolder(const QString& chosen) {
             MessageIcon::Warning);
         return;
     }
-    if (!context_.ui.Ask(Utf8(tr("Вы действительно хотите уничтожить каталог: ") +
-                              platform::DisplayName(folder)),
-                         MessageIcon::Information))
+    if (!AskWithReachNote(
+            tr("Вы действительно хотите уничтожить каталог: ") + platform::DisplayName(folder),
+            folder))
         return;
     if (stepOut_)
         stepOut_(platform::FromPath(folder.parent_path()));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "operations/shredding/OverwriteReach.h"
+
 namespace vorn::platform {
 class CommandHost;
 struct DialogContext;
@@ -36,10 +38,17 @@ class Shredder : public QObject {
         stepOut_ = std::move(stepOut);
     }
 
+    // What the questions say about where overwriting cannot reach; tests fake the storage.
+    void SetReachProbe(ReachProbe probe) { reach_ = std::move(probe); }
+
   private:
+    // The question, with the note on the storage under path below it.
+    bool AskWithReachNote(const QString& question, const std::filesystem::path& path);
+
     platform::DialogContext& context_;
     platform::CommandHost& host_;
     std::function<void(const QString&)> stepOut_;
+    ReachProbe reach_;
 };
 
 }  // namespace vorn::operations

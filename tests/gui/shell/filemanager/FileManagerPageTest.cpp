@@ -37,7 +37,7 @@ class FileManagerPageTest : public ::testing::Test {
         for (Command action :
              {Command::KeyInfo, Command::Decrypt, Command::UuDecode, Command::Verify,
               Command::OpenNote, Command::HashFile, Command::Encrypt, Command::Sign,
-              Command::Compress, Command::Md5Stamp, Command::DestroyFolder}) {
+              Command::Compress, Command::Md5Stamp, Command::DestroyFolder, Command::CheckSums}) {
             host.BindPathCommand(action, [this, action](const QString& path) {
                 opened.push_back({action, path});
             });
@@ -238,6 +238,28 @@ TEST_F(FileManagerPageTest, MenuFollowsTheSelectionAndItsCommandsHandThePathOn) 
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, Command::Md5Stamp);
     EXPECT_EQ(platform::ToPath(opened[0].second), folder / "plain.txt");
+}
+
+// "Проверить по списку…" is offered for a checksum list only, and hands the list on.
+TEST_F(FileManagerPageTest, ACheckSumsListGetsItsMenuEntry) {
+    WriteBytes(folder / "SHA256SUMS", "x");
+    WriteBytes(folder / "image.iso.md5", "x");
+    WriteBytes(folder / "plain.txt", "x");
+    Show(folder);
+    auto* check = Child<QAction>(page.get(), "checkSumsAction");
+    Select("plain.txt");
+    page->UpdateFileMenu();
+    EXPECT_FALSE(check->isVisible());
+    for (const char* list : {"image.iso.md5", "SHA256SUMS"}) {
+        Select(list);
+        page->UpdateFileMenu();
+        EXPECT_TRUE(check->isVisible()) << list;
+    }
+    EXPECT_EQ(check->text(), "Проверить по списку…");
+    check->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, Command::CheckSums);
+    EXPECT_EQ(platform::ToPath(opened[0].second), folder / "SHA256SUMS");
 }
 
 TEST_F(FileManagerPageTest, HashWithNothingSelectedOnlyBeeps) {
