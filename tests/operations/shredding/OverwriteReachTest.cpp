@@ -33,6 +33,24 @@ std::vector<ReachKind> Kinds(const std::vector<ReachFinding>& findings) {
 }
 
 // The storage this machine cannot make, faked as the kernel would describe it.
+// Facts in the order StorageFacts declares them; the ones not given are unknown or off.
+StorageFacts Facts(std::uint64_t magic, std::string fileSystem, std::string source,
+                   bool encryptedFolder = false, bool sharedExtents = false,
+                   std::optional<bool> rotational = {}, bool discard = false,
+                   bool encryptedDevice = false, std::string device = {}) {
+    StorageFacts facts;
+    facts.magic = magic;
+    facts.fileSystem = std::move(fileSystem);
+    facts.source = std::move(source);
+    facts.encryptedFolder = encryptedFolder;
+    facts.sharedExtents = sharedExtents;
+    facts.rotational = rotational;
+    facts.discard = discard;
+    facts.encryptedDevice = encryptedDevice;
+    facts.device = std::move(device);
+    return facts;
+}
+
 TEST(OverwriteReach, FindingsFollowTheFacts) {
     using K = ReachKind;
     struct Case {
@@ -44,46 +62,50 @@ TEST(OverwriteReach, FindingsFollowTheFacts) {
     const auto rotating = std::optional<bool>(true);
     const auto solid = std::optional<bool>(false);
     const Case cases[] = {
-        {"ext4 on a rotating disk", {0xEF53, "ext4", "/dev/sda1", false, false, rotating}, {}, ""},
-        {"ext4, no block device known", {0xEF53, "ext4", "/dev/sda1"}, {}, ""},
+        {"ext4 on a rotating disk",
+         Facts(0xEF53, "ext4", "/dev/sda1", false, false, rotating),
+         {},
+         ""},
+        {"ext4, no block device known", Facts(0xEF53, "ext4", "/dev/sda1"), {}, ""},
         {"btrfs",
-         {0x9123683E, "btrfs", "/dev/sdb", false, false, rotating},
+         Facts(0x9123683E, "btrfs", "/dev/sdb", false, false, rotating),
          {K::CopyOnWrite},
          "btrfs"},
         {"btrfs reflink",
-         {0x9123683E, "btrfs", "/dev/sdb", false, true, rotating},
+         Facts(0x9123683E, "btrfs", "/dev/sdb", false, true, rotating),
          {K::CopyOnWrite, K::SharedBlocks},
          "btrfs"},
-        {"ZFS", {0x2FC12FC1, "zfs", "tank/home"}, {K::CopyOnWrite}, "zfs"},
-        {"bcachefs", {0xCA451A4E, "bcachefs", "/dev/sdc"}, {K::CopyOnWrite}, "bcachefs"},
+        {"ZFS", Facts(0x2FC12FC1, "zfs", "tank/home"), {K::CopyOnWrite}, "zfs"},
+        {"bcachefs", Facts(0xCA451A4E, "bcachefs", "/dev/sdc"), {K::CopyOnWrite}, "bcachefs"},
         {"XFS reflink",
-         {0x58465342, "xfs", "/dev/sdd", false, true, rotating},
+         Facts(0x58465342, "xfs", "/dev/sdd", false, true, rotating),
          {K::SharedBlocks},
          "xfs"},
-        {"NFS", {0x6969, "nfs4", "server:/export"}, {K::Network}, "server:/export"},
-        {"SMB", {0xFF534D42, "cifs", "//server/share"}, {K::Network}, "//server/share"},
-        {"sshfs", {0x65735546, "fuse.sshfs", "me@host:/"}, {K::UserSpace}, "fuse.sshfs"},
-        {"tmpfs", {0x01021994, "tmpfs", "tmpfs"}, {K::Memory}, "tmpfs"},
-        {"ramfs", {0x858458F6, "ramfs", "ramfs"}, {K::Memory}, "ramfs"},
-        {"ecryptfs", {0xF15F, "ecryptfs", "/home/.me"}, {K::Encrypted}, "ecryptfs"},
+        {"NFS", Facts(0x6969, "nfs4", "server:/export"), {K::Network}, "server:/export"},
+        {"SMB", Facts(0xFF534D42, "cifs", "//server/share"), {K::Network}, "//server/share"},
+        {"sshfs", Facts(0x65735546, "fuse.sshfs", "me@host:/"), {K::UserSpace}, "fuse.sshfs"},
+        {"tmpfs", Facts(0x01021994, "tmpfs", "tmpfs"), {K::Memory}, "tmpfs"},
+        {"ramfs", Facts(0x858458F6, "ramfs", "ramfs"), {K::Memory}, "ramfs"},
+        {"ecryptfs", Facts(0xF15F, "ecryptfs", "/home/.me"), {K::Encrypted}, "ecryptfs"},
         {"fscrypt folder",
-         {0xEF53, "ext4", "/dev/sda1", true, false, rotating},
+         Facts(0xEF53, "ext4", "/dev/sda1", true, false, rotating),
          {K::Encrypted},
          "fscrypt"},
         {"SSD with discard",
-         {0xEF53, "ext4", "/dev/nvme0n1p2", false, false, solid, true, false, "nvme0n1"},
+         Facts(0xEF53, "ext4", "/dev/nvme0n1p2", false, false, solid, true, false, "nvme0n1"),
          {K::Flash},
          "nvme0n1"},
         {"btrfs on dm-crypt on an SSD",
-         {0x9123683E, "btrfs", "/dev/mapper/root", false, false, solid, true, true, "dm-0"},
+         Facts(0x9123683E, "btrfs", "/dev/mapper/root", false, false, solid, true, true, "dm-0"),
          {K::CopyOnWrite, K::Flash, K::Encrypted},
          "btrfs"},
     };
     for (const Case& c : cases) {
         const std::vector<ReachFinding> found = FindingsOf(c.facts);
         EXPECT_EQ(Kinds(found), c.kinds) << c.what;
-        if (!found.empty())
+        if (!found.empty()) {
             EXPECT_EQ(found[0].detail, c.detail) << c.what;
+        }
     }
     EXPECT_TRUE(FindingsOf(cases[std::size(cases) - 2].facts)[0].discard);
 }
