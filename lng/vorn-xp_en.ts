@@ -149,20 +149,20 @@
         <translation>Check summary</translation>
     </message>
     <message>
-        <source>Другой список…</source>
-        <translation>Another list…</translation>
+        <source>&amp;Другой список…</source>
+        <translation>&amp;Another list…</translation>
     </message>
     <message>
-        <source>Копировать</source>
-        <translation>Copy</translation>
+        <source>&amp;Копировать</source>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
         <source>Строки «ИМЯ: OK» и «ИМЯ: FAILED», как их пишет sha256sum -c (Ctrl+C)</source>
         <translation>The lines “NAME: OK” and “NAME: FAILED” as sha256sum -c writes them (Ctrl+C)</translation>
     </message>
     <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
+        <source>&amp;Закрыть</source>
+        <translation>C&amp;lose</translation>
     </message>
     <message>
         <source>Выберите список контрольных сумм</source>
@@ -621,8 +621,8 @@ is DESTROYED. Limit 4 GB.</translation>
         <translation>&amp;Result</translation>
     </message>
     <message>
-        <source>Проверить по списку…</source>
-        <translation>Check against a list…</translation>
+        <source>Проверить по &amp;списку…</source>
+        <translation>Check against a &amp;list…</translation>
     </message>
     <message>
         <source>Проверить файлы по списку контрольных сумм (SHA256SUMS, *.sha256, *.md5…); список можно и перетащить на окно</source>

@@ -145,22 +145,23 @@ std::vector<std::string> ScriptPaths(const std::string& scripts, bool english) {
     return paths;
 }
 
-std::string ServiceMenu(const std::string& program, Scope scope) {
-    std::string mime;
+// The types an entry of this scope is offered for, as Dolphin and FileManager-Actions list them.
+std::string MimeTypesOf(Scope scope) {
     switch (scope) {
         case Scope::FilesAndFolders:
-            mime = "all/all;";
-            break;
+            return "all/all;";
         case Scope::Files:
-            mime = "all/allfiles;";
-            break;
+            return "all/allfiles;";
         case Scope::Containers:
-            mime = MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
-            break;
+            return MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
         case Scope::Signatures:
-            mime = MimeTypeOf("fsig") + ";";
-            break;
+            return MimeTypeOf("fsig") + ";";
     }
+    return {};
+}
+
+std::string ServiceMenu(const std::string& program, Scope scope) {
+    const std::string mime = MimeTypesOf(scope);
     std::string actions;
     std::string groups;
     for (const Entry& entry : kEntries) {
@@ -331,21 +332,7 @@ std::string NemoAction(const std::string& program, const Entry& entry) {
 // Both Exec and TryExec have their parameters (%F, ...) expanded, so a "%" of the path is
 // written "%%".
 std::string FileManagerAction(const std::string& program, const Entry& entry) {
-    std::string mime;
-    switch (entry.scope) {
-        case Scope::FilesAndFolders:
-            mime = "all/all;";
-            break;
-        case Scope::Files:
-            mime = "all/allfiles;";
-            break;
-        case Scope::Containers:
-            mime = MimeTypeOf("enc") + ";" + MimeTypeOf("asc") + ";";
-            break;
-        case Scope::Signatures:
-            mime = MimeTypeOf("fsig") + ";";
-            break;
-    }
+    const std::string mime = MimeTypesOf(entry.scope);
     // Each path is put in quotes for %F and the line is split as a shell splits it.
     return "[Desktop Entry]\n"
            "Type=Action\n"

@@ -111,6 +111,14 @@ class Desktop:
         self.close()
         return False
 
+    def _bus_name_owned(self, name):
+        """Whether a program owns NAME on the private session bus."""
+        reply = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+            env=self.env, capture_output=True, text=True, check=False)
+        return "boolean true" in reply.stdout
+
     def _spawn(self, name, argv, **kwargs):
         proc = subprocess.Popen(
             argv,
@@ -198,15 +206,7 @@ class Desktop:
             stderr=subprocess.DEVNULL,
         )
 
-        def owned():
-            reply = subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.a11y.Bus"],
-                env=self.env, capture_output=True, text=True, check=False)
-            return "boolean true" in reply.stdout
-
-        wait_until(owned, "the accessibility bus")
+        wait_until(lambda: self._bus_name_owned("org.a11y.Bus"), "the accessibility bus")
         # The accessibility client library reads these when it first connects.
         if self.wayland:
             os.environ.pop("DISPLAY", None)
@@ -289,15 +289,8 @@ class Desktop:
             "fake_portal.py")), str(state), *args], stdout=subprocess.DEVNULL,
             stderr=open(self.root / "fake-portal.log", "wb"))
 
-        def owned():
-            reply = subprocess.run(
-                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                 "string:org.freedesktop.portal.Desktop"],
-                env=self.env, capture_output=True, text=True, check=False)
-            return "boolean true" in reply.stdout
-
-        wait_until(owned, "the fake desktop portal")
+        wait_until(lambda: self._bus_name_owned("org.freedesktop.portal.Desktop"),
+                   "the fake desktop portal")
         return lambda: json.loads(state.read_text())
 
     def press_portal_shortcut(self, shortcut_id):

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "gui/GuiTestSupport.h"
+#include "gui/shell/ReturningUserSettings.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -65,15 +66,7 @@ struct ApplicationTest : ::testing::Test {
         return std::make_unique<Application>(args, store, ui, options);
     }
     // Every flag and number present, so the settings read without the first-run message.
-    void Configure() {
-        for (std::string_view flag :
-             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
-              names::Tip, names::Vector, names::cb_close})
-            store.WriteFlag(flag, false);
-        store.WriteNumber(names::Hash, 5);
-        store.WriteNumber(names::ACS, 3);
-        store.WriteText(names::FirstRun, "0");
-    }
+    void Configure() { test::WriteReturningUserSettings(store); }
 };
 
 TEST_F(ApplicationTest, FirstRunShowsWelcomeThenSettingsAndLeavesEverySettingBehind) {
@@ -224,12 +217,14 @@ TEST_F(ApplicationTest, MissingTipsFileIsReportedAndTheStartGoesOn) {
     EXPECT_TRUE(app->Start());
 }
 
-TEST_F(ApplicationTest, CommandLineOpensOnlyExactLowerCaseEndings) {
+TEST_F(ApplicationTest, CommandLineOpensKeysAndContainersWhateverTheCaseOfTheEnding) {
     Configure();
     for (const auto& [arg, keys, containers] :
          std::vector<std::tuple<QString, int, int>>{{"/d/me.pky", 1, 0},
                                                     {"/d/box.enc", 0, 1},
-                                                    {"/d/ME.PKY", 0, 0},
+                                                    {"/d/ME.PKY", 1, 0},
+                                                    {"/d/UPPER.ENC", 0, 1},
+                                                    {"/d/notes.txt", 0, 0},
                                                     {"-autostart", 0, 0}}) {
         auto app = Make({"vorn-xp", arg});
         int keyOpens = 0, containerOpens = 0;

@@ -29,12 +29,14 @@
 #include "gui/GuiTestSupport.h"
 #include "gui/WaitWindow.h"
 #include "gui/keyboard/VisualKeyboardDialog.h"
+#include "gui/shell/ReturningUserSettings.h"
 #include "operations/about/ui/AboutDialog.h"
 #include "operations/archiver/ui/ArchiverDialog.h"
 #include "operations/decryption/ui/DecryptDialog.h"
 #include "operations/diskcleaning/ui/DiskCleanDialog.h"
 #include "operations/encryption/ui/EncryptChoiceDialog.h"
 #include "operations/encryption/ui/EncryptDialog.h"
+#include "operations/hashing/ui/ChecksumCheckWindow.h"
 #include "operations/hashing/ui/HashResultWindow.h"
 #include "operations/hashing/ui/HashingDialog.h"
 #include "operations/keycreation/KeyCreation.h"
@@ -172,13 +174,7 @@ struct EveryWindowTest : ::testing::TestWithParam<const char*> {
 
     void SetUp() override {
         store.WriteText(names::InstallDir, temp.path().string());
-        for (std::string_view flag :
-             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
-              names::Tip, names::Vector, names::cb_close})
-            store.WriteFlag(flag, false);
-        store.WriteNumber(names::Hash, 5);
-        store.WriteNumber(names::ACS, 3);
-        store.WriteText(names::FirstRun, "0");
+        test::WriteReturningUserSettings(store);
         Application::Options startup;
         startup.languagesDir = LanguagesDir();
         startup.refreshDesktopDatabases = false;
@@ -249,6 +245,8 @@ struct EveryWindowTest : ::testing::TestWithParam<const char*> {
              true, true},
             {"hashing", [&] { return std::make_unique<operations::HashingDialog>(*context); },
              "hashButton", true, true},
+            {"checksum list",
+             [&] { return std::make_unique<operations::ChecksumCheckWindow>(*context); }},
             {"hash result",
              [&] { return std::make_unique<operations::HashResultWindow>(*context); }},
             {"uu coder", [&] { return std::make_unique<operations::UuDialog>(*context); },

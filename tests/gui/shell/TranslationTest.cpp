@@ -11,6 +11,7 @@
 
 #include "gui/GuiTestSupport.h"
 #include "gui/WaitWindow.h"
+#include "gui/shell/ReturningUserSettings.h"
 #include "platform/RecordingUserInterface.h"
 #include "platform/SettingNames.h"
 #include "platform/SettingsStore.h"
@@ -34,13 +35,7 @@ struct TranslationTest : ::testing::Test {
 
     TranslationTest() {
         store.WriteText(names::InstallDir, scratch.path().toStdString());
-        for (std::string_view flag :
-             {names::DefragmentMemory, names::RegENC, names::RegPKY, names::RegSIG, names::RegUUE,
-              names::Tip, names::Vector, names::cb_close})
-            store.WriteFlag(flag, false);
-        store.WriteNumber(names::Hash, 5);
-        store.WriteNumber(names::ACS, 3);
-        store.WriteText(names::FirstRun, "0");
+        test::WriteReturningUserSettings(store);
     }
     void Make() {
         Application::Options options;
